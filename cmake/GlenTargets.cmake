@@ -1,0 +1,76 @@
+# Shared compile options and the helpers every folder uses to declare its
+# library, its tests and its fuzz targets.  Sources are globbed so that a new
+# module is one new file, not an edit of a shared list.
+
+add_library(glen_options INTERFACE)
+target_include_directories(glen_options INTERFACE ${PROJECT_SOURCE_DIR})
+# The program relies on wrapping integers, loose aliasing, zero-filled
+# allocations and identical floating point on every machine (lock-step
+# network battles), so these flags are part of its meaning, not tuning.
+target_compile_options(glen_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter
+  -fwrapv -fno-strict-aliasing -fno-lifetime-dse -ffp-contract=off)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(glen_options INTERFACE -fno-fast-math)
+endif()
+if(GLEN_WERROR)
+  target_compile_options(glen_options INTERFACE -Werror)
+endif()
+if(GLEN_FUZZ)
+  # Every library carries coverage for the fuzzers; only the fuzz targets
+  # themselves link the libFuzzer main.
+  target_compile_options(glen_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
+elseif(GLEN_SANITIZE)
+  target_compile_options(glen_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# glen_library(NAME DIR DEPS...): one static library from DIR/*.cpp.
+function(glen_library name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${_srcs})
+  target_link_libraries(${name} PUBLIC glen_options ${ARGN})
+endfunction()
+
+# glen_tests(NAME DIR DEPS...): one GoogleTest executable from DIR/tests/*.cpp.
+function(glen_tests name dir)
+  if(NOT GLEN_TESTS)
+    return()
+  endif()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} glen_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# glen_fuzzer(NAME SOURCE DEPS...): a libFuzzer target, built only with clang
+# and GLEN_FUZZ; scripts/test runs each for a bounded time.
+function(glen_fuzzer name source)
+  if(NOT GLEN_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARGN} glen_fatalcatch)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY GLEN_FUZZERS ${name})
+endfunction()
+
+# One target that builds every fuzzer, so scripts/test need not list them.
+add_custom_target(glen_fuzzers)
+function(glen_finish_fuzzers)
+  get_property(_fuzzers GLOBAL PROPERTY GLEN_FUZZERS)
+  if(_fuzzers)
+    add_dependencies(glen_fuzzers ${_fuzzers})
+  endif()
+endfunction()

@@ -1,0 +1,59 @@
+// test_env.h -- what most tests need: a fresh folder to run in with its trace
+// log, the headless host, fatal errors caught as exceptions, and a PNG writer
+// for looking at 16-bit images.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testsupport/fatal_catch.h"
+
+// Runs the statement and expects it to end in a fatal error whose text
+// contains the given text.
+#define EXPECT_FATAL(statement, expectedText)                                         \
+    do {                                                                              \
+        ScopedFatalCatch glenCatch_;                                                  \
+        bool glenFired_ = false;                                                      \
+        try {                                                                         \
+            statement;                                                                \
+        } catch (const FatalErrorCaught& glenError_) {                                \
+            glenFired_ = true;                                                        \
+            EXPECT_NE(glenError_.text.find(expectedText), std::string::npos)          \
+                << "fatal text was: " << glenError_.text;                             \
+            EXPECT_NE(glenError_.status, 0);                                          \
+        }                                                                             \
+        EXPECT_TRUE(glenFired_) << "expected a fatal error: " << (expectedText);      \
+    } while (0)
+
+// A temporary data folder made current for the test, with "corvelai/data" in
+// it and a fresh trace log; the previous folder is restored afterwards.
+class TempDataDir {
+public:
+    TempDataDir();
+    ~TempDataDir();
+    const std::string& Path() const { return mPath; }
+    // Absolute path of a program path below the folder.
+    std::string HostPath(const char* programPath) const;
+    std::string ReadFile(const char* programPath) const;
+    void WriteFile(const char* programPath, const std::string& bytes) const;
+    // The trace log's lines.
+    std::vector<std::string> TraceLines() const;
+
+private:
+    std::string mPath;
+    std::string mPrevious;
+};
+
+// The headless host for the test's lifetime.
+class HeadlessHostScope {
+public:
+    HeadlessHostScope();
+    ~HeadlessHostScope();
+};
+
+// Writes a 16-bit image (565, or 555) as an 8-bit RGB PNG; false on failure.
+bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width, int height,
+                 bool is555);

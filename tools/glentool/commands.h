@@ -1,0 +1,5 @@
+// commands.h -- glentool's subcommands.  Each takes the words after its own
+// name and returns the process status; errors go to standard error.
+#pragma once
+
+int glentool_Data(int argc, char** argv);

@@ -1,0 +1,33 @@
+// main.cpp -- glentool: the developers' command-line tool.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/glentool/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* help;
+};
+
+const Command kCommands[] = {
+    {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
+};
+
+int Usage() {
+    fprintf(stderr, "usage: glentool COMMAND ...\n");
+    for (const Command& c : kCommands) fprintf(stderr, "  glentool %s\n", c.help);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    for (const Command& c : kCommands)
+        if (strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    fprintf(stderr, "glentool: unknown command \"%s\"\n", argv[1]);
+    return Usage();
+}
