@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/trace.h"
+#include "platform/boot.h"
 #include "platform/host/headless.h"
 #include "platform/host/keys.h"
 
@@ -15,6 +16,7 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         if (strcmp(argv[i], "-fullscreen") == 0) fullscreen = true;
 
     trace_Open();
+    boot_RegisterAll();
     // A test starts the headless host itself to script it before the run.
     bool started = host_IsInitialised() && host_Kind() == backend;
     if (!started && !host_Init(backend)) {

@@ -1,0 +1,11 @@
+// boot.cpp -- every module's registration, in dependency order.
+#include "platform/boot.h"
+
+void boot_RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kernel and core services, then the AI runtime, the battle world, the
+    // 3D engine, the battle, the strategic game and the front end: each
+    // module adds its one call here in that order.
+}
