@@ -1,5 +1,6 @@
 // The game file: block layout, the chain, finding blocks, misuse and
 // malformed files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -6,6 +6,8 @@
 // back; its first line must be block 0, whose record gives the title.
 // Both go through the game's own reader and writer, so what they show is
 // what the battle and the strategic game see.
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -74,22 +76,53 @@ bool ParseLine(const std::string& line, SpecBlock* block, std::string* error) {
     return true;
 }
 
+// The game names its files as program paths, which it lower-cases; the
+// tool is given host paths.  So it moves into the file's folder, spelt as
+// given, and names the file there; the file's own name must already be
+// lower case or the game would not find it either.
+bool EnterFolderOf(const char* hostPath, std::string* name) {
+    std::string path = hostPath;
+    size_t slash = path.rfind('/');
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (char c : *name) {
+        if (isupper(uint8_t(c)) || c == '\\') {
+            fprintf(stderr, "glentool gamefile: \"%s\": game file names are lower case, "
+                            "as the game looks them up\n", name->c_str());
+            return false;
+        }
+    }
+    if (name->empty()) {
+        fprintf(stderr, "glentool gamefile: \"%s\" names no file\n", hostPath);
+        return false;
+    }
+    if (slash != std::string::npos) {
+        std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+        if (chdir(folder.c_str()) != 0) {
+            fprintf(stderr, "glentool gamefile: no folder \"%s\"\n", folder.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 void PrintBlock() {
     printf("%u %u ", gGameFile.mCode, gGameFile.mSize);
     for (uint32_t i = 0; i < gGameFile.mSize; ++i) printf("%02x", gGameFile.mRecord[i]);
     printf("\n");
 }
 
-int Dump(const char* file) {
+int Dump(const char* hostPath) {
+    std::string file;
+    if (!EnterFolderOf(hostPath, &file)) return 1;
     // Errors in the file are the reader's own fatal messages, with status 1.
-    gameFile_OpenRead(file);
+    gameFile_OpenRead(file.c_str());
     PrintBlock();
     while (gameFile_NextBlock()) PrintBlock();
     gameFile_Close();
     return 0;
 }
 
-int Make(const char* specName, const char* file) {
+int Make(const char* specName, const char* hostPath) {
     std::ifstream spec(specName);
     if (!spec) {
         fprintf(stderr, "glentool gamefile make: cannot read \"%s\"\n", specName);
@@ -119,9 +152,11 @@ int Make(const char* specName, const char* file) {
         fprintf(stderr, "glentool gamefile make: %s holds no blocks\n", specName);
         return 1;
     }
+    std::string file;
+    if (!EnterFolderOf(hostPath, &file)) return 1;
     char title[kGameFileTitleSize] = {};
     memcpy(title, blocks[0].bytes.data(), kGameFileTitleSize - 1);
-    gameFile_OpenWrite(file, title);
+    gameFile_OpenWrite(file.c_str(), title);
     // The whole record, so that bytes after the title's NUL survive too.
     memcpy(gGameFile.mRecord, blocks[0].bytes.data(), blocks[0].bytes.size());
     for (size_t i = 1; i < blocks.size(); ++i) {
