@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "gfx2d/display2d.h"
-#include "gfx2d/heap2d.h"
 #include "gfx2d/pix16.h"
 #include "gfx2d/spritebank_source.h"
 #include "kernel/failure.h"
+#include "kernel/kernel.h"
 #include "kernel/trace.h"
 
 sprite_frame* gFrameHeaders = nullptr;
@@ -94,12 +94,19 @@ void ReadBank(BankSource& src, int32_t firstFrame, uint32_t firstByte, int32_t* 
     *pixelBytes = p;
 }
 
-// A new resident bank takes new pools; the old ones are given back first.
+// A pool is pinned: the blits and the fonts hold its address from frame to
+// frame, so compaction must not move it.
+void* AllocPool(uint32_t bytes) {
+    void* pool = kernel_Alloc(bytes);
+    gKernel->Pin(pool);
+    return pool;
+}
+
+// A new resident bank takes new pools; the old ones went with the heap of
+// the previous game state.
 void AllocPools() {
-    heap2d_Free(gFrameHeaders);
-    heap2d_Free(gFramePixels);
-    gFrameHeaders = static_cast<sprite_frame*>(heap2d_AllocUp(kHeaderPoolBytes));
-    gFramePixels = static_cast<uint8_t*>(heap2d_AllocUp(kPixelPoolBytes));
+    gFrameHeaders = static_cast<sprite_frame*>(AllocPool(kHeaderPoolBytes));
+    gFramePixels = static_cast<uint8_t*>(AllocPool(kPixelPoolBytes));
 }
 
 void LoadResident(BankSource& src) {
@@ -156,8 +163,8 @@ int32_t draw2d_ReplaceLastFrame(const char* path) {
 }
 
 void draw2d_FreeSpriteBanks() {
-    heap2d_Free(gFrameHeaders);
-    heap2d_Free(gFramePixels);
+    kernel_Free(gFrameHeaders);
+    kernel_Free(gFramePixels);
     gFrameHeaders = nullptr;
     gFramePixels = nullptr;
     gResidentFrames = 0;

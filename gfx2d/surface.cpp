@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "gfx2d/heap2d.h"
 #include "kernel/failure.h"
+#include "kernel/kernel.h"
 #include "kernel/numeric.h"
 
 surface_type gSurfaces[kMaxSurfaces];
@@ -137,7 +137,7 @@ void draw2d_SurfaceAtPoint(int32_t x, int32_t y) {
 
 uint8_t* draw2d_CopySurface(const surface_type* surface) {
     size_t rowBytes = size_t(surface->width) * surface->bytesPerPixel;
-    uint8_t* copy = static_cast<uint8_t*>(heap2d_AllocUp(rowBytes * size_t(surface->height)));
+    uint8_t* copy = static_cast<uint8_t*>(kernel_Alloc(uint32_t(rowBytes * size_t(surface->height))));
     if (surface->pixels)
         for (int32_t row = 0; row < surface->height; ++row)
             memcpy(copy + rowBytes * size_t(row), surface->pixels + size_t(row) * size_t(surface->pitch),

@@ -43,7 +43,7 @@ void draw2d_ClearSurface(int16_t index);
 // Sets gHoveredSurface to the first surface 1-29 strictly containing the
 // point (edges excluded), else 0.
 void draw2d_SurfaceAtPoint(int32_t x, int32_t y);
-// A packed copy of the surface's pixels from the kernel heap.
+// A packed copy of the surface's pixels in a block of the kernel heap.
 uint8_t* draw2d_CopySurface(const surface_type* surface);
 void draw2d_ScrollUp(surface_type* surface, int32_t n);
 void draw2d_ScrollDown(surface_type* surface, int32_t n);

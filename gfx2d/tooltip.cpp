@@ -5,14 +5,16 @@
 
 #include "gfx2d/display2d.h"
 #include "gfx2d/font.h"
+#include "kernel/kernel.h"
 #include "platform/host/host.h"
 
 namespace {
 
-uint32_t HostClock() { return host_TickCount(); }
+// "Now" is the kernel loop's frame time; before a kernel runs, the host's.
+uint32_t KernelClock() { return gKernel ? gKernel->FrameTick() : host_TickCount(); }
 void NoMouse(TooltipMouse* mouse) { *mouse = {}; }
 
-TooltipClockFn sClock = HostClock;
+TooltipClockFn sClock = KernelClock;
 TooltipMouseFn sMouse = NoMouse;
 
 // The text is kept as a copy: a caller may ask with a buffer it reuses.
@@ -51,7 +53,7 @@ void SaveBackground(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h)
 }  // namespace
 
 void draw2d_SetTooltipSources(TooltipClockFn clock, TooltipMouseFn mouse) {
-    sClock = clock ? clock : HostClock;
+    sClock = clock ? clock : KernelClock;
     sMouse = mouse ? mouse : NoMouse;
 }
 

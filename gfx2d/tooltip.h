@@ -18,7 +18,7 @@ struct TooltipMouse {
 };
 using TooltipClockFn = uint32_t (*)();
 using TooltipMouseFn = void (*)(TooltipMouse* mouse);
-// Null restores the default (the host's tick count; no mouse).
+// Null restores the default (the kernel's frame tick; no mouse).
 void draw2d_SetTooltipSources(TooltipClockFn clock, TooltipMouseFn mouse);
 
 // Asks for a tooltip this frame (null for none).

@@ -13,6 +13,7 @@
 #include "gfx2d/spritebank_writer.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
+#include "kernel/kernel.h"
 #include "testsupport/test_env.h"
 
 class Gfx2dTest : public ::testing::Test {
@@ -32,7 +33,9 @@ protected:
         draw2d_SetTooltipSources(nullptr, nullptr);
         display2d_Reset();
         gPixelFormat = 2;
+        mKernel.Reset();
     }
+    ~Gfx2dTest() override { kernel_SetGlobal(mPreviousKernel); }
     surface_type* Screen() { return &gSurfaces[mScreen]; }
     uint16_t Pixel(const surface_type* s, int x, int y) const {
         return reinterpret_cast<const uint16_t*>(s->pixels + y * s->pitch)[x];
@@ -44,6 +47,9 @@ protected:
 
     HeadlessHostScope mHost;
     TempDataDir mDir;
+    // A kernel heap of the test's own for the pools.
+    CKernel mKernel{24u << 20, kKernelAnyBase};
+    CKernel* mPreviousKernel = kernel_SetGlobal(&mKernel);
     int16_t mScreen = 0;
 };
 

@@ -144,6 +144,7 @@ TEST_F(SpriteBankTest, DamagedBanksAreFatalNeverOverflows) {
         SCOPED_TRACE(c.what);
         EXPECT_FATAL(draw2d_LoadSpriteBankBytes("bad.bin", c.bytes.data(), c.bytes.size()), c.message);
         EXPECT_EQ(gResidentFrames, 0);
+        draw2d_FreeSpriteBanks();
     }
     // The good bank itself loads.
     draw2d_LoadSpriteBankBytes("good.bin", good.data(), good.size());
@@ -162,6 +163,7 @@ TEST_F(SpriteBankTest, BanksThatOverrunThePoolsTogetherAreRefused) {
     EXPECT_EQ(draw2d_FrameCount(), 3333);
 
     // Pixels: two banks of 3,000,000 bytes fill the pool; one more pixel does not fit.
+    draw2d_FreeSpriteBanks();
     LoadResident({Art(1000, 1500, 1)});
     gAppendedFrames = 0;
     gAppendedPixelBytes = 0;

@@ -2,7 +2,7 @@
 // the presentation of marked frames.
 #include <cstring>
 
-#include "gfx2d/heap2d.h"
+#include "kernel/kernel.h"
 #include "gfx2d/tests/gfx_fixture.h"
 #include "platform/host/headless.h"
 
@@ -144,7 +144,7 @@ TEST_F(SurfaceTest, ClearAndCopy) {
     uint16_t first[2];
     memcpy(first, copy, 4);
     EXPECT_EQ(first[1], 0x4321);
-    heap2d_Free(copy);
+    kernel_Free(copy);
 }
 
 TEST_F(SurfaceTest, ThirtyOneSurfacesInOneFrameAreRefused) {
