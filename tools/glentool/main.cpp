@@ -14,6 +14,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
+    {"gamefile", glentool_Gamefile, "gamefile dump FILE     print a game file's blocks, one a line\n"
+                                    "  glentool gamefile make SPEC FILE\n"
+                                    "                         write a game file from such lines"},
 };
 
 int Usage() {
