@@ -41,3 +41,11 @@ bool rle_ReadHeader(const uint8_t* compressed, uint32_t length, uint32_t* expand
 // declared) gets the warning and -1; nothing is written beyond the output.
 int32_t rle_ExpandBuffer(uint8_t* output, uint32_t capacity, const uint8_t* compressed,
                          uint32_t length);
+
+// Whole files, named by program paths.  Each answers 1 on success and 0 on
+// failure, after its warning in the trace log; the caller reports a failed
+// save.  The output is written to a scratch file in its folder and renamed
+// over the output path only when complete, so the two paths may name the
+// same file and a failure never loses what was there.
+int rle_CompressFile(const char* inputPath, const char* outputPath);
+int rle_DecompressFile(const char* inputPath, const char* outputPath);

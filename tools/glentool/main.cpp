@@ -17,6 +17,9 @@ const Command kCommands[] = {
     {"gamefile", glentool_Gamefile, "gamefile dump FILE     print a game file's blocks, one a line\n"
                                     "  glentool gamefile make SPEC FILE\n"
                                     "                         write a game file from such lines"},
+    {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
+                          "  glentool rle expand IN OUT\n"
+                          "                         give a run-length file back as it was"},
 };
 
 int Usage() {
