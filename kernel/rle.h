@@ -11,13 +11,15 @@
 
 #include <cstdint>
 
+#include "kernel/kernel.h"
+
 constexpr uint8_t kRleEscape = 0x80;
 constexpr uint32_t kRleHeaderSize = 8;
 
 // The largest uncompressed size either side accepts: a heap image is the
-// 32 MB heap plus its header and pointer table, so a form that claims more
-// than this is damaged, not big.
-constexpr uint32_t kRleMaxExpandedSize = (32u << 20) + (1u << 20);
+// heap plus its header and pointer table, so a form that claims more than
+// this is damaged, not big.
+constexpr uint32_t kRleMaxExpandedSize = kKernelHeapSize + (1u << 20);
 
 // Room the compressed form of n bytes can need: every escape byte alone
 // takes two.
