@@ -3,3 +3,4 @@
 #pragma once
 
 int glentool_Data(int argc, char** argv);
+int glentool_Gamefile(int argc, char** argv);

@@ -14,6 +14,10 @@ struct Command {
 
 const Command kCommands[] = {
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
+    {"gamefile", glentool_Gamefile, "gamefile dump [--fields] FILE\n"
+                                    "                         print a game file's blocks\n"
+                                    "  glentool gamefile make SPEC FILE\n"
+                                    "                         write a game file from such lines"},
 };
 
 int Usage() {

@@ -1,0 +1,155 @@
+// ai3d_fake.cpp -- the recording stand-in for the 3D services the AI uses.
+// Coordinate conversions are the real formulas; the rest is recorded.
+#include <deque>
+
+#include "engine3d/ai3d_fake.h"
+#include "engine3d/ai3d_services.h"
+
+static std::vector<Ai3dCall> sCalls;
+static std::deque<MotionEvent> sMotionEvents;
+static std::deque<TimedEvent> sTimedEvents;
+static float sOriginX = -4000.0f;
+static float sOriginZ = -4000.0f;
+static uint32_t sAnimationTicks = 1;
+
+static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
+                   int32_t i3 = 0, float f0 = 0, float f1 = 0, float f2 = 0, float f3 = 0) {
+    sCalls.push_back(Ai3dCall{name, {i0, i1, i2, i3}, {f0, f1, f2, f3}});
+}
+
+const std::vector<Ai3dCall>& ai3DFake_Calls() { return sCalls; }
+
+void ai3DFake_Reset() {
+    sCalls.clear();
+    sMotionEvents.clear();
+    sTimedEvents.clear();
+    sOriginX = sOriginZ = -4000.0f;
+    sAnimationTicks = 1;
+}
+
+void ai3DFake_SetAnimationTicks(uint32_t ticks) { sAnimationTicks = ticks; }
+
+void ai3D_SetMapCentre(float centreX, float centreZ) {
+    sOriginX = centreX - 4000.0f;
+    sOriginZ = centreZ - 4000.0f;
+    Record("ai3D_SetMapCentre", 0, 0, 0, 0, centreX, centreZ);
+}
+
+void ai3D_GetStartPosition(float* x, float* z) {
+    *x = 128.0f;
+    *z = 128.0f;
+    Record("ai3D_GetStartPosition");
+}
+
+int ai3D_MapSize() { return 256; }
+float ai3D_AIToWorldX(float a) { return (a * 31.25f + sOriginX) * 0.1f; }
+float ai3D_AIToWorldZ(float a) { return (a * 31.25f + sOriginZ) * 0.1f; }
+
+void ai3D_AIToWorldXZ(float ax, float ay, float* worldX, float* worldZ) {
+    *worldX = ai3D_AIToWorldX(ax);
+    *worldZ = ai3D_AIToWorldZ(ay);
+}
+
+float ai3D_AIToWorldHeight(float a) { return a * 31.25f * 0.1f; }
+int32_t ai3D_AIToWorldHeading(int32_t angle) { return (1024 - angle) & 0xFFF; }
+int32_t ai3D_WorldToAIHeading(int32_t angle) { return (1024 - angle) & 0xFFF; }
+float ai3D_WorldToAIX(float w) { return (w * 10.0f - sOriginX) * 0.032f; }
+float ai3D_WorldToAIZ(float w) { return (w * 10.0f - sOriginZ) * 0.032f; }
+
+void ai3D_MarkWater(int x, int y) { Record("ai3D_MarkWater", x, y); }
+void ai3D_SetCellHeight(int x, int y, float h) { Record("ai3D_SetCellHeight", x, y, 0, 0, h); }
+float ai3D_GetCellHeight(int x, int y) {
+    Record("ai3D_GetCellHeight", x, y);
+    return 0.0f;
+}
+float ai3D_GetGroundHeight(float worldX, float worldZ) {
+    Record("ai3D_GetGroundHeight", 0, 0, 0, 0, worldX, worldZ);
+    return 0.0f;
+}
+void ai3D_GetGroundInfo(float worldX, float worldZ, float* height, int* flag1, int* flag2) {
+    Record("ai3D_GetGroundInfo", 0, 0, 0, 0, worldX, worldZ);
+    *height = 0.0f;
+    *flag1 = 0;
+    *flag2 = 0;
+}
+void ai3D_NotifyCellVisibility(int x, int y, int seen) {
+    Record("ai3D_NotifyCellVisibility", x, y, seen);
+}
+
+Matrix4* ai3D_GetCharacterFrame(int n) {
+    Record("ai3D_GetCharacterFrame", n);
+    return nullptr;
+}
+Instance3D* ai3D_GetCharacterInstance(int n) {
+    Record("ai3D_GetCharacterInstance", n);
+    return nullptr;
+}
+Matrix4* ai3D_GetVehicleFrame(int n) {
+    Record("ai3D_GetVehicleFrame", n);
+    return nullptr;
+}
+Instance3D* ai3D_GetVehicleInstance(int n) {
+    Record("ai3D_GetVehicleInstance", n);
+    return nullptr;
+}
+Matrix4* ai3D_GetBuildingFrame(int handle) {
+    Record("ai3D_GetBuildingFrame", handle);
+    return nullptr;
+}
+Instance3D* ai3D_GetBuildingInstance(int handle) {
+    Record("ai3D_GetBuildingInstance", handle);
+    return nullptr;
+}
+void ai3D_DrawRadar() { Record("ai3D_DrawRadar"); }
+void ai3D_UpdateFireLights() { Record("ai3D_UpdateFireLights"); }
+
+int objDb_LoadObject(int type, const char* name, int variant) {
+    Record(std::string("objDb_LoadObject ").append(name).c_str(), type, variant);
+    return -1;
+}
+int ai3D_GetObjectExternalNodes(int object, float* buffer) {
+    Record("ai3D_GetObjectExternalNodes", object);
+    return 0;
+}
+int ai3D_GetObjectInternalNodes(int object, float* buffer) {
+    Record("ai3D_GetObjectInternalNodes", object);
+    return 0;
+}
+void ai3D_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
+                          float* maxY, float* minHeight, float* maxHeight) {
+    Record("ai3D_GetObjectBounds", object, 0, 0, 0, heightCut);
+    *minX = *maxX = *minY = *maxY = *minHeight = *maxHeight = 0.0f;
+}
+void ai3D_ScaleObject(int object, float width, float depth) {
+    Record("ai3D_ScaleObject", object, 0, 0, 0, width, depth);
+}
+void ai3D_AlignObject(int object, int alignX, int alignY, int alignZ) {
+    Record("ai3D_AlignObject", object, alignX, alignY, alignZ);
+}
+
+MotionEvent* motion_AllocEvent() {
+    sMotionEvents.push_back(MotionEvent{});
+    return &sMotionEvents.back();
+}
+
+uint32_t motion_Queue(int character, MotionEvent* event) {
+    if (event->endTick <= event->startTick) event->endTick = event->startTick + sAnimationTicks;
+    Record("motion_Queue", character, int32_t(event->action), int32_t(event->startTick),
+           int32_t(event->endTick), event->startX, event->startZ, event->endX, event->endZ);
+    return event->endTick;
+}
+
+void anim_Start(int character, uint32_t action) {
+    Record("anim_Start", character, int32_t(action));
+}
+void anim_LoadTimings() { Record("anim_LoadTimings"); }
+
+TimedEvent* timedEvent_Alloc() {
+    sTimedEvents.push_back(TimedEvent{});
+    return &sTimedEvents.back();
+}
+
+void timedEvent_Schedule(TimedEvent* event, int convert) {
+    Record("timedEvent_Schedule", int32_t(event->due), event->subject, convert, 0,
+           event->data[0], event->data[1], event->data[2], event->volume);
+}

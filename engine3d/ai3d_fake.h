@@ -1,0 +1,22 @@
+// ai3d_fake.h -- the recording stand-in behind ai3d_services.h, until the
+// renderer, the object database and the event queues exist.  Tests read what
+// the AI asked of the 3D side from here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Ai3dCall {
+    std::string name;   // the operation, e.g. "motion_Queue"
+    int32_t ints[4];    // its integer arguments, in order (unused ones 0)
+    float floats[4];    // its float arguments, in order (unused ones 0)
+};
+
+// Every recorded call since the last reset, oldest first.
+const std::vector<Ai3dCall>& ai3DFake_Calls();
+// Forgets the calls and every event handed out; the map centre goes back to 0.
+void ai3DFake_Reset();
+// What motion_Queue answers when the event's end tick is not after its start
+// tick (the real one asks the animation's length).
+void ai3DFake_SetAnimationTicks(uint32_t ticks);

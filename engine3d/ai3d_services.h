@@ -1,0 +1,88 @@
+// ai3d_services.h -- what the battle AI asks of the 3D engine: the bridge
+// between AI map units and world units, the AI's view of cells and 3D
+// objects, motion events, animation and timed 3D events.
+//
+// Until the renderer, the object database and the event queues exist, the
+// calls are answered by a recording stand-in (ai3d_fake.h): coordinate
+// conversions compute, everything else is recorded for tests to read and
+// answers neutrally.  The real calls replace it behind this same header.
+#pragma once
+
+#include <cstdint>
+
+struct Matrix4;
+struct Instance3D;
+
+// ---- Coordinates (AI map units are cells of the 256 x 256 AI map) --------
+// origin := centre - 4000 on each axis, in the set-up's units.
+void ai3D_SetMapCentre(float centreX, float centreZ);
+void ai3D_GetStartPosition(float* x, float* z);
+int ai3D_MapSize();
+float ai3D_AIToWorldX(float a);
+float ai3D_AIToWorldZ(float a);
+void ai3D_AIToWorldXZ(float ax, float ay, float* worldX, float* worldZ);
+float ai3D_AIToWorldHeight(float a);
+int32_t ai3D_AIToWorldHeading(int32_t angle);
+int32_t ai3D_WorldToAIHeading(int32_t angle);
+float ai3D_WorldToAIX(float w);
+float ai3D_WorldToAIZ(float w);
+
+// ---- AI map cells ---------------------------------------------------------
+void ai3D_MarkWater(int x, int y);
+void ai3D_SetCellHeight(int x, int y, float worldHeight);
+float ai3D_GetCellHeight(int x, int y);
+float ai3D_GetGroundHeight(float worldX, float worldZ);
+void ai3D_GetGroundInfo(float worldX, float worldZ, float* height, int* flag1, int* flag2);
+void ai3D_NotifyCellVisibility(int x, int y, int seen);
+
+// ---- 3D objects of AI objects ---------------------------------------------
+Matrix4* ai3D_GetCharacterFrame(int n);
+Instance3D* ai3D_GetCharacterInstance(int n);
+Matrix4* ai3D_GetVehicleFrame(int n);
+Instance3D* ai3D_GetVehicleInstance(int n);
+// handle = index | group << 16
+Matrix4* ai3D_GetBuildingFrame(int handle);
+Instance3D* ai3D_GetBuildingInstance(int handle);
+void ai3D_DrawRadar();
+void ai3D_UpdateFireLights();
+
+// ---- 3D objects of model types --------------------------------------------
+// type 0 scenery, 1 characters, 2 buildings, 3 vehicles; returns the object number.
+int objDb_LoadObject(int type, const char* name, int variant);
+int ai3D_GetObjectExternalNodes(int object, float* buffer);
+int ai3D_GetObjectInternalNodes(int object, float* buffer);
+void ai3D_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
+                          float* maxY, float* minHeight, float* maxHeight);
+void ai3D_ScaleObject(int object, float width, float depth);
+void ai3D_AlignObject(int object, int alignX, int alignY, int alignZ);
+
+// ---- Motion and animation -------------------------------------------------
+struct MotionEvent {
+    uint32_t action;                 // action word
+    float startX, startZ;            // world units
+    float endX, endZ;
+    int32_t startHeading, endHeading;  // world headings
+    uint32_t startTick, endTick;     // AI ticks (AI milliseconds once queued)
+    MotionEvent* next;               // the character's motion queue
+};
+MotionEvent* motion_AllocEvent();
+// Queues the event for 3D character n; returns the end tick (an AI tick) at
+// which the AI reschedules the actor.
+uint32_t motion_Queue(int character, MotionEvent* event);
+void anim_Start(int character, uint32_t action);
+void anim_LoadTimings();
+
+// ---- Timed 3D events ------------------------------------------------------
+struct TimedEvent;
+using TimedEventCallback = int (*)(TimedEvent* event);
+struct TimedEvent {
+    TimedEventCallback callback;
+    uint32_t due;       // an AI tick, or AI milliseconds once converted
+    int32_t subject;
+    float data[3];
+    float volume;
+    TimedEvent* next;
+};
+TimedEvent* timedEvent_Alloc();
+// convert 1: the due AI tick is turned into AI milliseconds first.
+void timedEvent_Schedule(TimedEvent* event, int convert);

@@ -1,0 +1,47 @@
+// The AI-3D bridge's coordinate formulas and the recording stand-in.
+#include <gtest/gtest.h>
+
+#include "engine3d/ai3d_fake.h"
+#include "engine3d/ai3d_services.h"
+
+TEST(Ai3dBridge, CoordinatesRoundTripAroundTheMapCentre) {
+    ai3DFake_Reset();
+    ai3D_SetMapCentre(10000.0f, 20000.0f);
+    // AI cell 0 lies at (centre - 4000) x 0.1, cell 256 at (centre + 4000) x 0.1.
+    EXPECT_FLOAT_EQ(ai3D_AIToWorldX(0), 600.0f);
+    EXPECT_FLOAT_EQ(ai3D_AIToWorldX(256), 1400.0f);
+    EXPECT_FLOAT_EQ(ai3D_AIToWorldZ(128), 2000.0f);
+    EXPECT_NEAR(ai3D_WorldToAIX(ai3D_AIToWorldX(37.5f)), 37.5f, 1e-3);
+    EXPECT_NEAR(ai3D_WorldToAIZ(ai3D_AIToWorldZ(200.25f)), 200.25f, 1e-3);
+    EXPECT_FLOAT_EQ(ai3D_AIToWorldHeight(3.2f), 10.0f);
+    EXPECT_EQ(ai3D_MapSize(), 256);
+}
+
+TEST(Ai3dBridge, HeadingConversionIsItsOwnInverse) {
+    for (int a : {0, 1, 1024, 2048, 4095}) {
+        EXPECT_EQ(ai3D_WorldToAIHeading(ai3D_AIToWorldHeading(a)), a);
+        EXPECT_GE(ai3D_AIToWorldHeading(a), 0);
+        EXPECT_LT(ai3D_AIToWorldHeading(a), 4096);
+    }
+    EXPECT_EQ(ai3D_AIToWorldHeading(0), 1024);
+}
+
+TEST(Ai3dFake, RecordsMotionAndAnswersTheEndTick) {
+    ai3DFake_Reset();
+    ai3DFake_SetAnimationTicks(7);
+    MotionEvent* e = motion_AllocEvent();
+    e->action = 0x0105;
+    e->startTick = 100;
+    e->endTick = 100;  // not after the start: the animation's length decides
+    EXPECT_EQ(motion_Queue(3, e), 107u);
+    MotionEvent* f = motion_AllocEvent();
+    f->startTick = 100;
+    f->endTick = 140;
+    EXPECT_EQ(motion_Queue(4, f), 140u);
+    ASSERT_EQ(ai3DFake_Calls().size(), 2u);
+    EXPECT_EQ(ai3DFake_Calls()[0].name, "motion_Queue");
+    EXPECT_EQ(ai3DFake_Calls()[0].ints[0], 3);
+    EXPECT_EQ(ai3DFake_Calls()[0].ints[1], 0x0105);
+    ai3DFake_Reset();
+    EXPECT_TRUE(ai3DFake_Calls().empty());
+}

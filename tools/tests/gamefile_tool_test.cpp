@@ -1,0 +1,154 @@
+// glentool gamefile: files made by hand read back through dump identically;
+// bad specs and bad files get a clear error and a non-zero status; --fields
+// shows a battle file by its fields.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "battle/game_blocks.h"
+#include "testsupport/test_env.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;  // standard output and error together
+};
+
+Result RunTool(const std::string& arguments) {
+    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Result result{-1, ""};
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Hex(const std::string& bytes, size_t size) {
+    std::string out;
+    char two[3];
+    for (size_t i = 0; i < size; ++i) {
+        snprintf(two, sizeof two, "%02x", i < bytes.size() ? uint8_t(bytes[i]) : 0);
+        out += two;
+    }
+    return out;
+}
+
+std::string Distinct(size_t size, int seed) {
+    std::string s;
+    for (size_t i = 0; i < size; ++i) s.push_back(char(1 + (i * 13 + seed) % 250));
+    return s;
+}
+
+TEST(GamefileTool, MadeFileDumpsBackIdentically) {
+    TempDataDir dir;
+    // Text fields end in a NUL, as the reader always gives them back.
+    std::string player = Distinct(84, 5);
+    player[63] = 0;
+    std::string spec = "0 64 " + Hex("Dummy Game", 64) + "\n" +
+                       "1 16 " + Hex(std::string("\x01\0\0\0\x02\0\0\0", 8), 16) + "\n" +
+                       "5 84 " + Hex(player, 84) + "\n" +
+                       "12 236 " + Hex(Distinct(236, 9), 236) + "\n" +
+                       "15 64 " + Hex(Distinct(64, 3), 64) + "\n" +
+                       "2 72 " + Hex(Distinct(68, 1), 72) + "\n";
+    dir.WriteFile("spec.txt", spec);
+    Result made = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/dummy");
+    ASSERT_EQ(made.status, 0) << made.output;
+    Result dumped = RunTool("gamefile dump " + dir.Path() + "/dummy");
+    ASSERT_EQ(dumped.status, 0) << dumped.output;
+    EXPECT_EQ(dumped.output, spec);
+}
+
+TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
+    TempDataDir dir;
+    const std::string title = "0 64 " + Hex("T", 64) + "\n";
+    struct Case { const char* name; std::string spec; const char* message; };
+    const Case cases[] = {
+        {"wrong size", title + "1 20 " + Hex("", 20) + "\n", "has size 16, not 20"},
+        {"unknown code", title + "16 64 " + Hex("", 64) + "\n", "unknown block code \"16\""},
+        {"short hex", title + "1 16 " + Hex("", 15) + "\n", "expected 32 hex digits"},
+        {"not hex", title + "1 16 " + std::string(32, 'g') + "\n", "not a hex digit"},
+        {"missing field", title + "1 16\n", "expected \"<code> <size> <hex>\""},
+        {"negative code", title + "-1 16 " + Hex("", 16) + "\n", "unknown block code"},
+        {"first not the title", "1 16 " + Hex("", 16) + "\n", "the first block must be 0"},
+        {"empty", "\n", "holds no blocks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("spec.txt", c.spec);
+        Result r = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/out");
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(dir.ReadFile("out"), "");
+    }
+}
+
+TEST(GamefileTool, BadFilesAndNamesGiveAClearError) {
+    TempDataDir dir;
+    dir.WriteFile("short", std::string("\x01\0\0\0\x08\0\0\0\0\0", 10));
+    dir.WriteFile("spec.txt", "0 64 " + Hex("T", 64) + "\n");
+    struct Case { std::string arguments; const char* message; };
+    const Case cases[] = {
+        {"gamefile dump " + dir.Path() + "/short", "Out of synch"},
+        {"gamefile dump " + dir.Path() + "/missing", "Open failure"},
+        {"gamefile dump " + dir.Path() + "/Upper", "lower case"},
+        {"gamefile make " + dir.Path() + "/nospec " + dir.Path() + "/out", "cannot read"},
+        {"gamefile make " + dir.Path() + "/spec.txt /no/such/folder/out", "no folder"},
+        {"gamefile dump", "usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Result r = RunTool(c.arguments);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+
+TEST(GamefileTool, FieldsDumpReadsLikeTheBattleFile) {
+    TempDataDir dir;
+    gameFile_Reset();
+    gameFile_OpenWrite("Dummy", "Dummy Game");
+    GameBlock game{};
+    game.gameType = GAME_SINGLE;
+    game.drama = DRAMA_SIEGE;
+    block_Write(game);
+    PlayerBlock player{};
+    strcpy(player.name, "User \xA3");
+    player.orderFactor = 1.5f;
+    player.id = 7;
+    player.control = CONTROL_HUMAN;
+    block_Write(player);
+    UnitBlock unit{};
+    unit.army = 3;
+    unit.slot = 2;
+    unit.soldiers = 26;  // one too many: shown, and marked
+    unit.offence = 12;
+    unit.reserved[1] = 5;
+    block_Write(unit);
+    gameFile_Close();
+    gameFile_Reset();
+
+    Result r = RunTool("gamefile dump --fields " + dir.Path() + "/dummy");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const char* expected[] = {
+        "0 Title\n  title = \"Dummy Game\"\n",
+        "1 Game\n  gameType = 1\n  drama = 2\n5 Player",  // reserved words that are 0 are left out
+        "5 Player\n  name = \"User \\xa3\"\n  orderFactor = 1.5\n  id = 7\n  control = 1\n  outcome = 0\n",
+        "  soldiers = 26  (outside 0..25)\n",
+        "  reserved = 0 5 0 0  (reserved: should be 0)\n",
+        "  offence = 12\n",
+    };
+    for (const char* text : expected)
+        EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n---\n" << r.output;
+}
+
+}  // namespace
