@@ -1,6 +1,7 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
+#include "ai/runtime/ai_object.h"
 #include "strategy/sim/loc_ring.h"
 
 void boot_RegisterAll() {
@@ -10,5 +11,6 @@ void boot_RegisterAll() {
     // Kernel and core services, then the AI runtime, the battle world, the
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
+    aiObject_Register();
     loc_RegisterPointers();
 }
