@@ -1,6 +1,7 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
+#include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_object.h"
 #include "strategy/sim/loc_ring.h"
 
@@ -12,5 +13,8 @@ void boot_RegisterAll() {
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
     aiObject_Register();
+    // The sine table is read by the AI, the battle world and the 3D side
+    // from the first battle on; it is built once and never changes.
+    aiMath_BuildSineTable();
     loc_RegisterPointers();
 }
