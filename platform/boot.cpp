@@ -1,6 +1,8 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
+#include "ai/runtime/script_keyword.h"
+
 void boot_RegisterAll() {
     static bool done = false;
     if (done) return;
@@ -8,4 +10,5 @@ void boot_RegisterAll() {
     // Kernel and core services, then the AI runtime, the battle world, the
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
+    aiScript_RegisterKeywords();
 }

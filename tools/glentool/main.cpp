@@ -17,6 +17,8 @@ const Command kCommands[] = {
     {"gamefile", glentool_Gamefile, "gamefile dump FILE     print a game file's blocks, one a line\n"
                                     "  glentool gamefile make SPEC FILE\n"
                                     "                         write a game file from such lines"},
+    {"script", glentool_Script, "script dump FILE...    read AI scripts into one tree and print it\n"
+                                "  glentool script check FILE...   only report their errors"},
 };
 
 int Usage() {
