@@ -6,6 +6,7 @@
 
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
+#include "platform/boot.h"
 
 // Collects what Dump writes, one line each, indented by two spaces a level.
 class DumpCapture {
@@ -28,12 +29,8 @@ private:
     ScriptDumpOutput mPrevious;
 };
 
-// The language's own keywords, registered once per test program as the
-// boot sequence does for the game.
-inline void RegisterScriptKeywordsOnce() {
-    static bool done = false;
-    if (!done) aiScript_RegisterKeywords(), done = true;
-}
+// Every keyword, registered once by the program's own boot sequence.
+inline void RegisterScriptKeywordsOnce() { boot_RegisterAll(); }
 
 inline void RunText(CScript& script, const std::string& text) {
     RegisterScriptKeywordsOnce();

@@ -1,0 +1,159 @@
+// kernel.h -- the kernel object: the two-ended kernel heap with its registry
+// of pointer variables, and the game-state loop with its clocks.
+//
+// One CKernel runs the program (gKernel).  Plain and object blocks grow
+// upward from the heap start, temporary blocks downward from its end; the
+// heap is emptied or swapped at every change of game state.  Allocations
+// never return null: exhaustion ends the program with "Out of memory".  A
+// compacting allocation may move plain blocks and objects, so code keeps no
+// raw pointer into a plain block across one -- except into blocks it has
+// pinned (Pin), which compaction never moves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernel/block_chain.h"
+#include "kernel/kernel_states.h"
+#include "kernel/relocatable.h"
+
+constexpr uint32_t kKernelHeapSize = 33554432;
+// The heap is mapped here once per process so that a heap image reloads at
+// the base it was saved from; when the address is taken the heap goes
+// elsewhere and images are relocated.
+constexpr uintptr_t kKernelHeapBase = 0x20000000;
+constexpr uintptr_t kKernelAnyBase = 0;  // no preferred address (tests' own kernels)
+constexpr int kKernelBssEntries = 1024;
+constexpr int kKernelPinEntries = 64;
+constexpr int kKernelHeapFileSize = 260;
+
+class CKernel {
+public:
+    explicit CKernel(uint32_t heapSize = kKernelHeapSize, uintptr_t baseHint = kKernelHeapBase);
+    ~CKernel();
+    CKernel(const CKernel&) = delete;
+    CKernel& operator=(const CKernel&) = delete;
+
+    // ---- heap ----
+    void Reset();
+    void* AllocUp(uint32_t n);
+    void* AllocUpNoCompact(uint32_t n);
+    void* AllocDown(uint32_t n);
+    void* AllocDownNoCompact(uint32_t n);
+    void* NewObject(uint32_t n);  // kernel_New's block: tag 1, compaction allowed
+    void Free(void* p);
+
+    void RegisterBss(void** variable, int state);
+    template <class T>
+    void RegisterBss(T** variable, int state) {
+        RegisterBss(reinterpret_cast<void**>(variable), state);
+    }
+
+    void Compact();
+    // Moves every object's pointers and the current state's registered
+    // variables by the published relocation.
+    void Relocate();
+
+    void* BlockOf(const void* p) const;
+    int Contains(const void* p) const;
+    int IsObject(const void* p) const;
+    int IsPlain(const void* p) const;
+    int IsDownward(const void* p) const;
+    uint32_t CheckPointer(const void* p) const;
+    uint32_t LargestFree() const;
+    uint32_t TotalFree() const;
+    uint32_t TotalUsed() const;
+
+    // Memory that pointers the kernel cannot see still address (the AI heap,
+    // fixed pools, the text database) is pinned: compaction leaves a pinned
+    // upward block where it is.  Pins nest; freeing a block drops its pins.
+    void Pin(const void* p);
+    void Unpin(const void* p);
+    int IsPinned(const void* p) const;
+
+    uint8_t* HeapStart() const { return mChain.base; }
+    uint32_t HeapSize() const { return mHeapSize; }
+    bool AtPreferredBase() const { return mAtPreferredBase; }
+    const KernelRelocation& Relocation() const { return mRelocation; }
+    const BlockChain& Chain() const { return mChain; }
+
+    // ---- game-state loop and clocks ----
+    void Run(const KernelProgram& program);
+    // The game-state fields as after construction: state 3, nothing paused.
+    void ResetStates();
+    void SetState(int state);
+    int State() const { return mRequestedState; }
+    int PreviousState() const { return mPreviousState; }
+    void AllowPause(int flag);
+    int Paused() const { return mPaused; }
+    int FirstPass() const { return mFirstPass; }
+    void UpdateTimes();
+    uint32_t FrameTick() const { return mFrameTick; }
+    int32_t TimeInState() const { return mTimeInState; }
+    uint32_t SinceFrame() const;
+    int32_t RunningTime() const { return mRunningTime; }
+    int32_t LastPassLength() const { return mLastPassLength; }
+
+private:
+    struct BssEntry {
+        void** variable;
+        int state;
+    };
+    struct PinEntry {
+        uint64_t offset;
+        uint32_t count;
+    };
+
+    void* Allocate(uint32_t n, uint32_t tag);
+    void* AllocateNoCompact(uint32_t n, uint32_t tag);
+    void Publish(uintptr_t start, uintptr_t end, intptr_t delta);
+    static bool PinnedAt(void* context, uint64_t offset);
+    static void Moved(void* context, uintptr_t start, uintptr_t end, intptr_t delta);
+
+    void RunState(int state, const KernelStateOps& ops);
+    void RunPasses(int state, const KernelStateOps& ops);
+    void LeaveUnknownState();
+    void ChangeHeap();
+    void ReadKeys();
+
+    // heap
+    uint32_t mHeapSize = 0;
+    void* mRaw = nullptr;
+    size_t mRawSize = 0;
+    bool mAtPreferredBase = false;
+    BlockChain mChain;
+    BssEntry mBss[kKernelBssEntries] = {};
+    uint32_t mBssCount = 0;
+    PinEntry mPins[kKernelPinEntries] = {};
+    int mPinCount = 0;
+    KernelRelocation mRelocation;
+
+    // states and clocks
+    int mRequestedState = STATE_INTRO;
+    int mPreviousState = STATE_NONE;
+    int mPaused = 0;
+    int mPauseAllowed = 0;
+    uint32_t mFrameTick = 0;
+    int32_t mRunningTime = 0;
+    uint32_t mRunningStartTick = 0;
+    int32_t mTimeInState = 0;
+    uint32_t mStateStartTick = 0;
+    int32_t mLastPassLength = 0;
+    char mHeapFile[kKernelHeapFileSize] = {};
+    int mFirstPass = 0;
+    bool mSysRqHeld = false;
+};
+
+// The one kernel of the program.  kernel_Create makes it at the fixed base
+// when there is none (the boot registration does this first, so registered
+// variables have a registry); kernel_Destroy ends it after the program.
+// Tests install their own kernels (kernel_SetGlobal returns the previous one)
+// and put the game-state fields back with ResetStates.
+extern CKernel* gKernel;
+CKernel* kernel_SetGlobal(CKernel* kernel);
+CKernel& kernel_Create();
+void kernel_Destroy();
+
+// CKernel::AllocUp and CKernel::Free on the global kernel.
+void* kernel_Alloc(uint32_t n);
+void kernel_Free(void* p);
