@@ -3,6 +3,7 @@
 
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_object.h"
+#include "strategy/sim/loc_ring.h"
 
 void boot_RegisterAll() {
     static bool done = false;
@@ -15,4 +16,5 @@ void boot_RegisterAll() {
     // The sine table is read by the AI, the battle world and the 3D side
     // from the first battle on; it is built once and never changes.
     aiMath_BuildSineTable();
+    loc_RegisterPointers();
 }
