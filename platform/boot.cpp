@@ -1,6 +1,9 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
+#include "kernel/kernel.h"
+#include "strategy/screens/rm_state.h"
+
 void boot_RegisterAll() {
     static bool done = false;
     if (done) return;
@@ -8,4 +11,6 @@ void boot_RegisterAll() {
     // Kernel and core services, then the AI runtime, the battle world, the
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
+    kernel_Create();  // the registry of pointer variables lives in the kernel
+    rm_Register();
 }
