@@ -1,6 +1,7 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
+#include "ai/runtime/ai_object.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 
@@ -12,5 +13,6 @@ void boot_RegisterAll() {
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
     kernel_Create();  // the registry of pointer variables lives in the kernel
+    aiObject_Register();
     rm_Register();
 }

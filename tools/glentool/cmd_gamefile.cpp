@@ -1,11 +1,12 @@
-// cmd_gamefile.cpp -- "glentool gamefile dump FILE" and
+// cmd_gamefile.cpp -- "glentool gamefile dump [--fields] FILE" and
 // "glentool gamefile make SPEC FILE": game files by hand.
 //
 // One line per block, in file order: "<code> <size> <hex>", the hex being the
 // block record as the reading calls return it.  make reads the same lines
 // back; its first line must be block 0, whose record gives the title.
 // Both go through the game's own reader and writer, so what they show is
-// what the battle and the strategic game see.
+// what the battle and the strategic game see.  "--fields" prints each block
+// by the battle's field table instead, for people to read.
 #include <unistd.h>
 
 #include <cctype>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/game_blocks.h"
 #include "kernel/game_file.h"
 #include "tools/glentool/commands.h"
 
@@ -111,13 +113,69 @@ void PrintBlock() {
     printf("\n");
 }
 
-int Dump(const char* hostPath) {
+uint32_t RecordWord(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+// Texts are 8-bit: anything outside printable ASCII is shown as \xNN.
+void PrintText(const uint8_t* text) {
+    putchar('"');
+    for (int i = 0; i < kBlockTextSize && text[i]; ++i) {
+        uint8_t c = text[i];
+        if (c == '"' || c == '\\') printf("\\%c", c);
+        else if (c >= 32 && c < 127) putchar(c);
+        else printf("\\x%02x", c);
+    }
+    putchar('"');
+}
+
+void PrintFields() {
+    const uint8_t* record = gGameFile.mRecord;
+    printf("%u %s\n", gGameFile.mCode, block_Name(gGameFile.mCode));
+    int count;
+    const BlockField* fields = block_Fields(gGameFile.mCode, &count);
+    for (int f = 0; f < count; ++f) {
+        const BlockField& field = fields[f];
+        const uint8_t* at = record + field.offset;
+        if (field.type == FIELD_TEXT) {
+            printf("  %s = ", field.name);
+            PrintText(at);
+            printf("\n");
+            continue;
+        }
+        bool anySet = false;
+        for (int i = 0; i < field.count; ++i) anySet |= RecordWord(at + 4 * i) != 0;
+        if (field.reserved && !anySet) continue;  // reserved and 0, as it should be
+        printf("  %s =", field.name);
+        bool outside = false;
+        for (int i = 0; i < field.count; ++i) {
+            uint32_t word = RecordWord(at + 4 * i);
+            double value;
+            if (field.type == FIELD_F32) {
+                float f32;
+                memcpy(&f32, &word, 4);
+                value = f32;
+                printf(" %g", value);
+            } else {
+                value = int32_t(word);
+                printf(" %d", int32_t(word));
+            }
+            outside |= !block_InRange(field, value);
+        }
+        if (field.reserved) printf("  (reserved: should be 0)");
+        if (outside) printf("  (outside %g..%g)", field.min, field.max);
+        printf("\n");
+    }
+}
+
+int Dump(const char* hostPath, bool fields) {
     std::string file;
     if (!EnterFolderOf(hostPath, &file)) return 1;
     // Errors in the file are the reader's own fatal messages, with status 1.
+    void (*print)() = fields ? PrintFields : PrintBlock;
     gameFile_OpenRead(file.c_str());
-    PrintBlock();
-    while (gameFile_NextBlock()) PrintBlock();
+    print();
+    while (gameFile_NextBlock()) print();
     gameFile_Close();
     return 0;
 }
@@ -170,9 +228,11 @@ int Make(const char* specName, const char* hostPath) {
 }  // namespace
 
 int glentool_Gamefile(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[0], "dump") == 0) return Dump(argv[1]);
+    if (argc == 2 && strcmp(argv[0], "dump") == 0) return Dump(argv[1], false);
+    if (argc == 3 && strcmp(argv[0], "dump") == 0 && strcmp(argv[1], "--fields") == 0)
+        return Dump(argv[2], true);
     if (argc == 3 && strcmp(argv[0], "make") == 0) return Make(argv[1], argv[2]);
-    fprintf(stderr, "usage: glentool gamefile dump FILE\n"
+    fprintf(stderr, "usage: glentool gamefile dump [--fields] FILE\n"
                     "       glentool gamefile make SPEC FILE\n");
     return 2;
 }

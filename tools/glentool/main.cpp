@@ -14,9 +14,13 @@ struct Command {
 
 const Command kCommands[] = {
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
-    {"gamefile", glentool_Gamefile, "gamefile dump FILE     print a game file's blocks, one a line\n"
+    {"gamefile", glentool_Gamefile, "gamefile dump [--fields] FILE\n"
+                                    "                         print a game file's blocks\n"
                                     "  glentool gamefile make SPEC FILE\n"
                                     "                         write a game file from such lines"},
+    {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
+                          "  glentool rle expand IN OUT\n"
+                          "                         give a run-length file back as it was"},
 };
 
 int Usage() {

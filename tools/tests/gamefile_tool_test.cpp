@@ -1,12 +1,15 @@
 // glentool gamefile: files made by hand read back through dump identically;
-// bad specs and bad files get a clear error and a non-zero status.
+// bad specs and bad files get a clear error and a non-zero status; --fields
+// shows a battle file by its fields.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "battle/game_blocks.h"
 #include "testsupport/test_env.h"
 
 namespace {
@@ -107,6 +110,45 @@ TEST(GamefileTool, BadFilesAndNamesGiveAClearError) {
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+
+TEST(GamefileTool, FieldsDumpReadsLikeTheBattleFile) {
+    TempDataDir dir;
+    gameFile_Reset();
+    gameFile_OpenWrite("Dummy", "Dummy Game");
+    GameBlock game{};
+    game.gameType = GAME_SINGLE;
+    game.drama = DRAMA_SIEGE;
+    block_Write(game);
+    PlayerBlock player{};
+    strcpy(player.name, "User \xA3");
+    player.orderFactor = 1.5f;
+    player.id = 7;
+    player.control = CONTROL_HUMAN;
+    block_Write(player);
+    UnitBlock unit{};
+    unit.army = 3;
+    unit.slot = 2;
+    unit.soldiers = 26;  // one too many: shown, and marked
+    unit.offence = 12;
+    unit.reserved[1] = 5;
+    block_Write(unit);
+    gameFile_Close();
+    gameFile_Reset();
+
+    Result r = RunTool("gamefile dump --fields " + dir.Path() + "/dummy");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const char* expected[] = {
+        "0 Title\n  title = \"Dummy Game\"\n",
+        "1 Game\n  gameType = 1\n  drama = 2\n5 Player",  // reserved words that are 0 are left out
+        "5 Player\n  name = \"User \\xa3\"\n  orderFactor = 1.5\n  id = 7\n  control = 1\n  outcome = 0\n",
+        "  soldiers = 26  (outside 0..25)\n",
+        "  reserved = 0 5 0 0  (reserved: should be 0)\n",
+        "  offence = 12\n",
+    };
+    for (const char* text : expected)
+        EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n---\n" << r.output;
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// ai_object.cpp -- CAIObject and the AI object module's registration.
+#include "ai/runtime/ai_object.h"
+
+#include "ai/runtime/ai_root.h"
+
+uint32_t CAIObject::GetClassId() const { return sClassEntry->id; }
+const char* CAIObject::GetClassName() const { return sClassEntry->name; }
+int CAIObject::IsClass(uint32_t id) const { return id == sClassEntry->id; }
+int CAIObject::IsKindOf(uint32_t id) const { return id == sClassEntry->id; }
+
+void* CAIObject::operator new(size_t size) { return aiRoot_NewObject(uint32_t(size)); }
+void CAIObject::operator delete(void* p) { aiRoot_Free(p); }
+
+CAIObject* CAIObject::Create() { return new CAIObject(); }
+
+void CAIObject::RegisterClass() { sClassEntry = aiClass_Register("CAIObject", &CAIObject::Create); }
+
+void aiObject_Register() {
+    CAIObject::RegisterClass();
+}
