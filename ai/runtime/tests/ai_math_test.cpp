@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ai/runtime/ai_math.h"
+#include "kernel/path.h"
 
 namespace {
 
@@ -117,6 +118,8 @@ TEST(AiMath, DataPathIsBelowTheAIDataFolderInOneBuffer) {
     EXPECT_STREQ(p, "corvelai\\data\\AIDefs");
     EXPECT_EQ(ai_DataPath("Other"), p);
     EXPECT_STREQ(p, "corvelai\\data\\Other");
+    // Other code spells the folder "CorvelAI\Data\"; on disk it is one folder.
+    EXPECT_EQ(path_ToHost(ai_DataPath("AIDefs")), path_ToHost("CorvelAI\\Data\\AIDefs"));
     char longName[600];
     memset(longName, 'n', sizeof longName - 1);
     longName[sizeof longName - 1] = 0;
