@@ -1,7 +1,10 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
+#include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_object.h"
+#include "ai/runtime/ai_planner.h"
 
 void boot_RegisterAll() {
     static bool done = false;
@@ -11,4 +14,7 @@ void boot_RegisterAll() {
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
     aiObject_Register();
+    ai_RegisterClasses();
+    aiArtefact_RegisterClasses();
+    aiPlanner_RegisterClasses();
 }
