@@ -9,9 +9,10 @@ target_include_directories(glen_options INTERFACE ${PROJECT_SOURCE_DIR})
 # network battles), so these flags are part of its meaning, not tuning.
 target_compile_options(glen_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter
-  -fwrapv -fno-strict-aliasing -fno-lifetime-dse -ffp-contract=off)
+  -fwrapv -fno-strict-aliasing -ffp-contract=off)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(glen_options INTERFACE -fno-fast-math)
+  # clang has no lifetime-based store elimination to turn off, and no flag.
+  target_compile_options(glen_options INTERFACE -fno-lifetime-dse -fno-fast-math)
 endif()
 if(GLEN_WERROR)
   target_compile_options(glen_options INTERFACE -Werror)

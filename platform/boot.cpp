@@ -13,7 +13,7 @@ void boot_RegisterAll() {
     // Kernel and core services, then the AI runtime, the battle world, the
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
-    aiObject_Register();
+    aiObject_Register();  // also builds the AI sine table
     ai_RegisterClasses();
     aiArtefact_RegisterClasses();
     aiPlanner_RegisterClasses();

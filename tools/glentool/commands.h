@@ -4,3 +4,4 @@
 
 int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
+int glentool_Rle(int argc, char** argv);

@@ -18,6 +18,9 @@ const Command kCommands[] = {
                                     "                         print a game file's blocks\n"
                                     "  glentool gamefile make SPEC FILE\n"
                                     "                         write a game file from such lines"},
+    {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
+                          "  glentool rle expand IN OUT\n"
+                          "                         give a run-length file back as it was"},
 };
 
 int Usage() {

@@ -1,0 +1,14 @@
+// crand.cpp -- the C library generator.  Unsigned arithmetic gives the
+// modulo 2^32 for free.
+#include "kernel/crand.h"
+
+static uint32_t gCrandState = 1;
+
+void crand_Seed(uint32_t seed) { gCrandState = seed; }
+
+int crand_Next() {
+    gCrandState = gCrandState * 1103515245u + 12345u;
+    return int((gCrandState >> 16) & 32767u);
+}
+
+double crand_Fraction() { return crand_Next() / 32767.0; }

@@ -1,0 +1,53 @@
+// rle.h -- the run-length compressor.  One escape byte; every run of two or
+// more equal bytes folds into a three-byte token.  The save slots keep their
+// heap images in this form, and heap images are mostly runs of zeros.
+//
+// Compressed form, little-endian:
+//   u32 total size of the form, these 8 header bytes included
+//   u32 size of the uncompressed data
+//   tokens: a byte b other than 0x80 stands for b; 0x80, 0 for one 0x80;
+//           0x80, n, b (n 1..255) for n copies of b.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/kernel.h"
+
+constexpr uint8_t kRleEscape = 0x80;
+constexpr uint32_t kRleHeaderSize = 8;
+
+// The largest uncompressed size either side accepts: a heap image is the
+// heap plus its header and pointer table, so a form that claims more than
+// this is damaged, not big.
+constexpr uint32_t kRleMaxExpandedSize = kKernelHeapSize + (1u << 20);
+
+// Room the compressed form of n bytes can need: every escape byte alone
+// takes two.
+constexpr uint64_t rle_WorstCaseSize(uint64_t n) { return kRleHeaderSize + 2 * n; }
+
+// Writes the compressed form of n input bytes, header included, into the
+// output (which has room for rle_WorstCaseSize(n)) and returns its total
+// size.  More than kRleMaxExpandedSize bytes are refused with a warning and
+// a result of 0, since no expander would take them back.
+uint32_t rle_CompressBuffer(uint8_t* output, const uint8_t* input, uint32_t n);
+
+// Checks the header of a compressed form of `length` bytes and answers the
+// uncompressed size it declares; false, with the warning, when the header
+// cannot belong to a sound form of that length.
+bool rle_ReadHeader(const uint8_t* compressed, uint32_t length, uint32_t* expandedSize);
+
+// Decodes a compressed form of `length` bytes into an output of `capacity`
+// bytes and returns the number of bytes written, which is always the size
+// its header declares.  A damaged form (bad header, a token that would read
+// past the form or write past the declared size, or fewer bytes than
+// declared) gets the warning and -1; nothing is written beyond the output.
+int32_t rle_ExpandBuffer(uint8_t* output, uint32_t capacity, const uint8_t* compressed,
+                         uint32_t length);
+
+// Whole files, named by program paths.  Each answers 1 on success and 0 on
+// failure, after its warning in the trace log; the caller reports a failed
+// save.  The output is written to a scratch file in its folder and renamed
+// over the output path only when complete, so the two paths may name the
+// same file and a failure never loses what was there.
+int rle_CompressFile(const char* inputPath, const char* outputPath);
+int rle_DecompressFile(const char* inputPath, const char* outputPath);

@@ -1,0 +1,137 @@
+// Run-length compressor: the token rules, round trips and damaged forms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel/rle.h"
+#include "testsupport/test_env.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint8_t E = kRleEscape;
+
+Bytes Compress(const Bytes& in) {
+    Bytes out(rle_WorstCaseSize(in.size()));
+    uint32_t total = rle_CompressBuffer(out.data(), in.data(), uint32_t(in.size()));
+    out.resize(total);
+    return out;
+}
+
+Bytes WithHeader(uint32_t total, uint32_t size, const Bytes& tokens) {
+    Bytes out = {uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16), uint8_t(total >> 24),
+                 uint8_t(size),  uint8_t(size >> 8),  uint8_t(size >> 16),  uint8_t(size >> 24)};
+    out.insert(out.end(), tokens.begin(), tokens.end());
+    return out;
+}
+
+Bytes Expand(const Bytes& form, int32_t* result) {
+    Bytes out(1 << 16);
+    *result = rle_ExpandBuffer(out.data(), uint32_t(out.size()), form.data(), uint32_t(form.size()));
+    if (*result >= 0) out.resize(*result);
+    return out;
+}
+
+Bytes Repeat(size_t n, uint8_t b) { return Bytes(n, b); }
+
+struct Vector {
+    const char* name;
+    Bytes input;
+    Bytes tokens;
+};
+
+TEST(Rle, CompressesTheKnownVectorsAndExpandsThemBack) {
+    const uint8_t a = 'a', b = 'b';
+    const Vector vectors[] = {
+        {"run then literal", {a, a, a, b}, {E, 3, a, b}},
+        {"run of two is a token", {a, a}, {E, 2, a}},
+        {"256 equal bytes", Repeat(256, b), {E, 255, b, b}},
+        {"257 equal bytes", Repeat(257, b), {E, 255, b, E, 2, b}},
+        {"510 equal bytes", Repeat(510, 0), {E, 255, 0, E, 255, 0}},
+        {"run of escape bytes", Repeat(5, E), {E, 5, E}},
+        {"single escape byte", {E}, {E, 0}},
+        {"escapes between literals", {a, E, b, E}, {a, E, 0, b, E, 0}},
+        {"empty input", {}, {}},
+    };
+    for (const Vector& v : vectors) {
+        SCOPED_TRACE(v.name);
+        Bytes form = Compress(v.input);
+        EXPECT_EQ(form, WithHeader(uint32_t(8 + v.tokens.size()), uint32_t(v.input.size()), v.tokens));
+        int32_t n = 0;
+        EXPECT_EQ(Expand(form, &n), v.input);
+        EXPECT_EQ(n, int32_t(v.input.size()));
+    }
+}
+
+TEST(Rle, RoundTripsRandomAndZeroHeavyDataWithinTheWorstCase) {
+    std::mt19937 gen(7);
+    for (int trial = 0; trial < 40; ++trial) {
+        Bytes in(gen() % 5000);
+        // Half the trials look like a heap image: long zero runs, some
+        // escape bytes and short runs between them.
+        bool sparse = trial % 2 == 0;
+        for (uint8_t& byte : in) {
+            uint32_t r = gen() % 100;
+            byte = sparse ? (r < 85 ? 0 : r < 90 ? E : uint8_t(gen())) : uint8_t(gen());
+        }
+        Bytes form = Compress(in);
+        ASSERT_LE(form.size(), rle_WorstCaseSize(in.size()));
+        int32_t n = 0;
+        ASSERT_EQ(Expand(form, &n), in) << "trial " << trial;
+    }
+    Bytes allEscapes = Repeat(1, E);
+    for (int i = 0; i < 99; ++i) allEscapes.push_back(i % 2 ? E : 1);  // no runs at all
+    EXPECT_LE(Compress(allEscapes).size(), rle_WorstCaseSize(allEscapes.size()));
+}
+
+TEST(Rle, DamagedFormsAreRefusedWithTheWarningAndNothingWrittenPastTheOutput) {
+    const uint8_t a = 'a';
+    struct Damaged {
+        const char* name;
+        Bytes form;
+    };
+    Bytes good = WithHeader(12, 4, {E, 3, a, a});
+    Bytes shortOfHeader(good.begin(), good.begin() + 7);
+    const Damaged cases[] = {
+        {"shorter than a header", shortOfHeader},
+        {"total below 8", WithHeader(4, 0, {})},
+        {"total beyond the data", WithHeader(13, 4, {E, 3, a, a})},
+        {"total short of the data", WithHeader(11, 4, {E, 3, a, a})},
+        {"size beyond any heap image", WithHeader(8, kRleMaxExpandedSize + 1, {})},
+        {"run past the declared size", WithHeader(11, 2, {E, 3, a})},
+        {"literal past the declared size", WithHeader(12, 3, {E, 3, a, a})},
+        {"escape past the declared size", WithHeader(10, 0, {E, 0})},
+        {"escape cut short", WithHeader(9, 1, {E})},
+        {"run token cut short", WithHeader(10, 3, {E, 3})},
+        {"fewer bytes than declared", WithHeader(11, 9, {E, 3, a})},
+    };
+    for (const Damaged& d : cases) {
+        SCOPED_TRACE(d.name);
+        TempDataDir dir;
+        // The output is exactly the declared size (capped), so a write past
+        // it is a sanitizer error, not a silent overflow.
+        uint32_t declared = d.form.size() >= 8 ? d.form[4] | d.form[5] << 8 : 0;
+        Bytes out(declared < 64 ? declared : 64);
+        int32_t n = rle_ExpandBuffer(out.data(), uint32_t(out.size()), d.form.data(),
+                                     uint32_t(d.form.size()));
+        EXPECT_EQ(n, -1);
+        std::vector<std::string> lines = dir.TraceLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("Warning: Compressed data is damaged: ", 0), 0u) << lines.back();
+    }
+    Bytes out(4);
+    EXPECT_EQ(rle_ExpandBuffer(out.data(), 4, good.data(), uint32_t(good.size())), 4);
+    EXPECT_EQ(rle_ExpandBuffer(out.data(), 3, good.data(), uint32_t(good.size())), -1);
+}
+
+TEST(Rle, RefusesToCompressMoreThanItWouldExpand) {
+    TempDataDir dir;
+    uint8_t byte = 0, out[16];
+    EXPECT_EQ(rle_CompressBuffer(out, &byte, kRleMaxExpandedSize + 1), 0u);
+    EXPECT_EQ(dir.TraceLines().back().rfind("Warning: Too much data to compress", 0), 0u);
+}
+
+}  // namespace
