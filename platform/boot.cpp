@@ -5,6 +5,9 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
+#include "kernel/kernel.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/sim/loc_ring.h"
 
 void boot_RegisterAll() {
     static bool done = false;
@@ -13,8 +16,11 @@ void boot_RegisterAll() {
     // Kernel and core services, then the AI runtime, the battle world, the
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
+    kernel_Create();  // the registry of pointer variables lives in the kernel
     aiObject_Register();  // also builds the AI sine table
     ai_RegisterClasses();
     aiArtefact_RegisterClasses();
     aiPlanner_RegisterClasses();
+    loc_RegisterPointers();
+    rm_Register();
 }

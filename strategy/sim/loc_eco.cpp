@@ -1,0 +1,94 @@
+// loc_eco.cpp -- the location record: creation, the ring, deletion and
+// relocation.
+#include "strategy/sim/loc_eco.h"
+
+#include <cstring>
+
+#include "strategy/sim/sim_state.h"
+
+loc_eco::loc_eco(const char* locName, int flag, int owner, const loc_Position& position,
+                 float people, float cash, const loc_TradeExperience& experience,
+                 loc_eco* neighbour) {
+    (void)flag;  // the creators pass it; nothing in the record keeps it
+    if (neighbour) {
+        next = neighbour;
+        prev = neighbour->prev;
+        prev->next = this;
+        neighbour->prev = this;
+    } else {
+        next = prev = this;
+    }
+    ++gStrat.locationCount;
+    serial = gStrat.locationCount;
+
+    std::memset(name, 0, sizeof name);
+    if (locName) std::strncpy(name, locName, sizeof name - 1);
+    clan = static_cast<uint8_t>(owner);
+    mapX = position.x;
+    mapY = position.y;
+    territory = position.territory;
+    population = people;
+    money = cash;
+    builderExp = experience.builders;
+    bakerExp = experience.bakers;
+    armourerExp = experience.armourers;
+    jewellerExp = experience.jewellers;
+    tailorExp = experience.tailors;
+
+    prisoners.Init(LOC_PRISONER_LIST_VALUE, this);
+
+    // Creation values; every other field stays as the heap zero-filled it.
+    morale = 1.0f;
+    hunger = 0.0f;
+    dietImbalance = 1.0f;
+    health = 1.0f;
+    clothing = 1.0f;
+    incomeRate = 0.15f;
+    for (int g = 0; g < GOODS_COUNT; ++g) {
+        prices[g].current = goods_BasePrice(g);
+        prices[g].pending = goods_BasePrice(g);
+    }
+    farmingOn = 1;
+    quarryProduct = 1;
+    forestryOn = 1;
+    mineProduct = 1;
+    bakerRecipe = 2;
+    tailorsOn = 1;
+    cull5 = 8;
+    cull6 = 10;
+    cull7 = 0;
+    autoTrade = 1;
+    for (uint8_t& share : tradeShares) share = 100;
+    rationSize = 1.0f;
+    landEfficiency = 0.7f;
+    workerScreen[0] = 73;
+    workerScreen[1] = 50;
+    recipeFactors[0] = 0.1f;
+    recipeFactors[1] = 0.2f;
+    recipeFactors[2] = 0.0f;
+    recipeFactors[3] = 0.0f;
+}
+
+void loc_eco::Relocate(const KernelRelocation& relocation) {
+    relocation.Move(armyRing);
+    armiesPresent.Relocate(relocation);
+    neighbours.Relocate(relocation);
+    prisoners.Relocate(relocation);
+    for (loc_SellerRing& ring : sellerRings) relocation.Move(ring.head);
+    relocation.Move(sentCaravans);
+    relocation.Move(landRing);
+    relocation.Move(buildingRing);
+    relocation.Move(next);
+    relocation.Move(prev);
+}
+
+loc_eco::~loc_eco() {
+    --gStrat.locationCount;
+    loc_eco* successor = (next != this) ? next : nullptr;
+    if (successor) {
+        prev->next = next;
+        next->prev = prev;
+    }
+    next = prev = this;
+    gStrat.currentLocation = successor;
+}

@@ -1,0 +1,85 @@
+// screen_link.cpp -- the headless stand-in for the strategic screens.
+#include "strategy/sim/screen_link.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "kernel/numeric.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_stock.h"
+#include "strategy/sim/sim_state.h"
+
+screenLink_State gScreenLink;
+
+namespace {
+// The headless page: every combination passes, nothing is drawn.
+event_type* HeadlessPost(const char* text, int category, int kind, int buttons,
+                         event_Handler handler, void* data, int force) {
+    (void)force;
+    event_type& page = gScreenLink.pages[gScreenLink.postedCount % EVENT_PAGE_COUNT];
+    std::memset(&page, 0, sizeof page);
+    if (text) std::strncpy(page.text, text, sizeof page.text - 1);
+    page.category = category;
+    page.kind = kind;
+    page.buttons = buttons;
+    page.handler = handler;
+    page.data = data;
+    ++gScreenLink.postedCount;
+    return &page;
+}
+
+const screenLink_Services kHeadless = {HeadlessPost};
+const screenLink_Services* gServices = &kHeadless;
+}  // namespace
+
+void screenLink_Install(const screenLink_Services* services) {
+    gServices = services ? services : &kHeadless;
+}
+
+void screenLink_Reset() {
+    std::memset(&gScreenLink, 0, sizeof gScreenLink);
+    gServices = &kHeadless;
+}
+
+const event_type* screenLink_Posted(int n) {
+    if (n < 0 || n >= gScreenLink.postedCount || gScreenLink.postedCount - n > EVENT_PAGE_COUNT)
+        return nullptr;
+    return &gScreenLink.pages[n % EVENT_PAGE_COUNT];
+}
+
+event_type* event_Post(const char* text, int category, int kind, int buttons,
+                       event_Handler handler, void* data, int force) {
+    return gServices->Post(text, category, kind, buttons, handler, data, force);
+}
+
+event_type* event_PostPlain(const char* text) {
+    return event_Post(text, 3, 0, 0, nullptr, nullptr, 0);
+}
+
+float mapView_WorkRadius(const loc_eco* location) {
+    if (!location) return 1.8f;
+    int people = num_TruncToInt(location->population);
+    if (people < 0) people = 0;
+    return std::sqrt(float(people)) / 6.0f + 1.8f;
+}
+
+int mapView_StrongholdRadius(int strongholdKind) {
+    (void)strongholdKind;
+    return 10;
+}
+
+void rm_AddLocationGoods(loc_eco* location, int goods, int16_t amount) {
+    if (float* field = loc_StockField(location, goods)) *field += amount;
+}
+
+void rmScreen_WorkersLoad() {
+    const loc_eco* l = gStrat.currentLocation;
+    if (!l) return;
+    std::memcpy(gScreenLink.jobSliders, l->jobs, sizeof gScreenLink.jobSliders);
+}
+
+void rmScreen_WorkersLoadLocks() {
+    const loc_eco* l = gStrat.currentLocation;
+    if (!l) return;
+    std::memcpy(gScreenLink.jobLockCopies, l->jobLocks, sizeof gScreenLink.jobLockCopies);
+}

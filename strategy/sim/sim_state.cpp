@@ -1,0 +1,13 @@
+// sim_state.cpp -- the strategic simulation's grouped state.
+#include "strategy/sim/sim_state.h"
+
+#include <cstring>
+
+strat_State gStrat;
+
+void strat_ResetState() { std::memset(&gStrat, 0, sizeof gStrat); }
+
+const strat_BuildingType* strat_BuildingTypeOf(int type) {
+    if (type < BUILDING_TYPE_FIRST || type > BUILDING_TYPE_LAST) return nullptr;
+    return &gStrat.buildingTypes[type];
+}

@@ -1,0 +1,42 @@
+// sim_state.h -- the strategic simulation's own state outside the records:
+// the current location (head of the location ring), the counts and the
+// flags, and the building type table it reads.  Kept in one place so that a
+// test can build a small world and throw it away with one reset.
+#pragma once
+
+#include <cstdint>
+
+#include "strategy/sim/strat_constants.h"
+
+class loc_eco;
+
+// One building type as the strategic game reads it.  The table is filled at
+// start-up from the AI model definitions; entry 0 holds no building.
+struct strat_BuildingType {
+    uint8_t categories;  // category flags 1, 4, 16, 32, 64
+    int32_t duration;    // builder-days
+    int32_t timber;      // goods 0 per building
+    int32_t stone;       // goods 1 per building
+    int32_t strength;
+    int32_t capacity;
+    int32_t tech;        // level 0 to 4
+    int32_t nameText;    // text id of its name
+};
+
+struct strat_State {
+    loc_eco* currentLocation;  // head of the ring; every per-location call works on it
+    int16_t locationCount;
+    uint8_t locationChanged;   // the daily step brings the current location up to date
+    uint8_t currentClan;       // owner of the current location
+    strat_BuildingType buildingTypes[BUILDING_TYPE_COUNT];
+};
+
+extern strat_State gStrat;
+
+// Empties the state (no locations, no building types).  The records in the
+// kernel heap are the heap's business: a test throws its heap away after.
+void strat_ResetState();
+
+// The building type of a number from data, or null when the number is not
+// a building type 1 to 81 (strongholds, 1000 and above, have no entry).
+const strat_BuildingType* strat_BuildingTypeOf(int type);
