@@ -1,6 +1,7 @@
 // ai_object.cpp -- CAIObject and the AI object module's registration.
 #include "ai/runtime/ai_object.h"
 
+#include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_root.h"
 
 uint32_t CAIObject::GetClassId() const { return sClassEntry->id; }
@@ -16,5 +17,8 @@ CAIObject* CAIObject::Create() { return new CAIObject(); }
 void CAIObject::RegisterClass() { sClassEntry = aiClass_Register("CAIObject", &CAIObject::Create); }
 
 void aiObject_Register() {
+    // The sine table is read by the AI, the battle world and the 3D side
+    // from the first battle on; it is built once and never changes.
+    aiMath_BuildSineTable();
     CAIObject::RegisterClass();
 }
