@@ -191,6 +191,8 @@ void CKernel::RunPasses(int state, const KernelStateOps& ops) {
     bool pausable = state != STATE_BATTLE && state != STATE_NETBATTLE;
     while (mRequestedState == mPreviousState) {
         host_BeginPass();
+        // Events first, so that the active flag is this pass's.
+        int quit = host_PumpEvents();
         if (host_AppActive()) {
             ReadKeys();
             // The pause key toggles on its press, not on every pass it is held.
@@ -210,7 +212,8 @@ void CKernel::RunPasses(int state, const KernelStateOps& ops) {
                 mRunningStartTick = now - uint32_t(mRunningTime);
             }
         }
-        if (host_PumpEvents() && mRequestedState != STATE_QUIT) SetState(STATE_QUIT);
+        quit |= host_PumpEvents();
+        if (quit && mRequestedState != STATE_QUIT) SetState(STATE_QUIT);
     }
 }
 

@@ -1,8 +1,11 @@
 // main.cpp -- the entry point of glenmorven.
 #include "kernel/failure.h"
+#include "kernel/kernel.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
     err_InstallFaultHandlers();
-    return program_Main(argc, argv, HOST_SDL);
+    int status = program_Main(argc, argv, HOST_SDL);
+    kernel_Destroy();
+    return status;
 }

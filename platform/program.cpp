@@ -1,14 +1,27 @@
-// program.cpp -- start-up and the top-level loop.
+// program.cpp -- start-up, the table of game states, and the kernel loop.
 #include "platform/program.h"
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "battle/battle_state.h"
+#include "frontend/fd_state.h"
+#include "kernel/kernel.h"
 #include "kernel/trace.h"
 #include "platform/boot.h"
-#include "platform/host/headless.h"
-#include "platform/host/keys.h"
+#include "platform/movie_intro.h"
+#include "strategy/screens/rm_state.h"
+
+// Every game state of the program, as the kernel loop drives them.
+static KernelProgram ProgramStates() {
+    KernelProgram program;
+    program.intro = {movie_IntroStartup, movie_IntroUpdate, movie_IntroShutdown};
+    program.frontEnd = {fd_Startup, fd_Update, fd_Shutdown};
+    program.strategic = {rm_Startup, rm_Update, rm_Shutdown};
+    program.battle = {battle_Startup, battle_FrameStep, battle_Shutdown};
+    program.netBattle = {battle_NetStartup, battle_NetFrameStep, battle_NetShutdown};
+    return program;
+}
 
 int program_Main(int argc, char** argv, HostBackendKind backend) {
     bool fullscreen = false;
@@ -29,14 +42,12 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         return 1;
     }
 
-    std::vector<uint16_t> frame(800 * 600, 0);
-    for (;;) {
-        host_BeginPass();
-        host_ReadKeyboard(keyState);
-        if (host_PumpEvents()) break;
-        if (key_Held(keyState, KEY_ESCAPE) && key_Held(keyState, KEY_BACK)) break;
-        host_Present16(frame.data(), 800, 800, 600, false);
-    }
+    // The loop runs until state 1: closing the window, or Escape with
+    // Backspace held together, requests it.
+    CKernel& kernel = kernel_Create();
+    kernel.ResetStates();
+    kernel.Reset();
+    kernel.Run(ProgramStates());
 
     host_CloseWindow();
     host_Shutdown();

@@ -4,6 +4,9 @@
 #include "platform/host/headless.h"
 #include "platform/host/keys.h"
 #include "platform/program.h"
+
+#include <string>
+#include <vector>
 #include "testsupport/test_env.h"
 
 namespace {
@@ -34,4 +37,49 @@ TEST(Program, EscapeWithBackspaceQuits) {
                   hostHeadless_At(4, {HEADLESS_KEY_DOWN, KEY_BACK});
               }),
               0);
+}
+
+TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
+    TempDataDir dir;
+    EXPECT_EQ(RunWithScript([] {
+                  hostHeadless_KeyTap(2, KEY_F1);      // front end: a new campaign
+                  hostHeadless_KeyTap(5, KEY_B);       // strategic game: a battle
+                  hostHeadless_KeyTap(8, KEY_ESCAPE);  // battle: back to the strategic game
+                  hostHeadless_KeyTap(11, KEY_ESCAPE); // strategic game: the front end
+                  hostHeadless_KeyTap(14, KEY_ESCAPE); // front end: quit
+              }),
+              0);
+    std::vector<std::string> trace = dir.TraceLines();
+    std::vector<std::string> states;
+    for (const std::string& line : trace)
+        if (line.find("Kernel: ") != std::string::npos || line.find("Campaign") != std::string::npos)
+            states.push_back(line.substr(line.find_first_not_of('\t')));
+    std::vector<std::string> expected = {
+        "Enter:  Kernel: Intro startup",
+        "Leave:  Kernel: intro startup - FAILED",  // no movie can be played
+        "Enter:  Kernel: intro shutdown",
+        "Leave:  Kernel: intro shutdown",
+        "Enter:  Kernel: Front end startup",
+        "Leave:  Kernel: Front end startup - success",
+        "Enter:  Kernel: Front end shutdown",
+        "Leave:  Kernel: Front end shutdown",
+        "Enter:  Kernel: Resource management startup",
+        "Campaign \"Glenmorven\" begun",
+        "Leave:  Kernel: Resource management startup - success",
+        "Enter:  Kernel: Resource management shutdown",
+        "Leave:  Kernel: Resource management shutdown",
+        "Enter:  Kernel: 3D interlude startup",
+        "Leave:  Kernel: 3D interlude startup - success",
+        "Enter:  Kernel: 3D interlude shutdown",
+        "Leave:  Kernel: 3D interlude shutdown",
+        "Enter:  Kernel: Resource management startup",
+        "Campaign \"Glenmorven\" begun",  // no heap image yet: the heap was emptied
+        "Leave:  Kernel: Resource management startup - success",
+        "Enter:  Kernel: Resource management shutdown",
+        "Leave:  Kernel: Resource management shutdown",
+        "Enter:  Kernel: Front end startup",
+        "Leave:  Kernel: Front end startup - success",
+        "Enter:  Kernel: Front end shutdown",
+        "Leave:  Kernel: Front end shutdown"};
+    EXPECT_EQ(states, expected);
 }

@@ -88,22 +88,45 @@ int WritePng(const char* out) {
     return 0;
 }
 
+// Labels are drawn straight from our font art, not through the pools, so
+// that the bank shown may fill the pools alone.
+int DrawLabel(surface_type* s, const std::vector<SpriteArt>& fonts, int x, int y, int number) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", number);
+    for (const char* p = text; *p; ++p) {
+        const SpriteArt& a = fonts[size_t(kLabelFont) * kGlyphsPerFont + size_t(*p - '0') + 52];
+        for (int r = 0; r < a.height; ++r)
+            for (int c = 0; c < a.width; ++c) {
+                int px = x + a.xOffset + c, py = y + a.yOffset + r;
+                uint16_t v = a.pixels[size_t(r) * a.width + c];
+                if (v && px >= 0 && py >= 0 && px < s->width && py < s->height)
+                    reinterpret_cast<uint16_t*>(s->pixels + size_t(py) * s->pitch)[px] = v;
+            }
+        x += a.width + a.xOffset;
+    }
+    return x;
+}
+
 int Sheet(const char* bank, const char* out) {
     std::vector<uint8_t> bytes;
     if (!(HostFileExists(bank) ? ReadHost(bank, &bytes) : ReadArchive(bank, &bytes))) {
         fprintf(stderr, "glentool gfx: no bank \"%s\" (neither a file nor in DAD.IO here)\n", bank);
         return 1;
     }
-    LoadFonts();
-    const int32_t first = draw2d_FrameCount();
-    const int32_t count = draw2d_AppendSpriteBankBytes(bank, bytes.data(), bytes.size());
-    int cellW = draw2d_TextWidth("00000", kLabelFont) + 6, frameH = 0;
+    kernel_Create();
+    gPixelFormat = 1;
+    draw2d_LoadSpriteBankBytes(bank, bytes.data(), bytes.size());
+    const int32_t count = gResidentFrames;
+    gAppendedFrames = 0;
+    gAppendedPixelBytes = 0;
+    const std::vector<SpriteArt> fonts = spriteGen_FontBlock();
+    int cellW = 40, frameH = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const sprite_frame* h = draw2d_Frame(first + i);
+        const sprite_frame* h = draw2d_Frame(i);
         cellW = std::max(cellW, h->width + std::max<int>(h->xOffset, 0) + 6);
         frameH = std::max(frameH, h->height + std::max<int>(h->yOffset, 0));
     }
-    const int labelH = 16, cellH = frameH + labelH + 6;
+    const int labelH = 14, cellH = frameH + labelH + 6;
     const int columns = std::max(1, std::min<int>(count, 1600 / cellW));
     const int rows = std::max(1, (count + columns - 1) / columns);
     if (int64_t(rows) * cellH > 32000 || int64_t(columns) * cellW > 32000) {
@@ -113,8 +136,8 @@ int Sheet(const char* bank, const char* out) {
     surface_type* s = StartImage(columns * cellW, rows * cellH);
     for (int32_t i = 0; i < count; ++i) {
         int x = (i % columns) * cellW + 3, y = (i / columns) * cellH + 3;
-        draw2d_DrawNumber(s, int16_t(x), int16_t(y), i, 10, kLabelFont, 0);
-        draw2d_BlitSprite(s, int16_t(x), int16_t(y + labelH), int16_t(first + i));
+        DrawLabel(s, fonts, x, y - 2, i);
+        draw2d_BlitSprite(s, int16_t(x), int16_t(y + labelH), int16_t(i));
     }
     return WritePng(out);
 }

@@ -1,0 +1,36 @@
+// battle_standin.cpp -- the battle states until the battle exists: a battle
+// that runs until Escape and then goes back to the state that started it.
+#include <cstdint>
+#include <vector>
+
+#include "battle/battle_state.h"
+#include "kernel/kernel.h"
+#include "kernel/trace.h"
+#include "platform/host/host.h"
+#include "platform/host/keys.h"
+
+static int gReturnState;
+static bool gEscapeHeld;
+
+void battle_Startup() {
+    // The strategic game gets its heap back; a battle the front end set up
+    // ends in the front end's results state.
+    int from = gKernel->PreviousState();
+    gReturnState = from == STATE_STRATEGIC ? STATE_STRATEGIC : STATE_FRONTEND_RESULTS;
+    gEscapeHeld = key_Held(keyState, KEY_ESCAPE);
+}
+
+void battle_FrameStep() {
+    bool escape = key_Held(keyState, KEY_ESCAPE);
+    if (escape && !gEscapeHeld) gKernel->SetState(gReturnState);
+    gEscapeHeld = escape;
+    static std::vector<uint16_t> black(800 * 600, 0);
+    host_Present16(black.data(), 800, 800, 600, false);
+}
+
+void battle_Shutdown() {}
+
+// There is no game file to hand over yet, so a networked battle cannot start.
+void battle_NetStartup() { trace_Error("No transfer file for network game"); }
+void battle_NetFrameStep() {}
+void battle_NetShutdown() {}
