@@ -1,6 +1,7 @@
 // databuild_spritebanks.cpp -- generated sprite banks into the archive.
 #include "tools/databuild/databuild_spritebanks.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -9,6 +10,9 @@
 
 bool databuild_SpriteBanks(DataBuild& build, std::string* error) {
     std::string manifestPath = build.sourceDir + "/sprite_banks.txt";
+    std::error_code ec;
+    // A source tree without a manifest asks for no banks.
+    if (!std::filesystem::exists(manifestPath, ec)) return true;
     std::ifstream in(manifestPath, std::ios::binary);
     if (!in) {
         *error = "cannot read " + manifestPath;

@@ -10,6 +10,7 @@
 #include "gfx2d/spritebank.h"
 #include "kernel/kernel.h"
 #include "testsupport/test_env.h"
+#include "tools/databuild/databuild_spritebanks.h"
 #include "tools/databuild/font_glyphs.h"
 #include "tools/databuild/spritegen.h"
 
@@ -88,4 +89,25 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         draw2d_FreeSpriteBanks();
     }
     kernel_SetGlobal(previous);
+}
+
+// The data builder puts the manifest's banks into the archive.
+TEST(SpriteGen, TheDataBuildStepAddsTheBanksToTheArchive) {
+    TempDataDir dir;
+    DataBuild build;
+    build.outDir = dir.Path();
+    build.sourceDir = dir.Path() + "/source";
+    std::string error;
+    // No manifest: nothing asked, nothing made.
+    ASSERT_TRUE(databuild_SpriteBanks(build, &error)) << error;
+    EXPECT_FALSE(build.archive.Contains("hollo\\data\\graphics\\sprites\\base\\basesprs.bin"));
+    build.sourceDir = GLEN_SOURCE_DIR "/data";
+    ASSERT_TRUE(databuild_SpriteBanks(build, &error)) << error;
+    EXPECT_TRUE(build.archive.Contains("hollo\\data\\graphics\\sprites\\base\\basesprs.bin"));
+    EXPECT_TRUE(build.archive.Contains("fenwy\\data\\sprites\\english\\etxtfonts.bin"));
+    // A broken manifest stops the build with its line.
+    dir.WriteFile("bad\\sprite_banks.txt", "bank x.bin\nframes 3\n");
+    build.sourceDir = dir.Path() + "/bad";
+    EXPECT_FALSE(databuild_SpriteBanks(build, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
