@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct AIClassEntry;
+class CScript;
 
 constexpr int kOffenceCodes = 18;  // 0 no weapon .. 17 pitchfork
 constexpr int kDefenceCodes = 5;   // 0 none .. 4 knight shield
@@ -51,3 +52,11 @@ enum {
     KIND_RAM = 2838,            // stance 11, kind 22
     KIND_SIEGE_TOWER = 3095,    // stance 12, kind 23
 };
+
+// The script keyword "CreateClassIDs" "(" enumeration ")": every integer
+// member of the named enumeration becomes the class id of the class "C"
+// followed by the member's name: a registered class's id, else the id of a
+// class of the equipment tables above (registered or not yet), else 0.
+// Registered from the battle's registration function.
+void aiSetup_RegisterClassIdKeyword();
+void aiSetup_CreateClassIds(CScript* script);

@@ -6,6 +6,7 @@
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
 #include "ai/runtime/script_keyword.h"
+#include "battle/equipment_codes.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/loc_ring.h"
@@ -23,6 +24,7 @@ void boot_RegisterAll() {
     aiArtefact_RegisterClasses();
     aiPlanner_RegisterClasses();
     aiScript_RegisterKeywords();
+    aiSetup_RegisterClassIdKeyword();
     loc_RegisterPointers();
     rm_Register();
 }
