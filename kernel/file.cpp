@@ -383,6 +383,8 @@ void CFile::SetTumbler(int flag) {
     if (mTumbler && IsOpen()) StartTumbler();
 }
 
+void CFile::SeedTumbler(const char* text) { mTumblerByte = TumblerStart(text ? text : ""); }
+
 int CFile::StartTumbler() {
     if (mState == STATE_UNNAMED) {
         Report("Un-named file on StartTumbler()");

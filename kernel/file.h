@@ -71,6 +71,9 @@ public:
     void SetTumbler(int flag);
     int GetTumbler() const { return mTumbler; }
     int StartTumbler();
+    // Starts the running byte from the given text instead of the name, so
+    // that a file and a copy of it under another name or path chain alike.
+    void SeedTumbler(const char* text);
 
 private:
     // Reports "File \"name\" : message"; fatal unless warn-only, in which

@@ -1,8 +1,12 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "platform/boot.h"
 
-#include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_object.h"
+#include "ai/runtime/ai_planner.h"
+#include "ai/runtime/script_keyword.h"
+#include "battle/equipment_codes.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/loc_ring.h"
@@ -15,10 +19,12 @@ void boot_RegisterAll() {
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
     kernel_Create();  // the registry of pointer variables lives in the kernel
-    aiObject_Register();
-    // The sine table is read by the AI, the battle world and the 3D side
-    // from the first battle on; it is built once and never changes.
-    aiMath_BuildSineTable();
+    aiObject_Register();  // also builds the AI sine table
+    ai_RegisterClasses();
+    aiArtefact_RegisterClasses();
+    aiPlanner_RegisterClasses();
+    aiScript_RegisterKeywords();
+    aiSetup_RegisterClassIdKeyword();
     loc_RegisterPointers();
     rm_Register();
 }

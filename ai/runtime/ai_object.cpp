@@ -1,7 +1,11 @@
 // ai_object.cpp -- CAIObject and the AI object module's registration.
 #include "ai/runtime/ai_object.h"
 
+#include <ctime>
+
+#include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_root.h"
+#include "kernel/random.h"
 
 uint32_t CAIObject::GetClassId() const { return sClassEntry->id; }
 const char* CAIObject::GetClassName() const { return sClassEntry->name; }
@@ -15,6 +19,15 @@ CAIObject* CAIObject::Create() { return new CAIObject(); }
 
 void CAIObject::RegisterClass() { sClassEntry = aiClass_Register("CAIObject", &CAIObject::Create); }
 
+static_assert(sizeof gGameRandomState / sizeof gGameRandomState[0] == kRandStateWords);
+int32_t gGameRandomState[35];
+
 void aiObject_Register() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    rand_Seed(gGameRandomState, int32_t(uint32_t(now.tv_sec)));
+    // The sine table is read by the AI, the battle world and the 3D side
+    // from the first battle on; it is built once and never changes.
+    aiMath_BuildSineTable();
     CAIObject::RegisterClass();
 }

@@ -53,6 +53,11 @@ public:                                                                         
                                                                                           \
 private:
 
+// The program's game random state (the core generator's 35 words): seeded
+// from the time of day at start-up, reseeded by the battle set-up, drawn
+// from by the battle before every tick to reseed the AI's generator.
+extern int32_t gGameRandomState[35];
+
 // The AI object module's registration: the memory trace switch, the sine
 // table, the game random seed and CAIObject itself.  Called once from the
 // boot sequence.

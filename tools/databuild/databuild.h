@@ -1,5 +1,6 @@
 // databuild.h -- the data builder: makes, from the sources in data/ and from
 // generators, the data folder the program runs in.  Builds are deterministic.
+// The archive writer reports its own failures as fatal errors.
 #pragma once
 
 #include <string>

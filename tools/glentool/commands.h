@@ -2,6 +2,8 @@
 // name and returns the process status; errors go to standard error.
 #pragma once
 
+int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
+int glentool_Script(int argc, char** argv);

@@ -13,6 +13,13 @@ struct Command {
 };
 
 const Command kCommands[] = {
+    {"dad", glentool_Dad, "dad pack FOLDER ARCHIVE pack a host folder into a data archive\n"
+                          "  glentool dad build SCRIPT ARCHIVE\n"
+                          "                         pack the files a build script names\n"
+                          "  glentool dad list ARCHIVE\n"
+                          "                         list an archive's files and sizes\n"
+                          "  glentool dad cat ARCHIVE PATH\n"
+                          "                         write one file of an archive to standard output"},
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
     {"gamefile", glentool_Gamefile, "gamefile dump [--fields] FILE\n"
                                     "                         print a game file's blocks\n"
@@ -21,6 +28,8 @@ const Command kCommands[] = {
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
+    {"script", glentool_Script, "script dump FILE...    read AI scripts into one tree and print it\n"
+                                "  glentool script check FILE...   only report their errors"},
 };
 
 int Usage() {

@@ -59,6 +59,15 @@ TEST(AIClassRegistry, EveryRegisteredClassHasADistinctId) {
     EXPECT_GE(aiClass_Count(), 1);
 }
 
+TEST(AIObjectRegistration, SeedsTheGameRandomStateAndRegistersCAIObject) {
+    boot_RegisterAll();
+    EXPECT_EQ(gGameRandomState[1], 123456789);  // the seeding step's second word
+    EXPECT_EQ(aiClass_GetId("CAIObject"), aiClass_Hash("CAIObject"));
+    for (const char* name : {"CAISelectionSet", "CAIPlayer", "CAITimeBomb", "CAIActor", "CAIAgent",
+                             "CAICommand", "CAISequencer"})
+        EXPECT_NE(aiClass_FindByName(name), nullptr) << name;
+}
+
 TEST(AIClassRegistryDeathTest, RegistrationPastTheTableIsFatal) {
     EXPECT_EXIT(
         {

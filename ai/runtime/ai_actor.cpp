@@ -1,0 +1,166 @@
+// ai_actor.cpp -- CAIActor: scheduling on the actor wheel, the message
+// queue, agent membership.
+#include "ai/runtime/ai_actor.h"
+
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_message.h"
+#include "kernel/numeric.h"
+
+CAIActor::CAIActor() { ai_AddActor(this); }
+
+CAIActor::~CAIActor() { ai_RemoveActor(this); }
+
+static bool Unlink(CAIActor** link, CAIActor* actor) {
+    while (*link && *link != actor) link = &(*link)->bucketLink;
+    if (!*link) return false;
+    *link = actor->bucketLink;
+    actor->bucketLink = nullptr;
+    return true;
+}
+
+// The actor is in its bucket, or in the bucket the tick is running.
+static void UnlinkFromBucket(CAIActor* actor) {
+    if (!Unlink(&ai_kernel.actorBuckets[actor->dueTick & kAIWheelMask], actor))
+        Unlink(&ai_kernel.runningActors, actor);
+}
+
+void CAIActor::ScheduleAt(CAIActor* actor, uint32_t t) {
+    if (t != 0 && t <= actor->dueTick) return;
+    switch (actor->Condition()) {
+    case 0:
+        if (actor->dueTick != 0) UnlinkFromBucket(actor);
+        if (t != 0) {
+            CAIActor*& head = ai_kernel.actorBuckets[t & kAIWheelMask];
+            actor->bucketLink = head;
+            head = actor;
+        } else {
+            actor->bucketLink = nullptr;
+        }
+        actor->dueTick = t;
+        break;
+    case 1:
+        if (actor->dueTick != 0) UnlinkFromBucket(actor);
+        actor->bucketLink = ai_kernel.dyingActors;
+        ai_kernel.dyingActors = actor;
+        actor->SetCondition(2);
+        actor->dueTick = t;
+        break;
+    default:
+        actor->dueTick = t;
+        break;
+    }
+}
+
+void CAIActor::Enqueue(ai_message* message) {
+    message->next = nullptr;
+    if (queueTail)
+        queueTail->next = message;
+    else
+        queueHead = message;
+    queueTail = message;
+}
+
+void CAIActor::ProcessMessages() {
+    while (ai_message* message = queueHead) {
+        queueHead = message->next;
+        if (!queueHead) queueTail = nullptr;
+        switch (message->type) {
+        case 1: OnEnemyInView(message); break;
+        case 2: OnViewClear(message); break;
+        case 3: OnMissileHit(message); break;
+        case 5: OnDeathSeen(message); break;
+        case 6: OnAlarm(message); break;
+        case 7: OnRoutCall(message); break;
+        case 8: OnOpponentCall(message); break;
+        case 9: OnMessage9(message); break;
+        default: break;  // type 4 and unknown types are dropped unread
+        }
+        ai_FreeMessage(message);
+    }
+}
+
+void CAIActor::SetAgentIndex(CAIAgent* a, int32_t index) {
+    if (a == agent) memberIndex = index;
+}
+
+int32_t CAIActor::GetAgentIndex(CAIAgent* a) const { return a == agent ? memberIndex : -1; }
+
+CAIAgent* CAIActor::GetAgent(uint32_t classId) const {
+    return agent && agent->IsKindOf(classId) ? agent : nullptr;
+}
+
+void CAIActor::SetAgent(CAIActor* actor, CAIAgent* a, int32_t index) {
+    if (a == actor->agent) return;
+    if (actor->agent) {
+        actor->actorFlags &= ~ACTOR_BUSY;
+        if (actor->actorFlags & ACTOR_JOINED) {
+            actor->agent->MemberLeaves(actor->memberIndex);
+            actor->actorFlags &= ~ACTOR_JOINED;
+        }
+    }
+    actor->agent = a;
+    actor->memberIndex = index;
+    if (a) {
+        actor->actorFlags |= ACTOR_BUSY | ACTOR_FIRST_STEP | ACTOR_JOINED;
+        a->MemberJoins(index);
+    }
+}
+
+void CAIActor::Rescheduled(int answer) {
+    switch (answer) {
+    case 1:
+        ScheduleAt(this, 0);
+        actorFlags &= ~ACTOR_BUSY;
+        break;
+    case 2: ScheduleAt(this, dueTick); break;
+    case 3: ScheduleAt(this, dueTick + 1); break;
+    case 4: ScheduleAt(this, 0); break;
+    default: break;
+    }
+}
+
+int CAIActor::StepAgent(CAIActor* actor) {
+    int again = (actor->actorFlags & ACTOR_FIRST_STEP) ? 0 : 1;
+    actor->actorFlags &= ~ACTOR_FIRST_STEP;
+    int answer = actor->agent ? actor->agent->StepMember(actor->memberIndex, again) : 1;
+    actor->Rescheduled(answer);
+    return answer;
+}
+
+void CAIActor::Update() {
+    if (!(actorFlags & ACTOR_BUSY) || !agent) {
+        ScheduleAt(this, 0);
+        return;
+    }
+    if (!(actorFlags & ACTOR_JOINED)) {
+        agent->MemberJoins(memberIndex);
+        actorFlags |= ACTOR_JOINED;
+    }
+    StepAgent(this);
+}
+
+int CAIActor::WakeForAgent(CAIActor* actor, CAIAgent* a) {
+    if (a != actor->agent) return 0;
+    actor->actorFlags |= ACTOR_BUSY;
+    if (actor->dueTick != 0) return 2;
+    ScheduleAt(actor, ai_kernel.tick + 1);
+    return 1;
+}
+
+void CAIActor::Die() {
+    ai_BroadcastToPerceived(this, ai_kernel.tick, 5, nullptr, nullptr,
+                            num_TruncToInt(sightRadius));
+    dueTick = kAINever;
+    // Leaving the map cell and the minimap arrives with the AI map.
+    state &= ~(kArtefactConditionMask | (15u << 8) | (1u << 30));
+    SetCondition(3);
+}
+
+void CAIActor::Perceive(CAIActor* actor, float radius) {
+    AIPerception& p = ai_kernel.perception;
+    p.rowCount = 0;
+    p.enemyCount = 0;
+    p.enemyStrength = 0.0f;
+    p.friendStrength = 0.0f;
+}

@@ -1,0 +1,79 @@
+// ai_actor.h -- CAIActor, the base of everything that acts in the battle
+// world: its place on the actor wheel of the tick, its message queue, its
+// membership in one behaviour agent and its perception.
+//
+// Perception and the path state arrive with the AI map; until then an actor
+// perceives nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/runtime/ai_artefact.h"
+
+class CAIAgent;
+struct ai_message;
+
+// actorFlags bits.
+enum : uint32_t {
+    ACTOR_SEES_ENEMY = 1u << 0,
+    ACTOR_BUSY = 1u << 1,
+    ACTOR_FIRST_STEP = 1u << 2,
+    ACTOR_JOINED = 1u << 3,
+    ACTOR_ENTERING = 1u << 4,
+};
+
+class CAIActor : public CAIArtefact {
+    AI_CLASS(CAIActor, CAIArtefact)
+public:
+    CAIActor();
+    ~CAIActor() override;
+
+    virtual void ProcessMessages();
+    // The message handlers, by message type: 3, 5, 6, 1, 2, 7, 8, 9.
+    virtual void OnMissileHit(ai_message* message) {}
+    virtual void OnDeathSeen(ai_message* message) {}
+    virtual void OnAlarm(ai_message* message) {}
+    virtual void OnEnemyInView(ai_message* message) {}
+    virtual void OnViewClear(ai_message* message) {}
+    virtual void OnRoutCall(ai_message* message) {}
+    virtual void OnOpponentCall(ai_message* message) {}
+    virtual void OnMessage9(ai_message* message) {}
+    virtual void SetAgentIndex(CAIAgent* agent, int32_t index);
+    virtual int32_t GetAgentIndex(CAIAgent* agent) const;
+    virtual CAIAgent* GetAgent(uint32_t classId) const;
+    virtual void Die();
+    virtual void Update();
+    // The base actor refuses to join.
+    virtual int JoinAgent(CAIAgent* agent) { return 0; }
+    virtual void LeaveAgent(CAIAgent* agent) {}
+    virtual float GetRank() const { return 0.0f; }
+    virtual float GetRating() const { return 0.0f; }
+    virtual int32_t GetGroupId() const { return -1; }
+    virtual int32_t GetGroupSize() const { return 1; }
+
+    // Keeps the later of the current and the requested due tick; 0 unschedules.
+    static void ScheduleAt(CAIActor* actor, uint32_t tick);
+    static void SetAgent(CAIActor* actor, CAIAgent* agent, int32_t index);
+    static int StepAgent(CAIActor* actor);
+    static int WakeForAgent(CAIActor* actor, CAIAgent* agent);
+    // Fills the shared perception list (empty until the AI map exists).
+    static void Perceive(CAIActor* actor, float radius);
+    // Appends a message to the queue.
+    void Enqueue(ai_message* message);
+
+    uint32_t actorFlags = 0;
+    uint32_t dueTick = 0;
+    uint32_t reserved = 0;
+    CAIActor* bucketLink = nullptr;
+    CAIAgent* agent = nullptr;
+    int32_t memberIndex = 0;
+    uint32_t derivedWord1 = 0;
+    float sightRadius = 0.0f;
+    uint32_t derivedWord2 = 0;
+    ai_message* queueHead = nullptr;
+    ai_message* queueTail = nullptr;
+    uint8_t* seenFlag = nullptr;
+
+private:
+    void Rescheduled(int answer);
+};

@@ -1,0 +1,125 @@
+// ai_kernel.cpp -- the AI's per-battle state, its reset and its tables.
+#include "ai/runtime/ai_kernel.h"
+
+#include <cstring>
+
+#include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_message.h"
+#include "ai/runtime/ai_planner.h"
+#include "ai/runtime/ai_player.h"
+#include "ai/runtime/ai_selection.h"
+#include "ai/runtime/ai_sequencer.h"
+#include "ai/runtime/ai_timebomb.h"
+#include "engine3d/pool.h"
+#include "kernel/trace.h"
+
+AIKernelState ai_kernel;
+
+void ai_RegisterClasses() {
+    CAISelectionSet::RegisterClass();
+    CAIPlayer::RegisterClass();
+    CAITimeBomb::RegisterClass();
+    CAIActor::RegisterClass();
+    CAIAgent::RegisterClass();
+    CAICommand::RegisterClass();
+    CAISequencer::RegisterClass();
+}
+
+void ai_Reset() {
+    // The message pool is the one thing outside the AI heap.
+    Pool* oldPool = ai_kernel.messagePool;
+    ai_kernel.messagePool = nullptr;
+    pool_Delete(oldPool);
+
+    ai_kernel.tick = 0xFFFFFFFFu;
+    ai_kernel.ticksPerSecond = 1;
+    ai_kernel.secondsPerTick = 1.0f;
+    ai_kernel.gameResult = 0;
+    ai_kernel.resultCountdown = -1;
+    ai_kernel.humanPlayer = -1;
+    ai_kernel.gameType = 0;
+    ai_kernel.dramaType = 0;
+
+    ai_kernel.playerCount = 0;
+    memset(ai_kernel.players, 0, sizeof ai_kernel.players);
+    ai_kernel.actorCount = 0;
+    memset(ai_kernel.actorBuckets, 0, sizeof ai_kernel.actorBuckets);
+    ai_kernel.dyingActors = nullptr;
+    ai_kernel.agentCount = 0;
+    memset(ai_kernel.agentBuckets, 0, sizeof ai_kernel.agentBuckets);
+    ai_kernel.parkedAgents = nullptr;
+    ai_kernel.runningActors = nullptr;
+    ai_kernel.runningAgents = nullptr;
+
+    ai_kernel.timeBombs = nullptr;
+    ai_kernel.activeSequencers = nullptr;
+    ai_kernel.deletedSequencers = nullptr;
+    ai_kernel.idleSequencers = nullptr;
+    ai_kernel.dangerCount = 0;
+    ai_kernel.prevTimeMs = 0;
+    ai_kernel.timeMs = 0;
+    ai_kernel.pendingMessages = nullptr;
+
+    ai_kernel.planner = new CAIStrateejomat();
+    ai_kernel.messagePool = pool_New(kAIMessagePoolSize, int32_t(sizeof(ai_message)));
+
+    ai_kernel.missileCount = 0;
+    ai_kernel.cheatMode = 0;
+    ai_kernel.resourcesTransferred = 0;
+    memset(ai_kernel.typedText, 0, sizeof ai_kernel.typedText);
+    memset(&ai_kernel.perception, 0, sizeof ai_kernel.perception);
+}
+
+void ai_End() {
+    // Everything else goes with the AI heap, but message nodes come from the
+    // general allocator: those still pending or queued go back to the pool
+    // and the pool is deleted, so that no battle leaks them.  The actors are
+    // still there (the AI heap goes after this).
+    Pool* pool = ai_kernel.messagePool;
+    if (!pool) return;
+    while (ai_message* m = ai_kernel.pendingMessages) {
+        ai_kernel.pendingMessages = m->next;
+        pool_Put(pool, m);
+    }
+    for (uint32_t i = 0; i < ai_kernel.actorCount; ++i) {
+        CAIActor* actor = ai_kernel.actors[i];
+        while (ai_message* m = actor->queueHead) {
+            actor->queueHead = m->next;
+            pool_Put(pool, m);
+        }
+        actor->queueTail = nullptr;
+    }
+    ai_kernel.messagePool = nullptr;
+    pool_Delete(pool);
+}
+
+void ai_AddActor(CAIActor* actor) {
+    if (ai_kernel.actorCount >= uint32_t(kAIMaxActors))
+        trace_Error("Too many actors: the actor table holds %d", kAIMaxActors);
+    ai_kernel.actors[ai_kernel.actorCount++] = actor;
+}
+
+void ai_RemoveActor(CAIActor* actor) {
+    for (uint32_t i = 0; i < ai_kernel.actorCount; ++i) {
+        if (ai_kernel.actors[i] == actor) {
+            ai_kernel.actors[i] = ai_kernel.actors[--ai_kernel.actorCount];
+            return;
+        }
+    }
+}
+
+void ai_AddAgent(CAIAgent* agent) {
+    if (ai_kernel.agentCount >= uint32_t(kAIMaxAgents))
+        trace_Error("Too many agents: the agent table holds %d", kAIMaxAgents);
+    ai_kernel.agents[ai_kernel.agentCount++] = agent;
+}
+
+void ai_RemoveAgent(CAIAgent* agent) {
+    for (uint32_t i = 0; i < ai_kernel.agentCount; ++i) {
+        if (ai_kernel.agents[i] == agent) {
+            ai_kernel.agents[i] = ai_kernel.agents[--ai_kernel.agentCount];
+            return;
+        }
+    }
+}

@@ -1,0 +1,98 @@
+// ai_kernel.h -- the per-battle state of the AI runtime, its reset, and the
+// registration of the AI kernel's base classes.
+//
+// Everything here is reset by ai_Reset at a battle's start, after the AI heap
+// exists; the objects it points to live in the AI heap and vanish with it.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/runtime/ai_missile.h"
+#include "ai/runtime/ai_perception.h"
+
+class CAIActor;
+class CAIAgent;
+class CAIPlayer;
+class CAISequencer;
+class CAIStrateejomat;
+class CAITimeBomb;
+struct Pool;
+struct ai_message;
+
+constexpr int kAIWheelSize = 256;  // buckets of each timing wheel
+constexpr uint32_t kAIWheelMask = 255;
+constexpr int kAIMaxActors = 512;
+constexpr int kAIMaxAgents = 512;
+constexpr int kAIMaxPlayers = 16;
+constexpr int kAITypedTextSize = 128;
+constexpr int kAIMessagePoolSize = 256;
+// A due tick of all ones: dead (actors), parked (agents), off the list (bombs).
+constexpr uint32_t kAINever = 0xFFFFFFFFu;
+
+// Relations between players, control types and outcomes.
+enum : int32_t { AI_RELATION_SELF = 1, AI_RELATION_ENEMY = 4 };
+enum : int32_t { AI_CONTROL_LOCAL = 1, AI_CONTROL_COMPUTER = 2, AI_CONTROL_REMOTE = 3 };
+enum : int32_t { AI_OUTCOME_UNDECIDED = 0, AI_OUTCOME_LOST = 1, AI_OUTCOME_WON = 4 };
+enum : int32_t { AI_GAME_SINGLE = 1, AI_GAME_MULTI = 2 };
+
+struct AIKernelState {
+    uint32_t tick;
+    uint32_t prevTimeMs;
+    uint32_t timeMs;
+    uint32_t ticksPerSecond;
+    float secondsPerTick;
+    int32_t cheatMode;
+    int32_t resourcesTransferred;
+    int32_t gameResult;
+    int32_t resultCountdown;
+    int32_t humanPlayer;
+    int32_t gameType;
+    int32_t dramaType;
+    CAITimeBomb* timeBombs;
+    CAISequencer* activeSequencers;
+    CAISequencer* idleSequencers;
+    CAISequencer* deletedSequencers;
+    CAIStrateejomat* planner;
+    uint32_t dangerCount;
+    AIDanger dangers[kAIDangerRingSize];
+    CAIActor* actorBuckets[kAIWheelSize];
+    CAIActor* dyingActors;
+    CAIAgent* agentBuckets[kAIWheelSize];
+    CAIAgent* parkedAgents;
+    CAIActor* actors[kAIMaxActors];
+    uint32_t actorCount;
+    CAIAgent* agents[kAIMaxAgents];
+    uint32_t agentCount;
+    CAIPlayer* players[kAIMaxPlayers];
+    uint32_t playerCount;
+    Pool* messagePool;
+    ai_message* pendingMessages;
+    AIMissile missiles[kAIMaxMissiles];
+    uint32_t missileCount;
+    char typedText[kAITypedTextSize];
+    int32_t relations[kAIMaxPlayers][kAIMaxPlayers];
+    AIPerception perception;
+    // The bucket being processed, taken off its wheel so that a member
+    // rescheduled into the same bucket waits for its next turn.
+    CAIActor* runningActors;
+    CAIAgent* runningAgents;
+};
+
+extern AIKernelState ai_kernel;
+
+// Registers CAISelectionSet, CAIPlayer, CAITimeBomb, CAIActor, CAIAgent,
+// CAICommand and CAISequencer, in that order (from the boot sequence).
+void ai_RegisterClasses();
+// Resets the state for a new battle; the AI heap must exist.
+void ai_Reset();
+// The end-of-battle hook: the message pool goes back to the general
+// allocator; everything else goes with the AI heap.
+void ai_End();
+// Advances the AI world by one tick.
+void ai_Tick();
+
+// The tables' guarded appends: a full table is a fatal message naming it.
+void ai_AddActor(CAIActor* actor);
+void ai_RemoveActor(CAIActor* actor);
+void ai_AddAgent(CAIAgent* agent);
+void ai_RemoveAgent(CAIAgent* agent);

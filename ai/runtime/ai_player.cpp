@@ -1,0 +1,172 @@
+// ai_player.cpp -- AI players: table, relations, orders under construction,
+// main enemies and the outcome rules that end a battle.
+#include "ai/runtime/ai_player.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_root.h"
+#include "ai/runtime/ai_selection.h"
+#include "ai/runtime/ai_settings.h"
+#include "kernel/trace.h"
+
+CAIPlayer::CAIPlayer() {
+    if (ai_kernel.playerCount >= uint32_t(kAIMaxPlayers))
+        trace_Error("Too many players: the player table holds %d", kAIMaxPlayers);
+    index = int32_t(ai_kernel.playerCount++);
+    ai_kernel.players[index] = this;
+    // Enemy to every existing player and to itself both ways, then self on
+    // its own diagonal.
+    for (int32_t i = 0; i <= index; ++i) {
+        ai_kernel.relations[index][i] = AI_RELATION_ENEMY;
+        ai_kernel.relations[i][index] = AI_RELATION_ENEMY;
+    }
+    ai_kernel.relations[index][index] = AI_RELATION_SELF;
+    selection = new CAISelectionSet();
+    selection->Reserve(kPlayerSetRoom);
+    orderTargets = new CAISelectionSet();
+    orderTargets->Reserve(kPlayerSetRoom);
+}
+
+CAIPlayer::~CAIPlayer() {
+    delete selection;
+    delete orderTargets;
+}
+
+void CAIPlayer::SetControl(int32_t type) {
+    controlType = type;
+    if (type == AI_CONTROL_LOCAL) ai_SetHumanPlayer(index);
+}
+
+void CAIPlayer::SetName(const char* text) {
+    aiRoot_Free(name);
+    name = nullptr;
+    if (!text) return;
+    size_t length = strlen(text);
+    name = static_cast<char*>(aiRoot_NewBuffer(uint32_t(length + 1)));
+    memcpy(name, text, length + 1);
+}
+
+CAIPlayer* CAIPlayer::FindByName(const char* text) {
+    for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
+        CAIPlayer* p = ai_kernel.players[i];
+        if (p && p->name && strcasecmp(p->name, text) == 0) return p;
+    }
+    return nullptr;
+}
+
+int CAIPlayer::ResetOrder(int32_t mode) {
+    orderX = orderY = -1.0f;
+    orderFacing = kNoFacing;
+    orderMode = mode;
+    selection->Clear();
+    orderTargets->Clear();
+    orderSpeed = 1.0f;
+    return 1;
+}
+
+int CAIPlayer::AddOrderActor(uint32_t offset) {
+    // An offset from a packet that names no object is dropped, not followed.
+    CAIObject* object = static_cast<CAIObject*>(aiRoot_AtOffset(offset));
+    if (!object || !object->IsKindOf(CAIArtefact::sClassEntry->id)) {
+        trace_Warning("No AI object at offset %X on CAIPlayer::AddOrderActor", offset);
+        return 1;
+    }
+    CAIArtefact* artefact = static_cast<CAIArtefact*>(object);
+    const uint32_t vehicle = aiClass_GetId("CAIVehicle");
+    const uint32_t human = aiClass_GetId("CAIHuman");
+    bool mine = artefact->owner == index;
+    bool soldier = (vehicle && artefact->IsKindOf(vehicle)) || (human && artefact->IsKindOf(human));
+    if (mine && soldier)
+        selection->Add(artefact);
+    else
+        orderTargets->Add(artefact);
+    return 1;
+}
+
+int CAIPlayer::SetOrderPoint(float x, float y, int32_t facing) {
+    orderX = x;
+    orderY = y;
+    orderFacing = facing;
+    return 1;
+}
+
+static void StartResultCountdown() {
+    ai_SetGameResult(1, 10 * int32_t(ai_kernel.ticksPerSecond));
+}
+
+void CAIPlayer::SetOutcome(CAIPlayer* p, int32_t v) {
+    p->outcome = v;
+    const uint32_t n = ai_kernel.playerCount;
+    if (ai_kernel.gameType == AI_GAME_SINGLE) {
+        CAIPlayer* human = ai_HumanPlayer();
+        if (p == human) {
+            for (uint32_t i = 0; i < n; ++i) {
+                CAIPlayer* q = ai_kernel.players[i];
+                if (!q || q == p || q->outcome != AI_OUTCOME_UNDECIDED) continue;
+                SetOutcome(q, v == AI_OUTCOME_WON ? AI_OUTCOME_LOST : AI_OUTCOME_WON);
+            }
+        } else if (human) {
+            bool enemiesBeaten = true;
+            for (uint32_t i = 0; i < n; ++i) {
+                CAIPlayer* q = ai_kernel.players[i];
+                if (q && ai_kernel.relations[human->index][i] == AI_RELATION_ENEMY &&
+                    q->outcome != AI_OUTCOME_LOST)
+                    enemiesBeaten = false;
+            }
+            if (enemiesBeaten && human->outcome == AI_OUTCOME_UNDECIDED)
+                SetOutcome(human, AI_OUTCOME_WON);
+        }
+        human = ai_HumanPlayer();
+        if (human && human->outcome != AI_OUTCOME_UNDECIDED && ai_GetGameResult() == 0)
+            StartResultCountdown();
+        return;
+    }
+    uint32_t undecided = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (ai_kernel.players[i] && ai_kernel.players[i]->outcome == AI_OUTCOME_UNDECIDED)
+            ++undecided;
+    if (undecided >= 2 || ai_GetGameResult() != 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        if (ai_kernel.players[i] && ai_kernel.players[i]->outcome == AI_OUTCOME_UNDECIDED)
+            ai_kernel.players[i]->outcome = AI_OUTCOME_WON;
+    StartResultCountdown();
+}
+
+void aiPlayer_ChooseMainEnemies() {
+    const uint32_t n = ai_kernel.playerCount;
+    for (uint32_t i = 0; i < n; ++i) {
+        CAIPlayer* p = ai_kernel.players[i];
+        if (!p || p->controlType != AI_CONTROL_COMPUTER) continue;
+        if (p->outcome == AI_OUTCOME_UNDECIDED) {
+            int32_t best = -1;
+            for (uint32_t j = 0; j < n; ++j)
+                if (p->enemyTally[j] > 0 && (best < 0 || p->enemyTally[j] > p->enemyTally[best]))
+                    best = int32_t(j);
+            if (best >= 0) {
+                p->mainEnemy = ai_kernel.players[best];
+                continue;
+            }
+        }
+        if (p->mainEnemy) continue;
+        int32_t others = 0;
+        for (uint32_t j = 0; j < n; ++j) {
+            CAIPlayer* q = ai_kernel.players[j];
+            if (q && q != p && q->outcome == AI_OUTCOME_UNDECIDED) ++others;
+        }
+        // Drawn even when there is nobody to draw, as every machine of a
+        // network battle does the same.
+        int32_t r = int32_t(aiMath_Random(float(others)));
+        for (uint32_t j = 0; j < n; ++j) {
+            CAIPlayer* q = ai_kernel.players[j];
+            if (!q || q == p || q->outcome != AI_OUTCOME_UNDECIDED) continue;
+            if (r-- == 0) {
+                p->mainEnemy = q;
+                break;
+            }
+        }
+    }
+}

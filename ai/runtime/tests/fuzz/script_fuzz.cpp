@@ -1,0 +1,22 @@
+// Fuzz target for the AI script lexer and parser: any bytes as a script's
+// text.  A malformed script must end in the language's fatal error, never a
+// hang, a crash or a bad read.
+#include <cstddef>
+#include <cstdint>
+
+#include "ai/runtime/script.h"
+#include "ai/runtime/script_keyword.h"
+#include "testsupport/fatal_catch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool registered = false;
+    if (!registered) aiScript_RegisterKeywords(), registered = true;
+    ScopedFatalCatch catcher;
+    try {
+        CScript script;
+        script.ExecuteText("fuzz", reinterpret_cast<const char*>(data), size);
+        script.Dump();
+    } catch (const FatalErrorCaught&) {
+    }
+    return 0;
+}

@@ -1,0 +1,170 @@
+// Tests of the script value tree: lookups, conversions, instantiation,
+// references and their safety when what they point at goes away.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ai/runtime/script_value.h"
+#include "ai/runtime/tests/script_test_util.h"
+#include "testsupport/test_env.h"
+
+namespace {
+
+TEST(ScriptValue, FindMemberMatchesTheFirstPartAndFindPathFollowsTheDots) {
+    TempDataDir dir;
+    CNameSpace root("root");
+    CNameSpace* a = new CNameSpace("a");
+    root.AddMember(a);
+    CInteger* b = new CInteger("b");
+    a->AddMember(b);
+    EXPECT_EQ(root.FindMember("a.b"), a);
+    EXPECT_EQ(root.FindPath("a.b"), b);
+    EXPECT_EQ(root.FindMember("ab"), nullptr);
+    EXPECT_EQ(root.LookupPath("a.c"), nullptr);
+    EXPECT_FATAL(root.FindPath("a.c"), "c is not a member of a");
+    EXPECT_FATAL(root.FindPath("z"), "z is not a member of root");
+    EXPECT_EQ(b->GetFullName(), "root.a.b");
+    EXPECT_EQ(b->Previous(), nullptr);
+    EXPECT_EQ(root.MemberAt(0), a);
+    EXPECT_EQ(root.MemberAt(1), nullptr);
+}
+
+TEST(ScriptValue, IntegerTextsByTheirSecondCharacter) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"0x1F", 31}, {"0b101", 5}, {"017", 17}, {"-12", -12}, {"-0x10", -16}, {"4294967295", -1}};
+    for (const Case& c : cases) {
+        CInteger i("i");
+        i.SetText(c.text);
+        EXPECT_EQ(i.GetInteger(), c.value) << c.text;
+    }
+}
+
+TEST(ScriptValue, ConversionsBetweenKinds) {
+    CFloat f("f");
+    f.SetFloat(2.9f);
+    EXPECT_EQ(f.GetInteger(), 2);
+    f.SetFloat(-2.9f);
+    EXPECT_EQ(f.GetInteger(), -2);
+    f.SetFloat(1e30f);
+    EXPECT_EQ(f.GetInteger(), INT32_MIN);  // out of range, as the x86 answers
+    f.SetText("0.25");
+    EXPECT_EQ(f.ToText(), "0.250000");
+
+    CString s("s");
+    EXPECT_TRUE(s.IsNull());
+    EXPECT_EQ(s.GetInteger(), 0);
+    s.SetFloat(2.5f);
+    EXPECT_EQ(s.ToText(), "2.500000");
+    EXPECT_FLOAT_EQ(s.GetFloat(), 2.5f);
+    s.SetInteger(-7);
+    EXPECT_EQ(s.GetInteger(), -7);
+    s.SetText("");
+    EXPECT_TRUE(s.IsNull());
+
+    CInteger i("i");
+    f.SetFloat(-1e30f);
+    i.Assign(&f);
+    EXPECT_EQ(i.GetInteger(), INT32_MIN);
+    i.SetFloat(-3.7f);
+    EXPECT_EQ(i.GetInteger(), -3);
+}
+
+TEST(ScriptValue, NamesAreCheckedAndDuplicatesAreFatal) {
+    TempDataDir dir;
+    EXPECT_FATAL(CInteger("a.b"), "Invalid Variant definition 'a.b'");
+    CNameSpace ns("ns");
+    ns.AddMember(new CInteger("x"));
+    EXPECT_FATAL(ns.AddMember(new CInteger("x")), "Duplicate name 'x'");
+    ns.AddMember(new CInteger(nullptr));
+    ns.AddMember(new CInteger(""));
+    EXPECT_STREQ(ns.LastMember()->GetName(), "Anonymous");
+    EXPECT_EQ(ns.LastMember()->IndexInParent(), 2);
+}
+
+TEST(ScriptValue, ReferenceIndexSkipsHiddenMembersAndChecksTargets) {
+    TempDataDir dir;
+    CNameSpace type("T");
+    type.AddMember(new CInteger("A"));
+    type.AddMember(new CInteger("_B"));
+    CInteger* c = new CInteger("C");
+    c->SetInteger(9);
+    type.AddMember(c);
+    CReference ref("r", &type);
+    EXPECT_EQ(ref.IndexInParent(), -1);
+    EXPECT_EQ(ref.ToText(), "NULL");
+    ref.SetText("C");
+    EXPECT_EQ(ref.IndexInParent(), 1);
+    EXPECT_EQ(ref.GetInteger(), 9);
+    EXPECT_FATAL(ref.SetText("D"), "D is not a type of T");
+    EXPECT_FATAL(ref.SetInteger(4), "4 is not a type of T");
+    ref.SetFloat(123.0f);  // no such member: the target stays
+    EXPECT_EQ(ref.Target(), c);
+    CInteger notNamespace("n");
+    EXPECT_FATAL(CReference("bad", &notNamespace), "Referenced n type is not namespace");
+}
+
+TEST(ScriptValue, InstancesCopyTheStructureAndRefuseToContainThemselves) {
+    TempDataDir dir;
+    CNameSpace root("root");
+    CNameSpace* p = new CNameSpace("P");
+    root.AddMember(p);
+    CInteger* x = new CInteger("x");
+    x->SetInteger(1);
+    p->AddMember(x);
+    p->AddMember(new CInteger("_hidden"));
+    CFloat* y = new CFloat("y");
+    y->SetFloat(2.5f);
+    p->AddMember(y);
+    CNameSpace* a = new CNameSpace("a");
+    root.AddMember(a);
+    a->Assign(p);
+    EXPECT_EQ(a->GetType(), p);
+    EXPECT_EQ(a->FindPath("x")->GetInteger(), 1);
+    EXPECT_FLOAT_EQ(a->FindPath("y")->GetFloat(), 2.5f);
+    EXPECT_EQ(a->FindMember("_hidden"), nullptr);
+
+    CNameSpace* inner = new CNameSpace("inner");
+    p->AddMember(inner);
+    EXPECT_FATAL(inner->Assign(p), "cannot be an instance of root.P, which contains it");
+    EXPECT_FATAL(p->Assign(p), "which contains it");
+}
+
+TEST(ScriptValue, ReferencesForgetWhatIsDeleted) {
+    TempDataDir dir;
+    CNameSpace root("root");
+    CNameSpace* type = new CNameSpace("T");
+    root.AddMember(type);
+    CInteger* member = new CInteger("m");
+    type->AddMember(member);
+    CReference* ref = new CReference("r", type);
+    root.AddMember(ref);
+    ref->SetText("m");
+    type->RemoveMember(member);
+    EXPECT_EQ(ref->Target(), nullptr);
+    root.RemoveMember(type);
+    EXPECT_EQ(ref->Type(), nullptr);
+    EXPECT_EQ(DumpOf(ref), "root.r = NULL (NULL) \n");
+    EXPECT_FATAL(ref->SetText("m"), "m is not a type of NULL");
+}
+
+TEST(ScriptValue, DumpFormats) {
+    CNameSpace root("root");
+    CInteger* i = new CInteger("i");
+    i->SetInteger(3);
+    root.AddMember(i);
+    CFloat* f = new CFloat("f");
+    f->SetFloat(0.5f);
+    root.AddMember(f);
+    CString* s = new CString("s");
+    s->SetText("hi");
+    root.AddMember(s);
+    EXPECT_EQ(DumpOf(&root),
+              "root (NameSpace) contains\n"
+              "  root.i (Integer) = 3\n"
+              "  root.f (Float) = 0.500000\n"
+              "  root.s = \"hi\" (String)\n");
+}
+
+}  // namespace

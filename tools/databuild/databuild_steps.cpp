@@ -1,0 +1,19 @@
+// databuild_steps.cpp -- the data builder's steps, in the order they run.
+// Sources first, so that a hand-written file wins over a generated one of
+// the same archive path.
+#include "tools/databuild/databuild_step.h"
+
+#include <iterator>
+
+namespace {
+
+const DataStep kSteps[] = {
+    {"text sources", databuild_Sources},
+};
+
+}  // namespace
+
+const DataStep* databuild_Steps(int* count) {
+    *count = int(std::size(kSteps));
+    return kSteps;
+}

@@ -1,0 +1,168 @@
+// glentool dad and glentool data build, run as the separate processes people
+// run them as.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    std::string s;
+    if (!f) return s;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+    fclose(f);
+    return s;
+}
+
+void Spit(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// Runs glentool with its standard output and error kept apart.
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ToolRun Tool(const TempDataDir& dir, const std::string& arguments) {
+    std::string outFile = dir.Path() + "/tool.out", errFile = dir.Path() + "/tool.err";
+    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " >" + outFile + " 2>" + errFile;
+    ToolRun run;
+    int status = system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(outFile);
+    run.err = Slurp(errFile);
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(DadTool, PackThenListAndCatGiveEveryFileBackByteForByte) {
+    TempDataDir dir;
+    std::string binary;
+    for (int i = 0; i < 5000; ++i) binary += char((i * 31) & 0xFF);
+    struct File { const char* host; const char* archive; std::string bytes; } files[] = {
+        {"Empty.DAT", "empty.dat", ""},
+        {"readme.txt", "readme.txt", "line one\r\nline two\r\n"},
+        {"Models/Ship.BIN", "models\\ship.bin", binary},
+        {"Models/Parts/a b.txt", "models\\parts\\a b.txt", "spaced"},
+    };
+    for (const File& f : files) Spit(dir.Path() + "/src/" + f.host, f.bytes);
+    std::string archive = dir.Path() + "/out.io";
+
+    ToolRun pack = Tool(dir, "dad pack " + dir.Path() + "/src " + archive);
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(Lines(pack.out).back(), "DAD file creation complete 4 files added");
+
+    ToolRun list = Tool(dir, "dad list " + archive);
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> expected;
+    for (const File& f : files) expected.push_back(std::string(f.archive) + "\t" + std::to_string(f.bytes.size()));
+    EXPECT_EQ(Lines(list.out), expected);
+
+    for (const File& f : files) {
+        ToolRun cat = Tool(dir, "dad cat " + archive + " '" + f.archive + "'");
+        ASSERT_EQ(cat.status, 0) << cat.err;
+        EXPECT_EQ(cat.out, f.bytes) << f.archive;
+    }
+    // Any spelling of the path finds the file.
+    EXPECT_EQ(Tool(dir, "dad cat " + archive + " 'DAD:\\MODELS\\Ship.bin'").out, binary);
+}
+
+TEST(DadTool, ScriptBuildAddsTheNamedFiles) {
+    TempDataDir dir;
+    Spit(dir.Path() + "/art/a.spr", "a");
+    Spit(dir.Path() + "/art/sub/b.spr", "bb");
+    Spit(dir.Path() + "/art/c.txt", "c");
+    Spit(dir.Path() + "/build.scr", "title\nsecond\nart\\*.spr -s\n");
+    ToolRun build = Tool(dir, "dad build build.scr out.io");  // the tool runs in the test folder
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(Lines(build.out).front(), "Adding art\\*.spr ... ");
+    ToolRun list = Tool(dir, "dad list out.io");
+    EXPECT_EQ(Lines(list.out), (std::vector<std::string>{"art\\a.spr\t1", "art\\sub\\b.spr\t2"}));
+}
+
+TEST(DadTool, BadArchivesAndPathsGiveAMessageAndAFailingStatus) {
+    TempDataDir dir;
+    Spit(dir.Path() + "/src/x.txt", "x");
+    std::string good = dir.Path() + "/good.io";
+    ASSERT_EQ(Tool(dir, "dad pack " + dir.Path() + "/src " + good).status, 0);
+    std::string bytes = Slurp(good);
+    Spit(dir.Path() + "/cut.io", bytes.substr(0, bytes.size() - 1));
+    Spit(dir.Path() + "/junk.io", std::string(400, '\xFF'));
+
+    struct Case { std::string arguments; const char* message; } cases[] = {
+        {"dad list " + dir.Path() + "/none.io", "Could not open dad file"},
+        {"dad list " + dir.Path() + "/cut.io", "DAD directory tree is corrupt"},
+        {"dad list " + dir.Path() + "/junk.io", "DAD directory tree is corrupt"},
+        {"dad cat " + dir.Path() + "/junk.io x.txt", "DAD directory tree is corrupt"},
+        {"dad cat " + good + " y.txt", "y.txt is not in"},
+        {"dad pack " + dir.Path() + "/nowhere " + dir.Path() + "/o.io", "Cannot Open File"},
+        {"dad build " + dir.Path() + "/none.scr " + dir.Path() + "/o.io", "Can not open script file"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool(dir, c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
+    }
+    EXPECT_EQ(Tool(dir, "dad list").status, 2);
+}
+
+TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
+    TempDataDir dir;
+    std::string source = dir.Path() + "/source";
+    Spit(source + "/README.md", "notes");
+    Spit(source + "/dad/Lists/Units.txt", "1 2 3\r\n");
+    Spit(source + "/dad/Lists/Clans.txt", "clan\r\n");
+    Spit(source + "/CorvelAI/Data/AIStat.txt", "aiStat_Range 10\r\n");
+
+    for (const char* out : {"/one", "/two"}) {
+        ToolRun run = Tool(dir, "data build " + dir.Path() + out + " " + source);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    std::string one = dir.Path() + "/one";
+    EXPECT_EQ(Slurp(one + "/dad.io"), Slurp(dir.Path() + "/two/dad.io"));
+    EXPECT_TRUE(fs::is_directory(one + "/corvelai/data"));
+    EXPECT_TRUE(fs::is_directory(one + "/savedata/games"));
+    EXPECT_EQ(Slurp(one + "/corvelai/data/aistat.txt"), "aiStat_Range 10\r\n");
+    EXPECT_FALSE(fs::exists(one + "/readme.md"));
+    EXPECT_FALSE(fs::exists(one + "/README.md"));
+
+    ToolRun list = Tool(dir, "dad list " + one + "/dad.io");
+    EXPECT_EQ(Lines(list.out), (std::vector<std::string>{"lists\\clans.txt\t6", "lists\\units.txt\t7"}));
+
+    ToolRun missing = Tool(dir, "data build " + dir.Path() + "/three " + dir.Path() + "/nosource");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no data sources at"), std::string::npos) << missing.err;
+}
+
+TEST(DataTool, BuildsFromTheProjectsOwnData) {
+    TempDataDir dir;
+    ToolRun run = Tool(dir, "data build " + dir.Path() + "/game " + GLEN_SOURCE_DIR + "/data");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Tool(dir, "dad list " + dir.Path() + "/game/dad.io").status, 0);
+}
+
+}  // namespace
