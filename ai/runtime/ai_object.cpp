@@ -5,6 +5,8 @@
 
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_root.h"
+#include "ai/runtime/script.h"
+#include "ai/runtime/script_keyword.h"
 #include "kernel/random.h"
 
 uint32_t CAIObject::GetClassId() const { return sClassEntry->id; }
@@ -22,7 +24,13 @@ void CAIObject::RegisterClass() { sClassEntry = aiClass_Register("CAIObject", &C
 static_assert(sizeof gGameRandomState / sizeof gGameRandomState[0] == kRandStateWords);
 int32_t gGameRandomState[35];
 
+int gMemoryTracing = 0;
+
+// "Memory_Tracing(n);": the memory trace switch; nothing reads it yet.
+static void MemoryTracing(CScript* script) { script->IntegerArgs(&gMemoryTracing, 1); }
+
 void aiObject_Register() {
+    aiScript_CreateKeyword("Memory_Tracing", MemoryTracing, 0);
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     rand_Seed(gGameRandomState, int32_t(uint32_t(now.tv_sec)));

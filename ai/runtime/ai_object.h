@@ -58,6 +58,9 @@ private:
 // from by the battle before every tick to reseed the AI's generator.
 extern int32_t gGameRandomState[35];
 
+// The memory trace switch, set by the script keyword "Memory_Tracing".
+extern int gMemoryTracing;
+
 // The AI object module's registration: the memory trace switch, the sine
 // table, the game random seed and CAIObject itself.  Called once from the
 // boot sequence.

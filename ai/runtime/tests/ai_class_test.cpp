@@ -6,6 +6,7 @@
 
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_object.h"
+#include "ai/runtime/tests/script_test_util.h"
 #include "platform/boot.h"
 #include "testsupport/test_env.h"
 
@@ -81,4 +82,14 @@ TEST(AIClassRegistryDeathTest, RegistrationPastTheTableIsFatal) {
             aiClass_Register("COneTooMany", nullptr);
         },
         ::testing::ExitedWithCode(1), "Too many AI classes");
+}
+
+TEST(AIObjectRegistration, MemoryTracingKeywordSetsTheSwitch) {
+    TempDataDir dir;
+    CScript script;
+    RunText(script, "Memory_Tracing(3);\n");
+    EXPECT_EQ(gMemoryTracing, 3);
+    CScript bad;
+    EXPECT_FATAL(RunText(bad, "Memory_Tracing();\n"), "integer");
+    gMemoryTracing = 0;
 }
