@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/fatal_catch.h"
+#include "tools/png16/png16.h"
 
 // Runs the statement and expects it to end in a fatal error whose text
 // contains the given text.
@@ -53,7 +54,3 @@ public:
     HeadlessHostScope();
     ~HeadlessHostScope();
 };
-
-// Writes a 16-bit image (565, or 555) as an 8-bit RGB PNG; false on failure.
-bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width, int height,
-                 bool is555);

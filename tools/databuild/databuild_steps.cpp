@@ -2,6 +2,7 @@
 // Sources first, so that a hand-written file wins over a generated one of
 // the same archive path.
 #include "tools/databuild/databuild_step.h"
+#include "tools/databuild/databuild_spritebanks.h"
 
 #include <iterator>
 
@@ -9,6 +10,7 @@ namespace {
 
 const DataStep kSteps[] = {
     {"text sources", databuild_Sources},
+    {"sprite banks and fonts", databuild_SpriteBanks},
 };
 
 }  // namespace

@@ -5,5 +5,6 @@
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
+int glentool_Gfx(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
 int glentool_Script(int argc, char** argv);

@@ -25,6 +25,9 @@ const Command kCommands[] = {
                                     "                         print a game file's blocks\n"
                                     "  glentool gamefile make SPEC FILE\n"
                                     "                         write a game file from such lines"},
+    {"gfx", glentool_Gfx, "gfx sheet BANK OUT.png draw every frame of a sprite bank with its number\n"
+                          "  glentool gfx text FONT TEXT OUT.png\n"
+                          "                         draw a line of text in one of the fonts"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},

@@ -1,0 +1,29 @@
+// spritegen.h -- the generated sprite banks: our fonts drawn into glyph
+// frames, and the banks the manifest data/sprite_banks.txt lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx2d/spritebank_writer.h"
+
+// Frames of the font block that starts every resident bank: fonts 0-15 of
+// 133 glyphs each, then the ten digits of fonts 16-19.
+constexpr int kFontBlockFrames = 16 * 133 + 4 * 10;
+
+std::vector<SpriteArt> spriteGen_FontBlock();
+
+struct GeneratedBank {
+    std::string path;  // archive path
+    std::vector<uint8_t> bytes;
+};
+
+// Reads the manifest's text: "bank PATH" starts a bank, "fonts" adds the
+// font block to it, "frames N" states how many frames it has by then (so
+// that numbers other code depends on cannot drift); "#" starts a comment.
+bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* banks, std::string* error);
+
+// Opaque art must never hold a colour that a 555 display would turn into
+// the transparent 0; such a colour takes the next green step instead.
+uint16_t spriteGen_SafeColour(uint16_t pixel);

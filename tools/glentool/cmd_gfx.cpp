@@ -1,0 +1,194 @@
+// cmd_gfx.cpp -- "glentool gfx sheet BANK OUT.png" draws every frame of a
+// sprite bank with its number; "glentool gfx text FONT TEXT OUT.png" draws a
+// line in one of our fonts.  Both draw with the game's own 2D kit, labels
+// and text in the generated fonts.
+//
+// BANK is a host file, or else a path in the archive "DAD.IO" of the
+// current folder.  TEXT may be given in UTF-8; it is turned into the game's
+// 8-bit text.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx2d/blit.h"
+#include "gfx2d/display2d.h"
+#include "gfx2d/font.h"
+#include "gfx2d/spritebank.h"
+#include "gfx2d/surface.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "tools/databuild/spritegen.h"
+#include "tools/glentool/commands.h"
+#include "tools/png16/png16.h"
+
+namespace {
+
+constexpr uint16_t kSheetBackground = 0x2945;  // dark slate: clear pixels stay visible
+constexpr int16_t kLabelFont = 12;
+
+bool HostFileExists(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadHost(const char* path, std::vector<uint8_t>* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ReadArchive(const char* path, std::vector<uint8_t>* bytes) {
+    if (!HostFileExists("DAD.IO") && !HostFileExists("dad.io")) return false;
+    dad_Init();
+    dad_OpenArchive();
+    int h = dad_Open(path);
+    if (h < 0) return false;
+    bytes->resize(dad_FileSize(h));
+    if (!bytes->empty()) dad_Read(h, int(bytes->size()), bytes->data());
+    dad_Close(h);
+    return true;
+}
+
+// Our fonts as the resident bank, so that labels and text can be drawn.
+void LoadFonts() {
+    kernel_Create();
+    gPixelFormat = 1;
+    std::vector<uint8_t> fonts = spriteBank_Write(spriteGen_FontBlock());
+    draw2d_LoadSpriteBankBytes("fonts", fonts.data(), fonts.size());
+    draw2d_InitFont();
+    gAppendedFrames = 0;
+    gAppendedPixelBytes = 0;
+}
+
+surface_type* StartImage(int width, int height) {
+    display2d_SetMode(width, height);
+    draw2d_BeginFrame();
+    int16_t screen;
+    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    surface_type* s = &gSurfaces[screen];
+    for (int y = 0; y < s->height; ++y)
+        for (int x = 0; x < s->width; ++x)
+            reinterpret_cast<uint16_t*>(s->pixels + size_t(y) * s->pitch)[x] = kSheetBackground;
+    return s;
+}
+
+int WritePng(const char* out) {
+    if (!png_Write16(out, reinterpret_cast<const uint16_t*>(gLockedPixels), int(gScreenMode.width),
+                     int(gScreenMode.width), int(gScreenMode.height), false)) {
+        fprintf(stderr, "glentool gfx: cannot write \"%s\"\n", out);
+        return 1;
+    }
+    return 0;
+}
+
+// Labels are drawn straight from our font art, not through the pools, so
+// that the bank shown may fill the pools alone.
+int DrawLabel(surface_type* s, const std::vector<SpriteArt>& fonts, int x, int y, int number) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", number);
+    for (const char* p = text; *p; ++p) {
+        const SpriteArt& a = fonts[size_t(kLabelFont) * kGlyphsPerFont + size_t(*p - '0') + 52];
+        for (int r = 0; r < a.height; ++r)
+            for (int c = 0; c < a.width; ++c) {
+                int px = x + a.xOffset + c, py = y + a.yOffset + r;
+                uint16_t v = a.pixels[size_t(r) * a.width + c];
+                if (v && px >= 0 && py >= 0 && px < s->width && py < s->height)
+                    reinterpret_cast<uint16_t*>(s->pixels + size_t(py) * s->pitch)[px] = v;
+            }
+        x += a.width + a.xOffset;
+    }
+    return x;
+}
+
+int Sheet(const char* bank, const char* out) {
+    std::vector<uint8_t> bytes;
+    if (!(HostFileExists(bank) ? ReadHost(bank, &bytes) : ReadArchive(bank, &bytes))) {
+        fprintf(stderr, "glentool gfx: no bank \"%s\" (neither a file nor in DAD.IO here)\n", bank);
+        return 1;
+    }
+    kernel_Create();
+    gPixelFormat = 1;
+    draw2d_LoadSpriteBankBytes(bank, bytes.data(), bytes.size());
+    const int32_t count = gResidentFrames;
+    gAppendedFrames = 0;
+    gAppendedPixelBytes = 0;
+    const std::vector<SpriteArt> fonts = spriteGen_FontBlock();
+    int cellW = 40, frameH = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const sprite_frame* h = draw2d_Frame(i);
+        cellW = std::max(cellW, h->width + std::max<int>(h->xOffset, 0) + 6);
+        frameH = std::max(frameH, h->height + std::max<int>(h->yOffset, 0));
+    }
+    const int labelH = 14, cellH = frameH + labelH + 6;
+    const int columns = std::max(1, std::min<int>(count, 1600 / cellW));
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    if (int64_t(rows) * cellH > 32000 || int64_t(columns) * cellW > 32000) {
+        fprintf(stderr, "glentool gfx: \"%s\" is too large for one sheet\n", bank);
+        return 1;
+    }
+    surface_type* s = StartImage(columns * cellW, rows * cellH);
+    for (int32_t i = 0; i < count; ++i) {
+        int x = (i % columns) * cellW + 3, y = (i / columns) * cellH + 3;
+        DrawLabel(s, fonts, x, y - 2, i);
+        draw2d_BlitSprite(s, int16_t(x), int16_t(y + labelH), int16_t(i));
+    }
+    return WritePng(out);
+}
+
+// UTF-8 sequences of the first 256 code points become single bytes; any
+// other byte stands as it is (the text was 8-bit already).
+std::string To8Bit(const char* text) {
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if ((p[0] == 0xC2 || p[0] == 0xC3) && (p[1] & 0xC0) == 0x80) {
+            out += char(((p[0] & 0x03) << 6) | (p[1] & 0x3F));
+            ++p;
+        } else if (p[0] == 0xCB && p[1] == 0x9C) {  // small tilde
+            out += char(152);
+            ++p;
+        } else {
+            out += char(*p);
+        }
+    }
+    return out;
+}
+
+int Text(const char* fontText, const char* text, const char* out) {
+    char* end = nullptr;
+    long font = strtol(fontText, &end, 10);
+    if (!*fontText || *end || font < 0 || font > 19) {
+        fprintf(stderr, "glentool gfx: FONT is a number from 0 to 19\n");
+        return 2;
+    }
+    LoadFonts();
+    std::string line = To8Bit(text);
+    int width = draw2d_TextWidth(line.c_str(), int16_t(font));
+    int height = 0;
+    for (int g = 1; g <= kGlyphsPerFont; ++g)
+        if (const sprite_frame* h = draw2d_Frame(draw2d_GlyphFrame(font, g)))
+            height = std::max<int>(height, h->height + h->yOffset);
+    if (width > 30000) {
+        fprintf(stderr, "glentool gfx: the text is too long for one image\n");
+        return 1;
+    }
+    surface_type* s = StartImage(width + 8, height + 8);
+    draw2d_DrawText(s, 4, 4, line.c_str(), int16_t(font), 0);
+    return WritePng(out);
+}
+
+}  // namespace
+
+int glentool_Gfx(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[0], "sheet") == 0) return Sheet(argv[1], argv[2]);
+    if (argc == 4 && strcmp(argv[0], "text") == 0) return Text(argv[1], argv[2], argv[3]);
+    fprintf(stderr, "usage: glentool gfx sheet BANK OUT.png\n"
+                    "       glentool gfx text FONT TEXT OUT.png\n");
+    return 2;
+}

@@ -1,0 +1,95 @@
+// glentool gfx: sprite sheets and text lines as PNG files.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gfx2d/font.h"
+#include "gfx2d/spritebank_writer.h"
+#include "testsupport/test_env.h"
+
+namespace {
+
+int RunTool(const std::string& arguments, std::string* output = nullptr) {
+    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    if (output) *output = text;
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+bool PngSize(const std::string& path, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    *width = int(image.width);
+    *height = int(image.height);
+    png_image_free(&image);
+    return true;
+}
+
+}  // namespace
+
+TEST(GfxTool, SheetOfABankFile) {
+    TempDataDir dir;
+    std::vector<SpriteArt> frames;
+    for (int i = 0; i < 40; ++i) {
+        SpriteArt a;
+        a.width = int16_t(4 + i % 7);
+        a.height = int16_t(3 + i % 5);
+        a.pixels.assign(size_t(a.width) * a.height, uint16_t(0xF800 + i));
+        frames.push_back(a);
+    }
+    std::string bank = dir.Path() + "/bank.bin", out = dir.Path() + "/sheet.png";
+    WriteBytes(bank, spriteBank_Write(frames));
+    std::string text;
+    ASSERT_EQ(RunTool("gfx sheet " + bank + " " + out, &text), 0) << text;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(out, &w, &h));
+    EXPECT_GT(w, 40);
+    EXPECT_GT(h, 20);
+
+    // A damaged bank is the loader's fatal message, not a picture.
+    std::vector<uint8_t> bad = spriteBank_Write(frames);
+    bad.resize(bad.size() / 2);
+    WriteBytes(bank, bad);
+    EXPECT_NE(RunTool("gfx sheet " + bank + " " + out, &text), 0);
+    EXPECT_NE(text.find("is damaged"), std::string::npos) << text;
+    EXPECT_EQ(RunTool("gfx sheet " + dir.Path() + "/missing.bin " + out, &text), 1);
+    EXPECT_NE(text.find("no bank"), std::string::npos) << text;
+}
+
+TEST(GfxTool, TextLines) {
+    TempDataDir dir;
+    std::string out = dir.Path() + "/text.png", text;
+    ASSERT_EQ(RunTool("gfx text 11 'Army of 250 men' " + out, &text), 0) << text;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(out, &w, &h));
+    EXPECT_GT(w, 15 * 4);
+    EXPECT_GE(h, 16);
+    // UTF-8 from the shell is the same picture as the game's 8-bit text.
+    std::string a = dir.Path() + "/a.png", b = dir.Path() + "/b.png";
+    ASSERT_EQ(RunTool("gfx text 0 '\xC2\xA3" "5 \xC3\xA9t\xC3\xA9' " + a), 0);
+    ASSERT_EQ(RunTool("gfx text 0 \"$(printf '\\2435 \\351t\\351')\" " + b), 0);
+    int wa = 0, ha = 0, wb = 0, hb = 0;
+    ASSERT_TRUE(PngSize(a, &wa, &ha) && PngSize(b, &wb, &hb));
+    EXPECT_EQ(wa, wb);
+    for (const char* bad : {"20", "-1", "x", ""}) {
+        EXPECT_EQ(RunTool(std::string("gfx text '") + bad + "' Hello " + out, &text), 2) << bad;
+    }
+    EXPECT_EQ(RunTool("gfx", &text), 2);
+}

@@ -1,0 +1,113 @@
+// The generated art: the font block, its colours on both pixel forms, the
+// manifest of banks, and banks the game's own loader accepts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "gfx2d/pix16.h"
+#include "gfx2d/spritebank.h"
+#include "kernel/kernel.h"
+#include "testsupport/test_env.h"
+#include "tools/databuild/databuild_spritebanks.h"
+#include "tools/databuild/font_glyphs.h"
+#include "tools/databuild/spritegen.h"
+
+TEST(SpriteGen, EveryGlyphIsDrawnAndNoTwoLookAlike) {
+    std::set<std::vector<std::string>> seen;
+    for (int g = 1; g <= 133; ++g) {
+        std::vector<std::string> rows = fontGlyphs_Rows(g);
+        ASSERT_EQ(rows.size(), size_t(kGlyphRows)) << g;
+        bool ink = false;
+        for (const std::string& r : rows) {
+            EXPECT_EQ(r.size(), rows[0].size()) << g;
+            ink = ink || r.find('#') != std::string::npos;
+        }
+        EXPECT_TRUE(ink) << "glyph " << g << " is empty";
+        EXPECT_TRUE(seen.insert(rows).second) << "glyph " << g << " looks like another";
+    }
+}
+
+TEST(SpriteGen, FontBlockShapeAndColoursThatSurvive555) {
+    std::vector<SpriteArt> block = spriteGen_FontBlock();
+    ASSERT_EQ(int(block.size()), kFontBlockFrames);
+    for (const SpriteArt& f : block) {
+        ASSERT_EQ(f.pixels.size(), size_t(f.width) * size_t(f.height));
+        for (uint16_t p : f.pixels) {
+            if (p) {
+                ASSERT_NE(pix16_To555(p), 0) << std::hex << p;
+            }
+        }
+    }
+    // Fonts 16-19 hold the digits: frame 2128 draws "0" like font 16's glyph 53.
+    EXPECT_EQ(block[2128].width, block[53 - 1].width);
+    // The converter's one trap, and the way round it.
+    EXPECT_EQ(pix16_To555(0x0020), 0);
+    EXPECT_NE(pix16_To555(spriteGen_SafeColour(0x0020)), 0);
+    EXPECT_EQ(spriteGen_SafeColour(0x1082), 0x1082);
+    EXPECT_EQ(spriteGen_SafeColour(0), 0);
+}
+
+TEST(SpriteGen, ManifestErrors) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"fonts\n", "line 1: \"fonts\" before the first bank"},
+        {"bank\n", "line 1: bank without a path"},
+        {"bank a.bin\nicons\n", "line 2: unknown word \"icons\""},
+        {"bank a.bin\nfonts\nframes 2000\n", "line 3: a.bin has 2168 frames here, not 2000"},
+        {"bank a.bin\nframes\n", "not a number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<GeneratedBank> banks;
+        std::string error;
+        EXPECT_FALSE(spriteGen_Banks(c.text, &banks, &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
+    std::ifstream in(std::string(GLEN_SOURCE_DIR) + "/data/sprite_banks.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<GeneratedBank> banks;
+    std::string error;
+    ASSERT_TRUE(spriteGen_Banks(text.str(), &banks, &error)) << error;
+    ASSERT_EQ(banks.size(), 2u);
+    EXPECT_EQ(banks[0].path, "hollo\\data\\graphics\\sprites\\base\\basesprs.bin");
+    EXPECT_EQ(banks[1].path, "Fenwy\\Data\\Sprites\\English\\Etxtfonts.bin");
+
+    TempDataDir dir;
+    HeadlessHostScope host;
+    CKernel kernel(16u << 20, kKernelAnyBase);
+    CKernel* previous = kernel_SetGlobal(&kernel);
+    for (const GeneratedBank& b : banks) {
+        draw2d_LoadSpriteBankBytes(b.path.c_str(), b.bytes.data(), b.bytes.size());
+        EXPECT_EQ(gResidentFrames, kFontBlockFrames);
+        draw2d_FreeSpriteBanks();
+    }
+    kernel_SetGlobal(previous);
+}
+
+// The data builder puts the manifest's banks into the archive.
+TEST(SpriteGen, TheDataBuildStepAddsTheBanksToTheArchive) {
+    TempDataDir dir;
+    DataBuild build;
+    build.outDir = dir.Path();
+    build.sourceDir = dir.Path() + "/source";
+    std::string error;
+    // No manifest: nothing asked, nothing made.
+    ASSERT_TRUE(databuild_SpriteBanks(build, &error)) << error;
+    EXPECT_FALSE(build.archive.Contains("hollo\\data\\graphics\\sprites\\base\\basesprs.bin"));
+    build.sourceDir = GLEN_SOURCE_DIR "/data";
+    ASSERT_TRUE(databuild_SpriteBanks(build, &error)) << error;
+    EXPECT_TRUE(build.archive.Contains("hollo\\data\\graphics\\sprites\\base\\basesprs.bin"));
+    EXPECT_TRUE(build.archive.Contains("fenwy\\data\\sprites\\english\\etxtfonts.bin"));
+    // A broken manifest stops the build with its line.
+    dir.WriteFile("bad\\sprite_banks.txt", "bank x.bin\nframes 3\n");
+    build.sourceDir = dir.Path() + "/bad";
+    EXPECT_FALSE(databuild_SpriteBanks(build, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
