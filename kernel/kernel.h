@@ -17,6 +17,8 @@
 #include "kernel/kernel_states.h"
 #include "kernel/relocatable.h"
 
+class CFile;
+
 constexpr uint32_t kKernelHeapSize = 33554432;
 // The heap is mapped here once per process so that a heap image reloads at
 // the base it was saved from; when the address is taken the heap goes
@@ -77,6 +79,17 @@ public:
     const KernelRelocation& Relocation() const { return mRelocation; }
     const BlockChain& Chain() const { return mChain; }
 
+    // ---- heap images (the upward heap and the current state's variables) ----
+    int WriteImage(CFile& file);
+    int ReadImage(CFile& file);
+    int SaveHeap(const char* name);
+    int LoadHeap(const char* name);
+    // The heap change at a transition: save the previous state's image unless
+    // noSave; then empty the heap, or load the requested state's image.
+    void SwapHeap(int noSave, int empty);
+    // The next reload reads this file instead of the swap file.
+    void SetHeapFile(const char* name);
+
     // ---- game-state loop and clocks ----
     void Run(const KernelProgram& program);
     // The game-state fields as after construction: state 3, nothing paused.
@@ -114,6 +127,7 @@ private:
     void RunPasses(int state, const KernelStateOps& ops);
     void LeaveUnknownState();
     void ChangeHeap();
+    int ImageFailed(CFile& file, const char* message);
     void ReadKeys();
 
     // heap

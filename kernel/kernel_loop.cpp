@@ -3,8 +3,8 @@
 // every transition.
 #include <cstdio>
 
+#include "kernel/file.h"
 #include "kernel/kernel.h"
-#include "kernel/path.h"
 #include "kernel/trace.h"
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
@@ -160,10 +160,12 @@ void CKernel::Run(const KernelProgram& program) {
     } while (mRequestedState != STATE_QUIT);
 
     Call(program.exit);
+    CFile swap;
+    swap.SetWarnOnly(1);
     for (unsigned n = 0; n <= 9; ++n) {
         char name[32];
         snprintf(name, sizeof name, "Kernel%u.swp", n);
-        remove(path_ToHost(name).c_str());
+        if (swap.Name(name) && swap.Exists()) swap.Delete();
     }
     host_PumpEvents();
 }
@@ -229,7 +231,24 @@ void CKernel::LeaveUnknownState() {
 }
 
 // The heap of one state is not the next state's: it is emptied at every
-// change of state.
+// change of state, except that the strategic game's heap is kept in its
+// image while the battle or the front end runs, and comes back with it.
 void CKernel::ChangeHeap() {
-    Reset();
+    int to = mRequestedState, from = mPreviousState;
+    bool leaving = from == STATE_STRATEGIC &&
+                   (to == STATE_BATTLE || to == STATE_FRONTEND_RESULTS || to == STATE_FRONTEND);
+    bool returning = to == STATE_STRATEGIC &&
+                     (from == STATE_BATTLE || from == STATE_FRONTEND_RESULTS || from == STATE_FRONTEND);
+    if (returning && from == STATE_FRONTEND && !mHeapFile[0]) {
+        // The front end may start the strategic game without having left
+        // one: then there is no image and the campaign begins afresh.
+        CFile swap;
+        swap.SetWarnOnly(1);
+        char name[32];
+        snprintf(name, sizeof name, "Kernel%u.swp", unsigned(STATE_STRATEGIC));
+        returning = swap.Name(name) && swap.Exists();
+    }
+    if (leaving) SwapHeap(0, 1);
+    else if (returning) SwapHeap(1, 0);
+    else SwapHeap(1, 1);
 }

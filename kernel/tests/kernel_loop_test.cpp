@@ -88,13 +88,20 @@ TEST_F(KernelLoop, RunsStatesInOrderWithTheirTraceTextsAndEmptiesTheHeapBetweenT
     int rmVisits = 0;
     gOn["rm startup"] = [&] {
         ++rmVisits;
-        EXPECT_EQ(kernel.TotalUsed(), 0u);  // emptied at every change of state
-        kernel.AllocUp(100);
+        if (rmVisits == 1) {
+            EXPECT_EQ(kernel.TotalUsed(), 0u);  // a new campaign: emptied
+            kernel.AllocUp(100);
+        } else {
+            // Back from the battle: its own heap is gone, the image is back.
+            EXPECT_EQ(kernel.TotalUsed(), chain_BlockSize(100));
+        }
     };
     gOn["rm update"] = [&] { kernel.SetState(rmVisits == 1 ? STATE_BATTLE : STATE_FRONTEND); };
     gOn["battle startup"] = [&] {
         EXPECT_EQ(kernel.PreviousState(), STATE_STRATEGIC);
-        kernel.AllocDown(100);
+        EXPECT_EQ(kernel.TotalUsed(), 0u);
+        kernel.AllocUp(300);
+        kernel.AllocDown(100);  // still live when the battle ends
     };
     Request("battle update", 6);
 

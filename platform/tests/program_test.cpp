@@ -84,7 +84,7 @@ TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
         "Enter:  Kernel: 3D interlude shutdown",
         "Leave:  Kernel: 3D interlude shutdown",
         "Enter:  Kernel: Resource management startup",
-        "Campaign \"Glenmorven\" begun",  // no heap image yet: the heap was emptied
+        "Campaign \"Glenmorven\" resumed after 1 battles",  // from its heap image
         "Leave:  Kernel: Resource management startup - success",
         "Enter:  Kernel: Resource management shutdown",
         "Leave:  Kernel: Resource management shutdown",

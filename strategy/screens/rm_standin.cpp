@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/kernel_classes.h"
 #include "kernel/trace.h"
 #include "platform/host/host.h"
 #include "platform/host/keys.h"
@@ -26,7 +27,10 @@ static CRmCampaign* gRmCampaign;
 static bool gEscapeHeld;
 static bool gBattleKeyHeld;
 
-void rm_Register() { gKernel->RegisterBss(&gRmCampaign, STATE_STRATEGIC); }
+void rm_Register() {
+    kernel_RegisterClass<CRmCampaign>(0x524D0001, "CRmCampaign");
+    gKernel->RegisterBss(&gRmCampaign, STATE_STRATEGIC);
+}
 
 void rm_Startup() {
     int from = gKernel->PreviousState();

@@ -1,0 +1,257 @@
+// kernel_image.cpp -- heap images: the upward kernel heap of one game state
+// and that state's registered pointer variables, written to a file and read
+// back, at the same base or relocated to another.
+//
+// Image (little-endian, field by field):
+//   "GlenHeap", u32 format version, u32 pointer size, u32 granule,
+//   u32 count of registered variables of the state, u64 class layout hash;
+//   u64 heap start when written, u64 used size (the upward top);
+//   u64 value of each registered variable of the state, in registration order;
+//   per upward block: u32 tag, u64 payload size, then for a used block its
+//   payload (an object's table pointer replaced by its class key, a u64);
+//   u32 0xFFFFFFFF.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "kernel/file.h"
+#include "kernel/kernel.h"
+#include "kernel/kernel_classes.h"
+#include "kernel/trace.h"
+
+namespace {
+
+const char kImageMagic[8] = {'G', 'l', 'e', 'n', 'H', 'e', 'a', 'p'};
+constexpr uint32_t kImageVersion = 1;
+constexpr uint32_t kImageEnd = 0xFFFFFFFFu;
+
+bool PutU32(CFile& file, uint32_t v) {
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(v >> (8 * i));
+    return file.Write(b, 4) != 0;
+}
+
+bool PutU64(CFile& file, uint64_t v) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = uint8_t(v >> (8 * i));
+    return file.Write(b, 8) != 0;
+}
+
+uint64_t FromBytes(const uint8_t* b, int n) {
+    uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[i];
+    return v;
+}
+
+bool GetU32(CFile& file, uint32_t* v) {
+    uint8_t b[4];
+    if (!file.Read(b, 4)) return false;
+    *v = uint32_t(FromBytes(b, 4));
+    return true;
+}
+
+bool GetU64(CFile& file, uint64_t* v) {
+    uint8_t b[8];
+    if (!file.Read(b, 8)) return false;
+    *v = FromBytes(b, 8);
+    return true;
+}
+
+}  // namespace
+
+// A file error of an image: a warning and a failed result in warn-only mode,
+// else the fatal file error.
+int CKernel::ImageFailed(CFile& file, const char* message) {
+    if (file.GetWarnOnly()) trace_Warning("File \"%s\" : %s", file.GetName(), message);
+    else trace_Error("File \"%s\" : %s", file.GetName(), message);
+    return 0;
+}
+
+int CKernel::WriteImage(CFile& file) {
+    chain_Merge(&mChain);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < mBssCount; ++i)
+        if (mBss[i].state == mRequestedState) ++count;
+    if (!file.Write(kImageMagic, 8) || !PutU32(file, kImageVersion) ||
+        !PutU32(file, uint32_t(sizeof(void*))) || !PutU32(file, uint32_t(kBlockGranule)) ||
+        !PutU32(file, count) || !PutU64(file, kernel_ClassLayoutHash()))
+        return 0;
+    if (!PutU64(file, reinterpret_cast<uintptr_t>(mChain.base)) || !PutU64(file, mChain.top))
+        return 0;
+    for (uint32_t i = 0; i < mBssCount; ++i)
+        if (mBss[i].state == mRequestedState &&
+            !PutU64(file, reinterpret_cast<uintptr_t>(*mBss[i].variable)))
+            return 0;
+    for (uint64_t b = 0; chain_Header(&mChain, b) != 0;) {
+        uint64_t header = chain_Header(&mChain, b);
+        uint64_t next = header & ~uint64_t(3);
+        uint32_t tag = uint32_t(header & 3);
+        uint64_t size = next - b - kBlockHeader;
+        if (!PutU32(file, tag) || !PutU64(file, size)) return 0;
+        const uint8_t* payload = static_cast<const uint8_t*>(chain_Payload(&mChain, b));
+        if (tag == BLOCK_OBJECT) {
+            bool found = false;
+            uint32_t key = size >= 8 ? kernel_ClassKeyOf(*reinterpret_cast<void* const*>(payload),
+                                                         &found)
+                                     : 0;
+            if (!found) return ImageFailed(file, "Object of an unregistered class in heap");
+            if (!PutU64(file, key) || !file.Write(payload + 8, int(size - 8))) return 0;
+        } else if (tag != BLOCK_FREE) {
+            // Plain blocks, and downward blocks served from the top, whole.
+            if (!file.Write(payload, int(size))) return 0;
+        }
+        b = next;
+    }
+    return PutU32(file, kImageEnd) ? 1 : 0;
+}
+
+int CKernel::ReadImage(CFile& file) {
+    // Any failure from here on leaves an empty heap and null variables.
+    struct EmptyOnFailure {
+        CKernel* kernel;
+        bool ok = false;
+        ~EmptyOnFailure() {
+            if (!ok) kernel->Reset();
+        }
+    } guard{this};
+
+    char magic[8];
+    uint32_t version, pointerSize, granule, count;
+    uint64_t hash;
+    if (!file.Read(magic, 8) || !GetU32(file, &version) || !GetU32(file, &pointerSize) ||
+        !GetU32(file, &granule) || !GetU32(file, &count) || !GetU64(file, &hash))
+        return 0;
+    if (memcmp(magic, kImageMagic, 8) != 0) return ImageFailed(file, "Not a heap image");
+    std::vector<void**> variables;
+    for (uint32_t i = 0; i < mBssCount; ++i)
+        if (mBss[i].state == mRequestedState) variables.push_back(mBss[i].variable);
+    if (version != kImageVersion || pointerSize != sizeof(void*) || granule != kBlockGranule ||
+        count != variables.size() || hash != kernel_ClassLayoutHash())
+        return ImageFailed(file, "Heap image is from another build");
+
+    uint64_t savedStart, used;
+    if (!GetU64(file, &savedStart) || !GetU64(file, &used)) return 0;
+    if (used % kBlockGranule != 0 || used > mChain.bottom || mChain.bottom - used < kBlockHeader)
+        return ImageFailed(file, "Heap too big");
+    std::vector<uint64_t> values(variables.size());
+    for (uint64_t& v : values) {
+        if (!GetU64(file, &v)) return 0;
+        // A registered variable holds a pointer into the saved heap or null.
+        if (v != 0 && !(v > savedStart && v - savedStart < used))
+            return ImageFailed(file, "Invalid heap file");
+    }
+
+    mPinCount = 0;
+    uint64_t at = 0;
+    for (;;) {
+        uint32_t tag;
+        if (!GetU32(file, &tag)) return 0;
+        if (tag == kImageEnd) break;
+        uint64_t size;
+        if (tag > BLOCK_DOWN || !GetU64(file, &size)) {
+            if (tag > BLOCK_DOWN) return ImageFailed(file, "Invalid heap file");
+            return 0;
+        }
+        // The block must end within the used size read above.
+        if (size % kBlockGranule != 0 || size > used || used - size < kBlockHeader ||
+            used - size - kBlockHeader < at || (tag == BLOCK_OBJECT && size < 8) ||
+            size > INT32_MAX)
+            return ImageFailed(file, "Invalid heap file");
+        uint8_t* payload = static_cast<uint8_t*>(chain_Payload(&mChain, at));
+        if (tag != BLOCK_FREE) {
+            if (!file.Read(payload, int(size))) return 0;
+            if (tag == BLOCK_OBJECT) {
+                uint64_t key = FromBytes(payload, 8);
+                const void* table = key <= UINT32_MAX ? kernel_ClassTableOf(uint32_t(key)) : nullptr;
+                if (!table) return ImageFailed(file, "Invalid heap file");
+                memcpy(payload, &table, sizeof table);
+            }
+        }
+        uint64_t next = at + kBlockHeader + size;
+        chain_Header(&mChain, at) = next | tag;
+        at = next;
+    }
+    if (at != used) return ImageFailed(file, "Invalid heap file");
+    mChain.top = at;
+    chain_Header(&mChain, at) = 0;
+    for (size_t i = 0; i < variables.size(); ++i)
+        *variables[i] = reinterpret_cast<void*>(uintptr_t(values[i]));
+
+    intptr_t delta = intptr_t(reinterpret_cast<uintptr_t>(mChain.base) - uintptr_t(savedStart));
+    if (delta != 0) {
+        // Every non-null pointer of every object and variable moves.
+        Publish(0, UINTPTR_MAX, delta);
+        Relocate();
+    }
+    guard.ok = true;
+    return 1;
+}
+
+int CKernel::SaveHeap(const char* name) {
+    CFile file;
+    file.SetWarnOnly(1);
+    if (!file.Name(name)) return 0;
+    if (file.Exists()) {
+        int write = 0;
+        if (!file.Access(nullptr, &write, nullptr)) return 0;
+        if (!write && !file.Access(1, 1, 0)) return 0;
+    }
+    if (!file.Open(CFile::MODE_WRITE)) return 0;
+    int ok = WriteImage(file);
+    if (!file.Close()) ok = 0;
+    return ok;
+}
+
+int CKernel::LoadHeap(const char* name) {
+    CFile file;
+    file.SetWarnOnly(1);
+    if (!file.Name(name)) return 0;
+    if (file.Exists()) {
+        int read = 0;
+        if (!file.Access(&read, nullptr, nullptr)) return 0;
+        if (!read && !file.Access(1, 0, 0)) return 0;
+    }
+    if (!file.Open(CFile::MODE_READ)) return 0;
+    int ok = ReadImage(file);
+    file.Close();
+    return ok;
+}
+
+void CKernel::SetHeapFile(const char* name) {
+    if (!name) {
+        mHeapFile[0] = '\0';
+        return;
+    }
+    if (strlen(name) >= sizeof mHeapFile) {
+        trace_Warning("Kernel: heap file name too long: %.64s...", name);
+        return;
+    }
+    snprintf(mHeapFile, sizeof mHeapFile, "%s", name);
+}
+
+void CKernel::SwapHeap(int noSave, int empty) {
+    char name[kKernelHeapFileSize];
+    if (!noSave) {
+        // The previous state's variables are the ones its image holds.
+        snprintf(name, sizeof name, "Kernel%u.swp", unsigned(mPreviousState));
+        int requested = mRequestedState;
+        mRequestedState = mPreviousState;
+        int saved = SaveHeap(name);
+        mRequestedState = requested;
+        if (!saved) trace_Warning("Kernel: the heap of state %d was not saved", mPreviousState);
+    }
+    if (empty) {
+        Reset();
+        return;
+    }
+    if (mHeapFile[0]) {
+        snprintf(name, sizeof name, "%s", mHeapFile);
+        mHeapFile[0] = '\0';
+    } else {
+        snprintf(name, sizeof name, "Kernel%u.swp", unsigned(mRequestedState));
+    }
+    // The old state's downward blocks died with it; they must not crowd
+    // out the image.
+    mChain.bottom = mChain.downEnd;
+    if (!LoadHeap(name)) trace_Error("Failed to reload heap");
+}

@@ -1,0 +1,360 @@
+// Heap images: round trips at the same and at another base, in another
+// process, the swaps of the loop, and malformed images refused cleanly.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/file.h"
+#include "kernel/kernel.h"
+#include "kernel/kernel_classes.h"
+#include "platform/host/headless.h"
+#include "testsupport/test_env.h"
+
+extern char** environ;
+
+namespace {
+
+class CImageNode : public CKernelObject {
+public:
+    void Relocate(const KernelRelocation& r) override {
+        r.Move(mNext);
+        r.Move(mText);
+    }
+    virtual int Value() const { return mValue * 10; }
+    CImageNode* mNext = nullptr;
+    char* mText = nullptr;
+    int mValue = 0;
+};
+
+void RegisterTestClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    kernel_RegisterClass<CImageNode>(0x54450001, "CImageNode");
+}
+
+CImageNode* gRoot;   // registered for state 6
+char* gOtherState;   // registered for state 4
+
+struct OwnKernel {
+    explicit OwnKernel(uint32_t size = 64 * 1024)
+        : kernel(size, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
+        RegisterTestClasses();
+        kernel.RegisterBss(&gRoot, 6);
+        kernel.RegisterBss(&gOtherState, 4);
+        kernel.SetState(6);
+    }
+    ~OwnKernel() { kernel_SetGlobal(previous); }
+    CKernel kernel;
+    CKernel* previous;
+};
+
+// Two objects pointing at each other and at a plain block, a free block
+// between them and a downward block served from the top.
+void BuildCampaign(CKernel& k) {
+    CImageNode* a = new CImageNode;
+    void* hole = k.AllocUp(40);
+    CImageNode* b = new CImageNode;
+    char* text = static_cast<char*>(k.AllocUp(16));
+    strcpy(text, "Dunmore");
+    a->mNext = b;
+    a->mText = text;
+    a->mValue = 3;
+    b->mNext = a;
+    b->mText = text + 3;
+    b->mValue = 4;
+    k.AllocUp(8);  // keeps the hole a hole
+    k.Free(hole);
+    gRoot = a;
+    gOtherState = text;
+}
+
+void CheckCampaign(CKernel& k) {
+    ASSERT_NE(gRoot, nullptr);
+    ASSERT_EQ(k.IsObject(gRoot), 1);
+    EXPECT_EQ(gRoot->Value(), 30);  // the virtual call works
+    ASSERT_EQ(k.IsObject(gRoot->mNext), 1);
+    EXPECT_EQ(gRoot->mNext->Value(), 40);
+    EXPECT_EQ(gRoot->mNext->mNext, gRoot);
+    EXPECT_STREQ(gRoot->mText, "Dunmore");
+    EXPECT_STREQ(gRoot->mNext->mText, "more");
+    EXPECT_EQ(k.TotalFree(), chain_BlockSize(40));  // the free block came back
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(KernelImage, ReloadAtTheSameBaseMovesNothing) {
+    TempDataDir dir;
+    OwnKernel own;
+    BuildCampaign(own.kernel);
+    CImageNode* root = gRoot;
+    char* other = gOtherState;
+    ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    own.kernel.Reset();
+    gOtherState = other;
+    ASSERT_EQ(own.kernel.LoadHeap("Camp.hp"), 1);
+    EXPECT_EQ(gRoot, root);
+    EXPECT_EQ(gOtherState, other);
+    CheckCampaign(own.kernel);
+}
+
+TEST(KernelImage, ReloadInAnotherKernelMovesEveryPointerOfTheStateByTheDifference) {
+    TempDataDir dir;
+    std::string saved;
+    uintptr_t oldRoot, oldOther;
+    {
+        OwnKernel first;
+        BuildCampaign(first.kernel);
+        oldRoot = reinterpret_cast<uintptr_t>(gRoot);
+        oldOther = reinterpret_cast<uintptr_t>(gOtherState);
+        ASSERT_EQ(first.kernel.SaveHeap("Camp.hp"), 1);
+        OwnKernel second;  // made while the first still holds its base
+        ASSERT_NE(second.kernel.HeapStart(), first.kernel.HeapStart());
+        intptr_t delta = second.kernel.HeapStart() - first.kernel.HeapStart();
+        ASSERT_EQ(second.kernel.LoadHeap("Camp.hp"), 1);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(gRoot), oldRoot + uintptr_t(delta));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(gOtherState), oldOther);  // state 4: untouched
+        CheckCampaign(second.kernel);
+    }
+}
+
+TEST(KernelImage, EmptyHeapImageHoldsOnlyHeaderVariablesAndEndMark) {
+    TempDataDir dir;
+    OwnKernel own;
+    gRoot = nullptr;
+    ASSERT_EQ(own.kernel.SaveHeap("Empty.hp"), 1);
+    // header 32, start and used 16, one variable of state 6, the end mark.
+    EXPECT_EQ(ReadBytes(dir.HostPath("Empty.hp")).size(), 32u + 16u + 8u + 4u);
+    EXPECT_EQ(own.kernel.LoadHeap("Empty.hp"), 1);
+    EXPECT_EQ(own.kernel.TotalUsed(), 0u);
+}
+
+TEST(KernelImage, ReadOnlyImageIsOverwrittenAndStillReadable) {
+    TempDataDir dir;
+    OwnKernel own;
+    BuildCampaign(own.kernel);
+    ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    std::filesystem::permissions(dir.HostPath("Camp.hp"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    EXPECT_EQ(own.kernel.LoadHeap("Camp.hp"), 1);
+    CheckCampaign(own.kernel);
+}
+
+TEST(KernelImage, MissingFileIsAnOpenFailureWarningAndAnEmptyHeap) {
+    TempDataDir dir;
+    OwnKernel own;
+    BuildCampaign(own.kernel);
+    EXPECT_EQ(own.kernel.LoadHeap("Nothing.hp"), 0);
+    EXPECT_EQ(dir.TraceLines().back(), "Warning: File \"Nothing.hp\" : Open failure");
+}
+
+TEST(KernelImage, UnregisteredClassCannotBeSaved) {
+    TempDataDir dir;
+    OwnKernel own;
+    class CStranger : public CKernelObject {};
+    gRoot = nullptr;
+    CKernelObject* stranger = new CStranger;
+    EXPECT_EQ(own.kernel.SaveHeap("Camp.hp"), 0);
+    EXPECT_EQ(dir.TraceLines().back(),
+              "Warning: File \"Camp.hp\" : Object of an unregistered class in heap");
+    delete stranger;
+}
+
+// The image of BuildCampaign: a header of 32 bytes, heap start and used
+// size, the one registered value of state 6, then the blocks from byte 56.
+struct CorruptCase {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    const char* message;  // empty: a short read, reported by the file object
+};
+
+class KernelImageCorrupt : public testing::TestWithParam<CorruptCase> {};
+
+TEST_P(KernelImageCorrupt, IsRefusedAndLeavesAnEmptyHeapWithNullVariables) {
+    TempDataDir dir;
+    OwnKernel own;
+    BuildCampaign(own.kernel);
+    ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    std::string bytes = ReadBytes(dir.HostPath("Camp.hp"));
+    GetParam().damage(bytes);
+    dir.WriteFile("Bad.hp", bytes);
+    EXPECT_EQ(own.kernel.LoadHeap("Bad.hp"), 0);
+    EXPECT_EQ(gRoot, nullptr);
+    EXPECT_EQ(gOtherState, nullptr);
+    EXPECT_EQ(own.kernel.TotalUsed(), 0u);
+    EXPECT_EQ(own.kernel.Chain().top, 0u);
+    std::string last = dir.TraceLines().back();
+    if (*GetParam().message)
+        EXPECT_EQ(last, std::string("Warning: File \"Bad.hp\" : ") + GetParam().message);
+    else
+        EXPECT_EQ(last.rfind("Warning: File \"Bad.hp\" : ", 0), 0u) << last;
+    // The heap is whole and usable afterwards.
+    EXPECT_NE(own.kernel.AllocUp(1000), nullptr);
+}
+
+namespace {
+
+constexpr size_t kUsedAt = 40;     // u64 used size
+constexpr size_t kValueAt = 48;    // the one registered value of state 6
+constexpr size_t kBlocksAt = 56;   // the first block's tag
+void PutU64At(std::string& b, size_t at, uint64_t v) {
+    for (int i = 0; i < 8; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KernelImageCorrupt,
+    testing::Values(
+        CorruptCase{"ForeignMagic", [](std::string& b) { b[0] = 'X'; }, "Not a heap image"},
+        CorruptCase{"OtherPointerSize", [](std::string& b) { b[12] = 4; },
+                    "Heap image is from another build"},
+        CorruptCase{"OtherLayout", [](std::string& b) { b[24] ^= 1; },
+                    "Heap image is from another build"},
+        CorruptCase{"OversizeUsed", [](std::string& b) { PutU64At(b, kUsedAt, 1u << 30); },
+                    "Heap too big"},
+        CorruptCase{"UsedNotOnTheGranule", [](std::string& b) { b[kUsedAt] += 4; },
+                    "Heap too big"},
+        CorruptCase{"VariableOutsideTheHeap", [](std::string& b) { PutU64At(b, kValueAt, 8); },
+                    "Invalid heap file"},
+        CorruptCase{"BadTag", [](std::string& b) { b[kBlocksAt] = 7; }, "Invalid heap file"},
+        CorruptCase{"SizeOffTheGranule", [](std::string& b) { b[kBlocksAt + 4] += 3; },
+                    "Invalid heap file"},
+        CorruptCase{"BlockPastTheUsedSize",
+                    [](std::string& b) { PutU64At(b, kBlocksAt + 4, 1u << 16); },
+                    "Invalid heap file"},
+        CorruptCase{"UnknownClassKey", [](std::string& b) { b[kBlocksAt + 12] ^= 0x55; },
+                    "Invalid heap file"},
+        CorruptCase{"MissingEndMark", [](std::string& b) { b.resize(b.size() - 4); }, ""},
+        CorruptCase{"Truncated", [](std::string& b) { b.resize(b.size() / 2); }, ""},
+        CorruptCase{"HeaderOnly", [](std::string& b) { b.resize(20); }, ""},
+        CorruptCase{"ShortOfTheUsedSize",
+                    [](std::string& b) { PutU64At(b, kUsedAt, 4096); },
+                    "Invalid heap file"}),
+    [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+// The loop's swaps with scripted states: the strategic heap survives a trip
+// to the battle and one to the front end; the battle's leftovers do not.
+namespace {
+
+std::function<void()> gRmStartup, gRmUpdate, gFeUpdate, gBattleUpdate;
+void Run(std::function<void()>& f) {
+    if (f) f();
+}
+void RmStartup() { Run(gRmStartup); }
+void RmUpdate() { Run(gRmUpdate); }
+void FeUpdate() { Run(gFeUpdate); }
+void BattleUpdate() { Run(gBattleUpdate); }
+void IntroStartup() { gKernel->SetState(STATE_STRATEGIC); }
+
+}  // namespace
+
+TEST(KernelImageSwap, StrategicHeapComesBackFromTheBattleAndTheFrontEnd) {
+    TempDataDir dir;
+    HeadlessHostScope host;
+    OwnKernel own;
+    CKernel& k = own.kernel;
+    k.ResetStates();
+    KernelProgram program;
+    program.intro.startup = IntroStartup;
+    program.strategic = {RmStartup, RmUpdate, nullptr};
+    program.battle.update = BattleUpdate;
+    program.frontEnd.update = FeUpdate;
+    int visits = 0;
+    std::vector<int> seen;
+    gRmStartup = [&] {
+        ++visits;
+        if (visits == 1) BuildCampaign(k);
+        else seen.push_back(gRoot ? gRoot->mNext->mValue : -1);
+        if (gRoot) CheckCampaign(k);
+    };
+    gRmUpdate = [&] {
+        int next[] = {0, STATE_BATTLE, STATE_FRONTEND, STATE_QUIT};
+        k.SetState(next[visits]);
+    };
+    gBattleUpdate = [&] {
+        k.AllocUp(5000);
+        k.AllocDown(60000 - 5000 - 1000);  // nearly the whole heap, left live
+        k.SetState(STATE_STRATEGIC);
+    };
+    gFeUpdate = [&] { k.SetState(STATE_STRATEGIC); };
+    k.Run(program);
+    EXPECT_EQ(seen, (std::vector<int>{4, 4}));
+    EXPECT_FALSE(std::filesystem::exists(dir.HostPath("Kernel6.swp")));  // gone at exit
+    gRmStartup = gRmUpdate = gBattleUpdate = gFeUpdate = nullptr;
+}
+
+TEST(KernelImageSwap, ACorruptSwapFileIsTheFatalFailedToReloadHeap) {
+    TempDataDir dir;
+    OwnKernel own;
+    own.kernel.SetState(STATE_BATTLE);
+    own.kernel.SetState(STATE_STRATEGIC);  // (6, 8): back from the battle
+    dir.WriteFile("Kernel6.swp", "not an image");
+    EXPECT_FATAL(own.kernel.SwapHeap(1, 0), "Failed to reload heap");
+}
+
+TEST(KernelImageSwap, HeapFileNamedBeforehandIsReadInsteadOnce) {
+    TempDataDir dir;
+    OwnKernel own;
+    BuildCampaign(own.kernel);
+    ASSERT_EQ(own.kernel.SaveHeap("Slot1.hp"), 1);
+    own.kernel.Reset();
+    own.kernel.SetHeapFile("Slot1.hp");
+    own.kernel.SwapHeap(1, 0);
+    CheckCampaign(own.kernel);
+    EXPECT_FATAL(own.kernel.SwapHeap(1, 0), "Failed to reload heap");  // no Kernel6.swp
+}
+
+// An image written here is loaded by a second process of the same build,
+// whose tables and heap lie elsewhere.
+TEST(KernelImageProcess, ImageLoadsInAnotherProcessWithWorkingVirtualCalls) {
+    const char* image = getenv("GLEN_IMAGE_CHILD");
+    if (!image) GTEST_SKIP() << "runs as the child of ImageWrittenHereLoadsInAnotherProcess";
+    TempDataDir dir;
+    OwnKernel own;
+    std::filesystem::copy_file(image, dir.HostPath("camp.hp"));
+    ASSERT_EQ(own.kernel.LoadHeap("Camp.hp"), 1);
+    CheckCampaign(own.kernel);
+    // Tells the parent that the check ran here, and passed.
+    if (!HasFailure()) std::ofstream(std::string(image) + ".ok") << "ok";
+}
+
+TEST(KernelImageProcess, ImageWrittenHereLoadsInAnotherProcess) {
+    TempDataDir dir;
+    {
+        OwnKernel own;
+        BuildCampaign(own.kernel);
+        ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    }
+    std::string path = dir.HostPath("Camp.hp");
+    std::string variable = "GLEN_IMAGE_CHILD=" + path;
+    std::vector<std::string> env = {variable, "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter =
+        "--gtest_filter=KernelImageProcess.ImageLoadsInAnotherProcessWithWorkingVirtualCalls";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(path + ".ok"));
+}
