@@ -25,6 +25,7 @@ void boot_RegisterAll() {
     aiPlanner_RegisterClasses();
     aiScript_RegisterKeywords();
     aiSetup_RegisterClassIdKeyword();
+    loc_RegisterClasses();
     loc_RegisterPointers();
     rm_Register();
 }
