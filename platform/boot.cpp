@@ -2,6 +2,7 @@
 #include "platform/boot.h"
 
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
@@ -24,6 +25,7 @@ void boot_RegisterAll() {
     aiArtefact_RegisterClasses();
     aiPlanner_RegisterClasses();
     aiScript_RegisterKeywords();
+    aiData_Register();
     aiSetup_RegisterClassIdKeyword();
     loc_RegisterClasses();
     loc_RegisterPointers();

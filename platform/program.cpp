@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/runtime/ai_data.h"
 #include "battle/battle_state.h"
 #include "frontend/fd_state.h"
 #include "kernel/kernel.h"
@@ -20,6 +21,9 @@ static KernelProgram ProgramStates() {
     program.strategic = {rm_Startup, rm_Update, rm_Shutdown};
     program.battle = {battle_Startup, battle_FrameStep, battle_Shutdown};
     program.netBattle = {battle_NetStartup, battle_NetFrameStep, battle_NetShutdown};
+    // Once per run: the AI's model types, strongholds and tuning values.
+    program.boot = ai_Startup;
+    program.exit = ai_Shutdown;
     return program;
 }
 

@@ -5,11 +5,21 @@
 #include "platform/host/keys.h"
 #include "platform/program.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "testsupport/test_env.h"
 
 namespace {
+
+// The program's boot step reads the default AI data, as the data builder
+// copies it into the data folder.
+void InstallAiData() {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"corvelai", "common"})
+        fs::copy(fs::path(GLEN_SOURCE_DIR) / "data" / folder, folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
 
 // program_Main starts its own host; the script has to be queued once the
 // headless back end exists, so the run is driven through a small hook: the
@@ -17,6 +27,7 @@ namespace {
 int RunWithScript(void (*script)()) {
     char name[] = "glenmorven";
     char* argv[] = {name, nullptr};
+    InstallAiData();
     host_Init(HOST_HEADLESS);
     script();
     return program_Main(1, argv, HOST_HEADLESS);

@@ -1,6 +1,7 @@
 // databuild_steps.cpp -- the data builder's steps, in the order they run.
 // Sources first, so that a hand-written file wins over a generated one of
 // the same archive path.
+#include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_spritebanks.h"
 
@@ -11,6 +12,7 @@ namespace {
 const DataStep kSteps[] = {
     {"text sources", databuild_Sources},
     {"sprite banks and fonts", databuild_SpriteBanks},
+    {"AI boot scripts", databuild_AiScripts},
 };
 
 }  // namespace

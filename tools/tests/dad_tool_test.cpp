@@ -137,6 +137,9 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     Spit(source + "/dad/Lists/Units.txt", "1 2 3\r\n");
     Spit(source + "/dad/Lists/Clans.txt", "clan\r\n");
     Spit(source + "/CorvelAI/Data/AIStat.txt", "aiStat_Range 10\r\n");
+    // The builder insists on every AI boot script.
+    for (const char* ai : {"AIModels", "AIStockade", "AICastle_sm", "AICastle_md", "AICastle_lg", "AIFortress"})
+        Spit(source + "/Common/Data/" + ai + ".txt", "");
 
     for (const char* out : {"/one", "/two"}) {
         ToolRun run = Tool(dir, "data build " + dir.Path() + out + " " + source);

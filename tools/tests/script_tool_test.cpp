@@ -55,3 +55,22 @@ TEST(ScriptTool, ErrorsStopWithTheLanguagesMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AiScriptsStep, ABuildWithoutAnAiBootScriptFails) {
+    TempDataDir dir;
+    std::string source = dir.Path() + "/source";
+    dir.WriteFile("source/corvelai/data/aistat.txt", "");
+    std::string command = std::string(GLENTOOL_PATH) + " data build " + dir.Path() + "/out " + source + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512] = {};
+    size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
+    buffer[n] = 0;
+    int status = pclose(pipe);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(std::string(buffer).find("AI script common/data/aimodels.txt is missing"), std::string::npos) << buffer;
+}
+
+}  // namespace

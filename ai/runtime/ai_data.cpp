@@ -1,0 +1,92 @@
+// ai_data.cpp -- the AI data bootstrap: model types, strongholds, tuning.
+#include "ai/runtime/ai_data.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "ai/runtime/ai_model_type.h"
+#include "ai/runtime/ai_stat.h"
+#include "ai/runtime/ai_stronghold.h"
+#include "ai/runtime/script.h"
+#include "kernel/trace.h"
+
+ModelTypeRecord gModelTypes[kModelTypeCount];
+
+namespace {
+
+const char* const kStrongholdScripts[] = {
+    "Common\\Data\\AIStockade", "Common\\Data\\AICastle_sm", "Common\\Data\\AICastle_md",
+    "Common\\Data\\AICastle_lg", "Common\\Data\\AIFortress",
+};
+
+void FillRecord(ModelTypeRecord& r, CVariant* definition) {
+    r.object = MODEL_TYPE_UNBOUND;
+    snprintf(r.name, sizeof r.name, "%s", definition->GetName());
+    r.geometry = definition->FindPath("Geometry")->IndexInParent();
+    r.style = definition->FindPath("Style")->IndexInParent();
+    r.width = definition->FindPath("Width")->GetFloat();
+    r.depth = definition->FindPath("Depth")->GetFloat();
+    r.origin[0] = definition->FindPath("OriginX")->GetFloat();
+    r.origin[1] = definition->FindPath("OriginY")->GetFloat();
+    r.facing = definition->FindPath("Facing")->IndexInParent();
+    const char* const values[MODEL_DEF_COUNT] = {"Type", "Duration", "Timber", "Stone",
+                                                 "Strength", nullptr, "Capacity", "Tech"};
+    for (int i = 0; i < MODEL_DEF_COUNT; ++i)
+        if (values[i]) r.definition[i] = int16_t(definition->FindPath(values[i])->GetInteger());
+}
+
+}  // namespace
+
+void ai_LoadModelTypes() {
+    memset(gModelTypes, 0, sizeof gModelTypes);
+    for (ModelTypeRecord& r : gModelTypes) r.object = MODEL_TYPE_UNDEFINED;
+
+    auto script = std::make_unique<CScript>();
+    script->Execute("Common\\Data\\AIModels");
+    CVariant* model = script->FindPath("_Structure.TModel");
+    CVariant* models = script->FindPath("Models");
+    for (CVariant* m = models->FirstMember(); m; m = m->Next()) {
+        if (m->IsHidden()) continue;
+        // Every named member counts in the positions, a TModel or not.
+        int type = m->IndexInParent() + 1;
+        if (m->GetType() != model) continue;
+        if (type >= kModelTypeCount)
+            script->SyntaxError("Too many model definitions: %s would be type %d, at most %d", m->GetName(), type,
+                                kModelTypeCount - 1);
+        FillRecord(gModelTypes[type], m);
+        trace_Print("Model type %d: %s", type, gModelTypes[type].name);
+    }
+
+    aiStronghold_Reset();
+    for (const char* name : kStrongholdScripts) script->Execute(name);
+}
+
+void ai_LoadTuning() {
+    auto script = std::make_unique<CScript>();
+    script->Execute("CorvelAI\\Data\\AIStat");
+    script.reset();
+    aiStat_Convert();
+}
+
+void ai_Startup() {
+    // The original set up COM and a display mode here; neither exists on
+    // this host, so the boot step is the data alone.
+    trace_Enter("AI startup");
+    ai_LoadModelTypes();
+    ai_LoadTuning();
+    trace_Leave("AI startup");
+}
+
+void ai_Shutdown() {}
+
+const char* ai_FormatCreditLine() {
+    static char line[96];
+    snprintf(line, sizeof line, "Glenmorven - Build ID %s", kBuildId);
+    return line;
+}
+
+void aiData_Register() {
+    aiStat_Register();
+    aiStronghold_Register();
+}

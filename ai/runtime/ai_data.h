@@ -1,0 +1,18 @@
+// ai_data.h -- the AI data bootstrap: once per run, before the first game
+// state, the model type definitions, the stronghold layouts and the tuning
+// values are read through the script language into program-wide tables.
+#pragma once
+
+// The kernel's boot step: the model types, the strongholds, the tuning.
+void ai_Startup();
+// The kernel's exit step.
+void ai_Shutdown();
+// Fills the model type table from "Common\Data\AIModels" and the stronghold
+// tables from the five stronghold scripts.
+void ai_LoadModelTypes();
+// Runs "CorvelAI\Data\AIStat" and converts the distances and speeds.
+void ai_LoadTuning();
+// The program's credit line, ending with the build identifier.
+const char* ai_FormatCreditLine();
+// The module's script keywords (the stronghold statements).
+void aiData_Register();

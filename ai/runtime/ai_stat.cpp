@@ -1,0 +1,76 @@
+// ai_stat.cpp -- the tuning table's values, keywords and unit conversion.
+#include "ai/runtime/ai_stat.h"
+
+#include <iterator>
+
+#include "ai/runtime/script.h"
+#include "ai/runtime/script_keyword.h"
+#include "kernel/trace.h"
+
+#define AI_STAT_DEFINE(name, kind) AI_STAT_TYPE_##kind aiStat_##name = {0, 0};
+AI_STAT_LIST(AI_STAT_DEFINE)
+#undef AI_STAT_DEFINE
+
+namespace {
+
+#define AI_STAT_IS_INT_REAL 0
+#define AI_STAT_IS_INT_CONVERTED 0
+#define AI_STAT_IS_INT_INT 1
+#define AI_STAT_IS_CONVERTED_REAL 0
+#define AI_STAT_IS_CONVERTED_CONVERTED 1
+#define AI_STAT_IS_CONVERTED_INT 0
+
+float* RealOf(AiStatReal& s) { return &s.value; }
+float* RealOf(AiStatInt&) { return nullptr; }
+int32_t* IntOf(AiStatReal&) { return nullptr; }
+int32_t* IntOf(AiStatInt& s) { return &s.value; }
+
+#define AI_STAT_INFO(name, kind) \
+    {"aiStat_" #name, AI_STAT_IS_INT_##kind, AI_STAT_IS_CONVERTED_##kind, RealOf(aiStat_##name), IntOf(aiStat_##name)},
+const AiStatInfo kTable[] = {AI_STAT_LIST(AI_STAT_INFO)};
+#undef AI_STAT_INFO
+static_assert(std::size(kTable) == kAiStatCount, "the tuning table holds 180 values");
+
+// A real keyword reads one real and logs it; an integer keyword reads one
+// integer and logs nothing.
+void SetReal(CScript* script, const char* name, AiStatReal* stat) {
+    script->RealArgs(&stat->value, 1);
+    trace_Print("%s set to %f", name, double(stat->value));
+}
+
+void SetInt(CScript* script, const char*, AiStatInt* stat) { script->IntegerArgs(&stat->value, 1); }
+
+void Set(CScript* script, const char* name, AiStatReal* stat) { SetReal(script, name, stat); }
+void Set(CScript* script, const char* name, AiStatInt* stat) { SetInt(script, name, stat); }
+
+#define AI_STAT_HANDLER(name, kind) \
+    void Set_##name(CScript* script) { Set(script, "aiStat_" #name, &aiStat_##name); }
+AI_STAT_LIST(AI_STAT_HANDLER)
+#undef AI_STAT_HANDLER
+
+}  // namespace
+
+void aiStat_Register() {
+#define AI_STAT_REGISTER(name, kind) aiStat_##name.id = aiScript_CreateKeyword("aiStat_" #name, Set_##name, 1);
+    AI_STAT_LIST(AI_STAT_REGISTER)
+#undef AI_STAT_REGISTER
+}
+
+void aiStat_Reset() {
+#define AI_STAT_RESET(name, kind) aiStat_##name.value = 0;
+    AI_STAT_LIST(AI_STAT_RESET)
+#undef AI_STAT_RESET
+}
+
+void aiStat_Convert() {
+    // (v x 0.032) x 4.0 worked in double and stored as a float.
+#define AI_STAT_CONVERT(name, kind) \
+    if (AI_STAT_IS_CONVERTED_##kind) *RealOf(aiStat_##name) = float((double(*RealOf(aiStat_##name)) * 0.032) * 4.0);
+    AI_STAT_LIST(AI_STAT_CONVERT)
+#undef AI_STAT_CONVERT
+}
+
+const AiStatInfo* aiStat_Table(int* count) {
+    *count = int(std::size(kTable));
+    return kTable;
+}
