@@ -27,6 +27,7 @@ void boot_RegisterAll() {
     aiScript_RegisterKeywords();
     aiData_Register();
     aiSetup_RegisterClassIdKeyword();
+    loc_RegisterClasses();
     loc_RegisterPointers();
     rm_Register();
 }

@@ -83,6 +83,8 @@ void loc_eco::Relocate(const KernelRelocation& relocation) {
 }
 
 loc_eco::~loc_eco() {
+    // An empty record (the class registry's) was never in the ring.
+    if (!next) return;
     --gStrat.locationCount;
     loc_eco* successor = (next != this) ? next : nullptr;
     if (successor) {

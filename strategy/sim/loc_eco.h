@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/kernel_classes.h"
 #include "kernel/relocatable.h"
 #include "strategy/sim/loc_lists.h"
 #include "strategy/sim/strat_constants.h"
@@ -64,6 +65,11 @@ constexpr int LOC_RECIPES = 4;
 constexpr int LOC_PRISONER_LIST_VALUE = 5;
 
 class loc_eco : public CKernelObject {
+    // The class registry reads the virtual table from an empty object.
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    loc_eco() = default;
+
 public:
     // Links the new record into the ring before the neighbour (a ring of one
     // when there is none), counts it and sets the creation values.
@@ -190,6 +196,11 @@ public:
 };
 
 class loc_building : public CKernelObject {
+    // The class registry reads the virtual table from an empty object.
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    loc_building() = default;
+
 public:
     // Belongs to the current location: copies its cell and territory, adds
     // its capacity to the location's planned totals and links it before the
@@ -217,6 +228,11 @@ public:
 };
 
 class unit_of_worked_land : public CKernelObject {
+    // The class registry reads the virtual table from an empty object.
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    unit_of_worked_land() = default;
+
 public:
     // Belongs to the current location; counted in total and by kind.
     unit_of_worked_land(int16_t x, int16_t y, int kind, int value, int16_t workers, int16_t herd7,
@@ -240,6 +256,11 @@ public:
 };
 
 class item_sellers : public CKernelObject {
+    // The class registry reads the virtual table from an empty object.
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    item_sellers() = default;
+
 public:
     // A node naming a location that offers the goods, linked at the end of
     // the owner's ring of that goods and counted.

@@ -104,3 +104,14 @@ void loc_RegisterPointers() {
     kernel.RegisterBss(&gScreenLink.viewArmy, STATE_STRATEGIC);
     kernel.RegisterBss(&gScreenLink.viewOther, STATE_STRATEGIC);
 }
+
+void loc_RegisterClasses() {
+    // The boot sequence and tests may both ask; the registry takes each once.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    kernel_RegisterClass<loc_eco>(0x4C4F0001, "loc_eco");
+    kernel_RegisterClass<loc_building>(0x4C4F0002, "loc_building");
+    kernel_RegisterClass<unit_of_worked_land>(0x4C4F0003, "unit_of_worked_land");
+    kernel_RegisterClass<item_sellers>(0x4C4F0004, "item_sellers");
+}

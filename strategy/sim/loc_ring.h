@@ -31,3 +31,7 @@ int loc_DistanceSquared(int x1, int y1, int x2, int y2);
 // Registers with the kernel, for the strategic game's heap image, the
 // current-location pointer and the map view's five object pointers.
 void loc_RegisterPointers();
+
+// Registers the class keys of the location record and its companions, by
+// which a heap image names them in place of their virtual tables.
+void loc_RegisterClasses();
