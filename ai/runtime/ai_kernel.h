@@ -91,6 +91,11 @@ void ai_End();
 // Advances the AI world by one tick.
 void ai_Tick();
 
+// The per-battle hooks of the stronghold placement table: every placement
+// loses its placed flag and its instance; the end hook does nothing.
+void ai_ResetStrongholds();
+void ai_EndStrongholds();
+
 // The tables' guarded appends: a full table is a fatal message naming it.
 void ai_AddActor(CAIActor* actor);
 void ai_RemoveActor(CAIActor* actor);

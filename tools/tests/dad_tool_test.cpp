@@ -11,29 +11,11 @@
 #include <vector>
 
 #include "testsupport/test_env.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    std::string s;
-    if (!f) return s;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-    fclose(f);
-    return s;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
 
 // Runs glentool with its standard output and error kept apart.
 struct ToolRun {

@@ -11,26 +11,9 @@
 
 #include "battle/game_blocks.h"
 #include "testsupport/test_env.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
-
-struct Result {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-Result RunTool(const std::string& arguments) {
-    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Result result{-1, ""};
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 std::string Hex(const std::string& bytes, size_t size) {
     std::string out;
@@ -60,9 +43,9 @@ TEST(GamefileTool, MadeFileDumpsBackIdentically) {
                        "15 64 " + Hex(Distinct(64, 3), 64) + "\n" +
                        "2 72 " + Hex(Distinct(68, 1), 72) + "\n";
     dir.WriteFile("spec.txt", spec);
-    Result made = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/dummy");
+    ToolResult made = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/dummy");
     ASSERT_EQ(made.status, 0) << made.output;
-    Result dumped = RunTool("gamefile dump " + dir.Path() + "/dummy");
+    ToolResult dumped = RunTool("gamefile dump " + dir.Path() + "/dummy");
     ASSERT_EQ(dumped.status, 0) << dumped.output;
     EXPECT_EQ(dumped.output, spec);
 }
@@ -84,7 +67,7 @@ TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.WriteFile("spec.txt", c.spec);
-        Result r = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/out");
+        ToolResult r = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/out");
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(dir.ReadFile("out"), "");
@@ -106,7 +89,7 @@ TEST(GamefileTool, BadFilesAndNamesGiveAClearError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        Result r = RunTool(c.arguments);
+        ToolResult r = RunTool(c.arguments);
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
@@ -137,7 +120,7 @@ TEST(GamefileTool, FieldsDumpReadsLikeTheBattleFile) {
     gameFile_Close();
     gameFile_Reset();
 
-    Result r = RunTool("gamefile dump --fields " + dir.Path() + "/dummy");
+    ToolResult r = RunTool("gamefile dump --fields " + dir.Path() + "/dummy");
     ASSERT_EQ(r.status, 0) << r.output;
     const char* expected[] = {
         "0 Title\n  title = \"Dummy Game\"\n",

@@ -9,21 +9,9 @@
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank_writer.h"
 #include "testsupport/test_env.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
-
-int RunTool(const std::string& arguments, std::string* output = nullptr) {
-    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    if (output) *output = text;
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = fopen(path.c_str(), "wb");
@@ -83,8 +71,8 @@ TEST(GfxTool, TextLines) {
     EXPECT_GE(h, 16);
     // UTF-8 from the shell is the same picture as the game's 8-bit text.
     std::string a = dir.Path() + "/a.png", b = dir.Path() + "/b.png";
-    ASSERT_EQ(RunTool("gfx text 0 '\xC2\xA3" "5 \xC3\xA9t\xC3\xA9' " + a), 0);
-    ASSERT_EQ(RunTool("gfx text 0 \"$(printf '\\2435 \\351t\\351')\" " + b), 0);
+    ASSERT_EQ(RunTool("gfx text 0 '\xC2\xA3" "5 \xC3\xA9t\xC3\xA9' " + a).status, 0);
+    ASSERT_EQ(RunTool("gfx text 0 \"$(printf '\\2435 \\351t\\351')\" " + b).status, 0);
     int wa = 0, ha = 0, wb = 0, hb = 0;
     ASSERT_TRUE(PngSize(a, &wa, &ha) && PngSize(b, &wb, &hb));
     EXPECT_EQ(wa, wb);

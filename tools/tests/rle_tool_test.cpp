@@ -9,39 +9,9 @@
 #include <string>
 
 #include "testsupport/test_env.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
-
-int RunTool(const std::string& arguments, std::string* output = nullptr) {
-    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    if (output) *output = text;
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Slurp(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    std::string s;
-    if (!f) return s;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-    fclose(f);
-    return s;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
 
 TEST(RleTool, CompressThenExpandGivesAnyFileBackByteForByte) {
     TempDataDir dir;
@@ -55,13 +25,13 @@ TEST(RleTool, CompressThenExpandGivesAnyFileBackByteForByte) {
                 back = dir.Path() + "/back.bin";
     for (const std::string& bytes : contents) {
         Spit(in, bytes);
-        ASSERT_EQ(RunTool("rle compress '" + in + "' " + form), 0);
-        ASSERT_EQ(RunTool("rle expand " + form + " " + back), 0);
+        ASSERT_EQ(RunTool("rle compress '" + in + "' " + form).status, 0);
+        ASSERT_EQ(RunTool("rle expand " + form + " " + back).status, 0);
         EXPECT_EQ(Slurp(back), bytes);
         // In place, both ways.
-        ASSERT_EQ(RunTool("rle compress " + back + " " + back), 0);
+        ASSERT_EQ(RunTool("rle compress " + back + " " + back).status, 0);
         EXPECT_EQ(Slurp(back), Slurp(form));
-        ASSERT_EQ(RunTool("rle expand " + back + " " + back), 0);
+        ASSERT_EQ(RunTool("rle expand " + back + " " + back).status, 0);
         EXPECT_EQ(Slurp(back), bytes);
     }
 }
@@ -78,7 +48,7 @@ TEST(RleTool, DamagedOrMissingInputIsAnErrorAndLeavesTheOutputAlone) {
     EXPECT_NE(text.find("cannot read"), std::string::npos) << text;
     EXPECT_EQ(Slurp(out), "untouched");
     EXPECT_FALSE(std::filesystem::exists(out + ".rl~"));
-    EXPECT_EQ(RunTool("rle squash a b"), 2);
+    EXPECT_EQ(RunTool("rle squash a b").status, 2);
 }
 
 }  // namespace

@@ -8,36 +8,19 @@
 #include <string>
 
 #include "testsupport/test_env.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-Result RunScriptTool(const std::string& arguments) {
-    std::string command = std::string(GLENTOOL_PATH) + " script " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Result result{-1, ""};
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 TEST(ScriptTool, DumpsTheSampleScript) {
     std::string sample = std::string(GLEN_SOURCE_DIR) + "/data/examples/script_sample.txt";
-    Result dump = RunScriptTool("dump " + sample);
+    ToolResult dump = RunTool("script dump " + sample);
     EXPECT_EQ(dump.status, 0) << dump.output;
     EXPECT_EQ(dump.output.rfind("script (NameSpace) contains\n", 0), 0u) << dump.output;
     EXPECT_NE(dump.output.find("\n      script.Towers.SouthTower.Y (Float) = -40.000000\n"), std::string::npos)
         << dump.output;
     EXPECT_NE(dump.output.find("script.Gate.Facing = South (Direction)"), std::string::npos);
-    Result check = RunScriptTool("check " + sample);
+    ToolResult check = RunTool("script check " + sample);
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.output, "");
 }
@@ -45,13 +28,13 @@ TEST(ScriptTool, DumpsTheSampleScript) {
 TEST(ScriptTool, ErrorsStopWithTheLanguagesMessage) {
     TempDataDir dir;
     dir.WriteFile("bad.txt", "integer a = 1;\nfloat b = 017x;\n");
-    Result check = RunScriptTool("check " + dir.Path() + "/bad.txt");
+    ToolResult check = RunTool("script check " + dir.Path() + "/bad.txt");
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.output.find("bad.txt\" line 2 : Expected 'real'"), std::string::npos) << check.output;
-    Result missing = RunScriptTool("dump " + dir.Path() + "/none.txt");
+    ToolResult missing = RunTool("script dump " + dir.Path() + "/none.txt");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("cannot read"), std::string::npos);
-    EXPECT_EQ(RunScriptTool("check").status, 2);
+    EXPECT_EQ(RunTool("script check").status, 2);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// tool_run.h -- running the real glentool from a test, as people run it, and
+// reading and writing whole host files.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+struct ToolResult {
+    int status;          // the exit status, -1 when it did not exit
+    std::string output;  // standard output and error together
+};
+
+inline ToolResult RunTool(const std::string& arguments) {
+    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
+    ToolResult result{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline int RunTool(const std::string& arguments, std::string* output) {
+    ToolResult result = RunTool(arguments);
+    *output = result.output;
+    return result.status;
+}
+
+inline std::string Slurp(const std::string& path) {
+    std::string s;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+    fclose(f);
+    return s;
+}
+
+// Makes the parent folders as needed; false when the file cannot be written.
+inline bool Spit(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
