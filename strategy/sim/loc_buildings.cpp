@@ -2,6 +2,7 @@
 // accounting of capacity by category.
 #include "strategy/sim/loc_buildings.h"
 
+#include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
 namespace {
@@ -87,6 +88,7 @@ loc_building::~loc_building() {
         --location->buildingCount;
         location->buildingRing = successor;
     }
+    if (gScreenLink.viewBuilding == this) gScreenLink.viewBuilding = nullptr;
 }
 
 void loc_CompleteBuilding(loc_eco* location, loc_building* building) {

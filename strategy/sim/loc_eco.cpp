@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
 loc_eco::loc_eco(const char* locName, int flag, int owner, const loc_Position& position,
@@ -93,4 +94,6 @@ loc_eco::~loc_eco() {
     }
     next = prev = this;
     gStrat.currentLocation = successor;
+    // The map view must not keep showing a location that is gone.
+    if (gScreenLink.viewLocation == this) gScreenLink.viewLocation = nullptr;
 }

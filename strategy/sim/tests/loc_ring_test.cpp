@@ -112,6 +112,21 @@ TEST_F(LocRing, LookupsWalkFromTheCurrentLocation) {
     EXPECT_EQ(gStrat.currentLocation, nullptr);
 }
 
+TEST_F(LocRing, TheMapViewLetsGoOfDeletedRecords) {
+    loc_eco* a = AddLocation("A");
+    loc_eco* b = AddLocation("B");
+    loc_MakeCurrent(b);
+    loc_building* building = new loc_building(1, nullptr, 1);  // B's
+    gScreenLink.viewLocation = b;
+    gScreenLink.viewBuilding = building;
+    delete a;
+    EXPECT_EQ(gScreenLink.viewLocation, b);
+    delete building;
+    EXPECT_EQ(gScreenLink.viewBuilding, nullptr);
+    delete b;
+    EXPECT_EQ(gScreenLink.viewLocation, nullptr);
+}
+
 TEST_F(LocRing, DistanceSquared) {
     EXPECT_EQ(loc_DistanceSquared(0, 0, 3, 4), 25);
     EXPECT_EQ(loc_DistanceSquared(-2, 5, -2, 5), 0);
