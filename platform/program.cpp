@@ -7,6 +7,7 @@
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_state.h"
 #include "frontend/fd_state.h"
+#include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
 #include "platform/boot.h"
@@ -45,6 +46,12 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         host_Shutdown();
         return 1;
     }
+
+    // Every model, texture, image, sprite bank, sample and the text database
+    // come from the archive in the data folder; a missing or damaged one is
+    // a fatal box, as nothing could be drawn without it.
+    dad_Init();
+    dad_OpenArchive();
 
     // The loop runs until state 1: closing the window, or Escape with
     // Backspace held together, requests it.

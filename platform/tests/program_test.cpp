@@ -9,25 +9,24 @@
 #include <string>
 #include <vector>
 #include "testsupport/test_env.h"
+#include "tools/databuild/databuild.h"
 
 namespace {
 
-// The program's boot step reads the default AI data, as the data builder
-// copies it into the data folder.
-void InstallAiData() {
-    namespace fs = std::filesystem;
-    for (const char* folder : {"corvelai", "common"})
-        fs::copy(fs::path(GLEN_SOURCE_DIR) / "data" / folder, folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+// The program reads the archive and the AI scripts of the data folder, as
+// the data builder makes it.
+void BuildDataFolder() {
+    std::string error;
+    ASSERT_TRUE(databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
 }
 
 // program_Main starts its own host; the script has to be queued once the
 // headless back end exists, so the run is driven through a small hook: the
 // host is started here, scripted, and program_Main takes it over.
-int RunWithScript(void (*script)()) {
+int RunWithScript(void (*script)(), bool withData = true) {
     char name[] = "glenmorven";
     char* argv[] = {name, nullptr};
-    InstallAiData();
+    if (withData) BuildDataFolder();
     host_Init(HOST_HEADLESS);
     script();
     return program_Main(1, argv, HOST_HEADLESS);
@@ -93,4 +92,11 @@ TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
         "Enter:  Kernel: Front end shutdown",
         "Leave:  Kernel: Front end shutdown"};
     EXPECT_EQ(states, expected);
+}
+
+TEST(ProgramDeath, WithoutTheArchiveTheProgramStopsWithAFatalBox) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempDataDir dir;
+    EXPECT_EXIT(RunWithScript([] { hostHeadless_At(5, {HEADLESS_CLOSE}); }, false),
+                testing::ExitedWithCode(1), "Fatal Error: Could not open dad file");
 }
