@@ -56,6 +56,8 @@ public:
 
     // Parser.
     void Statement();
+    void EndDeclaration(CVariant* declared);
+    void EndReference(CReference* declared);
     void Scope(const char* name);
     void CheckRequired();
 

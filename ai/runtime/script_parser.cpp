@@ -110,6 +110,28 @@ void CScript::CheckRequired() {
 
 // "X [name] [[]] [= value];" with X a structure: an instance of X, or with
 // the brackets a list of instances.
+// The end of a declaration, its next token already read: ";" or
+// "= value;".
+void CScript::EndDeclaration(CVariant* declared) {
+    if (IsPunctuation("=")) {
+        declared->ParseValue(this);
+        Punctuation(";");
+    } else if (!IsPunctuation(";")) {
+        Expected(";");
+    }
+}
+
+// The same for a reference, whose value is the name of the member it means.
+void CScript::EndReference(CReference* declared) {
+    if (IsPunctuation("=")) {
+        Identifier();
+        declared->SetText(mToken);
+        Punctuation(";");
+    } else if (!IsPunctuation(";")) {
+        Expected(";");
+    }
+}
+
 void CScript::DeclareNamespaceStatement(CNameSpace* structure) {
     std::string name;
     if (MoreIdentifiers()) {
@@ -131,12 +153,7 @@ void CScript::DeclareNamespaceStatement(CNameSpace* structure) {
     } else {
         ns->Assign(structure);
     }
-    if (IsPunctuation("=")) {
-        ns->ParseValue(this);
-        Punctuation(";");
-    } else if (!IsPunctuation(";")) {
-        Expected(";");
-    }
+    EndDeclaration(ns);
 }
 
 void CScript::Statement() {
@@ -158,13 +175,7 @@ void CScript::Statement() {
         CReference* ref = new CReference(mToken, enumerator);
         scope->AddMember(ref);
         Punctuation(nullptr);
-        if (IsPunctuation("=")) {
-            Identifier();
-            ref->SetText(mToken);
-            Punctuation(";");
-        } else if (!IsPunctuation(";")) {
-            Expected(";");
-        }
+        EndReference(ref);
         return;
     }
 
@@ -183,12 +194,7 @@ void CScript::Statement() {
         else v = new CString(mToken);
         scope->AddMember(v);
         Punctuation(nullptr);
-        if (IsPunctuation("=")) {
-            v->ParseValue(this);
-            Punctuation(";");
-        } else if (!IsPunctuation(";")) {
-            Expected(";");
-        }
+        EndDeclaration(v);
         return;
     }
 
@@ -224,12 +230,7 @@ void CScript::Statement() {
         Punctuation("{");
         ParseBlock(s);
         Punctuation(nullptr);
-        if (IsPunctuation("=")) {
-            s->ParseValue(this);
-            Punctuation(";");
-        } else if (!IsPunctuation(";")) {
-            Expected(";");
-        }
+        EndDeclaration(s);
         return;
     }
 
@@ -239,12 +240,7 @@ void CScript::Statement() {
         CNameSpace* ns = new CNameSpace(mToken);
         scope->AddMember(ns);
         Punctuation(nullptr);
-        if (IsPunctuation("=")) {
-            ns->ParseValue(this);
-            Punctuation(";");
-        } else if (!IsPunctuation(";")) {
-            Expected(";");
-        }
+        EndDeclaration(ns);
         return;
     }
 
@@ -265,13 +261,7 @@ void CScript::Statement() {
         CReference* ref = new CReference(mToken, v);
         scope->AddMember(ref);
         Punctuation(nullptr);
-        if (IsPunctuation("=")) {
-            Identifier();
-            ref->SetText(mToken);
-            Punctuation(";");
-        } else if (!IsPunctuation(";")) {
-            Expected(";");
-        }
+        EndReference(ref);
         return;
     }
     Expected("&' or '=");

@@ -35,7 +35,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-// One line of a spec; false with the reason in `error`.
+// One line of a listing; false with the reason in `error`.
 bool ParseLine(const std::string& line, SpecBlock* block, std::string* error) {
     std::istringstream in(line);
     std::string codeText, sizeText, hex, extra;
@@ -180,34 +180,34 @@ int Dump(const char* hostPath, bool fields) {
     return 0;
 }
 
-int Make(const char* specName, const char* hostPath) {
-    std::ifstream spec(specName);
-    if (!spec) {
-        fprintf(stderr, "glentool gamefile make: cannot read \"%s\"\n", specName);
+int Make(const char* listingName, const char* hostPath) {
+    std::ifstream listing(listingName);
+    if (!listing) {
+        fprintf(stderr, "glentool gamefile make: cannot read \"%s\"\n", listingName);
         return 1;
     }
-    // Everything is checked before the file is begun, so a bad spec leaves
+    // Everything is checked before the file is begun, so a bad listing leaves
     // no half-written game file behind.
     std::vector<SpecBlock> blocks;
     std::string line;
-    for (int number = 1; std::getline(spec, line); ++number) {
+    for (int number = 1; std::getline(listing, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         SpecBlock block;
         std::string error;
         if (!ParseLine(line, &block, &error)) {
-            fprintf(stderr, "glentool gamefile make: %s line %d: %s\n", specName, number,
+            fprintf(stderr, "glentool gamefile make: %s line %d: %s\n", listingName, number,
                     error.c_str());
             return 1;
         }
         if (blocks.empty() && block.code != 0) {
             fprintf(stderr, "glentool gamefile make: %s line %d: the first block must be 0, the title\n",
-                    specName, number);
+                    listingName, number);
             return 1;
         }
         blocks.push_back(std::move(block));
     }
     if (blocks.empty()) {
-        fprintf(stderr, "glentool gamefile make: %s holds no blocks\n", specName);
+        fprintf(stderr, "glentool gamefile make: %s holds no blocks\n", listingName);
         return 1;
     }
     std::string file;

@@ -36,24 +36,24 @@ TEST(GamefileTool, MadeFileDumpsBackIdentically) {
     // Text fields end in a NUL, as the reader always gives them back.
     std::string player = Distinct(84, 5);
     player[63] = 0;
-    std::string spec = "0 64 " + Hex("Dummy Game", 64) + "\n" +
+    std::string listing = "0 64 " + Hex("Dummy Game", 64) + "\n" +
                        "1 16 " + Hex(std::string("\x01\0\0\0\x02\0\0\0", 8), 16) + "\n" +
                        "5 84 " + Hex(player, 84) + "\n" +
                        "12 236 " + Hex(Distinct(236, 9), 236) + "\n" +
                        "15 64 " + Hex(Distinct(64, 3), 64) + "\n" +
                        "2 72 " + Hex(Distinct(68, 1), 72) + "\n";
-    dir.WriteFile("spec.txt", spec);
-    ToolResult made = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/dummy");
+    dir.WriteFile("blocks.txt", listing);
+    ToolResult made = RunTool("gamefile make " + dir.Path() + "/blocks.txt " + dir.Path() + "/dummy");
     ASSERT_EQ(made.status, 0) << made.output;
     ToolResult dumped = RunTool("gamefile dump " + dir.Path() + "/dummy");
     ASSERT_EQ(dumped.status, 0) << dumped.output;
-    EXPECT_EQ(dumped.output, spec);
+    EXPECT_EQ(dumped.output, listing);
 }
 
 TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
     TempDataDir dir;
     const std::string title = "0 64 " + Hex("T", 64) + "\n";
-    struct Case { const char* name; std::string spec; const char* message; };
+    struct Case { const char* name; std::string listing; const char* message; };
     const Case cases[] = {
         {"wrong size", title + "1 20 " + Hex("", 20) + "\n", "has size 16, not 20"},
         {"unknown code", title + "16 64 " + Hex("", 64) + "\n", "unknown block code \"16\""},
@@ -66,8 +66,8 @@ TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir.WriteFile("spec.txt", c.spec);
-        ToolResult r = RunTool("gamefile make " + dir.Path() + "/spec.txt " + dir.Path() + "/out");
+        dir.WriteFile("blocks.txt", c.listing);
+        ToolResult r = RunTool("gamefile make " + dir.Path() + "/blocks.txt " + dir.Path() + "/out");
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(dir.ReadFile("out"), "");
@@ -77,14 +77,14 @@ TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
 TEST(GamefileTool, BadFilesAndNamesGiveAClearError) {
     TempDataDir dir;
     dir.WriteFile("short", std::string("\x01\0\0\0\x08\0\0\0\0\0", 10));
-    dir.WriteFile("spec.txt", "0 64 " + Hex("T", 64) + "\n");
+    dir.WriteFile("blocks.txt", "0 64 " + Hex("T", 64) + "\n");
     struct Case { std::string arguments; const char* message; };
     const Case cases[] = {
         {"gamefile dump " + dir.Path() + "/short", "Out of synch"},
         {"gamefile dump " + dir.Path() + "/missing", "Open failure"},
         {"gamefile dump " + dir.Path() + "/Upper", "lower case"},
         {"gamefile make " + dir.Path() + "/nospec " + dir.Path() + "/out", "cannot read"},
-        {"gamefile make " + dir.Path() + "/spec.txt /no/such/folder/out", "no folder"},
+        {"gamefile make " + dir.Path() + "/blocks.txt /no/such/folder/out", "no folder"},
         {"gamefile dump", "usage"},
     };
     for (const Case& c : cases) {
