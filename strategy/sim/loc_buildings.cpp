@@ -1,6 +1,7 @@
 // loc_buildings.cpp -- buildings of a location: the ring node and the
 // accounting of capacity by category.
 #include "strategy/sim/loc_buildings.h"
+#include "strategy/sim/ring_links.h"
 
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
@@ -54,14 +55,7 @@ loc_building::loc_building(int buildingType, loc_building* neighbour, int buildi
         loc_CategoryTotals totals;
         if (loc_CategoryTotalsOf(location, cat, &totals)) *totals.planned += amount;
     }
-    if (neighbour) {
-        next = neighbour;
-        prev = neighbour->prev;
-        prev->next = this;
-        neighbour->prev = this;
-    } else {
-        next = prev = this;
-    }
+    ring_LinkBefore(this, neighbour);
     if (location) {
         mapX = location->mapX;
         mapY = location->mapY;
@@ -78,12 +72,7 @@ void loc_building::Relocate(const KernelRelocation& relocation) {
 }
 
 loc_building::~loc_building() {
-    loc_building* successor = (next != this) ? next : nullptr;
-    if (successor) {
-        prev->next = next;
-        next->prev = prev;
-    }
-    next = prev = this;
+    loc_building* successor = ring_Unlink(this);
     if (location) {
         --location->buildingCount;
         location->buildingRing = successor;

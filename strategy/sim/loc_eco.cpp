@@ -1,6 +1,7 @@
 // loc_eco.cpp -- the location record: creation, the ring, deletion and
 // relocation.
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/ring_links.h"
 
 #include <cstring>
 
@@ -11,14 +12,7 @@ loc_eco::loc_eco(const char* locName, int flag, int owner, const loc_Position& p
                  float people, float cash, const loc_TradeExperience& experience,
                  loc_eco* neighbour) {
     (void)flag;  // the creators pass it; nothing in the record keeps it
-    if (neighbour) {
-        next = neighbour;
-        prev = neighbour->prev;
-        prev->next = this;
-        neighbour->prev = this;
-    } else {
-        next = prev = this;
-    }
+    ring_LinkBefore(this, neighbour);
     ++gStrat.locationCount;
     serial = gStrat.locationCount;
 
@@ -87,12 +81,7 @@ loc_eco::~loc_eco() {
     // An empty record (the class registry's) was never in the ring.
     if (!next) return;
     --gStrat.locationCount;
-    loc_eco* successor = (next != this) ? next : nullptr;
-    if (successor) {
-        prev->next = next;
-        next->prev = prev;
-    }
-    next = prev = this;
+    loc_eco* successor = ring_Unlink(this);
     gStrat.currentLocation = successor;
     // The map view must not keep showing a location that is gone.
     if (gScreenLink.viewLocation == this) gScreenLink.viewLocation = nullptr;

@@ -1,5 +1,6 @@
 // loc_land.cpp -- a unit of land worked by a location, one map cell each.
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/ring_links.h"
 #include "strategy/sim/sim_state.h"
 
 namespace {
@@ -22,14 +23,7 @@ unit_of_worked_land::unit_of_worked_land(int16_t x, int16_t y, int landKind, int
     herd5 = h5;
     herd6 = h6;
     yield = landYield;
-    if (neighbour) {
-        next = neighbour;
-        prev = neighbour->prev;
-        prev->next = this;
-        neighbour->prev = this;
-    } else {
-        next = prev = this;
-    }
+    ring_LinkBefore(this, neighbour);
     location = gStrat.currentLocation;
     if (location) {
         ++location->landUnitCount;
@@ -45,12 +39,7 @@ void unit_of_worked_land::Relocate(const KernelRelocation& relocation) {
 }
 
 unit_of_worked_land::~unit_of_worked_land() {
-    unit_of_worked_land* successor = (next != this) ? next : nullptr;
-    if (successor) {
-        prev->next = next;
-        next->prev = prev;
-    }
-    next = prev = this;
+    unit_of_worked_land* successor = ring_Unlink(this);
     if (location) {
         --location->landUnitCount;
         if (int16_t* counter = KindCounter(location, kind)) --*counter;

@@ -1,6 +1,7 @@
 // loc_sellers.cpp -- seller nodes: for each goods type a location keeps a
 // ring of the locations that offer it.
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/ring_links.h"
 
 item_sellers::item_sellers(loc_eco* ringOwner, loc_eco* sellingLocation, int goodsType) {
     seller = sellingLocation;
@@ -13,15 +14,9 @@ item_sellers::item_sellers(loc_eco* ringOwner, loc_eco* sellingLocation, int goo
         return;
     }
     loc_SellerRing& ring = owner->sellerRings[goodsType];
-    if (ring.head) {
-        // At the end: just before the head.
-        next = ring.head;
-        prev = ring.head->prev;
-        prev->next = this;
-        ring.head->prev = this;
-    } else {
-        ring.head = this;
-    }
+    // At the end: just before the head.
+    ring_LinkBefore(this, ring.head);
+    if (!ring.head) ring.head = this;
     ++ring.count;
 }
 
@@ -33,12 +28,7 @@ void item_sellers::Relocate(const KernelRelocation& relocation) {
 }
 
 item_sellers::~item_sellers() {
-    item_sellers* successor = (next != this) ? next : nullptr;
-    if (successor) {
-        prev->next = next;
-        next->prev = prev;
-    }
-    next = prev = this;
+    item_sellers* successor = ring_Unlink(this);
     if (owner && goods_IsValid(goods)) {
         loc_SellerRing& ring = owner->sellerRings[goods];
         if (ring.head == this) ring.head = successor;
