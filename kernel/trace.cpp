@@ -18,9 +18,16 @@ const char kBuildId[] = "v0D:07";
 static std::string gTracePath;
 static int gTraceLevel = 0;
 
-static void FormatInto(char (&buffer)[kTraceTextSize], const char* format, va_list args) {
-    vsnprintf(buffer, sizeof buffer, format, args);
-}
+// Formats a routine's own arguments into a text buffer of the one size,
+// cutting what does not fit.
+#define TRACE_FORMAT(text, format)                     \
+    char text[kTraceTextSize];                         \
+    do {                                               \
+        va_list args_;                                 \
+        va_start(args_, format);                       \
+        vsnprintf(text, sizeof text, format, args_);   \
+        va_end(args_);                                 \
+    } while (0)
 
 void trace_Open() {
     char cwd[4096];
@@ -51,20 +58,12 @@ static void WriteLine(const char* text) {
 }
 
 void trace_Print(const char* format, ...) {
-    char text[kTraceTextSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, format, args);
-    va_end(args);
+    TRACE_FORMAT(text, format);
     WriteLine(text);
 }
 
 void trace_Enter(const char* format, ...) {
-    char text[kTraceTextSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, format, args);
-    va_end(args);
+    TRACE_FORMAT(text, format);
     trace_Print("Enter:  %s", text);
     ++gTraceLevel;
 }
@@ -72,11 +71,7 @@ void trace_Enter(const char* format, ...) {
 void trace_Leave(const char* format, ...) {
     if (gTraceLevel <= 0) trace_Error("Trace indent is negative");
     --gTraceLevel;
-    char text[kTraceTextSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, format, args);
-    va_end(args);
+    TRACE_FORMAT(text, format);
     trace_Print("Leave:  %s", text);
 }
 
@@ -86,20 +81,12 @@ void trace_Indent(int delta) {
 }
 
 void trace_Warning(const char* format, ...) {
-    char text[kTraceTextSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, format, args);
-    va_end(args);
+    TRACE_FORMAT(text, format);
     trace_Print("Warning: %s", text);
 }
 
 void trace_Error(const char* format, ...) {
-    char text[kTraceTextSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, format, args);
-    va_end(args);
+    TRACE_FORMAT(text, format);
     trace_Print("Error: %s", text);
     // A failure is never reported as success: the program ends non-zero.
     err_Fatal(1, "Error", text);
