@@ -155,6 +155,9 @@ private:
     int32_t mLastPassLength = 0;
     char mHeapFile[kKernelHeapFileSize] = {};
     int mFirstPass = 0;
+    // The state being run, from its startup to the end of its shutdown (0
+    // between states): its heap stays its own after it has requested the next.
+    int mLiveState = STATE_NONE;
     bool mSysRqHeld = false;
 };
 

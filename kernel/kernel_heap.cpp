@@ -112,6 +112,12 @@ void CKernel::Moved(void* context, uintptr_t start, uintptr_t end, intptr_t delt
     CKernel* k = static_cast<CKernel*>(context);
     k->Publish(start, end, delta);
     k->Relocate();
+    // A state that has already requested the next one still owns the heap
+    // until its shutdown has run: its variables move too, or its image would
+    // be saved with pointers to where the data used to be.
+    if (k->mLiveState != STATE_NONE && k->mLiveState != k->mRequestedState)
+        for (uint32_t i = 0; i < k->mBssCount; ++i)
+            if (k->mBss[i].state == k->mLiveState) k->mRelocation.Move(*k->mBss[i].variable);
 }
 
 void CKernel::Publish(uintptr_t start, uintptr_t end, intptr_t delta) {

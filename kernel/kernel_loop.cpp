@@ -101,6 +101,7 @@ void CKernel::ResetStates() {
     mHeapFile[0] = '\0';
     mFirstPass = 0;
     mSysRqHeld = false;
+    mLiveState = STATE_NONE;
 }
 
 void CKernel::SetState(int state) {
@@ -173,9 +174,11 @@ void CKernel::Run(const KernelProgram& program) {
 void CKernel::RunState(int state, const KernelStateOps& ops) {
     const StateTexts* texts = TextsOf(state);
     trace_Enter("%s", texts->startup);
+    mLiveState = state;
     Call(ops.startup);
     if (StartupSucceeded(state, mRequestedState)) {
         trace_Leave("%s", texts->success);
+        mLiveState = mRequestedState;  // 12 and 13 have become 6
         mPreviousState = mRequestedState;
         mStateStartTick = host_TickCount();
         mTimeInState = 0;
@@ -187,6 +190,7 @@ void CKernel::RunState(int state, const KernelStateOps& ops) {
     trace_Enter("%s", texts->shutdown);
     Call(ops.shutdown);
     trace_Leave("%s", texts->shutdown);
+    mLiveState = STATE_NONE;
 }
 
 void CKernel::RunPasses(int state, const KernelStateOps& ops) {

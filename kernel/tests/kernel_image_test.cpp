@@ -356,6 +356,43 @@ TEST(KernelImageSwap, StrategicHeapComesBackFromTheBattleAndTheFrontEnd) {
     gRmStartup = gRmUpdate = gBattleUpdate = gFeUpdate = nullptr;
 }
 
+TEST(KernelImageSwap, CompactionAfterTheStrategicGameAskedForTheBattleStillMovesItsVariables) {
+    TempDataDir dir;
+    HeadlessHostScope host;
+    OwnKernel own;
+    CKernel& k = own.kernel;
+    k.ResetStates();
+    KernelProgram program;
+    program.intro.startup = IntroStartup;
+    program.strategic = {RmStartup, RmUpdate, nullptr};
+    program.battle.update = BattleUpdate;
+    int visits = 0;
+    bool intact = false;
+    void* hole = nullptr;
+    gRmStartup = [&] {
+        if (++visits == 1) {
+            hole = k.AllocUp(512);
+            gRoot = new CImageNode;
+            gRoot->mValue = 7;
+        } else {
+            intact = k.IsObject(gRoot) && gRoot->Value() == 70;
+        }
+    };
+    gRmUpdate = [&] {
+        if (visits > 1) return k.SetState(STATE_QUIT);
+        // The request comes first; then this pass fills the heap, and the
+        // compaction slides the campaign down over the hole.
+        k.SetState(STATE_BATTLE);
+        k.Free(hole);
+        k.AllocUp(uint32_t(k.Chain().bottom - k.Chain().top));
+    };
+    gBattleUpdate = [&] { k.SetState(STATE_STRATEGIC); };
+    k.Run(program);
+    EXPECT_EQ(visits, 2);
+    EXPECT_TRUE(intact);
+    gRmStartup = gRmUpdate = gBattleUpdate = nullptr;
+}
+
 TEST(KernelImageSwap, ACorruptSwapFileIsTheFatalFailedToReloadHeap) {
     TempDataDir dir;
     OwnKernel own;

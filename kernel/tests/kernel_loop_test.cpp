@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -54,6 +55,9 @@ protected:
     KernelLoop() : kernel(64 * 1024, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
         gOn.clear();
         gCalls.clear();
+        // The loop looks at the keys of the last read before it reads them
+        // again: keys a previous test left held must not quit this one.
+        memset(keyState, 0, sizeof keyState);
     }
     ~KernelLoop() override { kernel_SetGlobal(previous); }
 
