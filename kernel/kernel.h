@@ -121,6 +121,7 @@ private:
     void* AllocateNoCompact(uint32_t n, uint32_t tag);
     void Publish(uintptr_t start, uintptr_t end, intptr_t delta);
     static bool PinnedAt(void* context, uint64_t offset);
+    static bool StaysPut(void* context, uint64_t offset);
     static void Moved(void* context, uintptr_t start, uintptr_t end, intptr_t delta);
 
     void RunState(int state, const KernelStateOps& ops);

@@ -108,6 +108,14 @@ bool CKernel::PinnedAt(void* context, uint64_t offset) {
     return false;
 }
 
+// What compaction must leave where it is: pinned blocks, and downward blocks
+// served from the upward top, which their users hold by plain pointers like
+// every downward block.
+bool CKernel::StaysPut(void* context, uint64_t offset) {
+    const CKernel* k = static_cast<const CKernel*>(context);
+    return (chain_Header(&k->mChain, offset) & 3) == BLOCK_DOWN || PinnedAt(context, offset);
+}
+
 void CKernel::Moved(void* context, uintptr_t start, uintptr_t end, intptr_t delta) {
     CKernel* k = static_cast<CKernel*>(context);
     k->Publish(start, end, delta);
@@ -129,7 +137,7 @@ void CKernel::Publish(uintptr_t start, uintptr_t end, intptr_t delta) {
 }
 
 void CKernel::Compact() {
-    uint64_t won = chain_Compact(&mChain, mPinCount ? PinnedAt : nullptr, Moved, this);
+    uint64_t won = chain_Compact(&mChain, StaysPut, Moved, this);
     trace_Print("Kernel: heap compacted, %llu bytes back to the top (%d pinned blocks stay)",
                 static_cast<unsigned long long>(won), mPinCount);
 }

@@ -201,6 +201,27 @@ TEST(KernelHeap, DownwardRequestServedAfterCompactionComesFromTheTopWithItsTag) 
     EXPECT_EQ(k.TotalUsed(), used - chain_BlockSize(512 + 8));
 }
 
+TEST(KernelHeap, DownwardBlockServedFromTheTopIsNeverMovedByALaterCompaction) {
+    TempDataDir dir;
+    OwnKernel own;
+    CKernel& k = own.kernel;
+    void* hole = k.AllocUp(512);
+    k.AllocUp(8);
+    k.Free(hole);
+    FillToTheEnds(k);
+    char* down = static_cast<char*>(k.AllocDown(512 + 8));  // from the compacted top
+    strcpy(down, "scratch");
+    // The fill block (now second, behind the small one) becomes a hole below it.
+    k.Free(k.HeapStart() + chain_BlockSize(8) + kBlockHeader);
+    uint64_t top = k.Chain().top;
+    k.Compact();
+    // Its user holds it by a plain pointer: it stays where it is.
+    EXPECT_EQ(k.Contains(down), 1);
+    EXPECT_EQ(k.CheckPointer(down), uint32_t(BLOCK_DOWN));
+    EXPECT_STREQ(down, "scratch");
+    EXPECT_EQ(k.Chain().top, top);
+}
+
 TEST(KernelHeap, CompactionMovesObjectsAndRegisteredVariablesOfTheCurrentStateOnly) {
     TempDataDir dir;
     OwnKernel own;
