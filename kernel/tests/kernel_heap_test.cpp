@@ -65,7 +65,7 @@ TEST(KernelHeap, BlockSizesFollowTheOneFormulaAndPayloadsAreZeroedAndAligned) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
         memset(a, 0xAB, n);
     }
-    EXPECT_EQ(chain_BlockSize(0), kBlockHeader);
+    EXPECT_EQ(chain_BlockSize(0), chain_BlockSize(1));  // never a bare header
     EXPECT_EQ(chain_BlockSize(1), chain_BlockSize(8));
     // Reused memory comes back zeroed whatever was left in it.
     char* dirty = static_cast<char*>(k.AllocUp(40));
@@ -271,6 +271,21 @@ TEST(KernelHeap, CompactionMovesObjectsAndRegisteredVariablesOfTheCurrentStateOn
     delete movedSecond;
     delete movedFirst;
     k.Reset();
+}
+
+TEST(KernelHeap, EmptyBlockAtTheEndOfAMovedRunIsFoundWhereItWent) {
+    TempDataDir dir;
+    OwnKernel own;
+    CKernel& k = own.kernel;
+    void* hole = k.AllocUp(40);
+    CNode* node = new CNode;
+    node->mData = static_cast<char*>(k.AllocUp(0));  // the last block of the run
+    k.Free(hole);
+    k.Compact();
+    CNode* moved = reinterpret_cast<CNode*>(reinterpret_cast<char*>(node) -
+                                            chain_BlockSize(40));
+    EXPECT_EQ(k.IsObject(moved), 1);
+    EXPECT_EQ(k.Contains(moved->mData), 1);
 }
 
 TEST(KernelHeap, CompactionWithOnlyFreeSpaceAtTheEndMovesNothing) {
