@@ -13,7 +13,8 @@ void core3d_Free(void* block);
 
 // Masks the zero-divide, overflow and underflow exceptions for the battle
 // (a division by zero in the maths gives an infinity, never a trap) after
-// saving the control words found on entry; FpuRestore puts them back.
+// saving the control words found on entry; FpuRestore puts them back (and
+// does nothing when no set-up saved them).
 int core3d_FpuSetup();
 int core3d_FpuRestore();
 

@@ -11,6 +11,10 @@
 
 static uint32_t sSavedMxcsr = 0;
 static uint16_t sSavedX87 = 0;
+// A battle shutdown also runs after a start-up that failed before the
+// set-up: restoring words that were never saved would load zeros, which
+// unmask every exception (the next inexact result would trap).
+static bool sSaved = false;
 
 // Exception mask bits: zero-divide, overflow, underflow.
 static const uint32_t kMxcsrMasks = _MM_MASK_DIV_ZERO | _MM_MASK_OVERFLOW | _MM_MASK_UNDERFLOW;
@@ -21,6 +25,7 @@ int core3d_FpuSetup() {
     uint16_t cw;
     __asm__ volatile("fnstcw %0" : "=m"(cw));
     sSavedX87 = cw;
+    sSaved = true;
     _mm_setcsr(sSavedMxcsr | kMxcsrMasks);
     cw = uint16_t(cw | kX87Masks);
     __asm__ volatile("fldcw %0" : : "m"(cw));
@@ -28,6 +33,8 @@ int core3d_FpuSetup() {
 }
 
 int core3d_FpuRestore() {
+    if (!sSaved) return 1;
+    sSaved = false;
     _mm_setcsr(sSavedMxcsr);
     uint16_t cw = sSavedX87;
     __asm__ volatile("fldcw %0" : : "m"(cw));
@@ -38,14 +45,18 @@ int core3d_FpuRestore() {
 #include <fenv.h>
 
 static fenv_t sSavedEnv;
+static bool sSaved = false;
 
 int core3d_FpuSetup() {
     fegetenv(&sSavedEnv);
+    sSaved = true;
     fedisableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
     return 1;
 }
 
 int core3d_FpuRestore() {
+    if (!sSaved) return 1;
+    sSaved = false;
     fesetenv(&sSavedEnv);
     return 1;
 }

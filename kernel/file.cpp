@@ -67,7 +67,8 @@ int CFile::Name(const char* path) {
         Report(message);
         return 0;
     }
-    strcpy(mName, path);
+    // memmove: the path may be our own name (Name(file.GetName())).
+    memmove(mName, path, strlen(path) + 1);
     mState = STATE_NAMED;
     if (mTumbler) StartTumbler();
     return 1;
@@ -95,7 +96,7 @@ int CFile::Rename(const char* newPath) {
         Report(message);
         return 0;
     }
-    strcpy(mName, newPath);
+    memmove(mName, newPath, strlen(newPath) + 1);
     return 1;
 }
 
@@ -126,6 +127,10 @@ int CFile::Open(int mode) {
     mStream = stream;
     mState = mode;
     mLastDirection = DIRECTION_NONE;
+    // A chain begins where the file begins: without this a file written and
+    // then reopened by the same object would be read with the writer's last
+    // running byte.  An appended tail goes on from where this object was.
+    if (mTumbler && mode != MODE_APPEND) StartTumbler();
     return 1;
 }
 

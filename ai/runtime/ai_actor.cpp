@@ -9,8 +9,6 @@
 
 CAIActor::CAIActor() { ai_AddActor(this); }
 
-CAIActor::~CAIActor() { ai_RemoveActor(this); }
-
 static bool Unlink(CAIActor** link, CAIActor* actor) {
     while (*link && *link != actor) link = &(*link)->bucketLink;
     if (!*link) return false;
@@ -20,9 +18,33 @@ static bool Unlink(CAIActor** link, CAIActor* actor) {
 }
 
 // The actor is in its bucket, or in the bucket the tick is running.
-static void UnlinkFromBucket(CAIActor* actor) {
-    if (!Unlink(&ai_kernel.actorBuckets[actor->dueTick & kAIWheelMask], actor))
-        Unlink(&ai_kernel.runningActors, actor);
+static bool UnlinkFromBucket(CAIActor* actor) {
+    return Unlink(&ai_kernel.actorBuckets[actor->dueTick & kAIWheelMask], actor) ||
+           Unlink(&ai_kernel.runningActors, actor);
+}
+
+// An actor deleted during a battle leaves nothing behind that points at it:
+// not its place on the wheel or the dying list, not its queue, not the
+// messages still on their way to it (the delivery step drops a message
+// without a receiver), not the messages it sent, not the perception rows.
+CAIActor::~CAIActor() {
+    if (!UnlinkFromBucket(this)) Unlink(&ai_kernel.dyingActors, this);
+    while (ai_message* m = queueHead) {
+        queueHead = m->next;
+        ai_FreeMessage(m);
+    }
+    queueTail = nullptr;
+    for (ai_message* m = ai_kernel.pendingMessages; m; m = m->next) {
+        if (m->receiver == this) m->receiver = nullptr;
+        if (m->sender == this) m->sender = nullptr;
+    }
+    AIPerception& p = ai_kernel.perception;
+    for (int32_t i = 0; i < p.rowCount && i < kAIPerceptionRows; ++i)
+        if (p.rows[i].actor == this) p.rows[i].actor = nullptr;
+    ai_RemoveActor(this);
+    for (uint32_t i = 0; i < ai_kernel.actorCount; ++i)
+        for (ai_message* m = ai_kernel.actors[i]->queueHead; m; m = m->next)
+            if (m->sender == this) m->sender = nullptr;
 }
 
 void CAIActor::ScheduleAt(CAIActor* actor, uint32_t t) {

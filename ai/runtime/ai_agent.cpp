@@ -9,17 +9,23 @@ CAIAgent::CAIAgent() {
     ScheduleAt(this, ai_kernel.tick + 1);
 }
 
-CAIAgent::~CAIAgent() {
-    ai_RemoveAgent(this);
-    aiRoot_Free(members);
-}
-
 static bool Unlink(CAIAgent** link, CAIAgent* agent) {
     while (*link && *link != agent) link = &(*link)->bucketLink;
     if (!*link) return false;
     *link = agent->bucketLink;
     agent->bucketLink = nullptr;
     return true;
+}
+
+// An agent deleted while it waits on the wheel, in the bucket being run or
+// on the parked list must not stay linked there.
+CAIAgent::~CAIAgent() {
+    if (dueTick == kAINever)
+        Unlink(&ai_kernel.parkedAgents, this);
+    else if (dueTick != 0 && !Unlink(&ai_kernel.agentBuckets[dueTick & kAIWheelMask], this))
+        Unlink(&ai_kernel.runningAgents, this);
+    ai_RemoveAgent(this);
+    aiRoot_Free(members);
 }
 
 void CAIAgent::ScheduleAt(CAIAgent* agent, uint32_t t) {

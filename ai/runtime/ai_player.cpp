@@ -34,6 +34,12 @@ CAIPlayer::CAIPlayer() {
 CAIPlayer::~CAIPlayer() {
     delete selection;
     delete orderTargets;
+    // A player deleted during a battle leaves no pointer to it in the table
+    // or in another player's main enemy; the table's users skip empty slots.
+    if (index >= 0 && index < kAIMaxPlayers && ai_kernel.players[index] == this)
+        ai_kernel.players[index] = nullptr;
+    for (CAIPlayer* q : ai_kernel.players)
+        if (q && q->mainEnemy == this) q->mainEnemy = nullptr;
 }
 
 void CAIPlayer::SetControl(int32_t type) {
@@ -80,10 +86,14 @@ int CAIPlayer::AddOrderActor(uint32_t offset) {
     const uint32_t human = aiClass_GetId("CAIHuman");
     bool mine = artefact->owner == index;
     bool soldier = (vehicle && artefact->IsKindOf(vehicle)) || (human && artefact->IsKindOf(human));
-    if (mine && soldier)
-        selection->Add(artefact);
-    else
-        orderTargets->Add(artefact);
+    CAISelectionSet* set = mine && soldier ? selection : orderTargets;
+    // The sets hold 512, and a packet may name one object again and again:
+    // a full set drops the offset instead of ending the program.
+    if (set->count >= set->capacity) {
+        trace_Warning("Order full on CAIPlayer::AddOrderActor(%X)", offset);
+        return 1;
+    }
+    set->Add(artefact);
     return 1;
 }
 

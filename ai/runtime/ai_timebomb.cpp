@@ -3,6 +3,10 @@
 
 #include "ai/runtime/ai_kernel.h"
 
+CAITimeBomb::~CAITimeBomb() {
+    if (dueTick != kAINever) ScheduleAt(this, kAINever);
+}
+
 void CAITimeBomb::ScheduleAt(CAITimeBomb* bomb, uint32_t t) {
     if (bomb->dueTick != kAINever) {
         for (CAITimeBomb** link = &ai_kernel.timeBombs; *link; link = &(*link)->next) {

@@ -10,6 +10,8 @@
 class CAITimeBomb : public CAIObject {
     AI_CLASS(CAITimeBomb, CAIObject)
 public:
+    // A bomb deleted while it waits is taken off the list first.
+    ~CAITimeBomb() override;
     virtual void Fire() {}
 
     // Puts the bomb on the list at its due tick, or takes it off with all ones.

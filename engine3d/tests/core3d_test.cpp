@@ -50,6 +50,20 @@ TEST(Core3dFpu, DivisionByZeroGivesInfinityAndRestoreBringsBackTheWord) {
     _mm_setcsr(before | _MM_MASK_DIV_ZERO);
 }
 
+// The battle shutdown also runs after a start-up that failed before the
+// set-up: a restore with nothing saved since the last one leaves the word
+// as it stands (the words saved long ago are not loaded again).
+TEST(Core3dFpu, RestoreWithoutASetUpLeavesTheWordAlone) {
+    const unsigned found = _mm_getcsr();
+    core3d_FpuSetup();
+    core3d_FpuRestore();
+    const unsigned towardZero = (found & ~unsigned(_MM_ROUND_MASK)) | _MM_ROUND_TOWARD_ZERO;
+    _mm_setcsr(towardZero);
+    EXPECT_EQ(core3d_FpuRestore(), 1);
+    EXPECT_EQ(_mm_getcsr() & ~0x3Fu, towardZero & ~0x3Fu);
+    _mm_setcsr(found);
+}
+
 TEST(Core3dFatalExit, WritesTheTextAndEndsWithMinusOne) {
     EXPECT_EXIT(core3d_FatalExit("main: Init3D failed"), ::testing::ExitedWithCode(255),
                 "");

@@ -212,6 +212,33 @@ TEST(FileTumbler, NameSpellingDoesNotChangeTheStartByte) {
     EXPECT_EQ(back, "BeginStronghold");
 }
 
+// The chain starts from the name at every open, whichever order the caller
+// named, switched and opened in, so one object can write a file and read it
+// back, and readers that set up differently agree.
+TEST(FileTumbler, EveryOpenStartsTheChainFromTheName) {
+    TempDataDir dir;
+    const std::string plain = "BeginStronghold";
+    CFile file;
+    file.Name("Order.tas");
+    file.SetTumbler(1);  // named and closed: opening starts the chain
+    ASSERT_EQ(file.Open(CFile::MODE_WRITE), 1);
+    for (char c : plain) file.Put(c);
+    ASSERT_EQ(file.Close(), 1);
+    ASSERT_EQ(file.Open(CFile::MODE_READ), 1);  // the same object reads it back
+    std::string back;
+    for (size_t i = 0; i < plain.size(); ++i) back += char(file.Get());
+    EXPECT_EQ(back, plain);
+    file.Close();
+
+    CFile other;  // switched on only once open
+    other.Name("Order.tas");
+    ASSERT_EQ(other.Open(CFile::MODE_READ), 1);
+    other.SetTumbler(1);
+    back.clear();
+    for (size_t i = 0; i < plain.size(); ++i) back += char(other.Get());
+    EXPECT_EQ(back, plain);
+}
+
 TEST(FileTumbler, GetAtTheEndAnswers255WithoutMovingTheRunningByte) {
     TempDataDir dir;
     {
@@ -368,6 +395,14 @@ TEST(File, NameNullReturnsToUnnamedAndLongNamesAreRefused) {
     file.SetWarnOnly(0);
     file.Name("Short.bin");
     EXPECT_FATAL(file.Name(tooLong.c_str()), "File \"Short.bin\" : Name too long on Name(bbb");
+
+    // The object's own name given back to it (the copy overlaps itself).
+    dir.WriteFile("Short.bin", "s");
+    EXPECT_EQ(file.Name(file.GetName()), 1);
+    EXPECT_STREQ(file.GetName(), "Short.bin");
+    EXPECT_EQ(file.Rename(file.GetName()), 1);
+    EXPECT_STREQ(file.GetName(), "Short.bin");
+    EXPECT_EQ(dir.ReadFile("short.bin"), "s");
 }
 
 TEST(File, AccessSetterKeepsReadAndFollowsTheWriteRequest) {

@@ -1,6 +1,8 @@
 // Players, settings and outcomes; selection sets.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_player.h"
@@ -153,6 +155,39 @@ TEST(AIPlayer, OrderActorsGoToSelectionOrTargetsByOffset) {
     EXPECT_EQ(p->orderTargets->count, 1);
     EXPECT_EQ(p->orderMode, 1);
     EXPECT_EQ(p->orderFacing, kNoFacing);
+}
+
+// Offsets come from packets: naming one object past the set's room drops
+// the offset with a warning instead of ending the program.
+TEST(AIPlayer, AFullOrderDropsFurtherOffsetsWithAWarning) {
+    TempDataDir dir;
+    AIWorldScope world;
+    CAIPlayer* p = new CAIPlayer();
+    const uint32_t offset = aiRoot_OffsetOf(new CAIActor());
+    for (int i = 0; i < kPlayerSetRoom + 2; ++i) p->AddOrderActor(offset);
+    EXPECT_EQ(p->orderTargets->count, kPlayerSetRoom);
+    int warned = 0;
+    for (const std::string& line : dir.TraceLines())
+        warned += line.find("Order full on CAIPlayer::AddOrderActor") != std::string::npos;
+    EXPECT_EQ(warned, 2);
+}
+
+TEST(AIPlayer, ADeletedPlayerLeavesNoPointerBehind) {
+    AIWorldScope world;
+    ai_SetGameType(AI_GAME_SINGLE);
+    CAIPlayer* computer = new CAIPlayer();
+    CAIPlayer* human = new CAIPlayer();
+    computer->SetControl(AI_CONTROL_COMPUTER);
+    human->SetControl(AI_CONTROL_LOCAL);
+    ai_Tick();
+    ASSERT_EQ(computer->mainEnemy, human);
+    delete human;
+    EXPECT_EQ(ai_kernel.players[1], nullptr);
+    EXPECT_EQ(ai_HumanPlayer(), nullptr);
+    EXPECT_EQ(computer->mainEnemy, nullptr);
+    ai_Tick();
+    CAIPlayer::SetOutcome(computer, AI_OUTCOME_LOST);
+    EXPECT_EQ(computer->mainEnemy, nullptr);
 }
 
 namespace {

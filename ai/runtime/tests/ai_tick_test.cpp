@@ -8,6 +8,7 @@
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_message.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_sequencer.h"
 #include "ai/runtime/ai_settings.h"
@@ -68,6 +69,19 @@ public:
     int32_t fires = 0;
 };
 
+// An actor and an agent that are deleted while their bucket runs.
+class CVanishingActor : public CAIActor {
+    AI_CLASS(CVanishingActor, CAIActor)
+public:
+    void Update() override { delete this; }
+};
+
+class CVanishingAgent : public CAIAgent {
+    AI_CLASS(CVanishingAgent, CAIAgent)
+public:
+    void Think() override { delete this; }
+};
+
 void RegisterTestClasses() {
     static bool done = false;
     if (done) return;
@@ -76,6 +90,8 @@ void RegisterTestClasses() {
     CTickAgent::RegisterClass();
     CResultBomb::RegisterClass();
     CStuckBomb::RegisterClass();
+    CVanishingActor::RegisterClass();
+    CVanishingAgent::RegisterClass();
 }
 
 struct TickWorld : AIWorldScope {
@@ -239,6 +255,59 @@ TEST(AITick, ActorScheduleKeepsTheLaterTickAndZeroUnschedules) {
     CAIActor::ScheduleAt(a, 0);
     EXPECT_EQ(a->dueTick, 0u);
     EXPECT_EQ(ai_kernel.actorBuckets[10], nullptr);
+}
+
+// Deleting an actor, an agent or a bomb takes it off every list the tick
+// walks and out of the messages on their way; under the sanitizer a link
+// left behind is a use after free in the ticks that follow.
+TEST(AITick, DeletedMembersLeaveNothingForTheTickToFollow) {
+    TickWorld world;
+    ai_Tick();  // tick 0
+    CTickActor* waiting = world.Actor(1);
+    CAIActor::ScheduleAt(waiting, 3);
+    CTickActor* dying = world.Actor(2);
+    dying->SetCondition(1);
+    CAIActor::ScheduleAt(dying, 4);
+    CTickActor* receiver = world.Actor(3);
+    CTickActor* reader = world.Actor(4);
+    ai_PostMessage(nullptr, receiver, 5, 3, nullptr, nullptr, 1);  // pending
+    ai_PostMessage(nullptr, receiver, 0, 3, nullptr, nullptr, 2);  // queued now
+    ai_PostMessage(waiting, reader, 6, 3, nullptr, nullptr, 3);
+    ai_PostMessage(waiting, reader, 0, 3, nullptr, nullptr, 4);
+    ai_kernel.perception.rows[0].actor = waiting;
+    ai_kernel.perception.rowCount = 1;
+    CTickAgent* agent = new CTickAgent();
+    CAIAgent::ScheduleAt(agent, 3);
+    CAIAgent* parked = new CAIAgent();
+    CAIAgent::ScheduleAt(parked, kAINever);
+    CResultBomb* bomb = new CResultBomb();
+    CAITimeBomb::ScheduleAt(bomb, 2);
+
+    for (CAIObject* o : std::initializer_list<CAIObject*>{waiting, dying, receiver, agent, parked, bomb})
+        delete o;
+    EXPECT_EQ(ai_kernel.actorBuckets[3], nullptr);
+    EXPECT_EQ(ai_kernel.dyingActors, nullptr);
+    EXPECT_EQ(ai_kernel.agentBuckets[3], nullptr);
+    EXPECT_EQ(ai_kernel.parkedAgents, nullptr);
+    EXPECT_EQ(ai_kernel.timeBombs, nullptr);
+    EXPECT_EQ(ai_kernel.perception.rows[0].actor, nullptr);
+    ASSERT_NE(ai_kernel.pendingMessages, nullptr);
+    EXPECT_EQ(ai_kernel.pendingMessages->receiver, nullptr);
+    EXPECT_EQ(ai_kernel.pendingMessages->next->sender, nullptr);
+    EXPECT_EQ(reader->queueHead->sender, nullptr);
+    EXPECT_EQ(ai_kernel.actorCount, 1u);
+    EXPECT_EQ(ai_kernel.agentCount, 0u);
+
+    // Members that delete themselves while their bucket runs.
+    CAIActor::ScheduleAt(new CVanishingActor(), 7);
+    CAIActor::ScheduleAt(new CVanishingActor(), 7);
+    CAIAgent::ScheduleAt(new CVanishingAgent(), 7);
+    CAIAgent::ScheduleAt(new CVanishingAgent(), 7);
+    world.Ticks(8);
+    EXPECT_EQ(ai_kernel.pendingMessages, nullptr);
+    EXPECT_EQ(ai_kernel.actorCount, 1u);
+    EXPECT_EQ(ai_kernel.agentCount, 0u);
+    EXPECT_EQ(ai_kernel.actorBuckets[7], nullptr);
 }
 
 TEST(AITick, FullTablesAreFatalAndNamed) {
