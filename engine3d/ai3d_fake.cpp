@@ -153,3 +153,32 @@ void timedEvent_Schedule(TimedEvent* event, int convert) {
     Record("timedEvent_Schedule", int32_t(event->due), event->subject, convert, 0,
            event->data[0], event->data[1], event->data[2], event->volume);
 }
+
+// The event callbacks record the event they were handed.
+static int RecordEvent(const char* name, const TimedEvent* e) {
+    Record(name, int32_t(e->due), e->subject, 0, 0, e->data[0], e->data[1], e->data[2], e->volume);
+    return 0;
+}
+
+int timedEvent_PlaySound(TimedEvent* e) { return RecordEvent("timedEvent_PlaySound", e); }
+int timedEvent_SpawnHitParticles(TimedEvent* e) {
+    return RecordEvent("timedEvent_SpawnHitParticles", e);
+}
+int timedEvent_SetCharacterHealth(TimedEvent* e) {
+    return RecordEvent("timedEvent_SetCharacterHealth", e);
+}
+int timedEvent_SetBuildingHealth(TimedEvent* e) {
+    return RecordEvent("timedEvent_SetBuildingHealth", e);
+}
+int timedEvent_NotifyAI(TimedEvent* e) { return RecordEvent("timedEvent_NotifyAI", e); }
+int timedEvent_SetCharacterFloor(TimedEvent* e) {
+    return RecordEvent("timedEvent_SetCharacterFloor", e);
+}
+int timedEvent_SetBuildingOccupied(TimedEvent* e) {
+    return RecordEvent("timedEvent_SetBuildingOccupied", e);
+}
+int timedEvent_SetBuildingDamage(TimedEvent* e) {
+    return RecordEvent("timedEvent_SetBuildingDamage", e);
+}
+int timedEvent_Fire(TimedEvent* e) { return RecordEvent("timedEvent_Fire", e); }
+int timedEvent_ImpactBurst(TimedEvent* e) { return RecordEvent("timedEvent_ImpactBurst", e); }

@@ -86,3 +86,16 @@ struct TimedEvent {
 TimedEvent* timedEvent_Alloc();
 // convert 1: the due AI tick is turned into AI milliseconds first.
 void timedEvent_Schedule(TimedEvent* event, int convert);
+
+// The callbacks the AI puts into its events; each answers 0, after which the
+// event is freed.
+int timedEvent_PlaySound(TimedEvent* event);           // subject: the sample slot
+int timedEvent_SpawnHitParticles(TimedEvent* event);   // subject: the 3D character
+int timedEvent_SetCharacterHealth(TimedEvent* event);
+int timedEvent_SetBuildingHealth(TimedEvent* event);
+int timedEvent_NotifyAI(TimedEvent* event);            // into the AI's event ring
+int timedEvent_SetCharacterFloor(TimedEvent* event);
+int timedEvent_SetBuildingOccupied(TimedEvent* event);
+int timedEvent_SetBuildingDamage(TimedEvent* event);   // 0 undamaged to 1 destroyed
+int timedEvent_Fire(TimedEvent* event);                // -1 creates, -2 stops, else feeds
+int timedEvent_ImpactBurst(TimedEvent* event);

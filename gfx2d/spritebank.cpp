@@ -113,6 +113,11 @@ void LoadResident(BankSource& src) {
     AllocPools();
     gResidentFrames = 0;
     gResidentPixelBytes = 0;
+    // Frames appended to the old pools are gone with them; counting them
+    // behind the new resident bank would number headers past the header
+    // pool's end.
+    gAppendedFrames = 0;
+    gAppendedPixelBytes = 0;
     int32_t n;
     uint32_t p;
     ReadBank(src, 0, 0, &n, &p);

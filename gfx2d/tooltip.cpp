@@ -63,8 +63,10 @@ void draw2d_SetTooltip(const char* text) {
     sMouse(&mouse);
     if (mouse.buttonHeld) sDue = now + 3 * kTooltipDelay;
     sRequested = 1;
+    // Compared as kept: a text longer than the copy is the same text when
+    // its kept part is.
     if (text && sHasText && strncmp(text, sText, sizeof sText - 1) == 0 &&
-        strlen(text) == strlen(sText)) {
+        strnlen(text, sizeof sText - 1) == strlen(sText)) {
         const surface_type* screen = Screen();
         int32_t tw = draw2d_TextWidth(sText, kTooltipFont);
         int32_t x = mouse.x - screen->x - tw / 2 - kTooltipMargin / 2;

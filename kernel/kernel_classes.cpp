@@ -42,9 +42,12 @@ uint32_t kernel_ClassKeyOf(const void* table, bool* found) {
     return 0;
 }
 
-const void* kernel_ClassTableOf(uint32_t key) {
+const void* kernel_ClassTableOf(uint32_t key, uint32_t* size) {
     for (int i = 0; i < gClassCount; ++i)
-        if (gClasses[i].key == key) return gClasses[i].table;
+        if (gClasses[i].key == key) {
+            if (size) *size = gClasses[i].size;
+            return gClasses[i].table;
+        }
     return nullptr;
 }
 

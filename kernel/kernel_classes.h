@@ -29,9 +29,10 @@ void kernel_RegisterClass(uint32_t key, const char* name) {
     kernel_RegisterClassTable(key, name, uint32_t(sizeof(T)), table);
 }
 
-// The key of a table, or 0 with found = false; the table of a key, or null.
+// The key of a table, or 0 with found = false; the table of a key, or null
+// (with the class's size in bytes when size is given).
 uint32_t kernel_ClassKeyOf(const void* table, bool* found);
-const void* kernel_ClassTableOf(uint32_t key);
+const void* kernel_ClassTableOf(uint32_t key, uint32_t* size = nullptr);
 // A hash of every registered class (key, name, size), part of the layout an
 // image must match.
 uint64_t kernel_ClassLayoutHash();

@@ -118,6 +118,8 @@ void CKernel::Publish(uintptr_t start, uintptr_t end, intptr_t delta) {
     mRelocation.start = start;
     mRelocation.end = end;
     mRelocation.delta = delta;
+    mRelocation.checkStart = mRelocation.checkEnd = 0;
+    mRelocation.strays = 0;
 }
 
 void CKernel::Compact() {

@@ -162,8 +162,12 @@ int CKernel::ReadImage(CFile& file) {
             if (!file.Read(payload, int(size))) return 0;
             if (tag == BLOCK_OBJECT) {
                 uint64_t key = FromBytes(payload, 8);
-                const void* table = key <= UINT32_MAX ? kernel_ClassTableOf(uint32_t(key)) : nullptr;
-                if (!table) return ImageFailed(file, "Invalid heap file");
+                uint32_t classSize = 0;
+                const void* table =
+                    key <= UINT32_MAX ? kernel_ClassTableOf(uint32_t(key), &classSize) : nullptr;
+                // The object's own operations reach all of its fields: a block
+                // shorter than its class would have them read the next block.
+                if (!table || size < classSize) return ImageFailed(file, "Invalid heap file");
                 memcpy(payload, &table, sizeof table);
             }
         }
@@ -177,12 +181,18 @@ int CKernel::ReadImage(CFile& file) {
     for (size_t i = 0; i < variables.size(); ++i)
         *variables[i] = reinterpret_cast<void*>(uintptr_t(values[i]));
 
+    // Every non-null pointer of every object and variable moves by the
+    // difference of the bases (nothing moves at the same base), and each must
+    // then lie in the loaded heap: objects are followed as soon as the state
+    // resumes.
     intptr_t delta = intptr_t(reinterpret_cast<uintptr_t>(mChain.base) - uintptr_t(savedStart));
-    if (delta != 0) {
-        // Every non-null pointer of every object and variable moves.
-        Publish(0, UINTPTR_MAX, delta);
-        Relocate();
-    }
+    Publish(0, UINTPTR_MAX, delta);
+    mRelocation.checkStart = reinterpret_cast<uintptr_t>(mChain.base);
+    mRelocation.checkEnd = reinterpret_cast<uintptr_t>(mChain.base) + used;
+    Relocate();
+    uint64_t strays = mRelocation.strays;
+    Publish(0, 0, 0);
+    if (strays != 0) return ImageFailed(file, "Invalid heap file");
     guard.ok = true;
     return 1;
 }

@@ -14,10 +14,18 @@
 // strictly inside the window move, so a null pointer and a pointer one past
 // a moved run never do.  An image loaded at another base uses a window over
 // every address: objects in the heap may hold only pointers into it or null.
+//
+// While an image is loaded the kernel also checks where the moved pointers
+// land: the image came from a file, and a pointer that leads out of the
+// loaded heap (inclusive bounds checkStart..checkEnd) is counted in strays,
+// so that the load is refused before anything follows it.
 struct KernelRelocation {
     uintptr_t start = 0;
     uintptr_t end = 0;
     intptr_t delta = 0;
+    uintptr_t checkStart = 0;  // 0: no check (compaction)
+    uintptr_t checkEnd = 0;
+    mutable uint64_t strays = 0;
 
     bool Inside(const void* p) const {
         uintptr_t a = reinterpret_cast<uintptr_t>(p);
@@ -26,6 +34,8 @@ struct KernelRelocation {
     template <class T>
     void Move(T*& p) const {
         if (Inside(p)) p = reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(p) + uintptr_t(delta));
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (checkStart && a && (a < checkStart || a > checkEnd)) ++strays;
     }
 };
 

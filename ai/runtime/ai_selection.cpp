@@ -1,6 +1,7 @@
 // ai_selection.cpp -- selection sets.
 #include "ai/runtime/ai_selection.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "ai/runtime/ai_artefact.h"
@@ -11,8 +12,11 @@ CAISelectionSet::~CAISelectionSet() { aiRoot_Free(items); }
 
 void CAISelectionSet::Reserve(int32_t n) {
     if (n < 0) n = 0;
+    // The byte count must not wrap to a small block under a large capacity.
+    const uint64_t bytes = uint64_t(n) * sizeof(CAIArtefact*);
+    if (bytes > UINT32_MAX) trace_Error("Out of memory");
     aiRoot_Free(items);
-    items = static_cast<CAIArtefact**>(aiRoot_NewBuffer(uint32_t(n) * sizeof(CAIArtefact*)));
+    items = static_cast<CAIArtefact**>(aiRoot_NewBuffer(uint32_t(bytes)));
     capacity = n;
 }
 

@@ -135,5 +135,7 @@ private:
     int mPrev = ' ', mCur = ' ', mNext = ' ';
     unsigned mCurLine = 1, mNextLine = 1;
     std::vector<CNameSpace*> mActive;
+    // The script lists being run, so that a list naming itself stops.
+    std::vector<std::string> mRunningLists;
     int mNestingDepth = 0;
 };

@@ -160,12 +160,20 @@ int CScript::Execute(const char* name) {
     // A namespace named like the script lists the scripts to run instead.
     CVariant* list = CNameSpace::FindMember(name);
     if (list && list->Kind() == VARIANT_NAMESPACE && !strchr(name, '.')) {
+        for (const std::string& running : mRunningLists)
+            if (running == name) trace_Error("Script list %s runs itself", name);
         std::vector<std::string> names;
         for (CVariant* m = list->FirstMember(); m; m = m->Next())
             if (m->Kind() == VARIANT_STRING && !static_cast<CString*>(m)->IsNull()) names.push_back(m->ToText());
+        mRunningLists.push_back(name);
+        int ok = 1;
         for (const std::string& n : names)
-            if (!Execute(n.c_str())) return 0;
-        return 1;
+            if (!Execute(n.c_str())) {
+                ok = 0;
+                break;
+            }
+        mRunningLists.pop_back();
+        return ok;
     }
     if (!Open(name)) return 0;
     RunOpenFile();

@@ -285,6 +285,10 @@ void CNameSpace::ParseValue(CScript* script) {
         // element.
         script->CheckReplaceable(this);
         CVariant* type = GetType();
+        // Emptying the namespace would delete a type that lies inside it.
+        if (type && type->IsWithin(this))
+            script->SyntaxError("%s cannot be an instance of %s, which contains it", GetFullName().c_str(),
+                                type->GetFullName().c_str());
         Clear();
         if (type) {
             CReference* ref = new CReference("_Type", type);
@@ -300,6 +304,9 @@ void CNameSpace::ParseValue(CScript* script) {
             script->Identifier();
             CNameSpace* element = new CNameSpace(script->Token());
             AddMember(element);
+            // Asked afresh for every element: an element's value may replace
+            // the type (the "_Type" reference then forgets it).
+            type = GetType();
             if (type) element->Assign(type);
             script->Punctuation(nullptr);
             if (script->IsPunctuation("=")) {

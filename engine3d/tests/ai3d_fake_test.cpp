@@ -45,3 +45,26 @@ TEST(Ai3dFake, RecordsMotionAndAnswersTheEndTick) {
     ai3DFake_Reset();
     EXPECT_TRUE(ai3DFake_Calls().empty());
 }
+
+TEST(Ai3dFake, TimedEventsCarryTheirCallbackAndAnswerZero) {
+    ai3DFake_Reset();
+    TimedEvent* e = timedEvent_Alloc();
+    e->callback = timedEvent_PlaySound;
+    e->due = 40;
+    e->subject = 92;  // a bow shot
+    e->volume = 0.5f;
+    timedEvent_Schedule(e, 1);
+    EXPECT_EQ(e->callback(e), 0);
+    ASSERT_EQ(ai3DFake_Calls().size(), 2u);
+    EXPECT_EQ(ai3DFake_Calls()[0].name, "timedEvent_Schedule");
+    EXPECT_EQ(ai3DFake_Calls()[0].ints[2], 1);
+    EXPECT_EQ(ai3DFake_Calls()[1].name, "timedEvent_PlaySound");
+    EXPECT_EQ(ai3DFake_Calls()[1].ints[1], 92);
+    EXPECT_FLOAT_EQ(ai3DFake_Calls()[1].floats[3], 0.5f);
+    for (TimedEventCallback callback :
+         {timedEvent_SpawnHitParticles, timedEvent_SetCharacterHealth, timedEvent_SetBuildingHealth,
+          timedEvent_NotifyAI, timedEvent_SetCharacterFloor, timedEvent_SetBuildingOccupied,
+          timedEvent_SetBuildingDamage, timedEvent_Fire, timedEvent_ImpactBurst})
+        EXPECT_EQ(callback(e), 0);
+    EXPECT_EQ(ai3DFake_Calls().size(), 11u);
+}

@@ -173,6 +173,24 @@ TEST_F(SpriteBankTest, BanksThatOverrunThePoolsTogetherAreRefused) {
     EXPECT_EQ(gAppendedPixelBytes, 3000000u);
 }
 
+TEST_F(SpriteBankTest, ANewResidentBankForgetsTheFramesAppendedToTheOldPools) {
+    // A small resident bank with many frames appended, then a large resident
+    // bank: the old appended frames must not be numbered behind it, where
+    // they would lie past the end of the 3,333 headers.
+    StartScreen(16, 16, false);
+    LoadResident({Art(1, 1, 1)});
+    EXPECT_EQ(Append(std::vector<SpriteArt>(3000, Art(1, 1, 2))), 3000);
+    LoadResident(std::vector<SpriteArt>(3000, Art(1, 1, 3)));
+    EXPECT_EQ(gAppendedFrames, 0);
+    EXPECT_EQ(gAppendedPixelBytes, 0u);
+    EXPECT_EQ(draw2d_FrameCount(), 3000);
+    EXPECT_EQ(draw2d_Frame(5000), nullptr);
+    draw2d_DropLastFrame();  // nothing appended: the resident bank stays whole
+    EXPECT_EQ(draw2d_FrameCount(), 3000);
+    EXPECT_EQ(Append({Art(1, 1, 4)}), 1);
+    EXPECT_EQ(draw2d_FramePixels(draw2d_Frame(3000))[0], 4);
+}
+
 TEST_F(SpriteBankTest, AppendingWithoutAResidentBankIsRefused) {
     StartScreen(16, 16, false);
     std::vector<uint8_t> b = Bank({Art(1, 1, 1)});

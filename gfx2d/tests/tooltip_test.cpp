@@ -159,3 +159,12 @@ TEST_F(TooltipTest, ALongTextNeverOverrunsTheSaveBuffer) {
     Frame(1600, text.c_str());
     Frame(1616, text.c_str());  // restores: AddressSanitizer checks the buffer
 }
+
+TEST_F(TooltipTest, ATextLongerThanItsCopyStillAppears) {
+    // Only 255 characters are kept; asking with the whole text every frame
+    // is still the same tooltip, so its delay runs out.
+    std::string text(300, 'i');
+    Frame(1000, text.c_str());
+    Frame(1600, text.c_str());
+    EXPECT_FALSE(Untouched());
+}

@@ -154,6 +154,31 @@ TEST(KernelImage, ReadOnlyImageIsOverwrittenAndStillReadable) {
     CheckCampaign(own.kernel);
 }
 
+TEST(KernelImage, DownwardBlockServedFromTheTopComesBackWithItsTagAndBytes) {
+    TempDataDir dir;
+    OwnKernel own;
+    CKernel& k = own.kernel;
+    gRoot = nullptr;
+    void* hole = k.AllocUp(512);
+    k.AllocUp(8);
+    k.Free(hole);
+    uint64_t room = k.Chain().bottom - k.Chain().top;
+    k.AllocUp(uint32_t(room - 3 * kBlockHeader));
+    // Only the compacted top has room: a tag-3 block in the upward chain.
+    char* down = static_cast<char*>(k.AllocDown(520));
+    ASSERT_EQ(k.IsDownward(down), 0);
+    strcpy(down, "left by the battle");
+    ASSERT_EQ(k.SaveHeap("Down.hp"), 1);
+    OwnKernel other;
+    ASSERT_EQ(other.kernel.LoadHeap("Down.hp"), 1);
+    ptrdiff_t at = down - reinterpret_cast<char*>(k.HeapStart());
+    char* back = reinterpret_cast<char*>(other.kernel.HeapStart()) + at;
+    EXPECT_EQ(other.kernel.CheckPointer(back), uint32_t(BLOCK_DOWN));
+    EXPECT_STREQ(back, "left by the battle");
+    other.kernel.Free(back);  // freed like any other block
+    EXPECT_EQ(other.kernel.Chain().top, uint64_t(at) - kBlockHeader);
+}
+
 TEST(KernelImage, MissingFileIsAnOpenFailureWarningAndAnEmptyHeap) {
     TempDataDir dir;
     OwnKernel own;
@@ -211,8 +236,33 @@ namespace {
 constexpr size_t kUsedAt = 40;     // u64 used size
 constexpr size_t kValueAt = 48;    // the one registered value of state 6
 constexpr size_t kBlocksAt = 56;   // the first block's tag
+constexpr size_t kStartAt = 32;    // u64 heap start when written
+constexpr size_t kFirstNextAt = kBlocksAt + 4 + 8 + 8;  // the first object's mNext
 void PutU64At(std::string& b, size_t at, uint64_t v) {
     for (int i = 0; i < 8; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+}
+uint64_t U64At(const std::string& b, size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+std::string U32Bytes(uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[size_t(i)] = char(v >> (8 * i));
+    return b;
+}
+std::string U64Bytes(uint64_t v) {
+    std::string b(8, '\0');
+    PutU64At(b, 0, v);
+    return b;
+}
+// The first object (its class's 32 bytes) cut down to its key alone, the
+// rest of its block made a free block: the chain still adds up.
+void ShrinkFirstObject(std::string& b) {
+    std::string key = b.substr(kBlocksAt + 12, 8);
+    std::string shrunk = U32Bytes(BLOCK_OBJECT) + U64Bytes(8) + key + U32Bytes(BLOCK_FREE) +
+                         U64Bytes(32 - 8 - kBlockHeader);
+    b.replace(kBlocksAt, 4 + 8 + 32, shrunk);
 }
 
 }  // namespace
@@ -242,6 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"MissingEndMark", [](std::string& b) { b.resize(b.size() - 4); }, ""},
         CorruptCase{"Truncated", [](std::string& b) { b.resize(b.size() / 2); }, ""},
         CorruptCase{"HeaderOnly", [](std::string& b) { b.resize(20); }, ""},
+        CorruptCase{"ObjectShorterThanItsClass", ShrinkFirstObject, "Invalid heap file"},
+        CorruptCase{"ObjectPointerOutsideTheHeap",
+                    [](std::string& b) { PutU64At(b, kFirstNextAt, 8); }, "Invalid heap file"},
+        CorruptCase{"ObjectPointerPastTheUsedSize",
+                    [](std::string& b) {
+                        PutU64At(b, kFirstNextAt, U64At(b, kStartAt) + U64At(b, kUsedAt) + 64);
+                    },
+                    "Invalid heap file"},
         CorruptCase{"ShortOfTheUsedSize",
                     [](std::string& b) { PutU64At(b, kUsedAt, 4096); },
                     "Invalid heap file"}),

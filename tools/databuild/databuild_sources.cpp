@@ -1,6 +1,7 @@
 // databuild_sources.cpp -- the step that takes the text sources of data/.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -54,6 +55,8 @@ bool Walk(const fs::path& folder, const std::string& prefix, Take take, std::str
                                           : prefix + "\\" + entry.path().filename().string();
         std::error_code ec;
         if (entry.is_directory(ec)) {
+            // A linked folder could lead back up the tree and never end.
+            if (entry.is_symlink(ec)) continue;
             if (!Walk(entry.path(), path, take, error)) return false;
         } else if (entry.is_regular_file(ec)) {
             std::string bytes;
@@ -74,6 +77,9 @@ bool databuild_Sources(DataBuild& build, std::string* error) {
     }
     std::vector<fs::directory_entry> entries;
     if (!Sorted(source, &entries, error)) return false;
+    // Host spellings already written: two sources that differ only in case
+    // would land on one file, and the later would silently win.
+    std::set<std::string> written;
     for (const fs::directory_entry& entry : entries) {
         // Files at the top (the folder's own notes) are not data.
         if (!entry.is_directory(ec)) continue;
@@ -87,6 +93,10 @@ bool databuild_Sources(DataBuild& build, std::string* error) {
             }, error);
         } else {
             ok = Walk(entry.path(), name, [&](const std::string& path, const std::string& bytes) {
+                if (!written.insert(path_ToHost(path.c_str())).second) {
+                    *error = "data holds " + path + " twice (names differ only in case)";
+                    return false;
+                }
                 return build.WriteFile(path.c_str(), bytes.data(), bytes.size(), error);
             }, error);
         }

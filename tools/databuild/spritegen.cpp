@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "gfx2d/pix16.h"
+#include "gfx2d/spritebank.h"
 #include "tools/databuild/font_glyphs.h"
 
 namespace {
@@ -102,6 +103,19 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
                             " frames here, not " + (n >= 0 ? std::to_string(n) : std::string("a number")));
         } else {
             return fail("unknown word \"" + word + "\"");
+        }
+    }
+    // A bank the game's pools cannot hold is refused here, not at run time
+    // (the writer's 16-bit count would also wrap past 65,535 frames).
+    for (size_t i = 0; i < banks->size(); ++i) {
+        uint64_t bytes = 0;
+        for (const SpriteArt& a : frames[i]) bytes += 2ull * uint64_t(a.width) * uint64_t(a.height);
+        if (frames[i].size() > size_t(kMaxFrames) || bytes > kPixelPoolBytes) {
+            *error = "sprite bank manifest: " + (*banks)[i].path + " has " + std::to_string(frames[i].size()) +
+                     " frames of " + std::to_string(bytes) + " pixel bytes; at most " +
+                     std::to_string(kMaxFrames) + " frames and " + std::to_string(kPixelPoolBytes) +
+                     " bytes fit";
+            return false;
         }
     }
     for (size_t i = 0; i < banks->size(); ++i) (*banks)[i].bytes = spriteBank_Write(frames[i]);

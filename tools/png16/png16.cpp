@@ -8,6 +8,10 @@
 
 bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width, int height,
                  bool is555) {
+    if (width <= 0 || height <= 0 || pitch < width) return false;
+    // The row exists before the jump point: a write error jumps back over
+    // everything made after it.
+    std::vector<png_byte> row(size_t(width) * 3);
     FILE* f = fopen(file, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -21,7 +25,6 @@ bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width,
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint16_t p = pixels[size_t(y) * pitch + x];
@@ -41,6 +44,7 @@ bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    fclose(f);
-    return true;
+    // The last bytes reach the disk only here (a full disk shows now).
+    bool written = fflush(f) == 0 && !ferror(f);
+    return fclose(f) == 0 && written;
 }

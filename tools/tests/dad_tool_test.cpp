@@ -143,6 +143,33 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     EXPECT_NE(missing.err.find("no data sources at"), std::string::npos) << missing.err;
 }
 
+// Sources that would land on one file are refused, whichever side of the
+// data folder they go to; a linked folder is not followed round in a loop.
+TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
+    TempDataDir dir;
+    auto Source = [&](const std::string& name) {
+        std::string source = dir.Path() + "/" + name;
+        for (const char* ai : {"AIModels", "AIStockade", "AICastle_sm", "AICastle_md", "AICastle_lg", "AIFortress"})
+            Spit(source + "/common/data/" + ai + ".txt", "");
+        Spit(source + "/corvelai/data/aistat.txt", "mine");
+        Spit(source + "/dad/lists/units.txt", "u");
+        return source;
+    };
+    std::string looped = Source("looped");
+    fs::create_directory_symlink("..", looped + "/dad/lists/up");
+    fs::create_directory_symlink("..", looped + "/corvelai/up");
+    ToolRun run = Tool(dir, "data build " + dir.Path() + "/out " + looped);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(Tool(dir, "dad list " + dir.Path() + "/out/dad.io").out),
+              (std::vector<std::string>{"lists\\units.txt\t1"}));
+
+    std::string twins = Source("twins");
+    Spit(twins + "/CorvelAI/Data/AIStat.txt", "theirs");
+    run = Tool(dir, "data build " + dir.Path() + "/out2 " + twins);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("twice (names differ only in case)"), std::string::npos) << run.err;
+}
+
 TEST(DataTool, BuildsFromTheProjectsOwnData) {
     TempDataDir dir;
     ToolRun run = Tool(dir, "data build " + dir.Path() + "/game " + GLEN_SOURCE_DIR + "/data");

@@ -52,3 +52,16 @@ TEST(Png16, BothFormsWidenToEightBits) {
     }
     EXPECT_FALSE(png_Write16((dir.Path() + "/no/such/folder/x.png").c_str(), nullptr, 1, 1, 1, false));
 }
+
+TEST(Png16, AFullDiskIsAFailure) {
+    // Small enough to sit in the file's buffer until it is closed, and large
+    // enough to fail inside the PNG library's own writes.
+    struct Case {
+        int width, height;
+    } cases[] = {{2, 1}, {400, 300}};
+    for (const Case& c : cases) {
+        std::vector<uint16_t> pixels(size_t(c.width) * c.height);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint16_t(i * 40503u);
+        EXPECT_FALSE(png_Write16("/dev/full", pixels.data(), c.width, c.width, c.height, false)) << c.width;
+    }
+}

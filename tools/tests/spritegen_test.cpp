@@ -59,6 +59,7 @@ TEST(SpriteGen, ManifestErrors) {
         {"bank a.bin\nicons\n", "line 2: unknown word \"icons\""},
         {"bank a.bin\nfonts\nframes 2000\n", "line 3: a.bin has 2168 frames here, not 2000"},
         {"bank a.bin\nframes\n", "not a number"},
+        {"bank a.bin\nfonts\nbank b.bin\nfonts\nfonts\n", "b.bin has 4336 frames"},
     };
     for (const Case& c : cases) {
         std::vector<GeneratedBank> banks;

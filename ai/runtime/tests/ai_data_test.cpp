@@ -296,4 +296,28 @@ TEST(AiShippedData, ModelTypesAndStrongholdsLoad) {
     EXPECT_EQ(aiStronghold_OpenType(), 0);
 }
 
+TEST(AiShippedData, WallSectionsInALineDoNotOverlap) {
+    TempDataDir dir;
+    InstallShippedData();
+    boot_RegisterAll();
+    ai_LoadModelTypes();
+    // Sections of one model facing one way along one line stand at least
+    // their own width apart: a wall is a row of sections, not a pile.
+    for (int s = 1; s < kStrongholdTypeCount; ++s) {
+        const StrongholdType& type = gStrongholdTypes[s];
+        for (int i = 0; i < type.placementCount; ++i) {
+            for (int j = i + 1; j < type.placementCount; ++j) {
+                const StrongholdPlacement& a = type.placements[i];
+                const StrongholdPlacement& b = type.placements[j];
+                if (a.modelType != b.modelType || a.direction != b.direction) continue;
+                bool alongX = a.direction == 0 || a.direction == 2;
+                if ((alongX ? a.y : a.x) != (alongX ? b.y : b.x)) continue;
+                float gap = std::fabs(alongX ? a.x - b.x : a.y - b.y);
+                EXPECT_GE(gap + 1e-4f, gModelTypes[a.modelType].width)
+                    << aiStronghold_Name(s) << ": " << gModelTypes[a.modelType].name << " " << i << " and " << j;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -251,6 +251,15 @@ TEST(AISelectionSet, RemovalsAndMarks) {
     EXPECT_FATAL(set->Remove(a), "Not in set on CAISelectionSet");
 }
 
+// A room whose byte count passes 32 bits must not become a small array
+// that the set then writes past.
+TEST(AISelectionSet, AnOversizedReserveIsOutOfMemory) {
+    AIWorldScope world;
+    CAISelectionSet* set = new CAISelectionSet();
+    EXPECT_FATAL(set->Reserve(1 << 29), "Out of memory");
+    EXPECT_FATAL(set->Reserve(INT32_MAX), "Out of memory");
+}
+
 TEST(AISelectionSet, CopyFromAnEmptySetKeepsTheArray) {
     AIWorldScope world;
     CAISelectionSet* from = new CAISelectionSet();

@@ -121,4 +121,17 @@ TEST(ScriptFile, MissingFilesAndScriptLists) {
     EXPECT_TRUE(traced);
 }
 
+// A list of scripts that names itself, directly or through another list,
+// would run for ever: it stops with a message instead of a stack overflow.
+TEST(ScriptFile, AScriptListThatRunsItselfStops) {
+    TempDataDir dir;
+    RegisterScriptKeywordsOnce();
+    CScript direct;
+    RunText(direct, "namespace loop = { string again = \"loop\"; };");
+    EXPECT_FATAL(direct.Execute("loop"), "Script list loop runs itself");
+    CScript indirect;
+    RunText(indirect, "namespace a = { string next = \"b\"; };\nnamespace b = { string next = \"a\"; };");
+    EXPECT_FATAL(indirect.Execute("a"), "Script list a runs itself");
+}
+
 }  // namespace

@@ -123,6 +123,23 @@ TEST(ScriptParser, SelfContainingStructuresAndReplacedAncestorsStop) {
     EXPECT_EQ(refs.FindPath("r")->ToText(), "NULL");
 }
 
+// A list value makes each element an instance of the namespace's type;
+// the type may go while the list is read, or lie inside the namespace the
+// list empties.  Neither may leave the reader holding a freed type.
+TEST(ScriptParser, AListOutlivesItsType) {
+    TempDataDir dir;
+    CScript inside;
+    EXPECT_FATAL(RunText(inside, "namespace n;\nwith n { namespace t = { integer x = 3; }; n & _Type = t; };\n"
+                                 "n = [e];\n"),
+                 "line 3 : script.n cannot be an instance of script.n.t, which contains it");
+    CScript dropped;
+    RunText(dropped, "structure T { integer x = 3; };\n"
+                     "T list[] = [a = { _Structure = [z]; }, b];\n");
+    EXPECT_EQ(dropped.FindPath("list.a.x")->GetInteger(), 3);
+    // The type went with the old structures: b is a plain namespace.
+    EXPECT_EQ(dropped.FindPath("list.b")->FirstMember(), nullptr);
+}
+
 TEST(ScriptParser, DeepNestingIsAnErrorNotACrash) {
     TempDataDir dir;
     std::string text = "namespace n = ";

@@ -60,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         if (k.LoadHeap("image.hp")) {
             k.Contains(nullptr);  // both chains walk without a fault
+            // Every object's pointer leads into the loaded heap or nowhere.
+            const BlockChain& c = k.Chain();
+            for (uint64_t b = 0; chain_Header(&c, b) != 0;
+                 b = chain_Header(&c, b) & ~uint64_t(3)) {
+                if ((chain_Header(&c, b) & 3) != BLOCK_OBJECT) continue;
+                auto* node = static_cast<CFuzzNode*>(chain_Payload(&c, b));
+                uint8_t* next = reinterpret_cast<uint8_t*>(node->mNext);
+                if (next && (next < k.HeapStart() || next > k.HeapStart() + c.top)) abort();
+            }
             if (gVariable && (reinterpret_cast<uint8_t*>(gVariable) <= k.HeapStart() ||
                               reinterpret_cast<uint8_t*>(gVariable) >=
                                   k.HeapStart() + k.Chain().top))
