@@ -36,14 +36,32 @@ void FillRecord(ModelTypeRecord& r, CVariant* definition) {
         if (values[i]) r.definition[i] = int16_t(definition->FindPath(values[i])->GetInteger());
 }
 
+void ResetModelTypes() {
+    memset(gModelTypes, 0, sizeof gModelTypes);
+    for (ModelTypeRecord& r : gModelTypes) r.object = MODEL_TYPE_UNDEFINED;
+}
+
 }  // namespace
 
 void ai_LoadModelTypes() {
-    memset(gModelTypes, 0, sizeof gModelTypes);
-    for (ModelTypeRecord& r : gModelTypes) r.object = MODEL_TYPE_UNDEFINED;
-
+    ResetModelTypes();
     auto script = std::make_unique<CScript>();
     script->Execute("Common\\Data\\AIModels");
+    ai_FillModelTypes(script.get());
+
+    aiStronghold_Reset();
+    for (const char* name : kStrongholdScripts) {
+        script->Execute(name);
+        // A layout left open would keep its last group unmarked and its
+        // extents at 0.
+        if (int open = aiStronghold_OpenType())
+            script->SyntaxError("Stronghold %s has no EndStronghold()", aiStronghold_Name(open));
+    }
+}
+
+void ai_FillModelTypes(CScript* script) {
+    ResetModelTypes();
+
     CVariant* model = script->FindPath("_Structure.TModel");
     CVariant* models = script->FindPath("Models");
     for (CVariant* m = models->FirstMember(); m; m = m->Next()) {
@@ -57,9 +75,6 @@ void ai_LoadModelTypes() {
         FillRecord(gModelTypes[type], m);
         trace_Print("Model type %d: %s", type, gModelTypes[type].name);
     }
-
-    aiStronghold_Reset();
-    for (const char* name : kStrongholdScripts) script->Execute(name);
 }
 
 void ai_LoadTuning() {

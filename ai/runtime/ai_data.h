@@ -10,6 +10,10 @@ void ai_Shutdown();
 // Fills the model type table from "Common\Data\AIModels" and the stronghold
 // tables from the five stronghold scripts.
 void ai_LoadModelTypes();
+class CScript;
+// Fills the model type table from a script that has read the model
+// definitions ("_Structure.TModel" and the list "Models").
+void ai_FillModelTypes(CScript* script);
 // Runs "CorvelAI\Data\AIStat" and converts the distances and speeds.
 void ai_LoadTuning();
 // The program's credit line, ending with the build identifier.

@@ -1,6 +1,8 @@
 // loc_ring.cpp -- the location ring seen from its current location.
 #include "strategy/sim/loc_ring.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -64,7 +66,8 @@ void loc_CheckSamePlace() {
         do {
             if (a != b && a->mapX == b->mapX && a->mapY == b->mapY) {
                 char text[128];
-                std::snprintf(text, sizeof text, "%s %s are in the same place", a->name, b->name);
+                std::snprintf(text, sizeof text, "%.*s %.*s are in the same place", LOC_NAME_SIZE,
+                              a->name, LOC_NAME_SIZE, b->name);
                 err_Warning(text);
             }
             b = b->next;
@@ -80,19 +83,26 @@ void loc_CheckWorkers(const loc_eco* l) {
     int workforce = num_TruncToInt(l->population);
     if (sum == workforce) return;
     trace_Print("Worker/Workforce mismatch");
-    trace_Print("Location %s \n workforce %d\n farmers %d\n miners %d\n foresters %d\n quarrymen %d\n"
+    trace_Print("Location %.*s \n workforce %d\n farmers %d\n miners %d\n foresters %d\n quarrymen %d\n"
                 " bakers %d\n armourers %d\n jewellers %d\n tailors %d\n idle %d\n builders %d\n",
-                l->name, workforce, l->jobs[JOB_FARMERS], l->jobs[JOB_MINERS],
+                LOC_NAME_SIZE, l->name, workforce, l->jobs[JOB_FARMERS], l->jobs[JOB_MINERS],
                 l->jobs[JOB_FORESTERS], l->jobs[JOB_QUARRYMEN], l->jobs[JOB_BAKERS],
                 l->jobs[JOB_ARMOURERS], l->jobs[JOB_JEWELLERS], l->jobs[JOB_TAILORS],
                 l->jobs[JOB_IDLE], l->jobs[JOB_BUILDERS]);
     char text[64];
-    std::snprintf(text, sizeof text, "Location %s", l->name);
+    std::snprintf(text, sizeof text, "Location %.*s", LOC_NAME_SIZE, l->name);
     err_Warning(text);
 }
 
 int loc_DistanceSquared(int x1, int y1, int x2, int y2) {
-    return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
+    // Cells come from data: two far apart would wrap a 32-bit square into a
+    // small or negative number and read as near.  Past the int range the
+    // distance is simply as far as can be.
+    const int64_t kFar = 46341;  // its square alone passes INT_MAX
+    int64_t dx = int64_t(x1) - x2, dy = int64_t(y1) - y2;
+    if (dx > kFar || dx < -kFar || dy > kFar || dy < -kFar) return INT_MAX;
+    int64_t d = dx * dx + dy * dy;
+    return d > INT_MAX ? INT_MAX : int(d);
 }
 
 void loc_RegisterPointers() {

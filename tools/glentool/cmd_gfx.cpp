@@ -31,6 +31,7 @@ namespace {
 
 constexpr uint16_t kSheetBackground = 0x2945;  // dark slate: clear pixels stay visible
 constexpr int16_t kLabelFont = 12;
+constexpr int64_t kMaxSheetPixels = int64_t(64) << 20;
 
 bool HostFileExists(const char* path) {
     struct stat st;
@@ -129,7 +130,11 @@ int Sheet(const char* bank, const char* out) {
     const int labelH = 14, cellH = frameH + labelH + 6;
     const int columns = std::max(1, std::min<int>(count, 1600 / cellW));
     const int rows = std::max(1, (count + columns - 1) / columns);
-    if (int64_t(rows) * cellH > 32000 || int64_t(columns) * cellW > 32000) {
+    // Each side stays within the blits' 16-bit co-ordinates, and the whole
+    // sheet within 64 M pixels (one wide frame over many rows would ask
+    // for gigabytes).
+    if (int64_t(rows) * cellH > 32000 || int64_t(columns) * cellW > 32000 ||
+        int64_t(rows) * cellH * columns * cellW > kMaxSheetPixels) {
         fprintf(stderr, "glentool gfx: \"%s\" is too large for one sheet\n", bank);
         return 1;
     }

@@ -7,13 +7,18 @@
 // registers, so an error here is the error the game would stop with; the
 // tool reads the text from memory and so never writes a scrambled copy
 // into the source tree.  dump prints the tree as Dump writes it to the
-// trace log; check prints nothing when the files are sound.
+// trace log; check prints nothing when the files are sound.  Once the files
+// read so far hold the model definitions, the model types are filled as the
+// game fills them, so that stronghold scripts given after the model file
+// can be checked too.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "ai/runtime/ai_data.h"
+#include "ai/runtime/ai_stronghold.h"
 #include "ai/runtime/script.h"
 #include "platform/boot.h"
 #include "tools/glentool/commands.h"
@@ -34,6 +39,8 @@ int glentool_Script(int argc, char** argv) {
     }
     boot_RegisterAll();
     CScript script;
+    aiStronghold_Reset();
+    bool modelsFilled = false;
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
@@ -45,6 +52,10 @@ int glentool_Script(int argc, char** argv) {
         std::string bytes = text.str();
         // Errors are the language's own fatal messages, with status 1.
         script.ExecuteText(argv[i], bytes.data(), bytes.size());
+        if (!modelsFilled && script.LookupPath("_Structure.TModel") && script.LookupPath("Models")) {
+            ai_FillModelTypes(&script);
+            modelsFilled = true;
+        }
     }
     if (dump) {
         script_SetDumpOutput(PrintLine);

@@ -61,6 +61,20 @@ TEST(GfxTool, SheetOfABankFile) {
     EXPECT_NE(text.find("no bank"), std::string::npos) << text;
 }
 
+TEST(GfxTool, ASheetTooLargeToDrawIsRefused) {
+    // One frame 30,000 pixels wide makes every cell that wide, one cell a
+    // row: with 1,400 more frames that would be a sheet of gigabytes.
+    TempDataDir dir;
+    std::vector<SpriteArt> frames(1401);
+    frames[0].width = 30000;
+    frames[0].height = 1;
+    frames[0].pixels.assign(30000, 0xF800);
+    std::string bank = dir.Path() + "/wide.bin", out = dir.Path() + "/sheet.png", text;
+    WriteBytes(bank, spriteBank_Write(frames));
+    EXPECT_EQ(RunTool("gfx sheet " + bank + " " + out, &text), 1);
+    EXPECT_NE(text.find("too large for one sheet"), std::string::npos) << text;
+}
+
 TEST(GfxTool, TextLines) {
     TempDataDir dir;
     std::string out = dir.Path() + "/text.png", text;

@@ -37,6 +37,21 @@ TEST(ScriptTool, ErrorsStopWithTheLanguagesMessage) {
     EXPECT_EQ(RunTool("script check").status, 2);
 }
 
+// Stronghold scripts need the model types: given after the model file,
+// they are checked against it.
+TEST(ScriptTool, ChecksStrongholdScriptsAfterTheModels) {
+    std::string data = std::string(GLEN_SOURCE_DIR) + "/data/common/data/";
+    ToolResult shipped = RunTool("script check " + data + "aimodels.txt " + data + "aistockade.txt " + data +
+                                 "aifortress.txt");
+    EXPECT_EQ(shipped.status, 0) << shipped.output;
+    EXPECT_EQ(shipped.output, "");
+    TempDataDir dir;
+    dir.WriteFile("moat.txt", "BeginStronghold(\"Stockade\");\nUses(0.0, 0.0, \"Moat\", North);\n");
+    ToolResult unknown = RunTool("script check " + data + "aimodels.txt " + dir.Path() + "/moat.txt");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("moat.txt\" line 2 : Unknown model"), std::string::npos) << unknown.output;
+}
+
 }  // namespace
 
 namespace {

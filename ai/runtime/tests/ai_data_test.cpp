@@ -128,6 +128,8 @@ TEST(AiData, StrongholdGroupsExtentsAndErrors) {
         {"BeginStronghold(\"Stockade\");\nNewGroup();\n", "No old group for NewGroup()"},
         {"\n\nEndStronghold();\n", "line 3 : No stronghold to end"},
         {"BeginStronghold(\"Stockade\");\nEndStronghold();\n", "No stronghold to end"},
+        {"BeginStronghold(\"Stockade\");\nUses(0.0, 0.0, \"Wall\", North);\n",
+         "AIStockade.txt\" line 3 : Stronghold Stockade has no EndStronghold()"},
         {tooMany.c_str(), "line 302 : Too many stronghold placements (at most 300)"},
         {tooManyRings.c_str(), "line 66 : Too many stronghold rings (at most 64)"},
     };

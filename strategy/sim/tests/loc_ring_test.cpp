@@ -1,6 +1,8 @@
 // The location ring and its current location.
 #include "strategy/sim/tests/world_fixture.h"
 
+#include <climits>
+#include <cstring>
 #include <vector>
 
 #include "platform/host/headless.h"
@@ -130,6 +132,17 @@ TEST_F(LocRing, TheMapViewLetsGoOfDeletedRecords) {
 TEST_F(LocRing, DistanceSquared) {
     EXPECT_EQ(loc_DistanceSquared(0, 0, 3, 4), 25);
     EXPECT_EQ(loc_DistanceSquared(-2, 5, -2, 5), 0);
+    // Cells from data at the ends of the 16-bit range are far apart, never
+    // near: the square must not wrap round to something small or negative.
+    struct Case { int x1, y1, x2, y2; } far[] = {
+        {-32768, 0, 32767, 0},            // 65535 squared passes INT_MAX
+        {-32768, -32768, 32767, 32767},
+        {0, 40000, 0, -40000},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : far)
+        EXPECT_EQ(loc_DistanceSquared(c.x1, c.y1, c.x2, c.y2), INT_MAX) << c.x1 << "," << c.y1;
+    EXPECT_EQ(loc_DistanceSquared(0, 0, 32767, 32767), 2 * 32767 * 32767);  // still fits
 }
 
 TEST_F(LocRing, ChecksWarnAboutSharedCellsAndJobMismatch) {
@@ -143,13 +156,31 @@ TEST_F(LocRing, ChecksWarnAboutSharedCellsAndJobMismatch) {
     EXPECT_STREQ(hostHeadless_Boxes()[0], "Warning: North South are in the same place");
     EXPECT_STREQ(hostHeadless_Boxes()[1], "Warning: South North are in the same place");
 
+    // A name that lost its ending (a damaged saved game) is shown up to its
+    // field's end, not with whatever bytes follow it in the record.
+    loc_eco* west = AddLocation("West", 1, 40, 40);
+    loc_eco* other = AddLocation("Other", 1, 40, 40);
+    memset(west->name, 'W', LOC_NAME_SIZE);
+    west->condition = 'X';
+    west->foundFlag = 'Y';
+    other->jobs[JOB_IDLE] = 5;
+    loc_CheckSamePlace();  // North and South again, then these two
+    ASSERT_EQ(hostHeadless_Boxes().size(), 6u);
+    EXPECT_EQ(std::string(hostHeadless_Boxes()[4]),
+              "Warning: " + std::string(LOC_NAME_SIZE, 'W') + " Other are in the same place");
+    loc_CheckWorkers(west);
+    ASSERT_EQ(hostHeadless_Boxes().size(), 7u);
+    EXPECT_EQ(std::string(hostHeadless_Boxes()[6]), "Warning: Location " + std::string(LOC_NAME_SIZE, 'W'));
+    delete west;
+    delete other;
+
     east->jobs[JOB_IDLE] = 12;
     loc_CheckWorkers(east);  // twelve people, twelve jobs: silent
-    EXPECT_EQ(hostHeadless_Boxes().size(), 2u);
+    EXPECT_EQ(hostHeadless_Boxes().size(), 7u);
     east->jobs[JOB_BUILDERS] = 1;
     loc_CheckWorkers(east);
-    ASSERT_EQ(hostHeadless_Boxes().size(), 3u);
-    EXPECT_STREQ(hostHeadless_Boxes()[2], "Warning: Location East");
+    ASSERT_EQ(hostHeadless_Boxes().size(), 8u);
+    EXPECT_STREQ(hostHeadless_Boxes()[7], "Warning: Location East");
     bool mismatch = false;
     for (const std::string& line : dir.TraceLines())
         if (line.find("Worker/Workforce mismatch") != std::string::npos) mismatch = true;
