@@ -16,10 +16,12 @@
 constexpr uint8_t kRleEscape = 0x80;
 constexpr uint32_t kRleHeaderSize = 8;
 
-// The largest uncompressed size either side accepts: a heap image is the
-// heap plus its header and pointer table, so a form that claims more than
-// this is damaged, not big.
-constexpr uint32_t kRleMaxExpandedSize = kKernelHeapSize + (1u << 20);
+// The largest uncompressed size either side accepts, so a form that claims
+// more than this is damaged, not big.  A heap image is not the heap byte for
+// byte: each block's 8-byte header becomes a 12-byte tag and size, so a heap
+// full of bare blocks makes an image half as big again as the heap.  The
+// slack covers the image's header and pointer table.
+constexpr uint32_t kRleMaxExpandedSize = kKernelHeapSize + kKernelHeapSize / 2 + (1u << 20);
 
 // Room the compressed form of n bytes can need: every escape byte alone
 // takes two.

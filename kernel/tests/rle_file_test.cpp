@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "kernel/kernel.h"
 #include "kernel/rle.h"
 #include "testsupport/test_env.h"
 
@@ -36,8 +37,8 @@ TEST(RleFile, CompressesAndExpandsFilesByteForByte) {
         std::string form = dir.ReadFile("Saves\\Slot1.rle");
         ASSERT_GE(form.size(), 8u);
         EXPECT_EQ(uint8_t(form[0]) | uint8_t(form[1]) << 8 | uint8_t(form[2]) << 16, int(form.size()));
-        ASSERT_EQ(rle_DecompressFile("Saves\\Slot1.rle", "Saves\\Back.hp"), 1);
-        EXPECT_EQ(dir.ReadFile("Saves\\Back.hp"), original);
+        ASSERT_EQ(rle_DecompressFile("Saves\\Slot1.rle", "Back.hp"), 1);
+        EXPECT_EQ(dir.ReadFile("Back.hp"), original);
     }
 }
 
@@ -99,6 +100,23 @@ TEST(RleFile, AFileLargerThanAnyHeapImageIsNotCompressed) {
     EXPECT_EQ(rle_CompressFile("big.bin", "big.bin"), 0);
     EXPECT_TRUE(Contains(dir.TraceLines(), "Warning: File too large to compress."));
     EXPECT_EQ(std::filesystem::file_size(big), uint64_t(kRleMaxExpandedSize) + 1);
+}
+
+TEST(RleFile, TheImageOfAHeapFullOfBareBlocksIsCompressedAndExpanded) {
+    // The worst image a save slot can hold: every block a bare header, each
+    // one 8 bytes in the heap and 12 in the image.
+    TempDataDir dir;
+    std::string image;
+    {
+        CKernel kernel(kKernelHeapSize, kKernelAnyBase);
+        for (uint32_t n = (kKernelHeapSize - 4096) / 8; n > 0; --n) kernel.AllocUp(0);
+        ASSERT_EQ(kernel.SaveHeap("Full.hp"), 1);
+        image = dir.ReadFile("Full.hp");
+    }
+    ASSERT_GT(image.size(), uint64_t(kKernelHeapSize) * 5 / 4);
+    ASSERT_EQ(rle_CompressFile("Full.hp", "Full.hp"), 1);
+    ASSERT_EQ(rle_DecompressFile("Full.hp", "Back.hp"), 1);
+    EXPECT_TRUE(dir.ReadFile("Back.hp") == image);
 }
 
 }  // namespace

@@ -75,6 +75,20 @@ bool ParseLine(const std::string& line, SpecBlock* block, std::string* error) {
         }
         block->bytes[i] = uint8_t(high << 4 | low);
     }
+    // The file keeps only the code's pieces, and text pieces come back with
+    // a NUL in their last byte: a record the reader would not give back as
+    // written is refused rather than quietly changed.
+    uint8_t record[kGameFileRecordSize] = {}, stored[kGameFileRecordSize], back[kGameFileRecordSize];
+    memcpy(record, block->bytes.data(), block->bytes.size());
+    gameFile_Pack(block->code, record, stored);
+    gameFile_Unpack(block->code, stored, back);
+    for (long i = 0; i < size; ++i) {
+        if (back[i] != record[i]) {
+            *error = "byte " + std::to_string(i) + " of block code " + codeText +
+                     " is not kept by the file (text fields end in a NUL, padding is 0)";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 // failure leaves OUT as it was.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,8 +23,14 @@ bool ReadAll(const char* path, uint64_t limit, std::vector<uint8_t>* bytes) {
         fprintf(stderr, "glentool rle: cannot read \"%s\"\n", path);
         return false;
     }
+    // A folder opens like a file, with a length that is no length at all.
+    std::error_code error;
     std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > limit) {
+    if (!std::filesystem::is_regular_file(path, error) || size < 0) {
+        fprintf(stderr, "glentool rle: cannot read \"%s\"\n", path);
+        return false;
+    }
+    if (uint64_t(size) > limit) {
         fprintf(stderr, "glentool rle: \"%s\" is larger than any heap image (%u bytes)\n", path,
                 kRleMaxExpandedSize);
         return false;

@@ -63,6 +63,12 @@ TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
         {"negative code", title + "-1 16 " + Hex("", 16) + "\n", "unknown block code"},
         {"first not the title", "1 16 " + Hex("", 16) + "\n", "the first block must be 0"},
         {"empty", "\n", "holds no blocks"},
+        {"title without its NUL", "0 64 " + Hex(std::string(64, 'T'), 64) + "\n",
+         "byte 63 of block code 0 is not kept"},
+        {"name without its NUL", title + "14 92 " + Hex(std::string(92, 'N'), 92) + "\n",
+         "byte 71 of block code 14 is not kept"},
+        {"padding of code 2", title + "2 72 " + Hex(std::string(72, '\x01'), 72) + "\n",
+         "byte 68 of block code 2 is not kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,6 +46,8 @@ TEST(RleTool, DamagedOrMissingInputIsAnErrorAndLeavesTheOutputAlone) {
     EXPECT_NE(text.find("is not a whole run-length form"), std::string::npos) << text;
     EXPECT_EQ(RunTool("rle compress " + dir.Path() + "/none " + out, &text), 1);
     EXPECT_NE(text.find("cannot read"), std::string::npos) << text;
+    EXPECT_EQ(RunTool("rle compress " + dir.Path() + " " + out, &text), 1);  // a folder
+    EXPECT_NE(text.find("cannot read"), std::string::npos) << text;
     EXPECT_EQ(Slurp(out), "untouched");
     EXPECT_FALSE(std::filesystem::exists(out + ".rl~"));
     EXPECT_EQ(RunTool("rle squash a b").status, 2);
