@@ -204,10 +204,12 @@ uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, 
         }
         // The run: used, unpinned blocks from b up to a free block, a pinned
         // block or the end marker.
-        uint64_t runStart = b, runEnd = b;
+        uint64_t runStart = b, runEnd = b, lastBlock = b;
         while (chain_Header(c, runEnd) != 0 && TagOf(chain_Header(c, runEnd)) != BLOCK_FREE &&
-               !(pinned && pinned(context, runEnd)))
+               !(pinned && pinned(context, runEnd))) {
+            lastBlock = runEnd;
             runEnd = StepUp(c, runEnd);
+        }
         uint64_t endHeader = chain_Header(c, runEnd);
         bool endIsFree = endHeader != 0 && TagOf(endHeader) == BLOCK_FREE;
         if (endIsFree) (void)StepUp(c, runEnd);
@@ -227,9 +229,13 @@ uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, 
         } else {
             chain_Header(c, gap) = runEnd;     // the gap ends at a pinned block
         }
+        // A run ending in an empty block (a bare header) has that block's
+        // payload pointer at the run's end: the window reaches over it, or
+        // the pointer would be taken for one past the run and left behind.
+        uint64_t windowEnd = runEnd - lastBlock == kBlockHeader ? runEnd + 1 : runEnd;
         if (moved)
             moved(context, reinterpret_cast<uintptr_t>(c->base + runStart),
-                  reinterpret_cast<uintptr_t>(c->base + runEnd), intptr_t(delta));
+                  reinterpret_cast<uintptr_t>(c->base + windowEnd), intptr_t(delta));
         if (endHeader == 0) return oldTop - c->top;
         dest = gap;
         b = endIsFree ? NextOf(endHeader) : runEnd;

@@ -39,13 +39,9 @@ constexpr uint64_t kBlockGranule = 8;
 constexpr uint64_t kBlockHeader = 8;
 constexpr uint64_t kNoBlock = ~uint64_t(0);
 
-// The one formula for block sizes: 0 to 8 bytes take 16.  Even an empty
-// payload takes a granule, so that every payload pointer lies inside its own
-// block: a bare header's payload pointer would be the next block's address,
-// which a compaction must take for a pointer one past the run it moved.
+// The one formula for block sizes: 0 bytes take a bare header, 1 to 8 take 16.
 constexpr uint64_t chain_BlockSize(uint64_t n) {
-    return kBlockHeader +
-           (n == 0 ? kBlockGranule : ((n + kBlockGranule - 1) & ~(kBlockGranule - 1)));
+    return kBlockHeader + ((n + kBlockGranule - 1) & ~(kBlockGranule - 1));
 }
 
 struct BlockChain {

@@ -155,7 +155,6 @@ int CKernel::ReadImage(CFile& file) {
         // The block must end within the used size read above.
         if (size % kBlockGranule != 0 || size > used || used - size < kBlockHeader ||
             used - size - kBlockHeader < at || (tag == BLOCK_OBJECT && size < 8) ||
-            (tag != BLOCK_FREE && size == 0) ||
             size > INT32_MAX)
             return ImageFailed(file, "Invalid heap file");
         uint8_t* payload = static_cast<uint8_t*>(chain_Payload(&mChain, at));

@@ -65,7 +65,7 @@ TEST(KernelHeap, BlockSizesFollowTheOneFormulaAndPayloadsAreZeroedAndAligned) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
         memset(a, 0xAB, n);
     }
-    EXPECT_EQ(chain_BlockSize(0), chain_BlockSize(1));  // never a bare header
+    EXPECT_EQ(chain_BlockSize(0), kBlockHeader);
     EXPECT_EQ(chain_BlockSize(1), chain_BlockSize(8));
     // Reused memory comes back zeroed whatever was left in it.
     char* dirty = static_cast<char*>(k.AllocUp(40));

@@ -300,12 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
                         PutU64At(b, kFirstNextAt, U64At(b, kStartAt) + U64At(b, kUsedAt) + 64);
                     },
                     "Invalid heap file"},
-        CorruptCase{"UsedBlockWithoutPayload",
-                    [](std::string& b) {
-                        b.insert(b.size() - 4, U32Bytes(BLOCK_PLAIN) + U64Bytes(0));
-                        PutU64At(b, kUsedAt, U64At(b, kUsedAt) + kBlockHeader);
-                    },
-                    "Invalid heap file"},
         CorruptCase{"ShortOfTheUsedSize",
                     [](std::string& b) { PutU64At(b, kUsedAt, 4096); },
                     "Invalid heap file"}),
