@@ -303,33 +303,39 @@ uint32_t chain_CheckPointer(const BlockChain* c, const void* p) {
     return tag;
 }
 
-uint64_t chain_LargestFree(const BlockChain* c) {
-    uint64_t largest = 0;
+namespace {
+
+// One checked walk of the upward chain for the three totals.
+struct UpwardTotals {
+    uint64_t largestFree = 0;
+    uint64_t free = 0;
+    uint64_t used = 0;
+};
+
+UpwardTotals SumUpward(const BlockChain* c) {
+    UpwardTotals t;
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
         uint64_t next = StepUp(c, b);
-        if (TagOf(chain_Header(c, b)) == BLOCK_FREE && next - b > largest) largest = next - b;
+        uint64_t size = next - b;
+        if (TagOf(chain_Header(c, b)) == BLOCK_FREE) {
+            t.free += size;
+            if (size > t.largestFree) t.largestFree = size;
+        } else {
+            t.used += size;
+        }
         b = next;
     }
-    return largest;
+    return t;
 }
 
-uint64_t chain_TotalFree(const BlockChain* c) {
-    uint64_t total = 0;
-    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
-        uint64_t next = StepUp(c, b);
-        if (TagOf(chain_Header(c, b)) == BLOCK_FREE) total += next - b;
-        b = next;
-    }
-    return total;
-}
+}  // namespace
+
+uint64_t chain_LargestFree(const BlockChain* c) { return SumUpward(c).largestFree; }
+
+uint64_t chain_TotalFree(const BlockChain* c) { return SumUpward(c).free; }
 
 uint64_t chain_TotalUsed(const BlockChain* c) {
-    uint64_t total = 0;
-    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
-        uint64_t next = StepUp(c, b);
-        if (TagOf(chain_Header(c, b)) != BLOCK_FREE) total += next - b;
-        b = next;
-    }
+    uint64_t total = SumUpward(c).used;
     if (c->twoEnded) {
         for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
             uint64_t next = StepDown(c, b);
