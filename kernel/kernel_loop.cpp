@@ -205,7 +205,10 @@ void CKernel::RunPasses(int state, const KernelStateOps& ops) {
             bool sysRq = Held(KEY_SYSRQ);
             bool pressed = sysRq && !mSysRqHeld;
             mSysRqHeld = sysRq;
-            if (!mPaused) {
+            // The battles run whatever the flag says -- also a pause carried
+            // in from the strategic pass that asked for them -- and leave it
+            // as it was, so the strategic game comes back as it was left.
+            if (!mPaused || !pausable) {
                 Call(ops.update);
                 UpdateTimes();
                 if (pausable && pressed && mPauseAllowed) mPaused = 1;

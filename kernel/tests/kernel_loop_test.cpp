@@ -271,6 +271,48 @@ TEST_F(KernelLoop, PauseKeyIsIgnoredWhereItIsNotAllowedAndInTheBattle) {
     EXPECT_EQ(Count("battle update"), 4);
 }
 
+// A pause taken on the strategic pass that asks for the battle must not
+// freeze the battle; it is still set when the strategic game comes back.
+class KernelLoopPauseIntoBattle : public KernelLoop,
+                                  public testing::WithParamInterface<bool> {};
+
+TEST_P(KernelLoopPauseIntoBattle, StopsNoneOfTheBattlesPasses) {
+    bool held = GetParam();
+    Request("intro startup", STATE_STRATEGIC);
+    gOn["rm startup"] = [&] { kernel.AllowPause(1); };
+    gOn["rm update"] = [&] {
+        kernel.SetState(Count("battle update") ? STATE_QUIT : STATE_BATTLE);
+    };
+    std::vector<int> firstPass;
+    gOn["battle update"] = [&] {
+        firstPass.push_back(kernel.FirstPass());
+        if (Count("battle update") == 3) kernel.SetState(STATE_STRATEGIC);
+    };
+    // Strategic pass 0 asks for the battle (passes 1 to 3); the strategic
+    // game is back from pass 4, still paused, until SysRq is pressed again
+    // at pass 8; its update at pass 9 ends the run.  Tapped once, or held
+    // through every battle pass.
+    if (held) {
+        hostHeadless_At(0, {HEADLESS_KEY_DOWN, KEY_SYSRQ});
+        hostHeadless_At(4, {HEADLESS_KEY_UP, KEY_SYSRQ});
+    } else {
+        hostHeadless_KeyTap(0, KEY_SYSRQ);
+    }
+    hostHeadless_KeyTap(8, KEY_SYSRQ);
+    kernel.Run(Scripted());
+    EXPECT_EQ(Count("battle update"), 3);
+    EXPECT_EQ(firstPass, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(Count("battle shutdown"), 1);
+    EXPECT_EQ(Count("rm update"), 2);
+    EXPECT_EQ(hostHeadless_Pass(), 10u);
+    EXPECT_EQ(kernel.State(), STATE_QUIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(SysRq, KernelLoopPauseIntoBattle, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Held" : "Tapped");
+                         });
+
 TEST_F(KernelLoop, EscapeWithBackspaceQuitsAfterTheShutdownWhateverWasRequested) {
     Request("intro startup", STATE_STRATEGIC);
     // The strategic game asks for the battle in the same pass as the keys.
