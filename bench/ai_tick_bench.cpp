@@ -5,8 +5,8 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
+#include "game/boot.h"
 #include "kernel/kernel.h"
-#include "platform/boot.h"
 
 namespace {
 

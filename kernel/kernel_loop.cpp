@@ -6,7 +6,6 @@
 #include "kernel/file.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
-#include "platform/host/headless.h"
 #include "platform/host/host.h"
 #include "platform/host/keys.h"
 

@@ -4,7 +4,7 @@
 // Class identity comes from here, not from the compiler's type information:
 // the battle set-up, the orders and the scripts name classes as text and
 // create them by that name.  The registry is filled by the explicit
-// registration functions (platform/boot.cpp) and never changes afterwards.
+// registration functions (game/boot.cpp) and never changes afterwards.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/host.h"
+
 enum HeadlessEventKind {
     HEADLESS_KEY_DOWN,     // a = key code
     HEADLESS_KEY_UP,       // a = key code
@@ -24,9 +26,6 @@ struct HeadlessEvent {
     int32_t a = 0;
     int32_t b = 0;
 };
-
-// Marks the start of one pass of the program's loop (a no-op on SDL).
-void host_BeginPass();
 
 // Only meaningful while the headless back end is current.
 void hostHeadless_At(uint32_t pass, HeadlessEvent event);

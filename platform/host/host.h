@@ -45,6 +45,10 @@ int host_AppActive();
 void host_ReadKeyboard(unsigned char state[256]);
 void host_ReadMouse(HostMouse* mouse);
 
+// Marks the start of one pass of the program's loop: the headless back end
+// applies its scripted events and clock by pass; a no-op on SDL.
+void host_BeginPass();
+
 // Milliseconds from a fixed start, wrapping as an unsigned 32-bit value.
 uint32_t host_TickCount();
 

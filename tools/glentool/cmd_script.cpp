@@ -20,7 +20,7 @@
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/runtime/script.h"
-#include "platform/boot.h"
+#include "game/boot.h"
 #include "tools/glentool/commands.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/tests/script_test_util.h"
-#include "platform/boot.h"
+#include "game/boot.h"
 #include "testsupport/test_env.h"
 
 TEST(AIClassHash, FollowsTheFormulaAndIsCaseSensitive) {

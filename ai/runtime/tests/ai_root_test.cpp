@@ -7,9 +7,9 @@
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_root.h"
+#include "game/boot.h"
 #include "kernel/block_chain.h"
 #include "kernel/kernel.h"
-#include "platform/boot.h"
 #include "testsupport/test_env.h"
 
 namespace {

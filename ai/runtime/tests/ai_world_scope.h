@@ -4,8 +4,8 @@
 
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_root.h"
+#include "game/boot.h"
 #include "kernel/kernel.h"
-#include "platform/boot.h"
 
 struct AIWorldScope {
     AIWorldScope() : kernel(1 << 23, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {

@@ -6,7 +6,7 @@
 
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
-#include "platform/boot.h"
+#include "game/boot.h"
 
 // Collects what Dump writes, one line each, indented by two spaces a level.
 class DumpCapture {

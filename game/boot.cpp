@@ -1,5 +1,5 @@
 // boot.cpp -- every module's registration, in dependency order.
-#include "platform/boot.h"
+#include "game/boot.h"
 
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_data.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/runtime/ai_math.h"
-#include "platform/boot.h"
+#include "game/boot.h"
 
 TEST(Boot, BuildsTheAiSineTable) {
     boot_RegisterAll();

@@ -1,9 +1,9 @@
 // A whole run of the program on the headless host.
 #include <gtest/gtest.h>
 
+#include "game/program.h"
 #include "platform/host/headless.h"
 #include "platform/host/keys.h"
-#include "platform/program.h"
 
 #include <filesystem>
 #include <string>

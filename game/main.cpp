@@ -1,7 +1,7 @@
 // main.cpp -- the entry point of glenmorven.
+#include "game/program.h"
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
-#include "platform/program.h"
 
 int main(int argc, char** argv) {
     err_InstallFaultHandlers();

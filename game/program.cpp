@@ -1,5 +1,5 @@
 // program.cpp -- start-up, the table of game states, and the kernel loop.
-#include "platform/program.h"
+#include "game/program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_state.h"
 #include "frontend/fd_state.h"
+#include "game/boot.h"
+#include "game/movie_intro.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
-#include "platform/boot.h"
-#include "platform/movie_intro.h"
 #include "strategy/screens/rm_state.h"
 
 // Every game state of the program, as the kernel loop drives them.

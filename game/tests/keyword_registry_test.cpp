@@ -5,7 +5,7 @@
 #include <set>
 
 #include "ai/runtime/script_keyword.h"
-#include "platform/boot.h"
+#include "game/boot.h"
 
 namespace {
 
