@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ai/runtime/script.h"
-#include "ai/runtime/script_keyword.h"
+#include "game/boot.h"
 
 static std::string GeneratedScript(int groups) {
     std::string text =
@@ -30,8 +30,10 @@ static std::string GeneratedScript(int groups) {
 }
 
 static void BM_ScriptParse(benchmark::State& state) {
-    static bool registered = false;
-    if (!registered) aiScript_RegisterKeywords(), registered = true;
+    // Through the one boot sequence: every other benchmark in this process
+    // may have registered the keywords already, and a second registration
+    // of a keyword is fatal.
+    boot_RegisterAll();
     std::string text = GeneratedScript(int(state.range(0)));
     for (auto _ : state) {
         CScript script;
