@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "png/png16.h"
 #include "testsupport/fatal_catch.h"
-#include "tools/png16/png16.h"
 
 // Runs the statement and expects it to end in a fatal error whose text
 // contains the given text.

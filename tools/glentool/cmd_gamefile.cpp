@@ -1,5 +1,5 @@
 // cmd_gamefile.cpp -- "glentool gamefile dump [--fields] FILE" and
-// "glentool gamefile make SPEC FILE": game files by hand.
+// "glentool gamefile make LISTING FILE": game files by hand.
 //
 // One line per block, in file order: "<code> <size> <hex>", the hex being the
 // block record as the reading calls return it.  make reads the same lines
@@ -23,7 +23,7 @@
 
 namespace {
 
-struct SpecBlock {
+struct ListingBlock {
     uint32_t code;
     std::vector<uint8_t> bytes;
 };
@@ -36,7 +36,7 @@ int HexDigit(char c) {
 }
 
 // One line of a listing; false with the reason in `error`.
-bool ParseLine(const std::string& line, SpecBlock* block, std::string* error) {
+bool ParseLine(const std::string& line, ListingBlock* block, std::string* error) {
     std::istringstream in(line);
     std::string codeText, sizeText, hex, extra;
     if (!(in >> codeText >> sizeText >> hex) || (in >> extra)) {
@@ -202,11 +202,11 @@ int Make(const char* listingName, const char* hostPath) {
     }
     // Everything is checked before the file is begun, so a bad listing leaves
     // no half-written game file behind.
-    std::vector<SpecBlock> blocks;
+    std::vector<ListingBlock> blocks;
     std::string line;
     for (int number = 1; std::getline(listing, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        SpecBlock block;
+        ListingBlock block;
         std::string error;
         if (!ParseLine(line, &block, &error)) {
             fprintf(stderr, "glentool gamefile make: %s line %d: %s\n", listingName, number,
@@ -247,6 +247,6 @@ int glentool_Gamefile(int argc, char** argv) {
         return Dump(argv[2], true);
     if (argc == 3 && strcmp(argv[0], "make") == 0) return Make(argv[1], argv[2]);
     fprintf(stderr, "usage: glentool gamefile dump [--fields] FILE\n"
-                    "       glentool gamefile make SPEC FILE\n");
+                    "       glentool gamefile make LISTING FILE\n");
     return 2;
 }

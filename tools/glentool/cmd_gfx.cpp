@@ -23,9 +23,9 @@
 #include "gfx2d/surface.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
+#include "png/png16.h"
 #include "tools/databuild/spritegen.h"
 #include "tools/glentool/commands.h"
-#include "tools/png16/png16.h"
 
 namespace {
 

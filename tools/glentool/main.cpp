@@ -23,7 +23,7 @@ const Command kCommands[] = {
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
     {"gamefile", glentool_Gamefile, "gamefile dump [--fields] FILE\n"
                                     "                         print a game file's blocks\n"
-                                    "  glentool gamefile make SPEC FILE\n"
+                                    "  glentool gamefile make LISTING FILE\n"
                                     "                         write a game file from such lines"},
     {"gfx", glentool_Gfx, "gfx sheet BANK OUT.png draw every frame of a sprite bank with its number\n"
                           "  glentool gfx text FONT TEXT OUT.png\n"

@@ -1,5 +1,5 @@
 // glentool gamefile: files made by hand read back through dump identically;
-// bad specs and bad files get a clear error and a non-zero status; --fields
+// bad listings and bad files get a clear error and a non-zero status; --fields
 // shows a battle file by its fields.
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(GamefileTool, MadeFileDumpsBackIdentically) {
     EXPECT_EQ(dumped.output, listing);
 }
 
-TEST(GamefileTool, BadSpecsAreRefusedWithoutWritingAFile) {
+TEST(GamefileTool, BadListingsAreRefusedWithoutWritingAFile) {
     TempDataDir dir;
     const std::string title = "0 64 " + Hex("T", 64) + "\n";
     struct Case { const char* name; std::string listing; const char* message; };
@@ -89,9 +89,10 @@ TEST(GamefileTool, BadFilesAndNamesGiveAClearError) {
         {"gamefile dump " + dir.Path() + "/short", "Out of synch"},
         {"gamefile dump " + dir.Path() + "/missing", "Open failure"},
         {"gamefile dump " + dir.Path() + "/Upper", "lower case"},
-        {"gamefile make " + dir.Path() + "/nospec " + dir.Path() + "/out", "cannot read"},
+        {"gamefile make " + dir.Path() + "/nolisting " + dir.Path() + "/out", "cannot read"},
         {"gamefile make " + dir.Path() + "/blocks.txt /no/such/folder/out", "no folder"},
         {"gamefile dump", "usage"},
+        {"gamefile make " + dir.Path() + "/blocks.txt", "gamefile make LISTING FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -1,5 +1,5 @@
 // png16.cpp -- the PNG writer over libpng.
-#include "tools/png16/png16.h"
+#include "png/png16.h"
 
 #include <png.h>
 
