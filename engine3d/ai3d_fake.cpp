@@ -6,6 +6,7 @@
 #include "engine3d/ai3d_services.h"
 
 static std::vector<Ai3dCall> sCalls;
+static uint64_t sDroppedCalls;
 static std::deque<MotionEvent> sMotionEvents;
 static std::deque<TimedEvent> sTimedEvents;
 static float sOriginX = -4000.0f;
@@ -14,15 +15,26 @@ static uint32_t sAnimationTicks = 1;
 
 static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
                    int32_t i3 = 0, float f0 = 0, float f1 = 0, float f2 = 0, float f3 = 0) {
+    if (sCalls.size() >= kAi3dFakeMaxCalls) {
+        ++sDroppedCalls;
+        return;
+    }
     sCalls.push_back(Ai3dCall{name, {i0, i1, i2, i3}, {f0, f1, f2, f3}});
 }
 
 const std::vector<Ai3dCall>& ai3DFake_Calls() { return sCalls; }
+uint64_t ai3DFake_DroppedCalls() { return sDroppedCalls; }
 
-void ai3DFake_Reset() {
+void ai3DFake_BeginBattle() {
+    // clear() keeps the capacity: one battle's worth at most, by the cap.
     sCalls.clear();
+    sDroppedCalls = 0;
     sMotionEvents.clear();
     sTimedEvents.clear();
+}
+
+void ai3DFake_Reset() {
+    ai3DFake_BeginBattle();
     sOriginX = sOriginZ = -4000.0f;
     sAnimationTicks = 1;
 }

@@ -3,6 +3,7 @@
 // the AI asked of the 3D side from here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,10 +14,20 @@ struct Ai3dCall {
     float floats[4];    // its float arguments, in order (unused ones 0)
 };
 
-// Every recorded call since the last reset, oldest first.
+// The log keeps the first this many calls of a battle and counts the rest,
+// so a long battle cannot grow it without bound.
+constexpr size_t kAi3dFakeMaxCalls = 16384;
+
+// Every recorded call since the last reset or battle set-up, oldest first.
 const std::vector<Ai3dCall>& ai3DFake_Calls();
+// Calls made since then that the full log did not keep.
+uint64_t ai3DFake_DroppedCalls();
 // Forgets the calls and every event handed out; the map centre goes back to 0.
 void ai3DFake_Reset();
+// A battle's set-up (ai_Reset): forgets the previous battle's calls and the
+// events handed out to it, which died with its AI heap.  The settings made
+// for the fake stay.
+void ai3DFake_BeginBattle();
 // What motion_Queue answers when the event's end tick is not after its start
 // tick (the real one asks the animation's length).
 void ai3DFake_SetAnimationTicks(uint32_t ticks);

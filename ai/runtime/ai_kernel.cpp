@@ -11,6 +11,7 @@
 #include "ai/runtime/ai_selection.h"
 #include "ai/runtime/ai_sequencer.h"
 #include "ai/runtime/ai_timebomb.h"
+#include "engine3d/ai3d_fake.h"
 #include "engine3d/pool.h"
 #include "kernel/trace.h"
 
@@ -31,6 +32,8 @@ void ai_Reset() {
     Pool* oldPool = ai_kernel.messagePool;
     ai_kernel.messagePool = nullptr;
     pool_Delete(oldPool);
+    // The 3D stand-in forgets what the previous battle asked of it.
+    ai3DFake_BeginBattle();
 
     ai_kernel.tick = 0xFFFFFFFFu;
     ai_kernel.ticksPerSecond = 1;

@@ -68,3 +68,28 @@ TEST(Ai3dFake, TimedEventsCarryTheirCallbackAndAnswerZero) {
         EXPECT_EQ(callback(e), 0);
     EXPECT_EQ(ai3DFake_Calls().size(), 11u);
 }
+
+TEST(Ai3dFake, LogKeepsTheFirstCallsOfABattleAndCountsTheRest) {
+    ai3DFake_Reset();
+    for (size_t i = 0; i < kAi3dFakeMaxCalls + 10; ++i) ai3D_MarkWater(int(i), 0);
+    ASSERT_EQ(ai3DFake_Calls().size(), kAi3dFakeMaxCalls);
+    EXPECT_EQ(ai3DFake_DroppedCalls(), 10u);
+    EXPECT_EQ(ai3DFake_Calls().front().ints[0], 0);
+    EXPECT_EQ(ai3DFake_Calls().back().ints[0], int32_t(kAi3dFakeMaxCalls - 1));
+}
+
+TEST(Ai3dFake, BattleSetUpForgetsThePreviousBattleButKeepsTheSettings) {
+    ai3DFake_Reset();
+    ai3DFake_SetAnimationTicks(9);
+    ai3D_SetMapCentre(10000.0f, 20000.0f);
+    for (size_t i = 0; i < kAi3dFakeMaxCalls + 1; ++i) ai3D_MarkWater(1, 2);
+    ai3DFake_BeginBattle();
+    EXPECT_TRUE(ai3DFake_Calls().empty());
+    EXPECT_EQ(ai3DFake_DroppedCalls(), 0u);
+    EXPECT_FLOAT_EQ(ai3D_AIToWorldX(0), 600.0f);  // the centre stays
+    MotionEvent* e = motion_AllocEvent();
+    e->startTick = 10;
+    e->endTick = 10;
+    EXPECT_EQ(motion_Queue(1, e), 19u);  // and the animation length
+    ASSERT_EQ(ai3DFake_Calls().size(), 1u);
+}

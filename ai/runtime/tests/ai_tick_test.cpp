@@ -14,6 +14,8 @@
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_timebomb.h"
 #include "ai/runtime/tests/ai_world_scope.h"
+#include "engine3d/ai3d_fake.h"
+#include "engine3d/ai3d_services.h"
 #include "testsupport/test_env.h"
 
 namespace {
@@ -117,6 +119,16 @@ struct TickWorld : AIWorldScope {
 };
 
 }  // namespace
+
+TEST(AITick, ABattleStartsWithAnEmpty3DCallLog) {
+    {
+        TickWorld first;
+        ai3D_MarkWater(3, 4);
+        ASSERT_FALSE(ai3DFake_Calls().empty());
+    }
+    TickWorld second;
+    EXPECT_TRUE(ai3DFake_Calls().empty());
+}
 
 TEST(AITick, FirstTickIsZeroAndTimeGrowsBy50At20TicksASecond) {
     TickWorld world;
