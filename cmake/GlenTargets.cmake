@@ -19,9 +19,10 @@ if(GLEN_WERROR)
 endif()
 if(GLEN_FUZZ)
   # Every library carries coverage for the fuzzers; only the fuzz targets
-  # themselves link the libFuzzer main.
+  # themselves link the libFuzzer main.  Undefined behaviour stops the run
+  # like a memory fault, so the fuzzer keeps the input that caused it.
   target_compile_options(glen_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
 elseif(GLEN_SANITIZE)
   target_compile_options(glen_options INTERFACE

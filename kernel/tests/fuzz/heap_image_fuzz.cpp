@@ -12,6 +12,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/kernel_classes.h"
+#include "kernel/path.h"
 #include "kernel/trace.h"
 #include "testsupport/fatal_catch.h"
 
@@ -27,8 +28,14 @@ CFuzzNode* gVariable;
 
 struct Setup {
     Setup() {
+        // Absolute, lower-case paths in a scratch folder: the fuzzer's own
+        // working folder (a relative corpus, its crash files) stays as it is.
         char folder[] = "/tmp/glen-image-fuzz-XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) abort();
+        if (!mkdtemp(folder)) abort();
+        std::string lower = path_ToHost(folder);
+        if (lower != folder && rename(folder, lower.c_str()) != 0) abort();
+        seed = lower + "/seed.hp";
+        image = lower + "/image.hp";
         kernel = new CKernel(64 * 1024, kKernelAnyBase);
         kernel_SetGlobal(kernel);
         kernel_RegisterClass<CFuzzNode>(0x46555A31, "CFuzzNode");
@@ -37,12 +44,13 @@ struct Setup {
         // A real image's header, to put in front of the fuzzer's bytes.
         gVariable = new CFuzzNode;
         gVariable->mNext = new CFuzzNode;
-        if (!kernel->SaveHeap("seed.hp")) abort();
-        FILE* f = fopen("seed.hp", "rb");
+        if (!kernel->SaveHeap(seed.c_str())) abort();
+        FILE* f = fopen(seed.c_str(), "rb");
         if (!f || fread(header, 1, sizeof header, f) != sizeof header) abort();
         fclose(f);
     }
     CKernel* kernel;
+    std::string seed, image;
     unsigned char header[32];
 };
 
@@ -50,7 +58,7 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    FILE* f = fopen("image.hp", "wb");
+    FILE* f = fopen(setup.image.c_str(), "wb");
     if (!f) abort();
     if (size == 0 || (data[0] & 1) == 0) fwrite(setup.header, 1, sizeof setup.header, f);
     if (size > 1) fwrite(data + 1, 1, size - 1, f);
@@ -58,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CKernel& k = *setup.kernel;
     ScopedFatalCatch fatal;
     try {
-        if (k.LoadHeap("image.hp")) {
+        if (k.LoadHeap(setup.image.c_str())) {
             k.Contains(nullptr);  // both chains walk without a fault
             // Every object's pointer leads into the loaded heap or nowhere.
             const BlockChain& c = k.Chain();
