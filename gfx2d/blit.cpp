@@ -3,10 +3,22 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx2d/display2d.h"
 #include "gfx2d/spritebank.h"
 
 namespace {
+
+#if defined(__SSE2__)
+constexpr bool kHasVectors = true;
+#else
+constexpr bool kHasVectors = false;
+#endif
+
+BlitPath gBlitPath = kHasVectors ? BLIT_PATH_VECTOR : BLIT_PATH_PLAIN;
 
 enum BlitKind { BLIT_TRANSPARENT, BLIT_GREY, BLIT_OPAQUE };
 
@@ -61,6 +73,65 @@ bool Plan(surface_type* s, int32_t x, int32_t y, const sprite_frame* h, bool scr
     return true;
 }
 
+void RowTransparentPlain(uint16_t* dst, const uint16_t* src, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (src[i]) dst[i] = src[i];
+}
+
+void RowGreyPlain(uint16_t* dst, const uint16_t* src, int32_t n, uint16_t unit) {
+    for (int32_t i = 0; i < n; ++i)
+        if (src[i]) dst[i] = uint16_t((src[i] & 31) * unit);
+}
+
+#if defined(__SSE2__)
+// Eight pixels at a time: a pixel of 0 keeps what the surface had, any
+// other replaces it.  Rewriting the kept pixels with their own values costs
+// less than a branch per pixel.
+void RowTransparentVector(uint16_t* dst, const uint16_t* src, int32_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i clear = _mm_cmpeq_epi16(s, zero);
+        // Where the source is 0 its bits add nothing to the kept pixel.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, _mm_and_si128(clear, d)));
+    }
+    RowTransparentPlain(dst + i, src + i, n - i);
+}
+
+void RowGreyVector(uint16_t* dst, const uint16_t* src, int32_t n, uint16_t unit) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i blue = _mm_set1_epi16(31);
+    const __m128i units = _mm_set1_epi16(static_cast<short>(unit));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i clear = _mm_cmpeq_epi16(s, zero);
+        // 31 units fit in 16 bits, so the low half of the product is all of it.
+        __m128i grey = _mm_mullo_epi16(_mm_and_si128(s, blue), units);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_andnot_si128(clear, grey), _mm_and_si128(clear, d)));
+    }
+    RowGreyPlain(dst + i, src + i, n - i, unit);
+}
+#endif
+
+void RowTransparent(uint16_t* dst, const uint16_t* src, int32_t n) {
+#if defined(__SSE2__)
+    if (gBlitPath == BLIT_PATH_VECTOR) return RowTransparentVector(dst, src, n);
+#endif
+    RowTransparentPlain(dst, src, n);
+}
+
+void RowGrey(uint16_t* dst, const uint16_t* src, int32_t n, uint16_t unit) {
+#if defined(__SSE2__)
+    if (gBlitPath == BLIT_PATH_VECTOR) return RowGreyVector(dst, src, n, unit);
+#endif
+    RowGreyPlain(dst, src, n, unit);
+}
+
 void Blit(surface_type* s, int16_t x, int16_t y, int16_t frame, BlitKind kind) {
     const sprite_frame* h = draw2d_Frame(frame);
     if (!h || !s) return;
@@ -75,12 +146,10 @@ void Blit(surface_type* s, int16_t x, int16_t y, int16_t frame, BlitKind kind) {
     } else if (kind == BLIT_GREY) {
         const uint16_t unit = display2d_Is555() ? 0x0421 : 0x0841;
         for (int32_t row = 0; row < p.rows; ++row, src += p.sourceStride, dst += p.targetStride)
-            for (int32_t i = 0; i < p.columns; ++i)
-                if (src[i]) dst[i] = uint16_t((src[i] & 31) * unit);
+            RowGrey(dst, src, p.columns, unit);
     } else {
         for (int32_t row = 0; row < p.rows; ++row, src += p.sourceStride, dst += p.targetStride)
-            for (int32_t i = 0; i < p.columns; ++i)
-                if (src[i]) dst[i] = src[i];
+            RowTransparent(dst, src, p.columns);
     }
 }
 
@@ -96,4 +165,12 @@ void draw2d_BlitSpriteGrey(surface_type* surface, int16_t x, int16_t y, int16_t 
 
 void draw2d_BlitSpriteOpaque(surface_type* surface, int16_t x, int16_t y, int16_t frame) {
     Blit(surface, x, y, frame, BLIT_OPAQUE);
+}
+
+bool draw2d_HasVectorBlits() { return kHasVectors; }
+
+BlitPath draw2d_SetBlitPath(BlitPath path) {
+    BlitPath previous = gBlitPath;
+    gBlitPath = kHasVectors ? path : BLIT_PATH_PLAIN;
+    return previous;
 }

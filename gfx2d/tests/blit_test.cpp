@@ -1,5 +1,6 @@
 // Blits: clipping, offsets, scrolling surfaces, and what each kind stores,
-// compared with small golden images on both pixel forms.
+// compared with small golden images on both pixel forms, each test run on
+// both row paths (plain and vector).
 #include <string>
 
 #include "gfx2d/blit.h"
@@ -9,20 +10,29 @@ namespace {
 
 constexpr uint16_t kBackground = 0x0C63;
 
-class BlitTest : public Gfx2dTest {
+class BlitTest : public Gfx2dTest, public ::testing::WithParamInterface<BlitPath> {
 protected:
+    BlitTest() : mPreviousPath(draw2d_SetBlitPath(GetParam())) {}
+    ~BlitTest() override { draw2d_SetBlitPath(mPreviousPath); }
+    void SetUp() override {
+        if (GetParam() == BLIT_PATH_VECTOR && !draw2d_HasVectorBlits()) GTEST_SKIP() << "no vectors here";
+    }
+
     // An 8 x 8 image in the given form, filled with the background, with a
     // 6 x 4 surface at (1, 1), and one frame of 3 x 2: R . B / G R .
     void Start(bool is555, uint8_t scrollMode = 0) {
-        StartScreen(8, 8, is555);
-        mIs555 = is555;
-        Fill(Screen(), kBackground);
+        StartImage(8, 8, is555);
         draw2d_CreateSubSurface(&mPanel, Screen(), 0.125f, 0.125f, 0.875f, 0.625f, scrollMode, 0);
         ASSERT_EQ(gSurfaces[mPanel].width, 6);
         ASSERT_EQ(gSurfaces[mPanel].height, 4);
         SpriteArt a = Art(3, 2, 0);
         a.pixels = {0xF800, 0x0000, 0x001F, 0x07E0, 0xF800, 0x0000};
         LoadResident({a});
+    }
+    void StartImage(int width, int height, bool is555) {
+        StartScreen(width, height, is555);
+        mIs555 = is555;
+        Fill(Screen(), kBackground);
     }
     surface_type* Panel() { return &gSurfaces[mPanel]; }
 
@@ -49,6 +59,7 @@ protected:
 
     int16_t mPanel = 0;
     bool mIs555 = false;
+    BlitPath mPreviousPath;
 };
 
 std::string Rows(std::initializer_list<const char*> rows) {
@@ -61,7 +72,12 @@ enum Kind { TRANSPARENT, GREY, OPAQUE };
 
 }  // namespace
 
-TEST_F(BlitTest, GoldenImagesOnBothPixelForms) {
+INSTANTIATE_TEST_SUITE_P(Paths, BlitTest, ::testing::Values(BLIT_PATH_PLAIN, BLIT_PATH_VECTOR),
+                         [](const ::testing::TestParamInfo<BlitPath>& info) {
+                             return std::string(info.param == BLIT_PATH_PLAIN ? "Plain" : "Vector");
+                         });
+
+TEST_P(BlitTest, GoldenImagesOnBothPixelForms) {
     struct Case {
         const char* what;
         Kind kind;
@@ -96,7 +112,49 @@ TEST_F(BlitTest, GoldenImagesOnBothPixelForms) {
     }
 }
 
-TEST_F(BlitTest, ScrollingSurfaceMovesInsteadOfClipping) {
+// A frame wider than a vector, drawn at an odd column and clipped at an odd
+// column, so rows have whole vectors of mixed, all-clear and all-solid
+// pixels and a tail.
+TEST_P(BlitTest, WideFramesMixVectorsAndTails) {
+    // 19 x 2: R . B G repeated; then 8 G, 8 clear, R R B.
+    SpriteArt a = Art(19, 2, 0);
+    const uint16_t R = 0xF800, G = 0x07E0, B = 0x001F;
+    const uint16_t rowPattern[4] = {R, 0, B, G};
+    for (int i = 0; i < 19; ++i) {
+        a.pixels[size_t(i)] = rowPattern[i % 4];
+        a.pixels[size_t(19 + i)] = i < 8 ? G : i < 16 ? 0 : i < 18 ? R : B;
+    }
+    struct Case {
+        const char* what;
+        Kind kind;
+        int16_t x;
+        std::string golden;
+    } cases[] = {
+        {"transparent at column 2", TRANSPARENT, 2,
+         Rows({"wwRwBGRwBGRwBGRwBGRwBwww", "wwGGGGGGGGwwwwwwwwRRBwww", "wwwwwwwwwwwwwwwwwwwwwwww"})},
+        {"transparent clipped 3 on the left", TRANSPARENT, -3,
+         Rows({"GRwBGRwBGRwBGRwBwwwwwwww", "GGGGGwwwwwwwwRRBwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww"})},
+        {"transparent clipped 14 on the right", TRANSPARENT, 19,
+         Rows({"wwwwwwwwwwwwwwwwwwwRwBGR", "wwwwwwwwwwwwwwwwwwwGGGGG", "wwwwwwwwwwwwwwwwwwwwwwww"})},
+        {"grey at column 2", GREY, 2,
+         Rows({"ww0wW00wW00wW00wW00wWwww", "ww00000000wwwwwwww00Wwww", "wwwwwwwwwwwwwwwwwwwwwwww"})},
+        {"grey clipped 3 on the left", GREY, -3,
+         Rows({"00wW00wW00wW00wWwwwwwwww", "00000wwwwwwww00Wwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww"})},
+    };
+    for (bool is555 : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (is555 ? " 555" : " 565"));
+            StartImage(24, 3, is555);
+            LoadResident({a});
+            if (c.kind == TRANSPARENT) draw2d_BlitSprite(Screen(), c.x, 0, 0);
+            else draw2d_BlitSpriteGrey(Screen(), c.x, 0, 0);
+            EXPECT_EQ(Image(), c.golden);
+            TearDown();
+        }
+    }
+}
+
+TEST_P(BlitTest, ScrollingSurfaceMovesInsteadOfClipping) {
     for (bool is555 : {false, true}) {
         SCOPED_TRACE(is555 ? "555" : "565");
         Start(is555, 1);
@@ -116,7 +174,7 @@ TEST_F(BlitTest, ScrollingSurfaceMovesInsteadOfClipping) {
     }
 }
 
-TEST_F(BlitTest, OffsetsAndTheScrollExampleOfALargeSurface) {
+TEST_P(BlitTest, OffsetsAndTheScrollExampleOfALargeSurface) {
     StartScreen(200, 150, false);
     int16_t panel;
     draw2d_CreateSubSurface(&panel, Screen(), 0, 0, 0.5f, 100.0f / 150, 1, 0);
@@ -140,14 +198,14 @@ TEST_F(BlitTest, OffsetsAndTheScrollExampleOfALargeSurface) {
     EXPECT_EQ(Pixel(s, 1, 99), 0x07E0);
 }
 
-TEST_F(BlitTest, FramesTallerThanAScrollingSurfaceStayInside) {
+TEST_P(BlitTest, FramesTallerThanAScrollingSurfaceStayInside) {
     Start(false, 1);
     LoadResident({Art(2, 9, 0xF800)});
     draw2d_BlitSprite(Panel(), 0, -3, 0);
     EXPECT_EQ(Image(), Rows({"wwwwwwww", "wRRwwwww", "wRRwwwww", "wRRwwwww", "wRRwwwww", "wwwwwwww", "wwwwwwww", "wwwwwwww"}));
 }
 
-TEST_F(BlitTest, UnloadedFramesDrawNothing) {
+TEST_P(BlitTest, UnloadedFramesDrawNothing) {
     Start(false);
     const std::string before = Image();
     for (int16_t frame : {int16_t(-1), int16_t(1), int16_t(3333), int16_t(32767)}) {
