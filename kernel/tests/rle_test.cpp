@@ -127,6 +127,62 @@ TEST(Rle, DamagedFormsAreRefusedWithTheWarningAndNothingWrittenPastTheOutput) {
     EXPECT_EQ(rle_ExpandBuffer(out.data(), 3, good.data(), uint32_t(good.size())), -1);
 }
 
+// Forms long enough for the expander's whole-vector stores: the output is
+// larger than declared and filled with a mark, which must survive past the
+// declared size whether the form is sound or damaged.
+TEST(Rle, LongFormsWriteNothingPastTheDeclaredSize) {
+    const uint8_t a = 'a', mark = 0xCC;
+    auto literals = [](size_t n) {
+        Bytes b(n);
+        for (size_t i = 0; i < n; ++i) b[i] = uint8_t('A' + i % 26);
+        return b;
+    };
+    auto concat = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        uint32_t declared;
+        Bytes tokens;
+        Bytes expected;      // for a sound form
+        const char* damage;  // for a damaged one
+    } cases[] = {
+        {"40 literals", 40, literals(40), literals(40), nullptr},
+        {"literals, a short run, literals", 37, concat({literals(17), {E, 3, a}, literals(17)}),
+         concat({literals(17), {a, a, a}, literals(17)}), nullptr},
+        {"a long run in pieces, then literals", 620, concat({{E, 255, 0, E, 255, 0, E, 90, 0}, literals(20)}),
+         concat({Repeat(600, 0), literals(20)}), nullptr},
+        {"runs of different bytes stay apart", 510, {E, 255, 0, E, 255, 1}, concat({Repeat(255, 0), Repeat(255, 1)}),
+         nullptr},
+        {"an escape between literals", 35, concat({literals(16), {E, 0}, literals(18)}),
+         concat({literals(16), {E}, literals(18)}), nullptr},
+        {"40 literals where 20 are declared", 20, literals(40), {}, "it holds more data than its header says"},
+        {"a long run past the declared size", 600, {E, 255, 0, E, 255, 0, E, 255, 0}, {},
+         "it holds more data than its header says"},
+        {"20 literals where 40 are declared", 40, literals(20), {}, "it holds less data than its header says"},
+        {"a run cut short after literals", 40, concat({literals(20), {E, 3}}), {}, "its last token is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataDir dir;
+        Bytes form = WithHeader(uint32_t(8 + c.tokens.size()), c.declared, c.tokens);
+        Bytes out(c.declared + 32, mark);
+        int32_t n = rle_ExpandBuffer(out.data(), uint32_t(out.size()), form.data(), uint32_t(form.size()));
+        EXPECT_EQ(Bytes(out.begin() + c.declared, out.end()), Bytes(32, mark));
+        if (c.damage) {
+            EXPECT_EQ(n, -1);
+            std::vector<std::string> lines = dir.TraceLines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), std::string("Warning: Compressed data is damaged: ") + c.damage + ".");
+        } else {
+            EXPECT_EQ(n, int32_t(c.declared));
+            EXPECT_EQ(Bytes(out.begin(), out.begin() + c.declared), c.expected);
+        }
+    }
+}
+
 TEST(Rle, RefusesToCompressMoreThanItWouldExpand) {
     TempDataDir dir;
     uint8_t byte = 0, out[16];
