@@ -29,17 +29,27 @@ static std::string GeneratedScript(int groups) {
     return text;
 }
 
+// Parses the script of range(0) groups range(1) times per iteration, so the
+// small script run ten times reads as many bytes as the large one run once:
+// their times compare directly, and equal times mean parsing stays linear.
 static void BM_ScriptParse(benchmark::State& state) {
     // Through the one boot sequence: every other benchmark in this process
     // may have registered the keywords already, and a second registration
     // of a keyword is fatal.
     boot_RegisterAll();
     std::string text = GeneratedScript(int(state.range(0)));
+    const int64_t runs = state.range(1);
     for (auto _ : state) {
-        CScript script;
-        script.ExecuteText("bench", text.data(), text.size());
-        benchmark::DoNotOptimize(script.LastMember());
+        for (int64_t run = 0; run < runs; ++run) {
+            CScript script;
+            script.ExecuteText("bench", text.data(), text.size());
+            benchmark::DoNotOptimize(script.LastMember());
+        }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * runs * int64_t(text.size()));
 }
-BENCHMARK(BM_ScriptParse)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptParse)
+    ->ArgNames({"namespaces", "runs"})
+    ->Args({200, 10})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -179,6 +179,8 @@ CNameSpace::~CNameSpace() { Clear(); }
 void CNameSpace::Clear() {
     CVariant* m = mFirst;
     mFirst = mLast = nullptr;
+    mCount = 0;
+    mIndex.reset();
     while (m) {
         CVariant* next = m->mNext;
         delete m;
@@ -188,15 +190,11 @@ void CNameSpace::Clear() {
 
 void CNameSpace::AddMember(CVariant* member) {
     if (!member) return;
-    if (member->IsNamed()) {
-        for (CVariant* m = mFirst; m; m = m->mNext) {
-            if (m->mName == member->mName) {
-                // The newcomer is not in the tree yet: free it before stopping.
-                std::string name = member->mName;
-                delete member;
-                trace_Error("Duplicate name '%s'", name.c_str());
-            }
-        }
+    if (member->IsNamed() && FindMember(member->mName.c_str())) {
+        // The newcomer is not in the tree yet: free it before stopping.
+        std::string name = member->mName;
+        delete member;
+        trace_Error("Duplicate name '%s'", name.c_str());
     }
     if (Depth() + 1 > kScriptMaxDepth) {
         std::string name = member->GetName();
@@ -208,19 +206,33 @@ void CNameSpace::AddMember(CVariant* member) {
     if (mLast) mLast->mNext = member;
     else mFirst = member;
     mLast = member;
+    ++mCount;
+    if (mIndex) {
+        if (member->IsNamed()) mIndex->emplace(member->mName, member);
+    } else if (mCount >= kIndexFrom) {
+        IndexMembers();
+    }
 }
 
-// A member whose name equals the text, or equals the text up to its first ".".
-static bool NameMatches(const std::string& memberName, const char* text) {
-    if (memberName.empty()) return false;
-    size_t length = strcspn(text, ".");
-    return memberName.size() == length && memberName.compare(0, length, text, length) == 0;
+void CNameSpace::IndexMembers() {
+    mIndex = std::make_unique<Index>();
+    mIndex->reserve(size_t(mCount) * 2);
+    for (CVariant* m = mFirst; m; m = m->mNext)
+        if (m->IsNamed()) mIndex->emplace(m->mName, m);
 }
 
+// A member whose name equals the text, or equals the text up to its first
+// "."; anonymous members have no name to match.
 CVariant* CNameSpace::FindMember(const char* name) {
     if (!name) return nullptr;
+    std::string_view wanted(name, strcspn(name, "."));
+    if (wanted.empty()) return nullptr;
+    if (mIndex) {
+        auto found = mIndex->find(wanted);
+        return found == mIndex->end() ? nullptr : found->second;
+    }
     for (CVariant* m = mFirst; m; m = m->mNext)
-        if (NameMatches(m->mName, name)) return m;
+        if (m->mName == wanted) return m;
     return nullptr;
 }
 
@@ -231,6 +243,8 @@ void CNameSpace::RemoveMember(CVariant* member) {
         if (before) before->mNext = m->mNext;
         else mFirst = m->mNext;
         if (mLast == m) mLast = before;
+        --mCount;
+        if (mIndex && m->IsNamed()) mIndex->erase(m->mName);
         delete m;
         return;
     }

@@ -5,7 +5,10 @@
 // in the general heap, owned by its script object, not in the AI heap.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class CScript;
 class CNameSpace;
@@ -103,8 +106,19 @@ public:
     void Clear();
 
 private:
+    // Named members by name, kept once a namespace grows past a few, so that
+    // the duplicate check and lookups of a big namespace do not scan every
+    // sibling.  The keys view the members' own names: a member's name never
+    // changes, and values live in the general heap, which never moves them.
+    // The list stays the one order of the members.
+    using Index = std::unordered_map<std::string_view, CVariant*>;
+    static constexpr int kIndexFrom = 32;
+    void IndexMembers();
+
     CVariant* mFirst = nullptr;
     CVariant* mLast = nullptr;
+    int mCount = 0;
+    std::unique_ptr<Index> mIndex;
 };
 
 class CInteger : public CVariant {

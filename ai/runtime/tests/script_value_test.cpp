@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ai/runtime/script_value.h"
 #include "ai/runtime/tests/script_test_util.h"
@@ -81,6 +83,53 @@ TEST(ScriptValue, NamesAreCheckedAndDuplicatesAreFatal) {
     ns.AddMember(new CInteger(""));
     EXPECT_STREQ(ns.LastMember()->GetName(), "Anonymous");
     EXPECT_EQ(ns.LastMember()->IndexInParent(), 2);
+}
+
+// Small namespaces scan their members and big ones index them by name; both
+// must answer alike, keep the members in the order they came, and follow
+// removals, re-additions and clearing.
+TEST(ScriptValue, SmallAndBigNamespacesFindRefuseAndOrderAlike) {
+    TempDataDir dir;
+    for (int count : {5, 31, 32, 300}) {
+        SCOPED_TRACE(count);
+        CNameSpace ns("ns");
+        std::vector<CVariant*> added;
+        auto add = [&](CVariant* v) {
+            added.push_back(v);
+            ns.AddMember(v);
+        };
+        for (int i = 0; i < count; ++i) {
+            // Anonymous members in between take places but have no name.
+            if (i % 7 == 3) add(new CInteger(nullptr));
+            add(new CInteger(("m" + std::to_string(i)).c_str()));
+        }
+        std::vector<CVariant*> order;
+        for (CVariant* m = ns.FirstMember(); m; m = m->Next()) order.push_back(m);
+        EXPECT_EQ(order, added);
+        const std::string last = "m" + std::to_string(count - 1);
+        EXPECT_EQ(ns.FindMember("m0"), added[0]);
+        EXPECT_EQ(ns.FindMember((last + ".x").c_str()), ns.LastMember());
+        EXPECT_EQ(ns.FindMember("m"), nullptr);
+        EXPECT_EQ(ns.FindMember(""), nullptr);
+        EXPECT_EQ(ns.FindMember(".m0"), nullptr);
+        EXPECT_FATAL(ns.AddMember(new CInteger("m0")), "Duplicate name 'm0'");
+        EXPECT_FATAL(ns.AddMember(new CInteger(last.c_str())), ("Duplicate name '" + last + "'").c_str());
+        EXPECT_EQ(ns.LastMember(), added.back());
+
+        // A removed name is free again, and comes back at the end.
+        ns.RemoveMember(added[0]);
+        EXPECT_EQ(ns.FindMember("m0"), nullptr);
+        CInteger* again = new CInteger("m0");
+        ns.AddMember(again);
+        EXPECT_EQ(ns.FindMember("m0"), again);
+        EXPECT_EQ(ns.LastMember(), again);
+        EXPECT_EQ(ns.FirstMember(), added[1]);
+
+        ns.Clear();
+        EXPECT_EQ(ns.FindMember("m1"), nullptr);
+        ns.AddMember(new CInteger("m1"));
+        EXPECT_EQ(ns.FindMember("m1"), ns.FirstMember());
+    }
 }
 
 TEST(ScriptValue, ReferenceIndexSkipsHiddenMembersAndChecksTargets) {
