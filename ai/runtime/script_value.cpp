@@ -177,7 +177,16 @@ CNameSpace::CNameSpace(const char* name) : CVariant(name, VARIANT_NAMESPACE) {}
 CNameSpace::~CNameSpace() { Clear(); }
 
 void CNameSpace::Clear() {
-    CVariant* m = mFirst;
+    // Newest first: references are declared after what they name, and a
+    // reference that goes first spares its target the search through every
+    // live reference that deleting a still-named variant costs.
+    CVariant* m = nullptr;
+    for (CVariant* v = mFirst; v;) {
+        CVariant* next = v->mNext;
+        v->mNext = m;
+        m = v;
+        v = next;
+    }
     mFirst = mLast = nullptr;
     mCount = 0;
     mIndex.reset();

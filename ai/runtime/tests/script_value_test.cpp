@@ -198,6 +198,29 @@ TEST(ScriptValue, ReferencesForgetWhatIsDeleted) {
     EXPECT_FATAL(ref->SetText("m"), "m is not a type of NULL");
 }
 
+// Clearing a namespace deletes its members newest first; references before
+// and after their type in it, and one outside it, all stay sound.
+TEST(ScriptValue, ClearingFreesReferencesOnEitherSideOfTheirType) {
+    TempDataDir dir;
+    CNameSpace outside("outside");
+    CNameSpace* ns = new CNameSpace("ns");
+    outside.AddMember(ns);
+    CNameSpace* type = new CNameSpace("T");
+    type->AddMember(new CInteger("m"));
+    CReference* before = new CReference("before", type);
+    ns->AddMember(before);
+    ns->AddMember(type);
+    CReference* after = new CReference("after", type);
+    ns->AddMember(after);
+    CReference* far = new CReference("far", type);
+    outside.AddMember(far);
+    for (CReference* r : {before, after, far}) r->SetText("m");
+    ns->Clear();
+    EXPECT_EQ(ns->FirstMember(), nullptr);
+    EXPECT_EQ(far->Target(), nullptr);
+    EXPECT_EQ(far->Type(), nullptr);
+}
+
 TEST(ScriptValue, DumpFormats) {
     CNameSpace root("root");
     CInteger* i = new CInteger("i");
