@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/strat_text.h"
 
 void boot_RegisterAll() {
     static bool done = false;
@@ -29,5 +30,6 @@ void boot_RegisterAll() {
     aiSetup_RegisterClassIdKeyword();
     loc_RegisterClasses();
     loc_RegisterPointers();
+    stratText_Register();
     rm_Register();
 }

@@ -6,6 +6,7 @@
 
 #include "gfx2d/blit.h"
 #include "gfx2d/spritebank.h"
+#include "kernel/ordinal.h"
 
 uint8_t gFontMap[256];
 
@@ -97,18 +98,11 @@ uint16_t draw2d_DrawText(surface_type* surface, int16_t x, int16_t y, const char
     return total;
 }
 
-// The teens of every hundred take "th" (111th, not 111st); negative numbers
-// other than multiples of ten take nothing.
+// Counts of 0 and more follow the shared rule; negative numbers other than
+// multiples of ten take nothing.
 const char* draw2d_OrdinalSuffix(int32_t n) {
-    if (n >= 4 && n <= 20) return "th";
-    if (n >= 0 && n % 100 >= 11 && n % 100 <= 13) return "th";
-    switch (n % 10) {
-    case 0: return "th";
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    default: return n % 10 > 0 ? "th" : "";
-    }
+    if (n >= 0) return ordinal_Suffix(uint32_t(n));
+    return n % 10 == 0 ? "th" : "";
 }
 
 int32_t draw2d_DrawOrdinalSuffix(surface_type* surface, int16_t x, int16_t y, int32_t n, int16_t font,

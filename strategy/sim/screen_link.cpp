@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "kernel/numeric.h"
+#include "kernel/kernel.h"
+#include "strategy/sim/calendar.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/news.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/sim_state.h"
 
@@ -41,6 +44,11 @@ void screenLink_Reset() {
     gServices = &kHeadless;
 }
 
+void screenLink_RegisterPointers() {
+    CKernel& kernel = kernel_Create();
+    for (uint8_t*& layer : gScreenLink.mapLayers) kernel.RegisterBss(&layer, STATE_STRATEGIC);
+}
+
 const event_type* screenLink_Posted(int n) {
     if (n < 0 || n >= gScreenLink.postedCount || gScreenLink.postedCount - n > EVENT_PAGE_COUNT)
         return nullptr;
@@ -49,6 +57,8 @@ const event_type* screenLink_Posted(int n) {
 
 event_type* event_Post(const char* text, int category, int kind, int buttons,
                        event_Handler handler, void* data, int force) {
+    bool news = category >= 0 && category <= 7 && category != 4 && kind >= 0;
+    if (news && news_Log) news_Log->Add(gCalendar.dayOfMonth, gCalendar.month, text ? text : "");
     return gServices->Post(text, category, kind, buttons, handler, data, force);
 }
 

@@ -17,6 +17,8 @@ class caravan;
 
 constexpr int EVENT_PAGE_COUNT = 80;
 constexpr int EVENT_TEXT_SIZE = 256;
+constexpr int MAP_LAYER_COUNT = 5;
+constexpr int MAP_LAYER_HEIGHT = 0;  // index of layer 1
 
 // Called with (answer index, data) when the player answers; returns 1.
 using event_Handler = int (*)(int answer, void* data);
@@ -47,6 +49,9 @@ struct screenLink_Services {
 // Installs the screens' services; null puts the headless stand-in back.
 void screenLink_Install(const screenLink_Services* services);
 
+// Pages of the news categories (0 to 3 and 5 to 7, kind not negative) are
+// first written into the news log, when there is one, with the calendar's
+// day and month, whether or not the page is then queued.
 event_type* event_Post(const char* text, int category, int kind, int buttons,
                        event_Handler handler, void* data, int force);
 event_type* event_PostPlain(const char* text);
@@ -69,6 +74,29 @@ struct screenLink_State {
     // The workers screen's copies of the current location's jobs and locks.
     int16_t jobSliders[JOB_COUNT];
     uint8_t jobLockCopies[JOB_COUNT];
+    // What the screen framework keeps of the pointer each frame: the status
+    // bar's surface, the surface under the cursor and the cursor's x on it,
+    // the buttons held and whether the left one changed this frame.
+    int16_t statusSurface;
+    int16_t cursorSurface;
+    int16_t cursorX;
+    uint8_t mouseLeft;
+    uint8_t mouseRight;
+    uint8_t mouseLeftChanged;
+    // Set by the calendar and some screens, consumed by the next reading of
+    // the elapsed time: that frame advances one whole day.
+    uint8_t daySkip;
+    // The frame's day-run flag: while set each frame advances one day.
+    uint8_t fastMode;
+    // The campaign map's planes: campaign 0 or 1, the map's size in cells
+    // (712 x 843 or 839 x 1003) and its five byte layers, each width x
+    // height cells row after row: 1 heights (0 water), 2 territories, 3
+    // land colours, 4 resources, 5 the known-territory mask.  Saved with
+    // the strategic heap image.
+    uint8_t campaign;
+    int32_t mapWidth;
+    int32_t mapHeight;
+    uint8_t* mapLayers[MAP_LAYER_COUNT];
     // Headless stand-in: the pages posted since the last reset, the last
     // of them kept in the page ring.
     int32_t postedCount;
@@ -76,6 +104,8 @@ struct screenLink_State {
 };
 
 extern screenLink_State gScreenLink;
+// Registers the map layers with the kernel for the strategic heap image.
+void screenLink_RegisterPointers();
 // Clears the state and puts the headless stand-in back.
 void screenLink_Reset();
 // The n-th page posted since the reset (0 the first), while it is still in

@@ -4,6 +4,7 @@
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_spritebanks.h"
+#include "tools/databuild/databuild_textdb.h"
 
 #include <iterator>
 
@@ -13,6 +14,7 @@ const DataStep kSteps[] = {
     {"text sources", databuild_Sources},
     {"sprite banks and fonts", databuild_SpriteBanks},
     {"AI boot scripts", databuild_AiScripts},
+    {"text database", databuild_TextDb},
 };
 
 }  // namespace

@@ -33,6 +33,12 @@ const Command kCommands[] = {
                           "                         give a run-length file back as it was"},
     {"script", glentool_Script, "script dump FILE...    read AI scripts into one tree and print it\n"
                                 "  glentool script check FILE...   only report their errors"},
+    {"strat", glentool_Strat, "strat calendar SECONDS...\n"
+                              "                         walk the calendar from a campaign's start,\n"
+                              "                         one advance and one line per argument"},
+    {"textdb", glentool_Textdb, "textdb dump [ID...]    print texts of the text database\n"
+                                "  glentool textdb format ID FORM [clan=N leader=N location=TEXT number=N text=TEXT ...]\n"
+                                "                         format one message as the game does"},
 };
 
 int Usage() {

@@ -1,0 +1,14 @@
+// record_names.h -- the names of clans, territories, leaders and armies as
+// the messages print them.
+#pragma once
+
+class army;
+
+// Clan n's name, "" for a number outside 1 to 68.
+const char* clan_Name(int clan);
+// Territory n's name as shown: its owner's name.
+const char* territory_Name(int territory);
+// Forename, a blank, surname of leader n (1-based), into the buffer.
+void leader_FullName(int leader, char* buffer, int size);
+// Number, home and type of the army, into the buffer.
+void army_FileName(const army* a, char* buffer, int size);

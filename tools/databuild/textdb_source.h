@@ -1,0 +1,33 @@
+// textdb_source.h -- the text database's source, data/textdb.txt, made into
+// the two files the game reads: per line an id, the form the game formats
+// the text with (0 plain) and the quoted 8-bit text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TextDbEntry {
+    int id;
+    int form;
+    std::string text;
+    int line;
+};
+
+struct TextDbFiles {
+    std::vector<uint8_t> pool;     // "gamedata.bin"
+    std::vector<uint8_t> offsets;  // "gameoffs.bin"
+};
+
+// Reads the source.  Refuses, naming the line: a malformed line, a repeated
+// id, a form outside 0 to 43, a placeholder that does not fit its form, and
+// an entry 1928 other than "LAST_ENTRY".
+bool textDbSource_Parse(const std::string& source, std::vector<TextDbEntry>* entries, std::string* error);
+// The files of parsed entries: every id up to the highest (at least 1928),
+// those without a line empty.
+TextDbFiles textDbSource_Build(const std::vector<TextDbEntry>& entries);
+// Both steps over data/textdb.txt of a source folder.
+bool textDbSource_BuildFile(const std::string& path, TextDbFiles* files, std::string* error);
+// A text with 8-bit bytes, quotes and backslashes escaped as the source
+// writes them ("\xNN", "\"", "\\").
+std::string textDbSource_Escape(const std::string& text);
