@@ -13,6 +13,7 @@
 #include "strategy/sim/text_db.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
+#include "tools/databuild/databuild_textdb.h"
 #include "tools/databuild/textdb_source.h"
 #include "tools/tests/tool_run.h"
 
@@ -137,6 +138,15 @@ TEST(TextDbTool, DumpReadsTheBuiltArchive) {
     std::string out;
     ASSERT_EQ(RunTool("textdb dump 1928", &out), 0) << out;
     EXPECT_EQ(out, "1928\tLAST_ENTRY\n");
+
+    // The builder step stops the build at a bad line.
+    ASSERT_TRUE(Spit(dir.Path() + "/src/textdb.txt", std::string(kLast) + "5 1 \"%d\"\n"));
+    DataBuild build;
+    build.outDir = dir.Path() + "/out";
+    build.sourceDir = dir.Path() + "/src";
+    EXPECT_FALSE(databuild_TextDb(build, &error));
+    EXPECT_NE(error.find("textdb.txt line 2: id 5 form 1"), std::string::npos) << error;
+    EXPECT_FALSE(build.archive.Contains(kTextDbPoolPath));
 }
 
 TEST(StratTool, CalendarWalksAYearAcrossItsLeapDay) {
