@@ -23,6 +23,14 @@ bool gWarnedOutside;
     err_FatalError(text);
 }
 
+// An upward block that compaction leaves where it is: callers keep pointers
+// to the texts, and the second file's allocation must not move the first.
+void* PinnedBlock(uint32_t size) {
+    void* block = gKernel->AllocUp(size);
+    gKernel->Pin(block);
+    return block;
+}
+
 // Reads one archive file whole into an upward kernel block.
 void* ReadWhole(const char* path, uint32_t* size) {
     int h = dad_Open(path);
@@ -32,7 +40,7 @@ void* ReadWhole(const char* path, uint32_t* size) {
         err_FatalError(text);
     }
     *size = dad_FileSize(h);
-    void* block = gKernel->AllocUp(*size);
+    void* block = PinnedBlock(*size);
     if (*size) dad_Read(h, int(*size), block);
     dad_Close(h);
     return block;
@@ -46,9 +54,6 @@ void Install(void* pool, uint32_t poolSize, void* offsets, uint32_t offsetsSize)
     gPoolSize = poolSize;
     gCount = 0;
     gWarnedOutside = false;
-    // Compaction must leave both where they are: callers keep text pointers.
-    gKernel->Pin(pool);
-    gKernel->Pin(offsets);
     if (poolSize == 0 || gTextDbPool[poolSize - 1] != 0)
         Damaged(kTextDbPoolPath, "it does not end in a zero byte");
     if (offsetsSize % 4 != 0) Damaged(kTextDbOffsetsPath, "its size is not a multiple of 4");
@@ -82,9 +87,9 @@ void textDb_Load() {
 
 void textDb_LoadBytes(const void* pool, uint32_t poolSize, const void* offsets, uint32_t offsetsSize) {
     rm_FreeTextAndLeaders();
-    void* p = gKernel->AllocUp(poolSize);
+    void* p = PinnedBlock(poolSize);
     if (poolSize) std::memcpy(p, pool, poolSize);
-    void* o = gKernel->AllocUp(offsetsSize);
+    void* o = PinnedBlock(offsetsSize);
     if (offsetsSize) std::memcpy(o, offsets, offsetsSize);
     Install(p, poolSize, o, offsetsSize);
 }
