@@ -1,18 +1,18 @@
 // battle_standin.cpp -- the battle states until the battle exists: a battle
 // that runs until Escape and then goes back to the state that started it.
 #include <cstdint>
-#include <vector>
 
 #include "battle/battle_state.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
-#include "platform/host/host.h"
+#include "platform/display/display.h"
 #include "platform/host/keys.h"
 
 static int gReturnState;
 static bool gEscapeHeld;
 
 void battle_Startup() {
+    gDisplay.SetMode(800, 600, 16);
     // The strategic game gets its heap back; a battle the front end set up
     // ends in the front end's results state.
     int from = gKernel->PreviousState();
@@ -24,8 +24,7 @@ void battle_FrameStep() {
     bool escape = key_Held(keyState, KEY_ESCAPE);
     if (escape && !gEscapeHeld) gKernel->SetState(gReturnState);
     gEscapeHeld = escape;
-    static std::vector<uint16_t> black(800 * 600, 0);
-    host_Present16(black.data(), 800, 800, 600, false);
+    gDisplay.Clear();
 }
 
 void battle_Shutdown() {}

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "gfx2d/blit.h"
-#include "gfx2d/display2d.h"
 #include "gfx2d/spritebank.h"
 #include "gfx2d/spritebank_writer.h"
 #include "gfx2d/surface.h"
 #include "kernel/kernel.h"
+#include "platform/display/display.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ void BM_BlitSpriteFullScreen(benchmark::State& state) {
     CKernel kernel(16u << 20, kKernelAnyBase);
     CKernel* previous = kernel_SetGlobal(&kernel);
     gPixelFormat = 1;
-    display2d_SetMode(kW, kH);
+    display_StartHeadless(kW, kH);
     draw2d_BeginFrame();
     int16_t screen;
-    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&screen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     std::vector<uint8_t> bank = spriteBank_Write({ScreenArt()});
     draw2d_LoadSpriteBankBytes("bench", bank.data(), bank.size());
     for (auto _ : state) {
@@ -46,7 +46,7 @@ void BM_BlitSpriteFullScreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
     draw2d_FreeSpriteBanks();
     draw2d_ResetSurfaces();
-    display2d_Reset();
+    gDisplay.Destroy();
     kernel_SetGlobal(previous);
 }
 BENCHMARK(BM_BlitSpriteFullScreen);

@@ -1,11 +1,8 @@
-// fd_standin.cpp -- the front end until its screens exist: it draws nothing,
-// F1 starts a new campaign and Escape quits.
-#include <cstdint>
-#include <vector>
-
+// fd_standin.cpp -- the front end until its screens exist: it shows a black
+// 800 x 600 screen, F1 starts a new campaign and Escape quits.
 #include "frontend/fd_state.h"
 #include "kernel/kernel.h"
-#include "platform/host/host.h"
+#include "platform/display/display.h"
 #include "platform/host/keys.h"
 
 // Keys act on their press: one held across the change of state does nothing.
@@ -13,6 +10,7 @@ static bool gEscapeHeld;
 static bool gF1Held;
 
 void fd_Startup() {
+    gDisplay.SetMode(800, 600, 16);
     gEscapeHeld = key_Held(keyState, KEY_ESCAPE);
     gF1Held = key_Held(keyState, KEY_F1);
 }
@@ -29,8 +27,7 @@ void fd_Update() {
     }
     gEscapeHeld = escape;
     gF1Held = f1;
-    static std::vector<uint16_t> black(800 * 600, 0);
-    host_Present16(black.data(), 800, 800, 600, false);
+    gDisplay.Clear();
 }
 
 void fd_Shutdown() {}

@@ -1,8 +1,10 @@
-// program.cpp -- start-up, the table of game states, and the kernel loop.
+// program.cpp -- start-up, the window procedure, the table of game states,
+// and the kernel loop.
 #include "game/program.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_state.h"
@@ -12,6 +14,9 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
+#include "platform/display/display.h"
+#include "platform/host/input.h"
+#include "platform/host/window.h"
 #include "strategy/screens/rm_state.h"
 
 // Every game state of the program, as the kernel loop drives them.
@@ -28,30 +33,90 @@ static KernelProgram ProgramStates() {
     return program;
 }
 
+// The CD music stops and lets the drive go when the window closes; there is
+// no CD music yet, so nothing to stop.
+static void StopCdAudio() {}
+
+void program_ReadOptions(const char* commandLine) {
+    gPixelFormat = 2;
+    if (strstr(commandLine, "-v6")) gPixelFormat = 1;
+    if (strstr(commandLine, "-v5")) gPixelFormat = 0;
+    gNetHost = strstr(commandLine, "-h") ? 1 : 0;
+    gNoNet = strstr(commandLine, "-nonet") ? 1 : 0;
+    gNoScene = strstr(commandLine, "-noscene") ? 1 : 0;
+}
+
+void win_WindowProc(int message, int param) {
+    switch (message) {
+    case WIN_DESTROY:
+        // Both objects give everything back; their destructors find
+        // nothing left when the program ends.
+        gDisplay.Destroy();
+        gInput.Destroy();
+        gAppActive = 0;
+        win_PostQuitMessage(0);
+        break;
+    case WIN_MINIMISE:
+    case WIN_KILLFOCUS: gAppActive = 0; break;
+    case WIN_SETFOCUS: gInput.Acquire(); break;
+    case WIN_CLOSE:
+        StopCdAudio();
+        host_CloseWindow();
+        break;
+    case WIN_ACTIVATE:
+        gAppActive = param && !host_IsMinimised() ? 1 : 0;
+        if (gAppActive) {
+            gDisplay.Restore();
+            gInput.Acquire();
+            if (gCursorShown) gInput.ShowCursor();
+            else gInput.HideCursor();
+        }
+        break;
+    case WIN_RENDER_RESET: gDisplay.Restore(); break;
+    default: win_DefWindowProc(message, param); break;
+    }
+}
+
 int program_Main(int argc, char** argv, HostBackendKind backend) {
     bool fullscreen = false;
-    for (int i = 1; i < argc; ++i)
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-fullscreen") == 0) fullscreen = true;
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    program_ReadOptions(line.c_str());
 
     trace_Open();
     boot_RegisterAll();
+    dad_ClearWords();
+    dad_SplitWords(line.c_str());
+    gPresent = TDisplay::PresentCopy;
+
     // A test starts the headless host itself to script it before the run.
     bool started = host_IsInitialised() && host_Kind() == backend;
     if (!started && !host_Init(backend)) {
         fprintf(stderr, "glenmorven: %s\n", host_LastError());
         return 1;
     }
+    win_SetWindowProc(win_WindowProc);
     if (!host_OpenWindow("Glenmorven", 800, 600, fullscreen)) {
         fprintf(stderr, "glenmorven: cannot open the window (%s)\n", host_LastError());
+        win_SetWindowProc(nullptr);
         host_Shutdown();
         return 1;
     }
+    win_PumpMessages();
 
     // Every model, texture, image, sprite bank, sample and the text database
     // come from the archive in the data folder; a missing or damaged one is
     // a fatal box, as nothing could be drawn without it.
     dad_Init();
     dad_OpenArchive();
+    gInput.Init();
+    gDisplay.Init();
+    if (gCursorShown) gInput.ShowCursor();
+    else gInput.HideCursor();
 
     // The loop runs until state 1: closing the window, or Escape with
     // Backspace held together, requests it.
@@ -61,6 +126,7 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     kernel.Run(ProgramStates());
 
     host_CloseWindow();
+    win_SetWindowProc(nullptr);
     host_Shutdown();
     return 0;
 }

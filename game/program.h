@@ -1,5 +1,5 @@
 // program.h -- the program from its entry point: options, trace log, host,
-// window, and the loop that runs until the user quits.
+// window and its procedure, and the loop that runs until the user quits.
 #pragma once
 
 #include "platform/host/host.h"
@@ -7,3 +7,11 @@
 // Returns the process status.  With HOST_HEADLESS it runs on the scripted
 // host, which is how tests drive a whole run.
 int program_Main(int argc, char** argv, HostBackendKind backend);
+
+// The options found anywhere in the command line, as plain substrings:
+// "-v6" 565 pixels, "-v5" 555 (wins), else the mode decides; "-h" the
+// network host; "-nonet" and "-noscene".
+void program_ReadOptions(const char* commandLine);
+
+// The window procedure of the program's window.
+void win_WindowProc(int message, int param);

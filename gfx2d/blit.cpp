@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/spritebank.h"
 
 namespace {
@@ -144,7 +144,7 @@ void Blit(surface_type* s, int16_t x, int16_t y, int16_t frame, BlitKind kind) {
         for (int32_t row = 0; row < p.rows; ++row, src += p.sourceStride, dst += p.targetStride)
             memcpy(dst, src, size_t(p.columns) * 2);
     } else if (kind == BLIT_GREY) {
-        const uint16_t unit = display2d_Is555() ? 0x0421 : 0x0841;
+        const uint16_t unit = display_Is555() ? 0x0421 : 0x0841;
         for (int32_t row = 0; row < p.rows; ++row, src += p.sourceStride, dst += p.targetStride)
             RowGrey(dst, src, p.columns, unit);
     } else {

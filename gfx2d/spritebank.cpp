@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/pix16.h"
 #include "gfx2d/spritebank_source.h"
 #include "kernel/failure.h"
@@ -89,7 +89,7 @@ void ReadBank(BankSource& src, int32_t firstFrame, uint32_t firstByte, int32_t* 
     uint8_t* pixels = gFramePixels + firstByte;
     if (!src.Read(pixels, p)) BadBank(name, "the pixels are cut short");
     // Converted once, here, never while drawing.
-    if (display2d_Is555()) pix16_Convert565To555(pixels, p);
+    if (display_Is555()) pix16_Convert565To555(pixels, p);
     *frames = n;
     *pixelBytes = p;
 }

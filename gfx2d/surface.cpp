@@ -170,16 +170,16 @@ void draw2d_MarkDirty(int16_t index) {
 }
 
 void draw2d_BeginFrame() {
-    display2d_LockBack();
+    gDisplay.LockBack();
     gRedrawFrame = 0;
     gSurfaceCount = 0;
 }
 
 int draw2d_EndFrame() {
-    display2d_UnlockBack();
+    gDisplay.Unlock();
     if (!gRedrawFrame) return 0;
     // The whole image goes out, so every mark is served.
-    display2d_PresentBack();
+    gDisplay.Present();
     memset(gSurfaceMarks, 0, sizeof gSurfaceMarks);
     return 1;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 
 struct surface_type {
     uint8_t* pixels;         // top-left pixel inside the parent image

@@ -3,19 +3,25 @@
 
 #include <cstring>
 
-#include "gfx2d/display2d.h"
 #include "gfx2d/font.h"
 #include "kernel/kernel.h"
+#include "platform/display/display.h"
 #include "platform/host/host.h"
+#include "platform/host/input.h"
 
 namespace {
 
 // "Now" is the kernel loop's frame time; before a kernel runs, the host's.
 uint32_t KernelClock() { return gKernel ? gKernel->FrameTick() : host_TickCount(); }
-void NoMouse(TooltipMouse* mouse) { *mouse = {}; }
+// The program's mouse record as the screens last read it.
+void ProgramMouse(TooltipMouse* mouse) {
+    mouse->x = mouseState.x;
+    mouse->y = mouseState.y;
+    mouse->buttonHeld = mouseState.leftHeld || mouseState.rightHeld;
+}
 
 TooltipClockFn sClock = KernelClock;
-TooltipMouseFn sMouse = NoMouse;
+TooltipMouseFn sMouse = ProgramMouse;
 
 // The text is kept as a copy: a caller may ask with a buffer it reuses.
 char sText[256];
@@ -54,7 +60,7 @@ void SaveBackground(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h)
 
 void draw2d_SetTooltipSources(TooltipClockFn clock, TooltipMouseFn mouse) {
     sClock = clock ? clock : KernelClock;
-    sMouse = mouse ? mouse : NoMouse;
+    sMouse = mouse ? mouse : ProgramMouse;
 }
 
 void draw2d_SetTooltip(const char* text) {
@@ -133,7 +139,7 @@ void draw2d_ClearTooltipRequest() { sRequested = 0; }
 
 void draw2d_DrawTooltipBox(surface_type* s, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!s || !s->pixels) return;
-    const uint16_t quarterMask = display2d_Is555() ? 0x1CE7 : 0x39E7;
+    const uint16_t quarterMask = display_Is555() ? 0x1CE7 : 0x39E7;
     auto inside = [s](int32_t px, int32_t py) { return px >= 0 && py >= 0 && px < s->width && py < s->height; };
     for (int32_t row = y + 1; row <= y + height - 2; ++row)
         for (int32_t col = x + 1; col <= x + width - 2; ++col)

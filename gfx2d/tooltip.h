@@ -18,7 +18,7 @@ struct TooltipMouse {
 };
 using TooltipClockFn = uint32_t (*)();
 using TooltipMouseFn = void (*)(TooltipMouse* mouse);
-// Null restores the default (the kernel's frame tick; no mouse).
+// Null restores the default (the kernel's frame tick; the mouse record).
 void draw2d_SetTooltipSources(TooltipClockFn clock, TooltipMouseFn mouse);
 
 // Asks for a tooltip this frame (null for none).

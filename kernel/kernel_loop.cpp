@@ -7,7 +7,9 @@
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
 #include "platform/host/host.h"
+#include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/host/window.h"
 
 namespace {
 
@@ -123,9 +125,7 @@ void CKernel::UpdateTimes() {
 
 uint32_t CKernel::SinceFrame() const { return host_TickCount() - mFrameTick; }
 
-void CKernel::ReadKeys() {
-    host_ReadKeyboard(keyState);
-}
+void CKernel::ReadKeys() { gInput.ReadKeyboard(keyState); }
 
 void CKernel::Run(const KernelProgram& program) {
     Call(program.boot);
@@ -146,7 +146,7 @@ void CKernel::Run(const KernelProgram& program) {
         while (Held(KEY_LCONTROL) && Held(KEY_X)) {
             host_BeginPass();
             ReadKeys();
-            if (host_PumpEvents()) {
+            if (win_PumpMessages()) {
                 SetState(STATE_QUIT);
                 break;
             }
@@ -167,7 +167,10 @@ void CKernel::Run(const KernelProgram& program) {
         snprintf(name, sizeof name, "Kernel%u.swp", n);
         if (swap.Name(name) && swap.Exists()) swap.Delete();
     }
-    host_PumpEvents();
+    // The window closes itself: its procedure stops the music, gives back
+    // the display and input, and posts the quit.
+    win_PostMessage(WIN_CLOSE, 0);
+    win_PumpMessages();
 }
 
 void CKernel::RunState(int state, const KernelStateOps& ops) {
@@ -197,8 +200,8 @@ void CKernel::RunPasses(int state, const KernelStateOps& ops) {
     while (mRequestedState == mPreviousState) {
         host_BeginPass();
         // Events first, so that the active flag is this pass's.
-        int quit = host_PumpEvents();
-        if (host_AppActive()) {
+        int quit = win_PumpMessages();
+        if (gAppActive) {
             ReadKeys();
             // The pause key toggles on its press, not on every pass it is held.
             bool sysRq = Held(KEY_SYSRQ);
@@ -220,7 +223,7 @@ void CKernel::RunPasses(int state, const KernelStateOps& ops) {
                 mRunningStartTick = now - uint32_t(mRunningTime);
             }
         }
-        quit |= host_PumpEvents();
+        quit |= win_PumpMessages();
         if (quit && mRequestedState != STATE_QUIT) SetState(STATE_QUIT);
     }
 }

@@ -12,6 +12,7 @@
 #include "kernel/path.h"
 #include "kernel/trace.h"
 #include "platform/host/host.h"
+#include "platform/host/input.h"
 
 namespace fs = std::filesystem;
 
@@ -62,5 +63,14 @@ std::vector<std::string> TempDataDir::TraceLines() const {
     return lines;
 }
 
-HeadlessHostScope::HeadlessHostScope() { host_Init(HOST_HEADLESS); }
-HeadlessHostScope::~HeadlessHostScope() { host_Shutdown(); }
+// The window is open and active and the input object has its devices, as
+// in the program once it has started.
+HeadlessHostScope::HeadlessHostScope() {
+    host_Init(HOST_HEADLESS);
+    host_OpenWindow("Glenmorven", 800, 600, false);
+    gInput.Init();
+}
+HeadlessHostScope::~HeadlessHostScope() {
+    gInput.Destroy();
+    host_Shutdown();
+}

@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/runtime/script.h"
 #include "kernel/trace.h"
+#include "platform/display/display.h"
 
 ModelTypeRecord gModelTypes[kModelTypeCount];
 
@@ -85,9 +86,10 @@ void ai_LoadTuning() {
 }
 
 void ai_Startup() {
-    // The original set up COM and a display mode here; neither exists on
-    // this host, so the boot step is the data alone.
+    // There is no COM on this host; the display goes to the desktop mode
+    // (nothing happens before the display has its mode table).
     trace_Enter("AI startup");
+    gDisplay.SetModeIndex(0);
     ai_LoadModelTypes();
     ai_LoadTuning();
     trace_Leave("AI startup");

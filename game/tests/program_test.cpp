@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "game/program.h"
+#include "kernel/dad.h"
+#include "platform/display/display.h"
 #include "platform/host/headless.h"
+#include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/host/window.h"
 
 #include <filesystem>
 #include <string>
@@ -99,4 +103,67 @@ TEST(ProgramDeath, WithoutTheArchiveTheProgramStopsWithAFatalBox) {
     TempDataDir dir;
     EXPECT_EXIT(RunWithScript([] { hostHeadless_At(5, {HEADLESS_CLOSE}); }, false),
                 testing::ExitedWithCode(1), "Fatal Error: Could not open dad file");
+}
+
+TEST(Program, OptionsAreFoundAnywhereInTheCommandLine) {
+    const struct {
+        const char* line;
+        int pixelFormat, netHost, noNet, noScene;
+    } cases[] = {
+        {"", 2, 0, 0, 0},
+        {"-v6", 1, 0, 0, 0},
+        {"-v5", 0, 0, 0, 0},
+        {"-v6 -v5", 0, 0, 0, 0},
+        {"-v5 -v6", 0, 0, 0, 0},
+        {"x-v6y", 1, 0, 0, 0},
+        {"-V6", 2, 0, 0, 0},  // case counts
+        {"-h", 2, 1, 0, 0},
+        {"fast-hosts", 2, 1, 0, 0},
+        {"-nonet -noscene", 2, 0, 1, 1},
+        {"-fullscreen", 2, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        program_ReadOptions(c.line);
+        EXPECT_EQ(gPixelFormat, c.pixelFormat) << c.line;
+        EXPECT_EQ(gNetHost, c.netHost) << c.line;
+        EXPECT_EQ(gNoNet, c.noNet) << c.line;
+        EXPECT_EQ(gNoScene, c.noScene) << c.line;
+    }
+    program_ReadOptions("");
+}
+
+namespace {
+
+std::vector<uint32_t> gPresentsByPass;
+void RecordPresents(uint32_t pass) {
+    if (pass != kHeadlessRunEnded) gPresentsByPass.push_back(hostHeadless_PresentCount());
+}
+
+}  // namespace
+
+TEST(Program, MinimisedPassesRunNothingAndRestoringBringsTheScreenBack) {
+    TempDataDir dir;
+    gPresentsByPass.clear();
+    char name[] = "glenmorven", v5[] = "-v5";
+    char* argv[] = {name, v5, nullptr};
+    BuildDataFolder();
+    host_Init(HOST_HEADLESS);
+    hostHeadless_SetPassHook(RecordPresents);
+    hostHeadless_At(4, {HEADLESS_MINIMISE});
+    hostHeadless_At(8, {HEADLESS_RESTORE});
+    hostHeadless_At(12, {HEADLESS_CLOSE});
+    EXPECT_EQ(program_Main(2, argv, HOST_HEADLESS), 0);
+    ASSERT_GE(gPresentsByPass.size(), 12u);
+    // The front end clears and shows its screen on every pass it runs.
+    for (uint32_t pass = 1; pass < 4; ++pass) EXPECT_EQ(gPresentsByPass[pass], gPresentsByPass[pass - 1] + 1) << pass;
+    for (uint32_t pass = 4; pass < 8; ++pass) EXPECT_EQ(gPresentsByPass[pass], gPresentsByPass[3]) << pass;
+    for (uint32_t pass = 8; pass < 12; ++pass) EXPECT_EQ(gPresentsByPass[pass], gPresentsByPass[pass - 1] + 1) << pass;
+    // Closing gave the display and the input back.
+    EXPECT_EQ(gBackSurface, nullptr);
+    EXPECT_FALSE(gDisplay.HasPresenter());
+    EXPECT_FALSE(gInput.HasKeyboard());
+    EXPECT_EQ(gAppActive, 0);
+    EXPECT_EQ(gPixelFormat, 0);
+    EXPECT_STREQ(dad_Word(0), "-v5");
+    gPixelFormat = 2;
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx2d/display2d.h"
 #include "gfx2d/spritebank.h"
 #include "gfx2d/spritebank_writer.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
 #include "kernel/kernel.h"
+#include "platform/display/display.h"
 #include "testsupport/test_env.h"
 
 class Gfx2dTest : public ::testing::Test {
@@ -22,16 +22,16 @@ protected:
     // the screen surface made as index 0.
     void StartScreen(int width, int height, bool is555) {
         gPixelFormat = is555 ? 0 : 1;
-        display2d_SetMode(width, height);
+        ASSERT_EQ(display_StartHeadless(uint32_t(width), uint32_t(height)), 1);
         draw2d_BeginFrame();
-        draw2d_CreateScreenSurface(&mScreen, &gScreenMode, 0, 0, 1, 1, 1);
+        draw2d_CreateScreenSurface(&mScreen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     }
     void TearDown() override {
         draw2d_FreeSpriteBanks();
         draw2d_ResetSurfaces();
         draw2d_ResetTooltip();
         draw2d_SetTooltipSources(nullptr, nullptr);
-        display2d_Reset();
+        gDisplay.Destroy();
         gPixelFormat = 2;
         mKernel.Reset();
     }

@@ -54,7 +54,7 @@ TEST_F(SurfaceTest, ChangeFlagsOnlyInTheFrameThatChangedTheLayout) {
     auto layout = [](float left) {
         draw2d_BeginFrame();
         int16_t screen, panel;
-        draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+        draw2d_CreateScreenSurface(&screen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
         draw2d_CreateSubSurface(&panel, &gSurfaces[screen], left, 0.1f, 0.9f, 0.9f, 0, 0);
         return panel;
     };
@@ -72,7 +72,7 @@ TEST_F(SurfaceTest, ChangeFlagsOnlyInTheFrameThatChangedTheLayout) {
     EXPECT_EQ(gSurfaces[panel].moved, 1);
     EXPECT_FLOAT_EQ(gSurfaces[panel].scaleX, float(gSurfaces[panel].width) / float(oldWidth));
     // A new screen size shows in the next frame's flags.
-    display2d_SetMode(640, 480);
+    ASSERT_EQ(gDisplay.SetMode(640, 480, 16), 1);
     panel = layout(0.2f);
     EXPECT_EQ(gSurfaces[0].sizeChanged, 1);
     EXPECT_EQ(gSurfaces[panel].sizeChanged, 1);
@@ -163,7 +163,7 @@ TEST_F(SurfaceTest, OnlyAMarkedFramePresentsAndItPresentsOnce) {
     EXPECT_EQ(hostHeadless_PresentCount(), 0u);
 
     draw2d_BeginFrame();
-    draw2d_CreateScreenSurface(&mScreen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&mScreen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     Fill(Screen(), 0xF800);
     draw2d_MarkDirty(mScreen);
     EXPECT_EQ(draw2d_EndFrame(), 1);
@@ -178,7 +178,7 @@ TEST_F(SurfaceTest, OnlyAMarkedFramePresentsAndItPresentsOnce) {
 
     // The next frame starts unmarked: drawing alone shows nothing new.
     draw2d_BeginFrame();
-    draw2d_CreateScreenSurface(&mScreen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&mScreen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     Fill(Screen(), 0x001F);
     EXPECT_EQ(draw2d_EndFrame(), 0);
     EXPECT_EQ(hostHeadless_PresentCount(), 1u);

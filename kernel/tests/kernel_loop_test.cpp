@@ -339,7 +339,8 @@ TEST_F(KernelLoop, ClosingTheWindowRequestsQuit) {
     hostHeadless_At(4, {HEADLESS_CLOSE});
     kernel.Run(Scripted());
     EXPECT_EQ(kernel.State(), STATE_QUIT);
-    EXPECT_EQ(Count("fe update"), 5);
+    // The window is gone on pass 4: that pass runs nothing.
+    EXPECT_EQ(Count("fe update"), 4);
     EXPECT_EQ(Count("fe shutdown"), 1);
 }
 

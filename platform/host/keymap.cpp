@@ -1,6 +1,8 @@
 // keymap.cpp -- the one table from SDL scancodes to the program's key codes.
 #include <SDL2/SDL_scancode.h>
 
+#include <cstring>
+
 #include "platform/host/keys.h"
 
 namespace {
@@ -61,7 +63,126 @@ const KeyPair kKeyTable[] = {
     {SDL_SCANCODE_APPLICATION, KEY_APPS},
 };
 
+struct KeyName {
+    const char* name;
+    uint8_t code;
+};
+
+// The key codes by the names the program gives them, without "KEY_".
+const KeyName kKeyNames[] = {
+    {"ESCAPE", KEY_ESCAPE},
+    {"1", KEY_1},
+    {"2", KEY_2},
+    {"3", KEY_3},
+    {"4", KEY_4},
+    {"5", KEY_5},
+    {"6", KEY_6},
+    {"7", KEY_7},
+    {"8", KEY_8},
+    {"9", KEY_9},
+    {"0", KEY_0},
+    {"MINUS", KEY_MINUS},
+    {"EQUALS", KEY_EQUALS},
+    {"BACK", KEY_BACK},
+    {"TAB", KEY_TAB},
+    {"Q", KEY_Q},
+    {"W", KEY_W},
+    {"E", KEY_E},
+    {"R", KEY_R},
+    {"T", KEY_T},
+    {"Y", KEY_Y},
+    {"U", KEY_U},
+    {"I", KEY_I},
+    {"O", KEY_O},
+    {"P", KEY_P},
+    {"LBRACKET", KEY_LBRACKET},
+    {"RBRACKET", KEY_RBRACKET},
+    {"RETURN", KEY_RETURN},
+    {"LCONTROL", KEY_LCONTROL},
+    {"A", KEY_A},
+    {"S", KEY_S},
+    {"D", KEY_D},
+    {"F", KEY_F},
+    {"G", KEY_G},
+    {"H", KEY_H},
+    {"J", KEY_J},
+    {"K", KEY_K},
+    {"L", KEY_L},
+    {"SEMICOLON", KEY_SEMICOLON},
+    {"APOSTROPHE", KEY_APOSTROPHE},
+    {"GRAVE", KEY_GRAVE},
+    {"LSHIFT", KEY_LSHIFT},
+    {"BACKSLASH", KEY_BACKSLASH},
+    {"Z", KEY_Z},
+    {"X", KEY_X},
+    {"C", KEY_C},
+    {"V", KEY_V},
+    {"B", KEY_B},
+    {"N", KEY_N},
+    {"M", KEY_M},
+    {"COMMA", KEY_COMMA},
+    {"PERIOD", KEY_PERIOD},
+    {"SLASH", KEY_SLASH},
+    {"RSHIFT", KEY_RSHIFT},
+    {"MULTIPLY", KEY_MULTIPLY},
+    {"LMENU", KEY_LMENU},
+    {"SPACE", KEY_SPACE},
+    {"CAPITAL", KEY_CAPITAL},
+    {"F1", KEY_F1},
+    {"F2", KEY_F2},
+    {"F3", KEY_F3},
+    {"F4", KEY_F4},
+    {"F5", KEY_F5},
+    {"F6", KEY_F6},
+    {"F7", KEY_F7},
+    {"F8", KEY_F8},
+    {"F9", KEY_F9},
+    {"F10", KEY_F10},
+    {"NUMLOCK", KEY_NUMLOCK},
+    {"SCROLL", KEY_SCROLL},
+    {"NUMPAD7", KEY_NUMPAD7},
+    {"NUMPAD8", KEY_NUMPAD8},
+    {"NUMPAD9", KEY_NUMPAD9},
+    {"SUBTRACT", KEY_SUBTRACT},
+    {"NUMPAD4", KEY_NUMPAD4},
+    {"NUMPAD5", KEY_NUMPAD5},
+    {"NUMPAD6", KEY_NUMPAD6},
+    {"ADD", KEY_ADD},
+    {"NUMPAD1", KEY_NUMPAD1},
+    {"NUMPAD2", KEY_NUMPAD2},
+    {"NUMPAD3", KEY_NUMPAD3},
+    {"NUMPAD0", KEY_NUMPAD0},
+    {"DECIMAL", KEY_DECIMAL},
+    {"F11", KEY_F11},
+    {"F12", KEY_F12},
+    {"NUMPADENTER", KEY_NUMPADENTER},
+    {"RCONTROL", KEY_RCONTROL},
+    {"DIVIDE", KEY_DIVIDE},
+    {"SYSRQ", KEY_SYSRQ},
+    {"RMENU", KEY_RMENU},
+    {"PAUSE", KEY_PAUSE},
+    {"HOME", KEY_HOME},
+    {"UP", KEY_UP},
+    {"PRIOR", KEY_PRIOR},
+    {"LEFT", KEY_LEFT},
+    {"RIGHT", KEY_RIGHT},
+    {"END", KEY_END},
+    {"DOWN", KEY_DOWN},
+    {"NEXT", KEY_NEXT},
+    {"INSERT", KEY_INSERT},
+    {"DELETE", KEY_DELETE},
+    {"LWIN", KEY_LWIN},
+    {"RWIN", KEY_RWIN},
+    {"APPS", KEY_APPS},
+};
+
 }  // namespace
+
+int host_KeyCodeFromName(const char* name) {
+    for (const KeyName& k : kKeyNames)
+        if (strcmp(k.name, name) == 0) return k.code;
+    return 0;
+}
 
 int host_KeyCodeFromScancode(int scancode) {
     for (const KeyPair& k : kKeyTable)

@@ -50,3 +50,6 @@ enum : uint8_t {
 // The host's key number (an SDL scancode) to the program's key code; 0 for a
 // key the program has no code for.
 int host_KeyCodeFromScancode(int scancode);
+// The key code of a name as the constants above spell it without "KEY_"
+// ("ESCAPE", "F1", "NUMPADENTER"); 0 for an unknown name.
+int host_KeyCodeFromName(const char* name);

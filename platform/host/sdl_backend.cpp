@@ -1,19 +1,28 @@
-// sdl_backend.cpp -- the host over SDL2: one window, its events, the keyboard
-// and mouse, the clock, message boxes and 16-bit presentation.
+// sdl_backend.cpp -- the host over SDL2: one window, its events, the keyboard,
+// mouse and first joystick, the clock, message boxes and the presentation of
+// 16-bit and desktop images, scaled to the window.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/backend.h"
 #include "platform/host/keys.h"
+#include "platform/host/window.h"
 
 namespace {
+
+// SDL cannot tell how much video memory is free; images live in system
+// memory anyway, so every listed mode fits.
+constexpr uint32_t kAssumedVideoMemory = 256u << 20;
 
 class TSdlBackend : public THostBackend {
 public:
     ~TSdlBackend() override {
         CloseWindow();
+        if (mJoystick) SDL_JoystickClose(mJoystick);
         if (mStarted) SDL_Quit();
     }
 
@@ -35,6 +44,9 @@ public:
             snprintf(mError, sizeof mError, "no display found (set DISPLAY, or run under Xvfb)");
             return false;
         }
+        // A joystick is a bonus: without the subsystem the game still runs.
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0)
+            mJoystick = SDL_JoystickOpen(0);
         mStart = SDL_GetTicks64();
         return true;
     }
@@ -43,7 +55,9 @@ public:
 
     bool OpenWindow(const char* title, int width, int height, bool fullscreen) override {
         CloseWindow();
-        Uint32 flags = SDL_WINDOW_SHOWN;
+        // OpenGL-capable from the start: the battle makes its context on
+        // this same window once the 2D presentation is released.
+        Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL;
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width, height, flags);
@@ -51,67 +65,98 @@ public:
             snprintf(mError, sizeof mError, "%s", SDL_GetError());
             return false;
         }
-        mWidth = width;
-        mHeight = height;
-        mActive = true;
         return true;
     }
 
     void CloseWindow() override {
-        if (mTexture) SDL_DestroyTexture(mTexture);
-        if (mRenderer) SDL_DestroyRenderer(mRenderer);
+        ReleasePresentation();
         if (mWindow) SDL_DestroyWindow(mWindow);
-        mTexture = nullptr;
-        mRenderer = nullptr;
         mWindow = nullptr;
     }
 
     bool HasWindow() const override { return mWindow != nullptr; }
+    bool IsMinimised() const override {
+        return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    }
+    void* WindowHandle() override { return mWindow; }
 
-    void Pump() override {
+    HostRect ClientScreenRect() override {
+        if (!mWindow) return {};
+        int x, y, w, h;
+        SDL_GetWindowPosition(mWindow, &x, &y);
+        SDL_GetWindowSize(mWindow, &w, &h);
+        return {x, y, x + w, y + h};
+    }
+
+    void Pump(bool) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: mQuit = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) mQuit = true;
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) mActive = true;
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mActive = false;
+            case SDL_QUIT: hostEvent_Window(WIN_CLOSE, 0); break;
+            case SDL_WINDOWEVENT: Window(e.window.event); break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture and the renderer itself are gone.
+                ReleasePresentation();
+                hostEvent_Window(WIN_RENDER_RESET, 0);
                 break;
+            case SDL_RENDER_TARGETS_RESET: hostEvent_Window(WIN_RENDER_RESET, 0); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (e.key.repeat) break;
                 int code = host_KeyCodeFromScancode(e.key.keysym.scancode);
-                if (code) mKeys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+                if (code) hostEvent_Key(code, e.type == SDL_KEYDOWN);
                 break;
             }
             case SDL_MOUSEMOTION:
-                mMouse.x = e.motion.x;
-                mMouse.y = e.motion.y;
-                mMoveX += e.motion.xrel;
-                mMoveY += e.motion.yrel;
+                hostEvent_MouseMove(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                uint16_t v = e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
-                if (e.button.button == SDL_BUTTON_LEFT) mMouse.left = v;
-                else if (e.button.button == SDL_BUTTON_RIGHT) mMouse.right = v;
-                else if (e.button.button == SDL_BUTTON_MIDDLE) mMouse.middle = v;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                switch (e.button.button) {
+                case SDL_BUTTON_LEFT: hostEvent_Button(0, down); break;
+                case SDL_BUTTON_RIGHT: hostEvent_Button(1, down); break;
+                case SDL_BUTTON_MIDDLE: hostEvent_Button(2, down); break;
+                case SDL_BUTTON_X1: hostEvent_Button(3, down); break;
+                default: break;
+                }
                 break;
             }
-            case SDL_MOUSEWHEEL: mMouse.wheel += e.wheel.y; break;
+            case SDL_MOUSEWHEEL: {
+                int32_t y = e.wheel.y;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                hostEvent_Wheel(y);
+                break;
+            }
+            case SDL_JOYAXISMOTION:
+                if (mJoystick && e.jaxis.which == SDL_JoystickInstanceID(mJoystick))
+                    hostEvent_JoyAxis(e.jaxis.axis, e.jaxis.value);
+                break;
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP:
+                if (mJoystick && e.jbutton.which == SDL_JoystickInstanceID(mJoystick))
+                    hostEvent_JoyButton(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+                break;
             default: break;
             }
         }
     }
 
-    void KeyboardState(unsigned char state[256]) override { memcpy(state, mKeys, 256); }
-
-    void MouseState(HostMouse* mouse) override {
-        *mouse = mMouse;
-        mouse->dx = mMoveX;
-        mouse->dy = mMoveY;
-        mMoveX = mMoveY = 0;
-        mMouse.wheel = 0;
+    void Window(Uint8 event) {
+        switch (event) {
+        case SDL_WINDOWEVENT_CLOSE: hostEvent_Window(WIN_CLOSE, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hostEvent_Window(WIN_SETFOCUS, 0);
+            hostEvent_Window(WIN_ACTIVATE, 1);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            hostEvent_Window(WIN_ACTIVATE, 0);
+            hostEvent_Window(WIN_KILLFOCUS, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: hostEvent_Window(WIN_MINIMISE, 0); break;
+        case SDL_WINDOWEVENT_RESTORED: hostEvent_Window(WIN_ACTIVATE, 1); break;
+        default: break;
+        }
     }
 
     uint32_t TickCount() override { return uint32_t(SDL_GetTicks64() - mStart); }
@@ -126,15 +171,93 @@ public:
             SDL_ShowSimpleMessageBox(flags, caption, text, mWindow);
     }
 
-    void Present16(const uint16_t* pixels, int pitch, int width, int height, bool is555) override {
+    bool HasJoystick() override { return mJoystick != nullptr; }
+    void Joystick(HostJoystick* joystick) override {
+        if (!mJoystick) return;
+        SDL_JoystickUpdate();
+        joystick->x = SDL_JoystickGetAxis(mJoystick, 0);
+        joystick->y = SDL_JoystickGetAxis(mJoystick, 1);
+        int buttons = std::min(SDL_JoystickNumButtons(mJoystick), 32);
+        for (int b = 0; b < buttons; ++b)
+            joystick->buttons[b] = SDL_JoystickGetButton(mJoystick, b) ? 0x80 : 0;
+    }
+
+    void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    void SetArrowCursor() override {
+        if (!mArrow) mArrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (mArrow) SDL_SetCursor(mArrow);
+    }
+
+    void WarpCursor(int32_t x, int32_t y) override {
         if (!mWindow) return;
-        if (!mRenderer) {
-            mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_PRESENTVSYNC);
-            if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
-            if (!mRenderer) return;
-            SDL_RenderSetLogicalSize(mRenderer, width, height);
+        int wx = x, wy = y;
+        if (mRenderer) {
+            SDL_RenderLogicalToWindow(mRenderer, float(x), float(y), &wx, &wy);
         }
-        Uint32 format = is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        SDL_WarpMouseInWindow(mWindow, wx, wy);
+    }
+
+    int ModeCount() override {
+        ListModes();
+        return int(mModes.size());
+    }
+    bool Mode(int index, HostMode* mode) override {
+        ListModes();
+        if (index < 0 || index >= int(mModes.size())) return false;
+        *mode = mModes[size_t(index)];
+        return true;
+    }
+
+    void Desktop(HostMode* mode) override {
+        SDL_DisplayMode dm;
+        if (SDL_GetDesktopDisplayMode(0, &dm) != 0) {
+            *mode = {800, 600, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0};
+            return;
+        }
+        mode->width = uint32_t(dm.w);
+        mode->height = uint32_t(dm.h);
+        // The images we show are 16-bit or 32-bit xRGB whatever the screen.
+        if (SDL_BYTESPERPIXEL(dm.format) == 2) {
+            mode->bitsPerPixel = 16;
+            int bpp;
+            Uint32 r, g, b, a;
+            SDL_PixelFormatEnumToMasks(dm.format, &bpp, &r, &g, &b, &a);
+            *mode = {mode->width, mode->height, 16, r, g, b, a};
+        } else {
+            *mode = {mode->width, mode->height, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0};
+        }
+    }
+
+    uint32_t FreeVideoMemory() override { return kAssumedVideoMemory; }
+    int32_t ImagePitch(uint32_t width, uint32_t bitsPerPixel) override {
+        return int32_t(width * bitsPerPixel / 8);
+    }
+
+    bool CreatePresentation() override {
+        if (mRenderer) return true;
+        if (!mWindow) return false;
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        return mRenderer != nullptr;
+    }
+
+    void ReleasePresentation() override {
+        if (mTexture) SDL_DestroyTexture(mTexture);
+        if (mRenderer) SDL_DestroyRenderer(mRenderer);
+        mTexture = nullptr;
+        mRenderer = nullptr;
+        mTexWidth = mTexHeight = 0;
+    }
+
+    bool HasPresentation() const override { return mRenderer != nullptr; }
+
+    void Show(const HostImage* image, bool is555, const HostRect& rect) override {
+        if (!mRenderer) return;
+        int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        Uint32 format = image->bitsPerPixel == 32 ? SDL_PIXELFORMAT_RGB888
+                        : is555                   ? SDL_PIXELFORMAT_RGB555
+                                                  : SDL_PIXELFORMAT_RGB565;
         if (!mTexture || format != mTextureFormat || width != mTexWidth || height != mTexHeight) {
             if (mTexture) SDL_DestroyTexture(mTexture);
             mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -142,8 +265,11 @@ public:
             mTexWidth = width;
             mTexHeight = height;
             if (!mTexture) return;
+            SDL_RenderSetLogicalSize(mRenderer, width, height);
         }
-        SDL_UpdateTexture(mTexture, nullptr, pixels, pitch * 2);
+        const uint8_t* first = image->pixels + size_t(rect.top) * size_t(image->pitch) +
+                               size_t(rect.left) * (image->bitsPerPixel / 8);
+        SDL_UpdateTexture(mTexture, nullptr, first, image->pitch);
         SDL_RenderClear(mRenderer);
         SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
         SDL_RenderPresent(mRenderer);
@@ -154,7 +280,29 @@ public:
         mLastPresent = SDL_GetTicks64();
     }
 
+    void ImageGone(const HostImage*) override {}
+
 private:
+    // The screen's sizes as 16-bit 565 modes, largest first as SDL lists
+    // them, each size once, with the two the game asks for always there.
+    void ListModes() {
+        if (mListed) return;
+        mListed = true;
+        auto add = [this](uint32_t w, uint32_t h) {
+            for (const HostMode& m : mModes)
+                if (m.width == w && m.height == h) return;
+            mModes.push_back({w, h, 16, 0xF800, 0x07E0, 0x001F, 0});
+        };
+        int n = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < n; ++i) {
+            SDL_DisplayMode dm;
+            if (SDL_GetDisplayMode(0, i, &dm) == 0 && dm.w > 0 && dm.h > 0)
+                add(uint32_t(dm.w), uint32_t(dm.h));
+        }
+        add(800, 600);
+        add(640, 480);
+    }
+
     bool mStarted = false;
     Uint64 mLastPresent = 0;
     Uint64 mStart = 0;
@@ -162,12 +310,12 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mTexture = nullptr;
+    SDL_Cursor* mArrow = nullptr;
+    SDL_Joystick* mJoystick = nullptr;
     Uint32 mTextureFormat = 0;
     int mTexWidth = 0, mTexHeight = 0;
-    int mWidth = 0, mHeight = 0;
-    unsigned char mKeys[256] = {};
-    HostMouse mMouse{};
-    int32_t mMoveX = 0, mMoveY = 0;
+    bool mListed = false;
+    std::vector<HostMode> mModes;
 };
 
 }  // namespace

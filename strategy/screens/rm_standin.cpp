@@ -3,12 +3,11 @@
 // to the front end and B to fight a battle.
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "kernel/kernel.h"
 #include "kernel/kernel_classes.h"
 #include "kernel/trace.h"
-#include "platform/host/host.h"
+#include "platform/display/display.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_state.h"
 
@@ -33,6 +32,7 @@ void rm_Register() {
 }
 
 void rm_Startup() {
+    gDisplay.SetMode(800, 600, 16);
     int from = gKernel->PreviousState();
     int state = gKernel->State();
     if (state == STATE_LOAD_GAME || state == STATE_NEW_CAMPAIGN_2) {
@@ -61,8 +61,7 @@ void rm_Update() {
     else if (battleKey && !gBattleKeyHeld) gKernel->SetState(STATE_BATTLE);
     gEscapeHeld = escape;
     gBattleKeyHeld = battleKey;
-    static std::vector<uint16_t> black(800 * 600, 0);
-    host_Present16(black.data(), 800, 800, 600, false);
+    gDisplay.Clear();
 }
 
 void rm_Shutdown() {

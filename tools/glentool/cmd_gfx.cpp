@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "gfx2d/blit.h"
-#include "gfx2d/display2d.h"
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank.h"
 #include "gfx2d/surface.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
+#include "platform/display/display.h"
 #include "png/png16.h"
 #include "tools/databuild/spritegen.h"
 #include "tools/glentool/commands.h"
@@ -69,10 +69,10 @@ void LoadFonts() {
 }
 
 surface_type* StartImage(int width, int height) {
-    display2d_SetMode(width, height);
+    if (display_StartHeadless(uint32_t(width), uint32_t(height)) != 1) return nullptr;
     draw2d_BeginFrame();
     int16_t screen;
-    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&screen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     surface_type* s = &gSurfaces[screen];
     for (int y = 0; y < s->height; ++y)
         for (int x = 0; x < s->width; ++x)
@@ -80,9 +80,14 @@ surface_type* StartImage(int width, int height) {
     return s;
 }
 
+int NoImage() {
+    fprintf(stderr, "glentool gfx: cannot make the image\n");
+    return 1;
+}
+
 int WritePng(const char* out) {
-    if (!png_Write16(out, reinterpret_cast<const uint16_t*>(gLockedPixels), int(gScreenMode.width),
-                     int(gScreenMode.width), int(gScreenMode.height), false)) {
+    if (!png_Write16(out, reinterpret_cast<const uint16_t*>(gLockedPixels), gLockDesc.pitch / 2,
+                     gLockDesc.width, gLockDesc.height, false)) {
         fprintf(stderr, "glentool gfx: cannot write \"%s\"\n", out);
         return 1;
     }
@@ -139,6 +144,7 @@ int Sheet(const char* bank, const char* out) {
         return 1;
     }
     surface_type* s = StartImage(columns * cellW, rows * cellH);
+    if (!s) return NoImage();
     for (int32_t i = 0; i < count; ++i) {
         int x = (i % columns) * cellW + 3, y = (i / columns) * cellH + 3;
         DrawLabel(s, fonts, x, y - 2, i);
@@ -184,6 +190,7 @@ int Text(const char* fontText, const char* text, const char* out) {
         return 1;
     }
     surface_type* s = StartImage(width + 8, height + 8);
+    if (!s) return NoImage();
     draw2d_DrawText(s, 4, 4, line.c_str(), int16_t(font), 0);
     return WritePng(out);
 }

@@ -31,6 +31,11 @@ const Command kCommands[] = {
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
+    {"run", glentool_Run, "run [--args \"WORDS\"] SCRIPT\n"
+                          "                         run the game headless here with scripted input\n"
+                          "                         (lines: PASS key NAME down|up|tap, PASS mouse X Y,\n"
+                          "                         PASS button left|right|middle down|up, PASS wheel N,\n"
+                          "                         PASS clock MS, PASS shot FILE.png, PASS close)"},
     {"script", glentool_Script, "script dump FILE...    read AI scripts into one tree and print it\n"
                                 "  glentool script check FILE...   only report their errors"},
     {"strat", glentool_Strat, "strat calendar SECONDS...\n"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "gfx2d/blit.h"
-#include "gfx2d/display2d.h"
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank.h"
 #include "gfx2d/spritebank_writer.h"
 #include "gfx2d/surface.h"
 #include "kernel/kernel.h"
+#include "platform/display/display.h"
 #include "testsupport/fatal_catch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CKernel* k = new CKernel(16u << 20, kKernelAnyBase);
         kernel_SetGlobal(k);
         draw2d_InitFont();
+        display_StartHeadless(48, 32);
         return k;
     }();
     const uint8_t mode = data[0];
     ++data;
     --size;
     gPixelFormat = (mode & 1) ? 0 : 1;
-    display2d_SetMode(48, 32);
     draw2d_BeginFrame();
     int16_t screen, panel;
-    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&screen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     draw2d_CreateSubSurface(&panel, &gSurfaces[screen], 0.25f, 0.25f, 0.75f, 0.75f, (mode >> 2) & 1, 0);
     ScopedFatalCatch fatalCatch;
     try {

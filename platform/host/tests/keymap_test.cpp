@@ -5,6 +5,7 @@
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
 #include "platform/host/keys.h"
+#include "platform/host/window.h"
 
 TEST(KeyMap, EveryKeyTheGameNamesHasItsCode) {
     struct Case { SDL_Scancode sc; int code; } cases[] = {
@@ -39,6 +40,7 @@ TEST(KeyMap, EveryKeyTheGameNamesHasItsCode) {
 
 TEST(HeadlessHost, ScriptedInputArrivesOnItsPass) {
     ASSERT_TRUE(host_Init(HOST_HEADLESS));
+    ASSERT_TRUE(host_OpenWindow("t", 800, 600, false));
     hostHeadless_At(1, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
     hostHeadless_At(2, {HEADLESS_MOUSE_MOVE, 100, 50});
     hostHeadless_At(2, {HEADLESS_CLOCK, 250});
@@ -57,16 +59,28 @@ TEST(HeadlessHost, ScriptedInputArrivesOnItsPass) {
     EXPECT_EQ(m.x, 100);
     EXPECT_EQ(m.dx, 100);
     EXPECT_EQ(host_TickCount(), 250u);
-    EXPECT_EQ(host_PumpEvents(), 0);
-    host_BeginPass();  // pass 3
-    EXPECT_EQ(host_PumpEvents(), 1);
+    EXPECT_EQ(win_PumpMessages(), 0);
+    host_BeginPass();  // pass 3: closed, destroyed, the quit posted
+    EXPECT_EQ(win_PumpMessages(), 1);
+    EXPECT_FALSE(host_HasWindow());
+    EXPECT_EQ(win_PumpMessages(), 1);  // an outer pump sees it too
     host_Shutdown();
 }
 
-TEST(HeadlessHost, PresentKeepsTheLastFrame) {
+TEST(HeadlessHost, ShowKeepsTheShownRectangleOfTheLastImage) {
     ASSERT_TRUE(host_Init(HOST_HEADLESS));
-    uint16_t frame[4 * 2] = {1, 2, 3, 4, 5, 6, 7, 8};
-    host_Present16(frame, 4, 3, 2, true);  // pitch wider than the frame
+    hostHeadless_SetPitchPadding(2);  // rows wider than the image
+    ASSERT_TRUE(host_OpenWindow("t", 800, 600, false));
+    ASSERT_TRUE(host_CreatePresentation());
+    HostImage* image = host_CreateImage(4, 2, 16);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pitch, 10);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<uint16_t*>(image->pixels + y * image->pitch)[x] = uint16_t(1 + y * 4 + x);
+    host_Show(image, true, {0, 0, 3, 2});
+    // Freed after the show: what was shown stays.
+    host_DestroyImage(image);
     int w, h;
     bool is555;
     const std::vector<uint16_t>& front = hostHeadless_Front(&w, &h, &is555);

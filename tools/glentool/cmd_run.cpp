@@ -1,0 +1,100 @@
+// cmd_run.cpp -- "glentool run [--args "WORDS"] SCRIPT": runs the program on
+// the headless host in the current folder (a data folder), with the input
+// the script gives pass by pass, and writes the pictures it asks for.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless.h"
+#include "game/program.h"
+#include "tools/glentool/commands.h"
+#include "png/png16.h"
+#include "tools/runscript/run_script.h"
+
+namespace {
+
+RunScript sScript;
+size_t sNextShot = 0;
+int sShotFailures = 0;
+
+void TakeShot(const RunShot& shot) {
+    int width = 0, height = 0;
+    bool is555 = false;
+    const std::vector<uint16_t>& front = hostHeadless_Front(&width, &height, &is555);
+    if (width <= 0 || height <= 0) {
+        fprintf(stderr, "glentool run: no frame was shown by the end of pass %u for \"%s\"\n",
+                unsigned(shot.pass), shot.file.c_str());
+        ++sShotFailures;
+        return;
+    }
+    if (!png_Write16(shot.file.c_str(), front.data(), width, width, height, is555)) {
+        fprintf(stderr, "glentool run: cannot write \"%s\"\n", shot.file.c_str());
+        ++sShotFailures;
+    }
+}
+
+// Shots are in pass order; each is taken when its pass has ended, or at the
+// end of the run when the program stopped before it.
+void OnPassEnded(uint32_t pass) {
+    while (sNextShot < sScript.shots.size() &&
+           (pass == kHeadlessRunEnded || sScript.shots[sNextShot].pass <= pass))
+        TakeShot(sScript.shots[sNextShot++]);
+}
+
+std::vector<std::string> Words(const char* text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+int glentool_Run(int argc, char** argv) {
+    const char* args = "";
+    if (argc == 3 && strcmp(argv[0], "--args") == 0) {
+        args = argv[1];
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 1) {
+        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] SCRIPT\n");
+        return 2;
+    }
+    std::ifstream in(argv[0], std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "glentool run: cannot read \"%s\"\n", argv[0]);
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    int badLine = 0;
+    std::string why;
+    if (!runScript_Parse(text.str(), &sScript, &badLine, &why)) {
+        fprintf(stderr, "glentool run: %s:%d: %s\n", argv[0], badLine, why.c_str());
+        return 1;
+    }
+    std::stable_sort(sScript.shots.begin(), sScript.shots.end(),
+                     [](const RunShot& a, const RunShot& b) { return a.pass < b.pass; });
+
+    host_Init(HOST_HEADLESS);
+    for (const RunEvent& e : sScript.events) hostHeadless_At(e.pass, e.event);
+    // A script that never closes the window would run for ever.
+    if (!sScript.closes) hostHeadless_At(sScript.lastPass + 1, {HEADLESS_CLOSE});
+    hostHeadless_SetPassHook(OnPassEnded);
+
+    std::vector<std::string> words = Words(args);
+    std::vector<char*> programArgs;
+    static char name[] = "glenmorven";
+    programArgs.push_back(name);
+    for (std::string& w : words) programArgs.push_back(w.data());
+    programArgs.push_back(nullptr);
+    int status = program_Main(int(programArgs.size() - 1), programArgs.data(), HOST_HEADLESS);
+    if (status == 0 && sShotFailures) return 1;
+    return status;
+}
