@@ -10,7 +10,8 @@
 //   PASS close                     the window is closed
 //
 // Blank lines and text after '#' are ignored.  A tap is down on PASS and up
-// on the next pass.
+// on the next pass.  A script without a close line closes the window on the
+// pass after the last one it names, so that every run ends.
 #pragma once
 
 #include <cstdint>
