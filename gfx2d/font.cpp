@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx2d/blit.h"
+#include "gfx2d/shapes.h"
 #include "gfx2d/spritebank.h"
 #include "kernel/ordinal.h"
 
@@ -70,6 +71,7 @@ void draw2d_InitFont() {
     gFontMap[223] = 131;
     gFontMap[191] = 132;
     gFontMap[152] = 133;
+    draw2d_InitPieRects();
 }
 
 int32_t draw2d_GlyphFrame(int32_t font, int32_t glyph) { return FontBase(font) + glyph - 1; }

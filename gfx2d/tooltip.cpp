@@ -63,6 +63,8 @@ void draw2d_SetTooltipSources(TooltipClockFn clock, TooltipMouseFn mouse) {
     sMouse = mouse ? mouse : ProgramMouse;
 }
 
+void draw2d_ReadTooltipMouse(TooltipMouse* mouse) { sMouse(mouse); }
+
 void draw2d_SetTooltip(const char* text) {
     uint32_t now = sClock();
     TooltipMouse mouse;

@@ -20,6 +20,8 @@ using TooltipClockFn = uint32_t (*)();
 using TooltipMouseFn = void (*)(TooltipMouse* mouse);
 // Null restores the default (the kernel's frame tick; the mouse record).
 void draw2d_SetTooltipSources(TooltipClockFn clock, TooltipMouseFn mouse);
+// Reads the mouse through the current source (the kit's other users share it).
+void draw2d_ReadTooltipMouse(TooltipMouse* mouse);
 
 // Asks for a tooltip this frame (null for none).
 void draw2d_SetTooltip(const char* text);

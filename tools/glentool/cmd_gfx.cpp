@@ -6,6 +6,9 @@
 // BANK is a host file, or else a path in the archive "DAD.IO" of the
 // current folder.  TEXT may be given in UTF-8; it is turned into the game's
 // 8-bit text.
+//
+// "glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png" runs a script of
+// the kit's drawing calls (tools/drawscript/drawscript.h) on a black image.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "platform/display/display.h"
 #include "png/png16.h"
 #include "tools/databuild/spritegen.h"
+#include "tools/drawscript/drawscript.h"
 #include "tools/glentool/commands.h"
 
 namespace {
@@ -195,12 +199,67 @@ int Text(const char* fontText, const char* text, const char* out) {
     return WritePng(out);
 }
 
+// "WxH" with each side 1 to its limit.
+bool ParseSize(const char* text, int* width, int* height) {
+    char x = 0, extra = 0;
+    return sscanf(text, "%d%c%d%c", width, &x, height, &extra) == 3 && x == 'x' && *width >= 1 &&
+           *width <= 4096 && *height >= 1 && *height <= 1536;
+}
+
+int Draw(int argc, char** argv) {
+    bool is555 = false;
+    int width = 800, height = 600, i = 0;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+        if (strcmp(argv[i], "--555") == 0) {
+            is555 = true;
+        } else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (!ParseSize(argv[++i], &width, &height)) {
+                fprintf(stderr, "glentool gfx draw: --size is WxH, 1 to 4096 by 1 to 1536\n");
+                return 2;
+            }
+        } else {
+            fprintf(stderr, "glentool gfx draw: unknown option \"%s\"\n", argv[i]);
+            return 2;
+        }
+    }
+    if (argc - i != 2) {
+        fprintf(stderr, "usage: glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n");
+        return 2;
+    }
+    std::vector<uint8_t> script;
+    if (!ReadHost(argv[i], &script)) {
+        fprintf(stderr, "glentool gfx draw: cannot read \"%s\"\n", argv[i]);
+        return 1;
+    }
+    kernel_Create();
+    gPixelFormat = is555 ? 0 : 1;
+    draw2d_InitFont();
+    display2d_SetMode(width, height);
+    draw2d_BeginFrame();
+    int16_t screen;
+    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    std::string error;
+    int bad = drawScript_Run(&gSurfaces[screen], reinterpret_cast<const char*>(script.data()), script.size(), &error);
+    drawScript_Reset();
+    if (bad) {
+        fprintf(stderr, "glentool gfx draw: %s: line %d: %s\n", argv[i], bad, error.c_str());
+        return 1;
+    }
+    if (!png_Write16(argv[i + 1], reinterpret_cast<const uint16_t*>(gLockedPixels), width, width, height, is555)) {
+        fprintf(stderr, "glentool gfx draw: cannot write \"%s\"\n", argv[i + 1]);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int glentool_Gfx(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[0], "sheet") == 0) return Sheet(argv[1], argv[2]);
     if (argc == 4 && strcmp(argv[0], "text") == 0) return Text(argv[1], argv[2], argv[3]);
+    if (argc >= 1 && strcmp(argv[0], "draw") == 0) return Draw(argc - 1, argv + 1);
     fprintf(stderr, "usage: glentool gfx sheet BANK OUT.png\n"
-                    "       glentool gfx text FONT TEXT OUT.png\n");
+                    "       glentool gfx text FONT TEXT OUT.png\n"
+                    "       glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n");
     return 2;
 }

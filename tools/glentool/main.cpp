@@ -27,7 +27,9 @@ const Command kCommands[] = {
                                     "                         write a game file from such lines"},
     {"gfx", glentool_Gfx, "gfx sheet BANK OUT.png draw every frame of a sprite bank with its number\n"
                           "  glentool gfx text FONT TEXT OUT.png\n"
-                          "                         draw a line of text in one of the fonts"},
+                          "                         draw a line of text in one of the fonts\n"
+                          "  glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n"
+                          "                         draw with the 2D kit, one call a line"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},

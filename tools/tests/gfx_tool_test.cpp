@@ -95,3 +95,64 @@ TEST(GfxTool, TextLines) {
     }
     EXPECT_EQ(RunTool("gfx", &text), 2);
 }
+
+TEST(GfxTool, DrawScriptsOnBothForms) {
+    TempDataDir dir;
+    const std::string script = dir.Path() + "/all.txt", out = dir.Path() + "/all.png";
+    ASSERT_TRUE(Spit(script, "# one of each\n"
+                             "fill rgb:2,3,6\n"
+                             "line 1 2 30 10 0xF800\n\n"
+                             "fillrect 5 5 -3 4 rgb:31,0,0\n"
+                             "rect 40 2 20 10 65535\n"
+                             "grid 10 20 40 30 10 10 rgb:0,31,0\n"
+                             "circle 80 40 rgb:31,31,0 12\n"
+                             "pie 0 20 40 0 1\n"
+                             "bevel 60 60 30 10 15 15 2\n"
+                             "tri 10 60 0 0 100 90 70 64 0 200 30 110 0 64 30 0\n"
+                             "dim\n"
+                             "invert\n"
+                             "fade rgb:0,0,31 2\n"));
+    std::string text;
+    for (const char* form : {"", "--555 "}) {
+        ASSERT_EQ(RunTool(std::string("gfx draw ") + form + "--size 120x130 " + script + " " + out, &text), 0) << text;
+        int w = 0, h = 0;
+        ASSERT_TRUE(PngSize(out, &w, &h));
+        EXPECT_EQ(w, 120);
+        EXPECT_EQ(h, 130);
+    }
+    ASSERT_EQ(RunTool("gfx draw " + script + " " + out, &text), 0) << text;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(out, &w, &h));
+    EXPECT_EQ(w, 800);  // the screen's size unless told
+}
+
+TEST(GfxTool, ABadDrawLineIsReportedByItsNumber) {
+    TempDataDir dir;
+    const std::string script = dir.Path() + "/bad.txt", out = dir.Path() + "/bad.png";
+    struct Case {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"line 1 2 3", "takes 5 values, not 3"},
+        {"circle 1 2 rgb:32,0,0 5", "rgb:R,G,B"},
+        {"rect 1 2 3 40000 5", "outside -32768 to 32767"},
+        {"fill 65536", "outside 0 to 65535"},
+        {"pie 4 1 1 0 1", "outside 0 to 3"},
+        {"pie 0 nan 1 0 1", "not a number"},
+        {"fade 0 16", "outside 0 to 15"},
+        {"blot 1 2", "unknown drawing"},
+        {"line 1 2 3 4 0x", "not a whole number"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Spit(script, std::string("fill 0\n# fine so far\n") + c.line + "\nfill 1\n"));
+        std::string text;
+        EXPECT_EQ(RunTool("gfx draw " + script + " " + out, &text), 1) << c.line;
+        EXPECT_NE(text.find("line 3: "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+    std::string text;
+    for (const char* size : {"0x10", "10x", "5000x10", "10x1537", "axb"})
+        EXPECT_EQ(RunTool(std::string("gfx draw --size ") + size + " " + script + " " + out, &text), 2) << size;
+    EXPECT_EQ(RunTool("gfx draw --bright " + script + " " + out, &text), 2);
+    EXPECT_EQ(RunTool("gfx draw " + dir.Path() + "/missing.txt " + out, &text), 1);
+}

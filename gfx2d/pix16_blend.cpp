@@ -1,0 +1,103 @@
+// pix16_blend.cpp -- the cross-fade's row kernels and the processor check.
+#include <cstring>
+
+#include "gfx2d/pix16_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace {
+
+uint16_t FadeMask(int32_t n, uint16_t channelMask) {
+    uint32_t m = 0xFFFF;
+    for (int32_t i = 0; i < n && m; ++i) m = (m >> 1) & channelMask;
+    return uint16_t(m);
+}
+
+// (A >> n) & M drops what each channel's neighbour shifted into it, so the
+// sum needs no unpacking and no masking: every channel of B - (B >> n)
+// stays at or above 0 and adding (A >> n) keeps it within its bits.
+void Fade(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, int32_t n, uint16_t m) {
+    if (n < 0 || n > 15) return;
+    const uint32_t shift = uint32_t(n);
+    for (int32_t i = 0; i < count; ++i)
+        target[i] = uint16_t(b[i] + ((a[i] >> shift) & m) - ((b[i] >> shift) & m));
+}
+
+// Channel c of the expanded pixel is table[c]; a table is applied to each of
+// the three bytes.  Per-channel lookup tables of the two weight tables are
+// made once per row so that the loop reads from a few hundred bytes.
+template <bool kIs555>
+void Blend(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, const uint8_t* tableA,
+           const uint8_t* tableB) {
+    constexpr uint32_t kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
+    constexpr uint32_t kGreenMask = (1u << kGreenBits) - 1;
+    uint8_t redA[32], blueA[32], greenA[64], redB[32], blueB[32], greenB[64];
+    for (uint32_t c = 0; c < 32; ++c) {
+        redA[c] = blueA[c] = tableA[c << 3];
+        redB[c] = blueB[c] = tableB[c << 3];
+    }
+    for (uint32_t c = 0; c <= kGreenMask; ++c) {
+        greenA[c] = tableA[(c << kGreenWiden) & 255];
+        greenB[c] = tableB[(c << kGreenWiden) & 255];
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t pa = a[i], pb = b[i];
+        // The tables are made so that no byte overflows; a sum past 255 is
+        // cut as a byte add would cut it.
+        const uint32_t blue = uint32_t(blueA[pa & 31] + blueB[pb & 31]) & 255;
+        const uint32_t green = uint32_t(greenA[(pa >> 5) & kGreenMask] + greenB[(pb >> 5) & kGreenMask]) & 255;
+        const uint32_t red = uint32_t(redA[(pa >> kRedShift) & 31] + redB[(pb >> kRedShift) & 31]) & 255;
+        target[i] = uint16_t((red >> 3) << kRedShift | (green >> kGreenWiden) << 5 | blue >> 3);
+    }
+}
+
+}  // namespace
+
+uint16_t pix16_FadeMask565(int32_t n) { return FadeMask(n, 0x7BEF); }
+uint16_t pix16_FadeMask555(int32_t n) { return FadeMask(n, 0x3DEF); }
+
+void pix16_Fade565(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, int32_t n) {
+    Fade(target, a, b, count, n, pix16_FadeMask565(n));
+}
+
+void pix16_Fade555(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, int32_t n) {
+    Fade(target, a, b, count, n, pix16_FadeMask555(n));
+}
+
+void pix16_Blend565(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count,
+                    const uint8_t* tableA, const uint8_t* tableB) {
+    Blend<false>(target, a, b, count, tableA, tableB);
+}
+
+void pix16_Blend555(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count,
+                    const uint8_t* tableA, const uint8_t* tableB) {
+    Blend<true>(target, a, b, count, tableA, tableB);
+}
+
+uint32_t pix16_Expand565(uint16_t p) {
+    return uint32_t(p & 31) << 3 | uint32_t((p >> 5) & 63) << 10 | uint32_t(p >> 11) << 19;
+}
+
+uint32_t pix16_Expand555(uint16_t p) {
+    return uint32_t(p & 31) << 3 | uint32_t((p >> 5) & 31) << 11 | uint32_t((p >> 10) & 31) << 19;
+}
+
+uint16_t pix16_Pack565(uint32_t e) {
+    return uint16_t(((e >> 16) & 255) >> 3 << 11 | ((e >> 8) & 255) >> 2 << 5 | (e & 255) >> 3);
+}
+
+uint16_t pix16_Pack555(uint32_t e) {
+    return uint16_t(((e >> 16) & 255) >> 3 << 10 | ((e >> 8) & 255) >> 3 << 5 | (e & 255) >> 3);
+}
+
+int32_t pix16_HasMmx() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return 0;
+    return (edx >> 23) & 1 ? 1 : 0;
+#else
+    return 0;
+#endif
+}
