@@ -21,10 +21,14 @@ int32_t Saturate(int32_t v, int32_t max) { return v < 0 ? 0 : (v > max ? max : v
 
 void draw2d_DimAndPresent(surface_type* s) {
     if (Drawable(s)) {
+        // The size is read once: a pixel store could otherwise be taken for
+        // a store into the surface record, which would keep the loop from
+        // working on many pixels at a time.
         const uint16_t mask = display2d_Is555() ? 0x3DEF : 0x7BEF;
-        for (int32_t y = 0; y < s->height; ++y) {
+        const int32_t width = s->width, height = s->height;
+        for (int32_t y = 0; y < height; ++y) {
             uint16_t* p = Row(s, 0, y);
-            for (int32_t x = 0; x < s->width; ++x) p[x] = uint16_t((p[x] >> 1) & mask);
+            for (int32_t x = 0; x < width; ++x) p[x] = uint16_t((p[x] >> 1) & mask);
         }
     }
     kit_Present();
@@ -57,8 +61,9 @@ void draw2d_BevelBar(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h
 
 void draw2d_InvertSurface(surface_type* s) {
     if (!Drawable(s)) return;
-    for (int32_t y = 0; y < s->height; ++y) {
+    const int32_t width = s->width, height = s->height;
+    for (int32_t y = 0; y < height; ++y) {
         uint16_t* p = Row(s, 0, y);
-        for (int32_t x = 0; x < s->width; ++x) p[x] = uint16_t(p[x] ^ 0xFFFF);
+        for (int32_t x = 0; x < width; ++x) p[x] = uint16_t(p[x] ^ 0xFFFF);
     }
 }

@@ -18,10 +18,24 @@ uint16_t FadeMask(int32_t n, uint16_t channelMask) {
 // (A >> n) & M drops what each channel's neighbour shifted into it, so the
 // sum needs no unpacking and no masking: every channel of B - (B >> n)
 // stays at or above 0 and adding (A >> n) keeps it within its bits.
-void Fade(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, int32_t n, uint16_t m) {
-    if (n < 0 || n > 15) return;
+// Four pixels are worked as one 64-bit word: the mask also clears what a
+// pixel's neighbour shifts into its top, and the whole-word sum is exact
+// because every pixel's result fits its 16 bits.  The rows never overlap
+// (the fade writes one picture from two copies).
+void Fade(uint16_t* __restrict target, const uint16_t* __restrict a, const uint16_t* __restrict b, int32_t count,
+          int32_t n, uint16_t m) {
+    if (n < 0 || n > 15 || count <= 0) return;
     const uint32_t shift = uint32_t(n);
-    for (int32_t i = 0; i < count; ++i)
+    const uint64_t m4 = uint64_t(m) * 0x0001000100010001ull;
+    const int32_t words = count / 4;
+    for (int32_t w = 0; w < words; ++w) {
+        uint64_t pa, pb;
+        memcpy(&pa, a + 4 * w, 8);
+        memcpy(&pb, b + 4 * w, 8);
+        const uint64_t out = pb + ((pa >> shift) & m4) - ((pb >> shift) & m4);
+        memcpy(target + 4 * w, &out, 8);
+    }
+    for (int32_t i = words * 4; i < count; ++i)
         target[i] = uint16_t(b[i] + ((a[i] >> shift) & m) - ((b[i] >> shift) & m));
 }
 

@@ -29,6 +29,25 @@ TEST(Pix16Fade, MasksAndValues) {
         EXPECT_EQ(out[0], c.out) << c.n << " " << std::hex << c.a << " " << c.b;
         EXPECT_EQ(out[2], c.out);
     }
+    // Rows of any length match the per-channel meaning on both forms.
+    for (bool is555 : {false, true})
+        for (int n = 1; n <= 5; ++n) {
+            std::vector<uint16_t> a(67), b(67), out(67);
+            for (size_t i = 0; i < a.size(); ++i) {
+                a[i] = uint16_t(i * 40503u + 17u * uint32_t(n)) & (is555 ? 0x7FFF : 0xFFFF);
+                b[i] = uint16_t(i * 9973u + 5u) & (is555 ? 0x7FFF : 0xFFFF);
+            }
+            (is555 ? pix16_Fade555 : pix16_Fade565)(out.data(), a.data(), b.data(), 67, n);
+            const int fields[3][2] = {{0, 31}, {5, is555 ? 31 : 63}, {is555 ? 10 : 11, 31}};
+            for (size_t i = 0; i < a.size(); ++i) {
+                uint16_t expected = 0;
+                for (const auto& f : fields) {
+                    const int ac = (a[i] >> f[0]) & f[1], bc = (b[i] >> f[0]) & f[1];
+                    expected = uint16_t(expected | (bc - (bc >> n) + (ac >> n)) << f[0]);
+                }
+                ASSERT_EQ(out[i], expected) << is555 << " n " << n << " at " << i;
+            }
+        }
     // 565 at n 5 changes only the green channel, by at most 1.
     for (uint32_t a = 0; a < 65536; a += 97)
         for (uint32_t b = 0; b < 65536; b += 89) {
