@@ -39,12 +39,48 @@ void Fade(uint16_t* __restrict target, const uint16_t* __restrict a, const uint1
         target[i] = uint16_t(b[i] + ((a[i] >> shift) & m) - ((b[i] >> shift) & m));
 }
 
+// The weight w of a table that is a row of the weight table (table[j] =
+// trunc(j w / 255), as fade_BuildTable makes them), or -1.
+int32_t WeightOf(const uint8_t* table) {
+    const uint32_t w = table[255];
+    for (uint32_t j = 0; j < 256; ++j)
+        if (table[j] != j * w / 255) return -1;
+    return int32_t(w);
+}
+
+// trunc(x / 255) for x up to 255 x 255, in 16 bits.
+inline uint16_t Div255(uint16_t x) { return uint16_t((x + (x >> 8) + 1) >> 8); }
+
+// With weight tables the lookups are arithmetic: every value stays within
+// 16 bits, so the loop works on many pixels at once.
+template <bool kIs555>
+void BlendWeights(uint16_t* __restrict target, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                  int32_t count, uint16_t wa, uint16_t wb) {
+    constexpr uint16_t kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
+    constexpr uint16_t kGreenMask = (1u << kGreenBits) - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t pa = a[i], pb = b[i];
+        const uint16_t blue = uint16_t((Div255(uint16_t(((pa & 31) << 3) * wa)) +
+                                        Div255(uint16_t(((pb & 31) << 3) * wb))) & 255);
+        const uint16_t green = uint16_t((Div255(uint16_t((((pa >> 5) & kGreenMask) << kGreenWiden) * wa)) +
+                                         Div255(uint16_t((((pb >> 5) & kGreenMask) << kGreenWiden) * wb))) & 255);
+        const uint16_t red = uint16_t((Div255(uint16_t((((pa >> kRedShift) & 31) << 3) * wa)) +
+                                       Div255(uint16_t((((pb >> kRedShift) & 31) << 3) * wb))) & 255);
+        target[i] = uint16_t((red >> 3) << kRedShift | (green >> kGreenWiden) << 5 | blue >> 3);
+    }
+}
+
 // Channel c of the expanded pixel is table[c]; a table is applied to each of
 // the three bytes.  Per-channel lookup tables of the two weight tables are
 // made once per row so that the loop reads from a few hundred bytes.
 template <bool kIs555>
 void Blend(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, const uint8_t* tableA,
            const uint8_t* tableB) {
+    const int32_t wa = WeightOf(tableA), wb = WeightOf(tableB);
+    if (wa >= 0 && wb >= 0 && target != a && target != b) {
+        BlendWeights<kIs555>(target, a, b, count, uint16_t(wa), uint16_t(wb));
+        return;
+    }
     constexpr uint32_t kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
     constexpr uint32_t kGreenMask = (1u << kGreenBits) - 1;
     uint8_t redA[32], blueA[32], greenA[64], redB[32], blueB[32], greenB[64];
