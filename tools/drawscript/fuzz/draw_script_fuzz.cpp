@@ -11,6 +11,8 @@
 #include "testsupport/fatal_catch.h"
 #include "tools/drawscript/drawscript.h"
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 16)) return 0;
     static CKernel* kernel = [] {
