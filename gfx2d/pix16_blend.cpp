@@ -1,10 +1,14 @@
 // pix16_blend.cpp -- the cross-fade's row kernels and the processor check.
 #include <cstring>
+#include <vector>
 
 #include "gfx2d/pix16_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -40,12 +44,17 @@ void Fade(uint16_t* __restrict target, const uint16_t* __restrict a, const uint1
 }
 
 // The weight w of a table that is a row of the weight table (table[j] =
-// trunc(j w / 255), as fade_BuildTable makes them), or -1.
+// trunc(j w / 255), as fade_BuildTable makes them), or -1.  Compared with
+// rows made once, so that the check costs a row's blend little.
 int32_t WeightOf(const uint8_t* table) {
+    static const std::vector<uint8_t> rows = [] {
+        std::vector<uint8_t> r(65536);
+        for (uint32_t w = 0; w < 256; ++w)
+            for (uint32_t j = 0; j < 256; ++j) r[w * 256 + j] = uint8_t(j * w / 255);
+        return r;
+    }();
     const uint32_t w = table[255];
-    for (uint32_t j = 0; j < 256; ++j)
-        if (table[j] != j * w / 255) return -1;
-    return int32_t(w);
+    return memcmp(table, &rows[w * 256], 256) == 0 ? int32_t(w) : -1;
 }
 
 // trunc(x / 255) for x up to 255 x 255, in 16 bits.
@@ -53,12 +62,49 @@ inline uint16_t Div255(uint16_t x) { return uint16_t((x + (x >> 8) + 1) >> 8); }
 
 // With weight tables the lookups are arithmetic: every value stays within
 // 16 bits, so the loop works on many pixels at once.
+#if defined(__SSE2__)
+// trunc(x / 255) in each 16-bit lane, x up to 255 x 255.
+inline __m128i Div255x8(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
+}
+
+// One channel of eight pixels of each row: widened to 8 bits, weighted,
+// summed and cut to a byte.
+inline __m128i Channel8(__m128i pa, __m128i pb, int shift, __m128i mask, int widen, __m128i wa, __m128i wb) {
+    const __m128i ca = _mm_sll_epi16(_mm_and_si128(_mm_srl_epi16(pa, _mm_cvtsi32_si128(shift)), mask),
+                                     _mm_cvtsi32_si128(widen));
+    const __m128i cb = _mm_sll_epi16(_mm_and_si128(_mm_srl_epi16(pb, _mm_cvtsi32_si128(shift)), mask),
+                                     _mm_cvtsi32_si128(widen));
+    const __m128i sum = _mm_add_epi16(Div255x8(_mm_mullo_epi16(ca, wa)), Div255x8(_mm_mullo_epi16(cb, wb)));
+    return _mm_and_si128(sum, _mm_set1_epi16(255));
+}
+#endif
+
+// With weight tables the lookups are arithmetic: every value stays within
+// 16 bits, eight pixels at a time where the processor can.
 template <bool kIs555>
-void BlendWeights(uint16_t* __restrict target, const uint16_t* __restrict a, const uint16_t* __restrict b,
-                  int32_t count, uint16_t wa, uint16_t wb) {
-    constexpr uint16_t kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
+void BlendWeights(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, uint16_t wa,
+                  uint16_t wb) {
+    constexpr int kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
     constexpr uint16_t kGreenMask = (1u << kGreenBits) - 1;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i vwa = _mm_set1_epi16(int16_t(wa)), vwb = _mm_set1_epi16(int16_t(wb));
+    const __m128i m31 = _mm_set1_epi16(31), mGreen = _mm_set1_epi16(int16_t(kGreenMask));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i blue = Channel8(pa, pb, 0, m31, 3, vwa, vwb);
+        const __m128i green = Channel8(pa, pb, 5, mGreen, kGreenWiden, vwa, vwb);
+        const __m128i red = Channel8(pa, pb, kRedShift, m31, 3, vwa, vwb);
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(red, 3), kRedShift),
+                         _mm_slli_epi16(_mm_srl_epi16(green, _mm_cvtsi32_si128(kGreenWiden)), 5)),
+            _mm_srli_epi16(blue, 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), out);
+    }
+#endif
+    for (; i < count; ++i) {
         const uint16_t pa = a[i], pb = b[i];
         const uint16_t blue = uint16_t((Div255(uint16_t(((pa & 31) << 3) * wa)) +
                                         Div255(uint16_t(((pb & 31) << 3) * wb))) & 255);
@@ -77,7 +123,7 @@ template <bool kIs555>
 void Blend(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, const uint8_t* tableA,
            const uint8_t* tableB) {
     const int32_t wa = WeightOf(tableA), wb = WeightOf(tableB);
-    if (wa >= 0 && wb >= 0 && target != a && target != b) {
+    if (wa >= 0 && wb >= 0) {
         BlendWeights<kIs555>(target, a, b, count, uint16_t(wa), uint16_t(wb));
         return;
     }
