@@ -10,7 +10,7 @@
 
 #include "gfx2d/background.h"
 #include "gfx2d/crossfade.h"
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/effects.h"
 #include "gfx2d/pix16_kernels.h"
 #include "gfx2d/shapes.h"
@@ -31,15 +31,15 @@ std::vector<uint16_t> Picture(uint32_t seed) {
 struct Screen {
     Screen() {
         gPixelFormat = 1;
-        display2d_SetMode(kW, kH);
+        display_StartHeadless(uint32_t(kW), uint32_t(kH));
         draw2d_BeginFrame();
-        draw2d_CreateScreenSurface(&index, &gScreenMode, 0, 0, 1, 1, 1);
+        draw2d_CreateScreenSurface(&index, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
         const std::vector<uint16_t> p = Picture(7);
         memcpy(gLockedPixels, p.data(), kBytes);
     }
     ~Screen() {
         draw2d_ResetSurfaces();
-        display2d_Reset();
+        gDisplay.Destroy();
     }
     surface_type* surface() { return &gSurfaces[index]; }
     int16_t index = 0;

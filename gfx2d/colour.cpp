@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 
 uint8_t gPalettes[kPaletteCount][kPaletteBytes];
 
 uint16_t pix16_PackRgb(int32_t red, int32_t green, int32_t blue) {
-    if (display2d_Is555()) return uint16_t(red * 1024 + green * 32 + blue);
+    if (display_Is555()) return uint16_t(red * 1024 + green * 32 + blue);
     return uint16_t(red * 2048 + green * 64 + blue);
 }
 
@@ -17,7 +17,7 @@ uint16_t pix16_CodeColour(int32_t code) {
     if (code == 2) a = b = 0;
     else if (code == 3) a = b = 15;
     else if (code == 4) a = 30, b = 5;
-    if (display2d_Is555()) return uint16_t(a * 1024 + b * 33);
+    if (display_Is555()) return uint16_t(a * 1024 + b * 33);
     return uint16_t(a * 2048 + b * 65);
 }
 
@@ -25,7 +25,7 @@ uint16_t pix16_PaletteColour(int32_t palette, int32_t entry) {
     if (palette < 0 || palette >= kPaletteCount) return 0;
     const uint8_t* e = &gPalettes[palette][(entry & 255) * 3];
     const uint32_t blue = e[0], green = e[1], red = e[2];
-    if (display2d_Is555()) return uint16_t((red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);
+    if (display_Is555()) return uint16_t((red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);
     return uint16_t((red >> 3) << 11 | (green >> 2) << 5 | blue >> 3);
 }
 

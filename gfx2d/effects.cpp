@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/kit_link.h"
 
 namespace {
@@ -24,7 +24,7 @@ void draw2d_DimAndPresent(surface_type* s) {
         // The size is read once: a pixel store could otherwise be taken for
         // a store into the surface record, which would keep the loop from
         // working on many pixels at a time.
-        const uint16_t mask = display2d_Is555() ? 0x3DEF : 0x7BEF;
+        const uint16_t mask = display_Is555() ? 0x3DEF : 0x7BEF;
         const int32_t width = s->width, height = s->height;
         for (int32_t y = 0; y < height; ++y) {
             uint16_t* p = Row(s, 0, y);
@@ -37,7 +37,7 @@ void draw2d_DimAndPresent(surface_type* s) {
 void draw2d_BevelBar(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t addRed,
                      int32_t addGreen, int32_t addBlue) {
     if (!Drawable(s)) return;
-    const bool is555 = display2d_Is555();
+    const bool is555 = display_Is555();
     const int32_t greenMax = is555 ? 31 : 63, redShift = is555 ? 10 : 11;
     if (!is555) addGreen *= 2;
     const int32_t x0 = std::max(x, 0), x1 = std::min(x + w, s->width);

@@ -1,18 +1,19 @@
-// kit_link.cpp -- the kit's present, event pump and mouse, over the 2D
-// display and the tooltip's mouse source (which tests replace).
+// kit_link.cpp -- the kit's present, event pump and mouse, over the display
+// and input objects (the mouse through the tooltip's source, which tests
+// replace).
 #include "gfx2d/kit_link.h"
 
-#include "gfx2d/display2d.h"
 #include "gfx2d/tooltip.h"
-#include "platform/host/host.h"
+#include "platform/display/display.h"
+#include "platform/host/window.h"
 
 void kit_Present() {
-    display2d_UnlockBack();
-    display2d_PresentBack();
-    display2d_LockBack();
+    gDisplay.Unlock();
+    gDisplay.Present();
+    gDisplay.LockBack();
 }
 
-int kit_PumpEvents() { return host_PumpEvents(); }
+int kit_PumpEvents() { return win_PumpMessages(); }
 
 void kit_MousePosition(int32_t* x, int32_t* y) {
     TooltipMouse mouse;

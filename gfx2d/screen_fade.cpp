@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/effects.h"
 #include "kernel/kernel.h"
 
@@ -23,7 +23,7 @@ void FreeCopy() {
 void Redraw() {
     surface_type& s = gSurfaces[gScreenSurface];
     if (!sCopy || !s.pixels || s.bytesPerPixel != 2) return;
-    const bool is555 = display2d_Is555();
+    const bool is555 = display_Is555();
     const int32_t redShift = is555 ? 10 : 11, greenMask = is555 ? 31 : 63;
     const int32_t width = s.width < sWidth ? s.width : sWidth, height = s.height < sHeight ? s.height : sHeight;
     for (int32_t y = 0; y < height; ++y) {

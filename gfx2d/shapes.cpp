@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/marker.h"
 #include "kernel/numeric.h"
 
@@ -150,7 +150,7 @@ void draw2d_InitPieRects() {
 void draw2d_TintQuarterRing(surface_type* s, int32_t quadrant, float t, float r, int32_t x0, int32_t x1,
                             int32_t y0, int32_t y1, uint16_t tint) {
     if (!s || !s->pixels || s->bytesPerPixel != 2 || quadrant < 0 || quadrant > 3) return;
-    const uint16_t half = display2d_Is555() ? 0x3DEF : 0x7BEF;
+    const uint16_t half = display_Is555() ? 0x3DEF : 0x7BEF;
     const int32_t H = x1 - x0;
     const double outer = double(t) + double(r);
     const int64_t R2 = num_TruncToInt(outer * outer), r2 = num_TruncToInt(double(r) * double(r));

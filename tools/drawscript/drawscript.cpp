@@ -10,7 +10,7 @@
 
 #include "gfx2d/colour.h"
 #include "gfx2d/crossfade.h"
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/effects.h"
 #include "gfx2d/shapes.h"
 #include "strategy/screens/rm_draw.h"
@@ -85,7 +85,7 @@ std::vector<std::string> Words(const std::string& text) {
 void Fade(surface_type* s, uint16_t colour, int32_t n) {
     std::vector<uint16_t> plain(size_t(s->width) * size_t(s->height), colour);
     fade_Open(s->pixels, s->width, s->height, s->pitch);
-    if (display2d_Is555()) fade_Use555();
+    if (display_Is555()) fade_Use555();
     fade_AllocA();
     fade_AllocB();
     fade_LoadA(s->pixels, s->pitch);

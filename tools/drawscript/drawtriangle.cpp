@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/image.h"
 #include "gfx2d/raster.h"
 
@@ -48,7 +48,7 @@ void MakeTexture(bool is555) {
 
 void drawTriangle_Draw(surface_type* s, const float v[15], int32_t flags) {
     if (!s || !s->pixels || s->width < 1 || s->height < 1 || s->height > kImageMaxRows) return;
-    const bool is555 = display2d_Is555();
+    const bool is555 = display_Is555();
     if (!sHaveTexture || sTextureIs555 != is555) {
         drawTriangle_Reset();
         MakeTexture(is555);

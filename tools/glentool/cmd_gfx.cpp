@@ -234,10 +234,11 @@ int Draw(int argc, char** argv) {
     kernel_Create();
     gPixelFormat = is555 ? 0 : 1;
     draw2d_InitFont();
-    display2d_SetMode(width, height);
+    // A black image: the script draws on nothing else.
+    if (display_StartHeadless(uint32_t(width), uint32_t(height)) != 1) return NoImage();
     draw2d_BeginFrame();
     int16_t screen;
-    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&screen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     std::string error;
     int bad = drawScript_Run(&gSurfaces[screen], reinterpret_cast<const char*>(script.data()), script.size(), &error);
     drawScript_Reset();
@@ -245,7 +246,8 @@ int Draw(int argc, char** argv) {
         fprintf(stderr, "glentool gfx draw: %s: line %d: %s\n", argv[i], bad, error.c_str());
         return 1;
     }
-    if (!png_Write16(argv[i + 1], reinterpret_cast<const uint16_t*>(gLockedPixels), width, width, height, is555)) {
+    if (!png_Write16(argv[i + 1], reinterpret_cast<const uint16_t*>(gLockedPixels), gLockDesc.pitch / 2,
+                     gLockDesc.width, gLockDesc.height, is555)) {
         fprintf(stderr, "glentool gfx draw: cannot write \"%s\"\n", argv[i + 1]);
         return 1;
     }

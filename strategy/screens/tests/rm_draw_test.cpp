@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx2d/colour.h"
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/font.h"
 #include "gfx2d/shapes.h"
 #include "gfx2d/surface.h"
@@ -27,15 +27,15 @@ class RmDrawTest : public StratWorld {
 protected:
     void StartScreen(int w, int h, bool is555) {
         gPixelFormat = is555 ? 0 : 1;
-        display2d_SetMode(w, h);
+        display_StartHeadless(uint32_t(w), uint32_t(h));
         draw2d_BeginFrame();
-        draw2d_CreateScreenSurface(&mScreen, &gScreenMode, 0, 0, 1, 1, 1);
+        draw2d_CreateScreenSurface(&mScreen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     }
     void TearDown() override {
         rmScreen_SetWorkforcePieTable(nullptr, 0);
         draw2d_SetTooltipSources(nullptr, nullptr);
         draw2d_ResetSurfaces();
-        display2d_Reset();
+        gDisplay.Destroy();
         gPixelFormat = 2;
     }
     surface_type* Screen() { return &gSurfaces[mScreen]; }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx2d/display2d.h"
+#include "platform/display/display.h"
 #include "gfx2d/font.h"
 #include "gfx2d/surface.h"
 #include "kernel/kernel.h"
@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return k;
     }();
     gPixelFormat = (data[0] & 1) ? 0 : 1;
-    display2d_SetMode(48 + (data[0] >> 4), 32 + (data[0] >> 6));
+    display_StartHeadless(uint32_t(48 + (data[0] >> 4)), uint32_t(32 + (data[0] >> 6)));
     draw2d_BeginFrame();
     int16_t screen;
-    draw2d_CreateScreenSurface(&screen, &gScreenMode, 0, 0, 1, 1, 1);
+    draw2d_CreateScreenSurface(&screen, &gModeTable[gModeIndex], 0, 0, 1, 1, 1);
     ScopedFatalCatch fatalCatch;
     std::string error;
     try {
