@@ -10,4 +10,5 @@ int glentool_Rle(int argc, char** argv);
 int glentool_Run(int argc, char** argv);
 int glentool_Script(int argc, char** argv);
 int glentool_Strat(int argc, char** argv);
+int glentool_Tex(int argc, char** argv);
 int glentool_Textdb(int argc, char** argv);

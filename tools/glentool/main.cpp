@@ -43,6 +43,9 @@ const Command kCommands[] = {
     {"strat", glentool_Strat, "strat calendar SECONDS...\n"
                               "                         walk the calendar from a campaign's start,\n"
                               "                         one advance and one line per argument"},
+    {"tex", glentool_Tex, "tex info FILE          print a .3df texture's header, one field a line\n"
+                          "  glentool tex png FILE OUT.png [--palette P.3df] [--chain]\n"
+                          "                         draw its largest level, or all levels side by side"},
     {"textdb", glentool_Textdb, "textdb dump [ID...]    print texts of the text database\n"
                                 "  glentool textdb format ID FORM [clan=N leader=N location=TEXT number=N text=TEXT ...]\n"
                                 "                         format one message as the game does"},

@@ -136,7 +136,10 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     EXPECT_FALSE(fs::exists(one + "/README.md"));
 
     ToolRun list = Tool(dir, "dad list " + one + "/dad.io");
-    EXPECT_EQ(Lines(list.out), (std::vector<std::string>{"lists\\clans.txt\t6", "lists\\units.txt\t7"}));
+    // The palettes are generated whatever the sources hold.
+    EXPECT_EQ(Lines(list.out), (std::vector<std::string>{"lists\\clans.txt\t6", "lists\\units.txt\t7",
+                                                          "palettes\\game.3df\t1327",
+                                                          "palettes\\sprite.3df\t1327"}));
 
     ToolRun missing = Tool(dir, "data build " + dir.Path() + "/three " + dir.Path() + "/nosource");
     EXPECT_EQ(missing.status, 1);
@@ -161,7 +164,8 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
     ToolRun run = Tool(dir, "data build " + dir.Path() + "/out " + looped);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Lines(Tool(dir, "dad list " + dir.Path() + "/out/dad.io").out),
-              (std::vector<std::string>{"lists\\units.txt\t1"}));
+              (std::vector<std::string>{"lists\\units.txt\t1", "palettes\\game.3df\t1327",
+                                        "palettes\\sprite.3df\t1327"}));
 
     std::string twins = Source("twins");
     Spit(twins + "/CorvelAI/Data/AIStat.txt", "theirs");
