@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+// A frame (math3d.h) and a placed model (instance3d.h).
 struct Matrix4;
 struct Instance3D;
 
