@@ -16,9 +16,9 @@ float gMath3dSinTable[kMath3dSinTableSize];
 const float* const gMath3dCosTable = gMath3dSinTable + kMath3dCosOffset;
 
 void math3d_BuildSinTable() {
-    // The entries are those of the extended-precision unit from the double
-    // 2 pi, so the cosine of a quarter turn is the float nearest sin(pi in
-    // double), about 1.2e-16, and not 0: frames built from it carry that.
+    // Worked in extended precision from the double 2 pi: the cosine of a
+    // quarter turn is the float nearest sin of the double pi, about 1.2e-16
+    // and not 0, and every frame turned through the table carries that.
     const long double twoPi = static_cast<long double>(2.0 * std::numbers::pi);
     for (int i = 0; i < kMath3dSinTableSize; ++i)
         gMath3dSinTable[i] =
@@ -27,37 +27,10 @@ void math3d_BuildSinTable() {
 
 // ---- Matrices --------------------------------------------------------------
 
-// Four floats at once.  Each element is still the sum of its four products
-// in the order k = 0..3, exactly as a plain loop adds them, so results do not
-// depend on whether the machine works them singly or four at a time.
-using Row4 = float __attribute__((vector_size(16)));
-
-static inline Row4 LoadRow(const float* p) {
-    Row4 r;
-    memcpy(&r, p, sizeof r);
-    return r;
-}
-
-static inline void StoreRow(float* p, Row4 r) { memcpy(p, &r, sizeof r); }
-
 int32_t math3d_CopyMatrix(Matrix4* destination, const Matrix4* source) {
     memmove(destination, source, sizeof(Matrix4));
     return static_cast<int32_t>(sizeof(Matrix4));
 }
-
-void math3d_MultiplyTo(const Matrix4* a, const Matrix4* b, Matrix4* out) {
-    const Row4 b0 = LoadRow(b->m[0]), b1 = LoadRow(b->m[1]), b2 = LoadRow(b->m[2]),
-               b3 = LoadRow(b->m[3]);
-    Row4 r[4];
-    for (int i = 0; i < 4; ++i) {
-        const float* ai = a->m[i];
-        r[i] = ai[0] * b0 + ai[1] * b1 + ai[2] * b2 + ai[3] * b3;
-    }
-    for (int i = 0; i < 4; ++i) StoreRow(out->m[i], r[i]);
-}
-
-void math3d_PreMultiply(Matrix4* m, const Matrix4* s) { math3d_MultiplyTo(s, m, m); }
-void math3d_PostMultiply(Matrix4* m, const Matrix4* s) { math3d_MultiplyTo(m, s, m); }
 
 // out's upper-left 3 x 3 := a x b's, computed whole before it is stored.
 static void Multiply3(const Matrix4* a, const Matrix4* b, Matrix4* out) {
@@ -151,30 +124,6 @@ void math3d_RigidInverse(const Matrix4* source, Matrix4* destination) {
 
 // ---- Points and directions -------------------------------------------------
 
-void math3d_TransformPoint(const Matrix4* m, Vector3* p) {
-    const float(*a)[4] = m->m;
-    const float x = p->x, y = p->y, z = p->z;
-    p->x = x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0];
-    p->y = x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1];
-    p->z = x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2];
-}
-
-void math3d_TransformDirection(const Matrix4* m, Vector3* v) {
-    const float(*a)[4] = m->m;
-    const float x = v->x, y = v->y, z = v->z;
-    v->x = x * a[0][0] + y * a[1][0] + z * a[2][0];
-    v->y = x * a[0][1] + y * a[1][1] + z * a[2][1];
-    v->z = x * a[0][2] + y * a[1][2] + z * a[2][2];
-}
-
-void math3d_InverseRotate(const Matrix4* m, Vector3* v) {
-    const float(*a)[4] = m->m;
-    const float x = v->x, y = v->y, z = v->z;
-    v->x = x * a[0][0] + y * a[0][1] + z * a[0][2];
-    v->y = x * a[1][0] + y * a[1][1] + z * a[1][2];
-    v->z = x * a[2][0] + y * a[2][1] + z * a[2][2];
-}
-
 void math3d_TransformPointTransposed(const Matrix4* m, Vector3* p) {
     const float(*a)[4] = m->m;
     const float x = p->x, y = p->y, z = p->z;
@@ -184,8 +133,6 @@ void math3d_TransformPointTransposed(const Matrix4* m, Vector3* p) {
 }
 
 // ---- Vectors ---------------------------------------------------------------
-
-float math3d_Dot(const Vector3* a, const Vector3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
 
 Vector3* math3d_Cross(const Vector3* a, const Vector3* b, Vector3* out) {
     const Vector3 r = {a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct Vector3 {
     float x, y, z;
@@ -48,14 +49,8 @@ inline float math3d_Cos(int32_t angle) { return gMath3dCosTable[angle & kMath3dA
 // ---- Matrices --------------------------------------------------------------
 // Copies all sixteen values; answers the bytes copied (64).
 int32_t math3d_CopyMatrix(Matrix4* destination, const Matrix4* source);
-// m := s x m.  Either may be the other.
-void math3d_PreMultiply(Matrix4* m, const Matrix4* s);
-// m := m x s.  Either may be the other.
-void math3d_PostMultiply(Matrix4* m, const Matrix4* s);
 // As PreMultiply on the upper-left 3 x 3 only; the rest of m stays.
 void math3d_PreMultiply3(Matrix4* m, const Matrix4* s);
-// out := a x b; out may be a or b.
-void math3d_MultiplyTo(const Matrix4* a, const Matrix4* b, Matrix4* out);
 // out's upper-left 3 x 3 := (b x a)'s; out's other values stay.
 void math3d_Multiply3To(const Matrix4* a, const Matrix4* b, Matrix4* out);
 // destination's upper-left 3 x 3 := source's transposed; its other values stay.
@@ -76,19 +71,10 @@ void math3d_RigidInverse(const Matrix4* source, Matrix4* destination);
 inline constexpr auto& math3d_InvertFrame = math3d_RigidInverse;
 
 // ---- Points and directions -------------------------------------------------
-// p := p.x X + p.y Y + p.z Z + position.
-void math3d_TransformPoint(const Matrix4* m, Vector3* p);
-// v := v.x X + v.y Y + v.z Z.
-void math3d_TransformDirection(const Matrix4* m, Vector3* v);
-// v := (v . X, v . Y, v . Z): v in the frame's own axes (the inverse
-// rotation of an orthonormal frame).
-void math3d_InverseRotate(const Matrix4* m, Vector3* v);
-inline constexpr auto& math3d_ToLocal = math3d_InverseRotate;
 // p := (X . p + m03, Y . p + m13, Z . p + m23).
 void math3d_TransformPointTransposed(const Matrix4* m, Vector3* p);
 
 // ---- Vectors ---------------------------------------------------------------
-float math3d_Dot(const Vector3* a, const Vector3* b);
 // out := a x b; out may be a or b.  Answers out.
 Vector3* math3d_Cross(const Vector3* a, const Vector3* b, Vector3* out);
 // Scales v to unit length and answers the length it had; a zero vector is
@@ -135,3 +121,68 @@ void math3d_IntersectLinesXZ(const Vector3* p1, const Vector3* d1, const Vector3
 // that side's whole length as the radius.
 float math3d_CircleThrough3(const Vector3* p, const Vector3* a, const Vector3* b,
                             Vector3* centre);
+
+// ---- Hot paths ---------------------------------------------------------------
+// Matrix products and point transforms run for every bone and vertex of a
+// frame; defined here so that they are worked in the caller's loop.
+
+inline float math3d_Dot(const Vector3* a, const Vector3* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
+
+// Four floats at once.  Each element is still the sum of its four products
+// in the order k = 0..3, exactly as a plain loop adds them, so results do not
+// depend on whether the machine works them singly or four at a time.
+using Math3dRow = float __attribute__((vector_size(16)));
+
+inline Math3dRow math3d_LoadRow(const float* p) {
+    Math3dRow r;
+    memcpy(&r, p, sizeof r);
+    return r;
+}
+
+// out := a x b; out may be a or b.
+inline void math3d_MultiplyTo(const Matrix4* a, const Matrix4* b, Matrix4* out) {
+    const Math3dRow b0 = math3d_LoadRow(b->m[0]), b1 = math3d_LoadRow(b->m[1]),
+                    b2 = math3d_LoadRow(b->m[2]), b3 = math3d_LoadRow(b->m[3]);
+    Math3dRow r[4];
+    for (int i = 0; i < 4; ++i) {
+        const float* ai = a->m[i];
+        r[i] = ai[0] * b0 + ai[1] * b1 + ai[2] * b2 + ai[3] * b3;
+    }
+    memcpy(out->m, r, sizeof r);
+}
+
+// m := s x m.  Either may be the other.
+inline void math3d_PreMultiply(Matrix4* m, const Matrix4* s) { math3d_MultiplyTo(s, m, m); }
+// m := m x s.  Either may be the other.
+inline void math3d_PostMultiply(Matrix4* m, const Matrix4* s) { math3d_MultiplyTo(m, s, m); }
+
+// p := p.x X + p.y Y + p.z Z + position.
+inline void math3d_TransformPoint(const Matrix4* m, Vector3* p) {
+    const float(*a)[4] = m->m;
+    const float x = p->x, y = p->y, z = p->z;
+    p->x = x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0];
+    p->y = x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1];
+    p->z = x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2];
+}
+
+// v := v.x X + v.y Y + v.z Z.
+inline void math3d_TransformDirection(const Matrix4* m, Vector3* v) {
+    const float(*a)[4] = m->m;
+    const float x = v->x, y = v->y, z = v->z;
+    v->x = x * a[0][0] + y * a[1][0] + z * a[2][0];
+    v->y = x * a[0][1] + y * a[1][1] + z * a[2][1];
+    v->z = x * a[0][2] + y * a[1][2] + z * a[2][2];
+}
+
+// v := (v . X, v . Y, v . Z): v in the frame's own axes (the inverse
+// rotation of an orthonormal frame).
+inline void math3d_InverseRotate(const Matrix4* m, Vector3* v) {
+    const float(*a)[4] = m->m;
+    const float x = v->x, y = v->y, z = v->z;
+    v->x = x * a[0][0] + y * a[0][1] + z * a[0][2];
+    v->y = x * a[1][0] + y * a[1][1] + z * a[1][2];
+    v->z = x * a[2][0] + y * a[2][1] + z * a[2][2];
+}
+inline constexpr auto& math3d_ToLocal = math3d_InverseRotate;

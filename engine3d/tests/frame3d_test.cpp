@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kStep = 0.0016f;
 
 class Frame3d : public ::testing::Test {
 protected:
