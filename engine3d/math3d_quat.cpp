@@ -5,8 +5,7 @@
 #include "engine3d/math3d.h"
 #include "kernel/numeric.h"
 
-// Angle steps in a radian, for turning acos results into table angles.
-static constexpr float kStepsPerRadian = 4096.0f / 6.28318530717958647692f;
+static constexpr float kTwoPi = 6.28318530717958647692f;
 
 // A cosine that rounding has pushed a hair past +-1 would make acos NaN.
 // NaN itself passes, and num_TruncToInt turns it into INT32_MIN.
@@ -16,9 +15,9 @@ static float ClampCosine(float c) {
     return c;
 }
 
-// acos(c) in angle steps, truncated toward zero.
-static int32_t AcosSteps(float c) {
-    return num_TruncToInt(static_cast<double>(std::acos(ClampCosine(c)) * kStepsPerRadian));
+// acos(c) x factor x 4096 / 2 pi, truncated toward zero.
+static int32_t AcosSteps(float c, float factor) {
+    return num_TruncToInt(static_cast<double>(std::acos(ClampCosine(c)) * factor * 4096.0f / kTwoPi));
 }
 
 // An angle is 16 bits on the way in; its half reads the table.
@@ -86,7 +85,7 @@ void math3d_AxisAngleToQuat(const Vector3* axis, int32_t angle, Quaternion* q) {
 }
 
 int32_t math3d_QuatToAxisAngle(const Quaternion* q, Vector3* axis) {
-    const int32_t half = AcosSteps(q->w);
+    const int32_t half = AcosSteps(q->w, 1.0f);
     const float s = math3d_Sin(half);
     if (s != 0.0f) {
         *axis = {q->x / s, q->y / s, q->z / s};
@@ -99,8 +98,7 @@ int32_t math3d_QuatToAxisAngle(const Quaternion* q, Vector3* axis) {
 }
 
 int32_t math3d_QuatAngle(const Quaternion* q) {
-    return num_TruncToInt(
-        static_cast<double>(std::acos(ClampCosine(q->w)) * 2.0f * kStepsPerRadian));
+    return AcosSteps(q->w, 2.0f);
 }
 
 void math3d_QuatSetAngle(Quaternion* q, int32_t angle) { q->w = math3d_Cos(HalfAngle(angle)); }
@@ -135,6 +133,6 @@ void math3d_RotationBetween(const Vector3* a, const Vector3* b, Matrix4* m) {
     // A zero vector has no direction to turn from or to: no turn.
     const float cosine = lengths > 0.0f ? math3d_Dot(a, b) / lengths : 1.0f;
     Quaternion q;
-    math3d_AxisAngleToQuat(&axis, AcosSteps(cosine) & kMath3dAngleMask, &q);
+    math3d_AxisAngleToQuat(&axis, AcosSteps(cosine, 1.0f) & kMath3dAngleMask, &q);
     math3d_QuatToMatrix(&q, m);
 }
