@@ -7,13 +7,25 @@ target_include_directories(glen_options INTERFACE ${PROJECT_SOURCE_DIR})
 # The program relies on wrapping integers, loose aliasing, zero-filled
 # allocations and identical floating point on every machine (lock-step
 # network battles), so these flags are part of its meaning, not tuning.
+target_compile_options(glen_options INTERFACE -fwrapv -fno-strict-aliasing -ffp-contract=off)
+# Warnings every target takes, tests, benchmarks and fuzz targets included.
 target_compile_options(glen_options INTERFACE
-  -Wall -Wextra -Wno-unused-parameter
-  -fwrapv -fno-strict-aliasing -ffp-contract=off)
+  -Wall -Wextra -Wunused-parameter -Wold-style-cast -Wcast-qual -Wnon-virtual-dtor
+  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wmissing-declarations)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # clang has no lifetime-based store elimination to turn off, and no flag.
   target_compile_options(glen_options INTERFACE -fno-lifetime-dse -fno-fast-math)
 endif()
+# The stricter set for the program's own sources: the libraries, glentool and
+# the game.  Tests and benchmarks stay without it: GoogleTest's parameter-name
+# lambda shadows its own argument, expected values are written as plain int
+# and double literals, and a benchmark hands snprintf a database format on
+# purpose.  Linked privately, so it never reaches a target that links a
+# library.
+add_library(glen_strict_warnings INTERFACE)
+target_compile_options(glen_strict_warnings INTERFACE
+  -Wshadow -Wconversion -Wsign-conversion -Wdouble-promotion -Wformat=2)
+
 if(GLEN_WERROR)
   target_compile_options(glen_options INTERFACE -Werror)
 endif()
@@ -38,6 +50,7 @@ function(glen_library name dir)
   endif()
   add_library(${name} STATIC ${_srcs})
   target_link_libraries(${name} PUBLIC glen_options ${ARGN})
+  target_link_libraries(${name} PRIVATE glen_strict_warnings)
 endfunction()
 
 # glen_tests(NAME DIR DEPS...): one GoogleTest executable from DIR/tests/*.cpp.

@@ -119,11 +119,11 @@ int objDb_LoadObject(int type, const char* name, int variant) {
     Record(std::string("objDb_LoadObject ").append(name).c_str(), type, variant);
     return -1;
 }
-int ai3D_GetObjectExternalNodes(int object, float* buffer) {
+int ai3D_GetObjectExternalNodes(int object, float* /*buffer*/) {
     Record("ai3D_GetObjectExternalNodes", object);
     return 0;
 }
-int ai3D_GetObjectInternalNodes(int object, float* buffer) {
+int ai3D_GetObjectInternalNodes(int object, float* /*buffer*/) {
     Record("ai3D_GetObjectInternalNodes", object);
     return 0;
 }

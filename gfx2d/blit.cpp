@@ -67,7 +67,7 @@ bool Plan(surface_type* s, int32_t x, int32_t y, const sprite_frame* h, bool scr
     plan->targetStride = s->pitch / s->bytesPerPixel;
     plan->target = reinterpret_cast<uint16_t*>(s->pixels + size_t(x) * s->bytesPerPixel + size_t(y) * size_t(s->pitch));
     plan->sourceStride = h->width;
-    plan->source = draw2d_FramePixels(h) + skipColumns + size_t(skipRows) * h->width;
+    plan->source = draw2d_FramePixels(h) + skipColumns + size_t(skipRows) * size_t(h->width);
     plan->columns = w;
     plan->rows = r;
     return true;

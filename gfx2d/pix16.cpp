@@ -32,7 +32,8 @@ void pix16_Convert555To565(void* buffer, int32_t width, int32_t height) {
 void draw2d_FlipRows(void* image, int32_t rowBytes, int32_t rows) {
     if (rowBytes <= 0 || rows <= 1) return;
     uint8_t* b = static_cast<uint8_t*>(image);
+    const size_t stride = size_t(rowBytes);
     for (int32_t i = 0; i < rows / 2; ++i)
-        std::swap_ranges(b + size_t(i) * rowBytes, b + size_t(i + 1) * rowBytes,
-                         b + size_t(rows - 1 - i) * rowBytes);
+        std::swap_ranges(b + size_t(i) * stride, b + size_t(i + 1) * stride,
+                         b + size_t(rows - 1 - i) * stride);
 }

@@ -77,7 +77,7 @@ void ReadBank(BankSource& src, int32_t firstFrame, uint32_t firstByte, int32_t* 
             BadBank(name, why);
         }
         h.framePixels = uint32_t(firstByte + sum);
-        sum += 2ull * uint64_t(h.width) * uint64_t(h.height);
+        sum += uint64_t{2} * uint64_t(h.width) * uint64_t(h.height);
         if (sum > kPixelPoolBytes) BadBank(name, "its frames are larger than the pixel pool");
         headers[i] = h;
     }

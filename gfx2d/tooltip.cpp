@@ -52,7 +52,7 @@ void SaveBackground(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h)
     if (int64_t(sSaveW) * sSaveH > kTooltipSaveBytes / 2) sSaveH = sSaveW ? (kTooltipSaveBytes / 2) / sSaveW : 0;
     if (s->pixels)
         for (int32_t row = 0; row < sSaveH; ++row)
-            memcpy(&sSave[size_t(row) * sSaveW], PixelAt(s, sSaveX, sSaveY + row), size_t(sSaveW) * 2);
+            memcpy(&sSave[size_t(row) * size_t(sSaveW)], PixelAt(s, sSaveX, sSaveY + row), size_t(sSaveW) * 2);
     sSaved = 1;
 }
 
@@ -133,7 +133,7 @@ void draw2d_RestoreTooltipBackground() {
     surface_type* screen = Screen();
     if (screen->pixels && sSaveX + sSaveW <= screen->width && sSaveY + sSaveH <= screen->height)
         for (int32_t row = 0; row < sSaveH; ++row)
-            memcpy(PixelAt(screen, sSaveX, sSaveY + row), &sSave[size_t(row) * sSaveW], size_t(sSaveW) * 2);
+            memcpy(PixelAt(screen, sSaveX, sSaveY + row), &sSave[size_t(row) * size_t(sSaveW)], size_t(sSaveW) * 2);
     sSaved = 0;
 }
 

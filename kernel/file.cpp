@@ -20,7 +20,7 @@ enum { DIRECTION_NONE = 0, DIRECTION_READ = 1, DIRECTION_WRITE = 2 };
 static uint8_t TumblerStart(const char* name) {
     std::string host = path_ToHost(name);
     uint32_t value = 0;
-    for (unsigned char c : host) value = (value * 31u + c) % 251u;
+    for (char c : host) value = (value * 31u + static_cast<unsigned char>(c)) % 251u;
     value = (value + uint32_t(host.size())) % 251u;
     return uint8_t(value);
 }
@@ -178,7 +178,9 @@ int CFile::Access(int* read, int* write, int* execute) {
     return 1;
 }
 
-int CFile::Access(int read, int write, int execute) {
+// Only the write permission can be given or taken here: the owner can always
+// read the file, and nothing the program writes is ever executable.
+int CFile::Access(int /*read*/, int write, int /*execute*/) {
     if (mState == STATE_UNNAMED) {
         Report("Undefined file on Access()");
         return 0;

@@ -77,7 +77,7 @@ void ReadBlock(uint32_t at) {
     if (g.mContents != 0) {
         uint8_t stored[kGameFileRecordSize];
         int storedSize = gameFile_StoredSize(code);
-        if (uint64_t(at) + kGameFileBlockHeaderSize + storedSize > g.mLength) Fail("Out of synch");
+        if (uint64_t(at) + kGameFileBlockHeaderSize + uint64_t(storedSize) > g.mLength) Fail("Out of synch");
         g.mFile.Read(stored, storedSize);
         gameFile_Unpack(code, stored, g.mRecord);
     }

@@ -3,10 +3,23 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 // Truncating float-to-int as the x86 does it: a value out of range or NaN
 // gives INT32_MIN instead of undefined behaviour.
 inline int32_t num_TruncToInt(double v) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
     return int32_t(v);
+}
+// Every float is exactly a double, so a float truncates the same way.
+inline int32_t num_TruncToInt(float v) { return num_TruncToInt(static_cast<double>(v)); }
+
+// Stores an integer into a narrower integer field as the x86 does: the low
+// bits are kept and a value out of range wraps.  Written out where the
+// program means that truncation, so that -Wconversion still catches the ones
+// it does not mean.
+template <typename To, typename From>
+constexpr To num_Narrow(From v) {
+    static_assert(std::is_integral_v<To> && std::is_integral_v<From>, "integers only");
+    return static_cast<To>(v);
 }

@@ -22,12 +22,12 @@ bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width,
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            uint16_t p = pixels[size_t(y) * pitch + x];
+            uint16_t p = pixels[size_t(y) * size_t(pitch) + size_t(x)];
             int r, g, b;
             if (is555) {
                 r = (p >> 10) & 31; g = (p >> 5) & 31; b = p & 31;

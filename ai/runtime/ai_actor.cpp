@@ -179,7 +179,7 @@ void CAIActor::Die() {
     SetCondition(3);
 }
 
-void CAIActor::Perceive(CAIActor* actor, float radius) {
+void CAIActor::Perceive(CAIActor* /*actor*/, float /*radius*/) {
     AIPerception& p = ai_kernel.perception;
     p.rowCount = 0;
     p.enemyCount = 0;

@@ -30,22 +30,22 @@ public:
 
     virtual void ProcessMessages();
     // The message handlers, by message type: 3, 5, 6, 1, 2, 7, 8, 9.
-    virtual void OnMissileHit(ai_message* message) {}
-    virtual void OnDeathSeen(ai_message* message) {}
-    virtual void OnAlarm(ai_message* message) {}
-    virtual void OnEnemyInView(ai_message* message) {}
-    virtual void OnViewClear(ai_message* message) {}
-    virtual void OnRoutCall(ai_message* message) {}
-    virtual void OnOpponentCall(ai_message* message) {}
-    virtual void OnMessage9(ai_message* message) {}
+    virtual void OnMissileHit(ai_message* /*message*/) {}
+    virtual void OnDeathSeen(ai_message* /*message*/) {}
+    virtual void OnAlarm(ai_message* /*message*/) {}
+    virtual void OnEnemyInView(ai_message* /*message*/) {}
+    virtual void OnViewClear(ai_message* /*message*/) {}
+    virtual void OnRoutCall(ai_message* /*message*/) {}
+    virtual void OnOpponentCall(ai_message* /*message*/) {}
+    virtual void OnMessage9(ai_message* /*message*/) {}
     virtual void SetAgentIndex(CAIAgent* agent, int32_t index);
     virtual int32_t GetAgentIndex(CAIAgent* agent) const;
     virtual CAIAgent* GetAgent(uint32_t classId) const;
     virtual void Die();
     virtual void Update();
     // The base actor refuses to join.
-    virtual int JoinAgent(CAIAgent* agent) { return 0; }
-    virtual void LeaveAgent(CAIAgent* agent) {}
+    virtual int JoinAgent(CAIAgent* /*agent*/) { return 0; }
+    virtual void LeaveAgent(CAIAgent* /*agent*/) {}
     virtual float GetRank() const { return 0.0f; }
     virtual float GetRating() const { return 0.0f; }
     virtual int32_t GetGroupId() const { return -1; }

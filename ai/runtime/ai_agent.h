@@ -25,11 +25,11 @@ public:
     virtual void Think();
     virtual void Start();
     // Base: the member is finished.
-    virtual int StepMember(int32_t index, int again) { return 1; }
-    virtual void SetDestination(float x, float y, int32_t facing) {}
-    virtual void PathReady(float* points, int32_t count) {}
-    virtual void MemberLeaves(int32_t index) { --activeCount; }
-    virtual void MemberJoins(int32_t index) { ++activeCount; }
+    virtual int StepMember(int32_t /*index*/, int /*again*/) { return 1; }
+    virtual void SetDestination(float /*x*/, float /*y*/, int32_t /*facing*/) {}
+    virtual void PathReady(float* /*points*/, int32_t /*count*/) {}
+    virtual void MemberLeaves(int32_t /*index*/) { --activeCount; }
+    virtual void MemberJoins(int32_t /*index*/) { ++activeCount; }
 
     // Never to the current tick; all ones parks the agent.
     static void ScheduleAt(CAIAgent* agent, uint32_t tick);

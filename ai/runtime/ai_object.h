@@ -46,9 +46,9 @@ public:                                                                         
     static void RegisterClass() { sClassEntry = aiClass_Register(#Name, &Name::Create); } \
     uint32_t GetClassId() const override { return sClassEntry->id; }                      \
     const char* GetClassName() const override { return sClassEntry->name; }               \
-    int IsClass(uint32_t id) const override { return id == sClassEntry->id; }             \
-    int IsKindOf(uint32_t id) const override {                                            \
-        return id == sClassEntry->id ? 1 : Base::IsKindOf(id);                            \
+    int IsClass(uint32_t classId) const override { return classId == sClassEntry->id; }   \
+    int IsKindOf(uint32_t classId) const override {                                       \
+        return classId == sClassEntry->id ? 1 : Base::IsKindOf(classId);                  \
     }                                                                                     \
                                                                                           \
 private:

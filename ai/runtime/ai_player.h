@@ -22,9 +22,9 @@ public:
     ~CAIPlayer() override;
 
     // The agent class for an order; a bare player answers none.
-    virtual const AIClassEntry* ChooseAgentClass(const AIClassEntry* requested,
-                                                 CAISelectionSet* selection,
-                                                 CAISelectionSet* targets) {
+    virtual const AIClassEntry* ChooseAgentClass(const AIClassEntry* /*requested*/,
+                                                 CAISelectionSet* /*selection*/,
+                                                 CAISelectionSet* /*targets*/) {
         return nullptr;
     }
     virtual void SetControl(int32_t type);

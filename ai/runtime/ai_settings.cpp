@@ -9,7 +9,7 @@ uint32_t ai_SetTicksPerSecond(uint32_t n) {
     // A rate of 0 would divide by zero in every tick.
     if (n == 0) trace_Error("Bad tick rate on ai_SetTicksPerSecond(%u)", n);
     ai_kernel.ticksPerSecond = n;
-    ai_kernel.secondsPerTick = float(1.0L / (long double)n);
+    ai_kernel.secondsPerTick = float(1.0L / static_cast<long double>(n));
     return n;
 }
 

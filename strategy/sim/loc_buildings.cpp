@@ -2,6 +2,7 @@
 // accounting of capacity by category.
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/ring_links.h"
+#include "kernel/numeric.h"
 
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
@@ -53,7 +54,8 @@ loc_building::loc_building(int buildingType, loc_building* neighbour, int buildi
         int amount = loc_BuildingAmount(buildingType, cat);
         capacity = amount;
         loc_CategoryTotals totals;
-        if (loc_CategoryTotalsOf(location, cat, &totals)) *totals.planned += amount;
+        if (loc_CategoryTotalsOf(location, cat, &totals))
+            *totals.planned = num_Narrow<int16_t>(*totals.planned + amount);
     }
     ring_LinkBefore(this, neighbour);
     if (location) {
@@ -88,8 +90,8 @@ void loc_CompleteBuilding(loc_eco* location, loc_building* building) {
         const strat_BuildingType* bt = strat_BuildingTypeOf(building->type);
         if (!bt || !(bt->categories & f.flag)) continue;
         int amount = loc_BuildingAmount(building->type, f.flag);
-        location->*f.planned -= amount;
-        location->*f.built += amount;
+        location->*f.planned = num_Narrow<int16_t>(location->*f.planned - amount);
+        location->*f.built = num_Narrow<int16_t>(location->*f.built + amount);
         location->*f.count += 1;
     }
 }

@@ -181,7 +181,7 @@ std::vector<std::string> Compose(const Composed& c) {
     for (int r = 0; r < 2; ++r)
         for (int col = 0; col < width; ++col) {
             int m = col + shift;
-            if (m >= 0 && m < 5 && mark[r][m] == '#') cell[top + r][col] = '#';
+            if (m >= 0 && m < 5 && mark[size_t(r)][size_t(m)] == '#') cell[size_t(top + r)][size_t(col)] = '#';
         }
     return cell;
 }

@@ -41,14 +41,15 @@ SpriteArt GlyphFrame(int glyph, const FontStyle& style) {
     art.pixels.assign(size_t(w) * size_t(h), 0);
     auto ink = [&](int x, int y) {
         int gx = x / s, gy = y / s;
-        return x >= 0 && y >= 0 && gy < int(rows.size()) && gx < int(rows[gy].size()) && rows[gy][gx] == '#';
+        return x >= 0 && y >= 0 && gy < int(rows.size()) && gx < int(rows[size_t(gy)].size()) &&
+               rows[size_t(gy)][size_t(gx)] == '#';
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint16_t p = 0;
             if (ink(x, y)) p = style.colour;
             else if (style.shadow && ink(x - 1, y - 1)) p = kShadow;
-            art.pixels[size_t(y) * w + x] = spriteGen_SafeColour(p);
+            art.pixels[size_t(y) * size_t(w) + size_t(x)] = spriteGen_SafeColour(p);
         }
     return art;
 }
@@ -109,7 +110,7 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
     // (the writer's 16-bit count would also wrap past 65,535 frames).
     for (size_t i = 0; i < banks->size(); ++i) {
         uint64_t bytes = 0;
-        for (const SpriteArt& a : frames[i]) bytes += 2ull * uint64_t(a.width) * uint64_t(a.height);
+        for (const SpriteArt& a : frames[i]) bytes += uint64_t{2} * uint64_t(a.width) * uint64_t(a.height);
         if (frames[i].size() > size_t(kMaxFrames) || bytes > kPixelPoolBytes) {
             *error = "sprite bank manifest: " + (*banks)[i].path + " has " + std::to_string(frames[i].size()) +
                      " frames of " + std::to_string(bytes) + " pixel bytes; at most " +

@@ -147,7 +147,8 @@ bool textDbSource_BuildFile(const std::string& path, TextDbFiles* files, std::st
 std::string textDbSource_Escape(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);

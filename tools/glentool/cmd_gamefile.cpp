@@ -67,7 +67,7 @@ bool ParseLine(const std::string& line, ListingBlock* block, std::string* error)
     }
     block->code = uint32_t(code);
     block->bytes.resize(size_t(size));
-    for (long i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size_t(size); ++i) {
         int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             *error = "not a hex digit in the record";

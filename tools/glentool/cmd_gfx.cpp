@@ -80,7 +80,7 @@ surface_type* StartImage(int width, int height) {
     surface_type* s = &gSurfaces[screen];
     for (int y = 0; y < s->height; ++y)
         for (int x = 0; x < s->width; ++x)
-            reinterpret_cast<uint16_t*>(s->pixels + size_t(y) * s->pitch)[x] = kSheetBackground;
+            reinterpret_cast<uint16_t*>(s->pixels + size_t(y) * size_t(s->pitch))[x] = kSheetBackground;
     return s;
 }
 
@@ -108,9 +108,9 @@ int DrawLabel(surface_type* s, const std::vector<SpriteArt>& fonts, int x, int y
         for (int r = 0; r < a.height; ++r)
             for (int c = 0; c < a.width; ++c) {
                 int px = x + a.xOffset + c, py = y + a.yOffset + r;
-                uint16_t v = a.pixels[size_t(r) * a.width + c];
+                uint16_t v = a.pixels[size_t(r) * size_t(a.width) + size_t(c)];
                 if (v && px >= 0 && py >= 0 && px < s->width && py < s->height)
-                    reinterpret_cast<uint16_t*>(s->pixels + size_t(py) * s->pitch)[px] = v;
+                    reinterpret_cast<uint16_t*>(s->pixels + size_t(py) * size_t(s->pitch))[px] = v;
             }
         x += a.width + a.xOffset;
     }
@@ -187,7 +187,7 @@ int Text(const char* fontText, const char* text, const char* out) {
     int width = draw2d_TextWidth(line.c_str(), int16_t(font));
     int height = 0;
     for (int g = 1; g <= kGlyphsPerFont; ++g)
-        if (const sprite_frame* h = draw2d_Frame(draw2d_GlyphFrame(font, g)))
+        if (const sprite_frame* h = draw2d_Frame(draw2d_GlyphFrame(int32_t(font), g)))
             height = std::max<int>(height, h->height + h->yOffset);
     if (width > 30000) {
         fprintf(stderr, "glentool gfx: the text is too long for one image\n");
