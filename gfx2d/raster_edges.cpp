@@ -72,7 +72,8 @@ bool raster_WalkEdges(int32_t count, const raster_Vertex* vertices, pix16_EdgeRe
         if (r0 > r1) continue;
         first = std::min(first, r0);
         last = std::max(last, r1);
-        const double ax = a.x, au = a.u, av = a.v, as = a.shade, scale = sWalk.scale;
+        const double ax = double(a.x), au = double(a.u), av = double(a.v), as = double(a.shade),
+                     scale = double(sWalk.scale);
         const double h = double(b.y) - double(a.y), dy = double(r0) - double(a.y);
         const double sx = (double(b.x) - ax) / h, su = (double(b.u) - au) / h * scale,
                      sv = (double(b.v) - av) / h * scale, ss = (double(b.shade) - as) / h;
