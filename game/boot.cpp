@@ -10,6 +10,7 @@
 #include "battle/equipment_codes.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/clan.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/strat_text.h"
 
@@ -31,5 +32,6 @@ void boot_RegisterAll() {
     loc_RegisterClasses();
     loc_RegisterPointers();
     stratText_Register();
+    clan_Register();
     rm_Register();
 }

@@ -29,3 +29,11 @@ void loc_CompleteBuilding(loc_eco* location, loc_building* building);
 
 // The stronghold building (type 1000 or above) standing at the cell, or null.
 loc_building* loc_FindGroupBuildingAt(loc_eco* location, int x, int y);
+
+// Among the locations of the location's clan, the first completed
+// stronghold strictly within the stronghold radius of the location's cell,
+// or null.
+loc_building* loc_FindClanStrongholdNear(const loc_eco* location);
+// 1 when the leader (0-based) is once in the location's leader list, 0 when
+// not; more than once warns and gives 0.
+int loc_CheckLeaderAssignment(const loc_eco* location, int leader);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "strategy/sim/clan_locations.h"
+#include "strategy/sim/clan_types.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
@@ -62,6 +64,12 @@ loc_eco::loc_eco(const char* locName, int flag, int owner, const loc_Position& p
     recipeFactors[1] = 0.2f;
     recipeFactors[2] = 0.0f;
     recipeFactors[3] = 0.0f;
+
+    // The tables exist only within a campaign (they go before the
+    // locations at its end): count only while they are there.
+    if (clan_record* c = clan_Get(clan)) ++c->locationCount;
+    if (territory_record* t = territory_Get(territory)) ++t->locationCount;
+    clan_AddLocation(clan, this);
 }
 
 void loc_eco::Relocate(const KernelRelocation& relocation) {
@@ -80,6 +88,10 @@ void loc_eco::Relocate(const KernelRelocation& relocation) {
 loc_eco::~loc_eco() {
     // An empty record (the class registry's) was never in the ring.
     if (!next) return;
+    if (clan_record* c = clan_Get(clan)) --c->locationCount;
+    if (territory_record* t = territory_Get(territory))
+        if (t->locationCount) --t->locationCount;
+    if (CClanLocationsList* list = clan_LocationList(clan)) list->Remove(this);
     --gStrat.locationCount;
     loc_eco* successor = ring_Unlink(this);
     gStrat.currentLocation = successor;

@@ -39,6 +39,13 @@ struct CClanLocationsList {
     CLocationReference* head;
     CLocationReference* tail;
 
+    // A new reference at the tail (score 0, time 0).
+    void Append(loc_eco* location);
+    // Deletes the location's reference; false when it is not in the list.
+    bool Remove(const loc_eco* location);
+    void DeleteAll();
+    int Count() const;
+
     void Relocate(const KernelRelocation& relocation) {
         relocation.Move(head);
         relocation.Move(tail);

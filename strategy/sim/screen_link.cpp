@@ -44,6 +44,20 @@ void screenLink_Reset() {
     gServices = &kHeadless;
 }
 
+void screenLink_FirstStartSetup() {
+    constexpr int kPlayerMajorIndex = 16;
+    constexpr uint8_t kPlayerClan = 3;  // major clan 16
+    gScreenLink.clansInPlay = 10;
+    gScreenLink.playerClan = kPlayerClan;
+    for (int i = 1; i <= SETUP_LEADER_PAIRS; ++i) {
+        gScreenLink.leaderPairs[i - 1][0] = uint8_t(2 * i + 1);
+        gScreenLink.leaderPairs[i - 1][1] = uint8_t(2 * i + 2);
+    }
+    gScreenLink.leaderPairs[kPlayerMajorIndex - 1][0] = 0;
+    gScreenLink.leaderPairs[kPlayerMajorIndex - 1][1] = 2;
+    gScreenLink.selectedLeader = -1;
+}
+
 void screenLink_RegisterPointers() {
     CKernel& kernel = kernel_Create();
     for (uint8_t*& layer : gScreenLink.mapLayers) kernel.RegisterBss(&layer, STATE_STRATEGIC);

@@ -19,6 +19,7 @@ constexpr int EVENT_PAGE_COUNT = 80;
 constexpr int EVENT_TEXT_SIZE = 256;
 constexpr int MAP_LAYER_COUNT = 5;
 constexpr int MAP_LAYER_HEIGHT = 0;  // index of layer 1
+constexpr int SETUP_LEADER_PAIRS = 17;
 
 // Called with (answer index, data) when the player answers; returns 1.
 using event_Handler = int (*)(int answer, void* data);
@@ -97,6 +98,15 @@ struct screenLink_State {
     int32_t mapWidth;
     int32_t mapHeight;
     uint8_t* mapLayers[MAP_LAYER_COUNT];
+    // The campaign set-up record's fields the simulation reads: the clan the
+    // player leads in campaign one, the major clans in play (the turn table
+    // takes majors 1 to this count minus one) and the two start leaders of
+    // each major clan index 1..17 (pair i at index i - 1, 0-based leaders).
+    uint8_t playerClan;
+    uint8_t clansInPlay;
+    uint8_t leaderPairs[SETUP_LEADER_PAIRS][2];
+    // The leaders screen's selected leader, -1 none.
+    int16_t selectedLeader;
     // Headless stand-in: the pages posted since the last reset, the last
     // of them kept in the page ring.
     int32_t postedCount;
@@ -108,6 +118,10 @@ extern screenLink_State gScreenLink;
 void screenLink_RegisterPointers();
 // Clears the state and puts the headless stand-in back.
 void screenLink_Reset();
+// The set-up record's values at a first start: 10 clans in play, the player
+// leading major clan 16, pair i = (2i + 1, 2i + 2) and the player's own pair
+// (0, 2).
+void screenLink_FirstStartSetup();
 // The n-th page posted since the reset (0 the first), while it is still in
 // the ring; null otherwise.
 const event_type* screenLink_Posted(int n);

@@ -7,6 +7,7 @@
 #include "kernel/dad.h"
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
+#include "strategy/sim/leader.h"
 
 char* gTextDbPool;
 uint32_t* gTextDbOffsets;
@@ -74,11 +75,19 @@ void Install(void* pool, uint32_t poolSize, void* offsets, uint32_t offsetsSize)
         err_Warning("DANGER: Script header file is out of sync with script data file.");
 }
 
+// A new campaign makes its leaders before it loads the texts: loading
+// frees only the texts.
+void FreeText() {
+    if (gTextDbPool) gKernel->Free(gTextDbPool);
+    if (gTextDbOffsets) gKernel->Free(gTextDbOffsets);
+    textDb_Reset();
+}
+
 }  // namespace
 
 void textDb_Load() {
     // Every strategic start loads anew: the previous blocks go first.
-    rm_FreeTextAndLeaders();
+    FreeText();
     uint32_t poolSize = 0, offsetsSize = 0;
     void* pool = ReadWhole(kTextDbPoolPath, &poolSize);
     void* offsets = ReadWhole(kTextDbOffsetsPath, &offsetsSize);
@@ -86,7 +95,7 @@ void textDb_Load() {
 }
 
 void textDb_LoadBytes(const void* pool, uint32_t poolSize, const void* offsets, uint32_t offsetsSize) {
-    rm_FreeTextAndLeaders();
+    FreeText();
     void* p = PinnedBlock(poolSize);
     if (poolSize) std::memcpy(p, pool, poolSize);
     void* o = PinnedBlock(offsetsSize);
@@ -108,10 +117,8 @@ const char* textDb_Text(int id) {
 }
 
 void rm_FreeTextAndLeaders() {
-    // The leader array joins these when the leaders exist.
-    if (gTextDbPool) gKernel->Free(gTextDbPool);
-    if (gTextDbOffsets) gKernel->Free(gTextDbOffsets);
-    textDb_Reset();
+    FreeText();
+    leader_FreeArray();
 }
 
 void textDb_Reset() {

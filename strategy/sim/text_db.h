@@ -37,7 +37,7 @@ int textDb_Count();
 // Text of an id; an id outside the database gives "" (with one warning per
 // load).
 const char* textDb_Text(int id);
-// Frees the database (and, once it exists, the leader array).
+// Frees the database and the leader array.
 void rm_FreeTextAndLeaders();
 
 // The global message parameters that callers set before formatting.
@@ -74,6 +74,10 @@ msgArgKind textDb_ParamKind(textDb_Param param);
 // The message buffer after formatting text(id) with the form's parameters.
 // Forms 4, 28, 32, 41, 42 and numbers outside 1 to 43 leave it unchanged.
 const char* textDb_Format(int id, int form);
+
+// The text of clan a's relation level toward b: texts 609 (not met) to 614;
+// "ooops" for any other level.
+const char* textDb_RelationText(int a, int b);
 
 // Registers the database's two pointers for the strategic heap image.
 void textDb_RegisterPointers();

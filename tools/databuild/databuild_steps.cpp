@@ -2,6 +2,7 @@
 // Sources first, so that a hand-written file wins over a generated one of
 // the same archive path.
 #include "tools/databuild/databuild_aiscripts.h"
+#include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_spritebanks.h"
@@ -17,6 +18,7 @@ const DataStep kSteps[] = {
     {"AI boot scripts", databuild_AiScripts},
     {"text database", databuild_TextDb},
     {"palettes", databuild_Palettes},
+    {"campaign maps", databuild_CampaignMaps},
 };
 
 }  // namespace

@@ -42,7 +42,11 @@ const Command kCommands[] = {
                                 "  glentool script check FILE...   only report their errors"},
     {"strat", glentool_Strat, "strat calendar SECONDS...\n"
                               "                         walk the calendar from a campaign's start,\n"
-                              "                         one advance and one line per argument"},
+                              "                         one advance and one line per argument\n"
+                              "  glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
+                              "                         draw the campaign map's territories\n"
+                              "  glentool strat clans   the clan table of a new campaign\n"
+                              "  glentool strat leaders [--stats FILE]   the leader table as read"},
     {"tex", glentool_Tex, "tex info FILE          print a .3df texture's header, one field a line\n"
                           "  glentool tex png FILE OUT.png [--palette P.3df] [--chain]\n"
                           "                         draw its largest level, or all levels side by side"},

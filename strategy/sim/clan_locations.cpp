@@ -1,0 +1,75 @@
+// clan_locations.cpp -- the clans' location lists.
+#include "strategy/sim/clan_locations.h"
+
+clan_LocationLists* gClanLocations = nullptr;
+
+void CLocationReference::Relocate(const KernelRelocation& relocation) {
+    relocation.Move(location);
+    relocation.Move(next);
+    relocation.Move(prev);
+}
+
+void CClanLocationsList::Append(loc_eco* location) {
+    auto* ref = new CLocationReference();
+    ref->location = location;
+    ref->prev = tail;
+    if (tail) tail->next = ref;
+    else head = ref;
+    tail = ref;
+}
+
+bool CClanLocationsList::Remove(const loc_eco* location) {
+    for (CLocationReference* ref = head; ref; ref = ref->next) {
+        if (ref->location != location) continue;
+        if (ref->prev) ref->prev->next = ref->next;
+        else head = ref->next;
+        if (ref->next) ref->next->prev = ref->prev;
+        else tail = ref->prev;
+        delete ref;
+        return true;
+    }
+    return false;
+}
+
+void CClanLocationsList::DeleteAll() {
+    CLocationReference* ref = head;
+    while (ref) {
+        CLocationReference* after = ref->next;
+        delete ref;
+        ref = after;
+    }
+    head = tail = nullptr;
+}
+
+int CClanLocationsList::Count() const {
+    int n = 0;
+    for (const CLocationReference* ref = head; ref; ref = ref->next) ++n;
+    return n;
+}
+
+void clan_LocationLists::Relocate(const KernelRelocation& relocation) {
+    for (CClanLocationsList& list : lists) list.Relocate(relocation);
+}
+
+clan_LocationLists::~clan_LocationLists() {
+    for (CClanLocationsList& list : lists) list.DeleteAll();
+}
+
+CClanLocationsList* clan_LocationList(int clan) {
+    if (!gClanLocations || clan < 0 || clan > CLAN_LAST) return nullptr;
+    return &gClanLocations->lists[clan];
+}
+
+void clan_CreateLocationLists() {
+    clan_FreeLocationLists();
+    gClanLocations = new clan_LocationLists();
+}
+
+void clan_FreeLocationLists() {
+    delete gClanLocations;
+    gClanLocations = nullptr;
+}
+
+void clan_AddLocation(int clan, loc_eco* location) {
+    if (CClanLocationsList* list = clan_LocationList(clan)) list->Append(location);
+}
