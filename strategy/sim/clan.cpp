@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/kernel.h"
+#include "kernel/numeric.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_eco.h"
@@ -179,9 +180,9 @@ void clan_SumStatistics() {
     loc_eco* l = start;
     do {
         if (clan_record* c = clan_Get(l->clan)) {
-            c->population = int32_t(double(c->population) + double(l->population));
+            c->population = num_TruncToInt(double(c->population) + double(l->population));
             c->leaderCount = uint8_t(c->leaderCount + l->leaderCount);
-            c->money = int32_t(double(c->money) + double(l->money));
+            c->money = num_TruncToInt(double(c->money) + double(l->money));
             ++c->locationCount;
         }
         l = l->next;

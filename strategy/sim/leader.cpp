@@ -9,6 +9,7 @@
 
 #include "kernel/crand.h"
 #include "kernel/failure.h"
+#include "kernel/numeric.h"
 #include "kernel/tokparse.h"
 #include "kernel/tokscan.h"
 #include "kernel/trace.h"
@@ -92,9 +93,11 @@ float leader_Fame(const leaders_type& l) {
 }
 
 int16_t leader_Worth(const leaders_type& l) {
-    return int16_t(int(double(l.leadership) + double(l.combat) + double(l.brawn) + 2 * double(l.brain) +
-                       double(l.stealth) + double(l.diplomacy) + 3 * double(l.rank) +
-                       3 * double(leader_Fame(l))));
+    // Statistics come from a file: a sum past the int range takes the
+    // program's one out-of-range meaning rather than undefined behaviour.
+    return int16_t(num_TruncToInt(double(l.leadership) + double(l.combat) + double(l.brawn) +
+                                  2 * double(l.brain) + double(l.stealth) + double(l.diplomacy) +
+                                  3 * double(l.rank) + 3 * double(leader_Fame(l))));
 }
 
 float leader_RatingOf(int leader) {
@@ -149,7 +152,7 @@ void leader_LoadStatsText(const char* name, const char* text, uint32_t size, uin
         if (!tok_ReadString(label, tok, name)) BadStats(name, "the start leader pairs end early");
         for (int k = 0; k < 2; ++k) {
             int32_t leader = integer("the start leader pairs end early");
-            if (leader >= LEADER_COUNT) BadStats(name, "a start leader is not one of the 60 leaders");
+            if (leader < 0 || leader >= LEADER_COUNT) BadStats(name, "a start leader is not one of the 60 leaders");
             gLeaderPairsRead[i][k] = uint8_t(leader);
             // The file's pairs stand in for the set-up record's pairs 1-16.
             gScreenLink.leaderPairs[i][k] = uint8_t(leader);
@@ -170,10 +173,10 @@ void leader_LoadStatsText(const char* name, const char* text, uint32_t size, uin
             warned = true;
             continue;
         }
-        if (v[0] >= LEADER_FORENAMES) BadStats(name, "a forename number is above 49");
-        if (v[1] >= LEADER_SURNAMES) BadStats(name, "a surname number is above 59");
-        if (v[10] > LEADER_WEAPON_MAX) BadStats(name, "a weapon is above 24");
-        if (v[11] > LEADER_EQUIPMENT_MAX || v[12] > LEADER_EQUIPMENT_MAX)
+        if (v[0] < 0 || v[0] >= LEADER_FORENAMES) BadStats(name, "a forename number is above 49");
+        if (v[1] < 0 || v[1] >= LEADER_SURNAMES) BadStats(name, "a surname number is above 59");
+        if (v[10] < 0 || v[10] > LEADER_WEAPON_MAX) BadStats(name, "a weapon is above 24");
+        if (v[11] < 0 || v[12] < 0 || v[11] > LEADER_EQUIPMENT_MAX || v[12] > LEADER_EQUIPMENT_MAX)
             BadStats(name, "an equipment code is above 3");
         leaders_type& l = gLeaderStats[given++];
         l.forename = int16_t(LEADER_FORENAME_FIRST + v[0]);
