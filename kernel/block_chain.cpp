@@ -3,8 +3,14 @@
 #include "kernel/block_chain.h"
 
 #include <cstring>
+#include <memory_resource>
+#include <set>
 
 #include "kernel/trace.h"
+
+#if GLEN_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 static inline uint64_t NextOf(uint64_t header) { return header & ~uint64_t(3); }
 static inline uint32_t TagOf(uint64_t header) { return uint32_t(header & 3); }
@@ -23,82 +29,182 @@ static inline uint64_t StepDown(const BlockChain* c, uint64_t offset) {
     return next;
 }
 
+// ---- poisoning ----
+
+void chain_Poison(const BlockChain* c, uint64_t offset, uint64_t bytes) {
+#if GLEN_ASAN
+    if (bytes) ASAN_POISON_MEMORY_REGION(c->base + offset, bytes);
+#else
+    (void)c, (void)offset, (void)bytes;
+#endif
+}
+
+void chain_Unpoison(const BlockChain* c, uint64_t offset, uint64_t bytes) {
+#if GLEN_ASAN
+    if (bytes) ASAN_UNPOISON_MEMORY_REGION(c->base + offset, bytes);
+#else
+    (void)c, (void)offset, (void)bytes;
+#endif
+}
+
+// Word by word through a volatile pointer: the compiler may not turn it into
+// a (checked) call of memcpy.  Offsets and lengths are multiples of 8.
+GLEN_NO_ASAN void chain_CopyOut(const BlockChain* c, uint64_t offset, void* to, uint64_t bytes) {
+#if GLEN_ASAN
+    const volatile uint64_t* from = reinterpret_cast<const volatile uint64_t*>(c->base + offset);
+    uint8_t* out = static_cast<uint8_t*>(to);
+    for (uint64_t i = 0; i < bytes / 8; ++i) {
+        uint64_t word = from[i];
+        memcpy(out + 8 * i, &word, 8);
+    }
+#else
+    memcpy(to, c->base + offset, bytes);
+#endif
+}
+
+#if GLEN_ASAN
+// How many bytes from the offset are addressable (a moved payload takes its
+// own length with it).
+static uint64_t Addressable(const BlockChain* c, uint64_t offset, uint64_t bytes) {
+    if (!bytes) return 0;
+    void* poisoned = __asan_region_is_poisoned(c->base + offset, bytes);
+    return poisoned ? uint64_t(static_cast<uint8_t*>(poisoned) - (c->base + offset)) : bytes;
+}
+#endif
+
+// ---- the free index ----
+
+// A key orders by size, then offset: both are multiples of 8 below 2^35.
+struct ChainIndex {
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::set<uint64_t> up{&pool};
+    std::pmr::set<uint64_t> down{&pool};
+};
+
+void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
+
+static inline uint64_t KeyOf(uint64_t offset, uint64_t size) { return (size >> 3) << 32 | offset >> 3; }
+static inline uint64_t OffsetOfKey(uint64_t key) { return (key & 0xFFFFFFFFu) << 3; }
+static inline uint64_t SizeOfKey(uint64_t key) { return (key >> 32) << 3; }
+
+static inline std::pmr::set<uint64_t>& FreeSet(const BlockChain* c, bool down) {
+    return down ? c->index->down : c->index->up;
+}
+
+static inline void IndexAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
+    FreeSet(c, down).insert(KeyOf(offset, size));
+}
+
+static inline void IndexRemove(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
+    FreeSet(c, down).erase(KeyOf(offset, size));
+}
+
+static void RebuildUp(BlockChain* c) {
+    c->index->up.clear();
+    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
+        uint64_t next = StepUp(c, b);
+        if (TagOf(chain_Header(c, b)) == BLOCK_FREE) IndexAdd(c, false, b, next - b);
+        b = next;
+    }
+}
+
+static void RebuildDown(BlockChain* c) {
+    c->index->down.clear();
+    if (!c->twoEnded) return;
+    for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
+        uint64_t next = StepDown(c, b);
+        if (TagOf(chain_Header(c, b)) == BLOCK_FREE) IndexAdd(c, true, b, next - b);
+        b = next;
+    }
+}
+
+// ---- the chain ----
+
 void chain_Init(BlockChain* c, void* base, uint64_t size, bool twoEnded) {
     c->base = static_cast<uint8_t*>(base);
     c->size = size & ~(kBlockGranule - 1);
+    if (c->size >= (uint64_t(1) << 35)) trace_Error("Cannot allocate memory");
     c->twoEnded = twoEnded;
+    if (!c->index) c->index.reset(new ChainIndex);
     chain_Reset(c);
 }
 
 void chain_Reset(BlockChain* c) {
     c->top = 0;
-    chain_Header(c, 0) = 0;
+    chain_SetHeader(c, 0, 0);
     if (c->twoEnded) {
         c->downEnd = c->size - kBlockHeader;
-        chain_Header(c, c->downEnd) = 0;
+        chain_SetHeader(c, c->downEnd, 0);
     } else {
         c->downEnd = c->size;
     }
     c->bottom = c->downEnd;
+    c->used = 0;
+    c->index->up.clear();
+    c->index->down.clear();
+    chain_Poison(c, 0, c->size);
 }
 
-static void ZeroPayload(BlockChain* c, uint64_t offset, uint64_t blockSize) {
+// A block handed out: its whole payload zeroed (images save the slack too),
+// then only the n bytes asked for left addressable.
+static void* HandOut(BlockChain* c, uint64_t offset, uint64_t blockSize, uint64_t n) {
+    c->used += blockSize;
+    chain_Unpoison(c, offset + kBlockHeader, blockSize - kBlockHeader);
     memset(c->base + offset + kBlockHeader, 0, blockSize - kBlockHeader);
+    chain_Poison(c, offset + kBlockHeader, blockSize - kBlockHeader);
+    chain_Unpoison(c, offset + kBlockHeader, n);
+    return chain_Payload(c, offset);
 }
 
-void* chain_Carve(BlockChain* c, uint64_t s, uint32_t tag) {
+void* chain_Carve(BlockChain* c, uint64_t n, uint32_t tag) {
+    uint64_t s = chain_BlockSize(n);
     // The new upward end marker needs its own header below the bottom.
     if (s > c->bottom || c->top + s >= c->bottom) return nullptr;
     uint64_t block;
     if (tag == BLOCK_DOWN && c->twoEnded) {
         block = c->bottom - s;
-        chain_Header(c, block) = c->bottom | BLOCK_DOWN;
+        chain_SetHeader(c, block, c->bottom | BLOCK_DOWN);
         c->bottom = block;
     } else {
         block = c->top;
-        chain_Header(c, block) = (block + s) | tag;
+        chain_SetHeader(c, block, (block + s) | tag);
         c->top = block + s;
-        chain_Header(c, c->top) = 0;
+        chain_SetHeader(c, c->top, 0);
     }
-    ZeroPayload(c, block, s);
-    return chain_Payload(c, block);
+    return HandOut(c, block, s, n);
 }
 
-void* chain_BestFit(BlockChain* c, uint64_t s, uint32_t tag) {
+void* chain_BestFit(BlockChain* c, uint64_t n, uint32_t tag) {
+    uint64_t s = chain_BlockSize(n);
     bool down = tag == BLOCK_DOWN && c->twoEnded;
-    uint64_t best = kNoBlock, bestSize = 0;
-    for (uint64_t b = down ? c->bottom : 0; chain_Header(c, b) != 0;) {
-        uint64_t header = chain_Header(c, b);
-        uint64_t next = down ? StepDown(c, b) : StepUp(c, b);
-        if (TagOf(header) == BLOCK_FREE) {
-            uint64_t length = next - b;
-            if (length == s) {
-                best = b;
-                bestSize = length;
-                break;
-            }
-            if (length > s && (best == kNoBlock || length < bestSize)) {
-                best = b;
-                bestSize = length;
-            }
-        }
-        b = next;
-    }
-    if (best == kNoBlock) return nullptr;
-    uint64_t next = NextOf(chain_Header(c, best));
+    // The walk this replaces took an exact fit at once, else the smallest
+    // larger block, the first met (the lowest) among equals: together, the
+    // smallest (size, offset) at or above (s, 0).
+    std::pmr::set<uint64_t>& set = FreeSet(c, down);
+    auto it = set.lower_bound(KeyOf(0, s));
+    if (it == set.end()) return nullptr;
+    uint64_t best = OffsetOfKey(*it), bestSize = SizeOfKey(*it);
+    uint64_t header = chain_Header(c, best);
+    uint64_t next = NextOf(header);
+    if (TagOf(header) != BLOCK_FREE || next - best != bestSize)
+        trace_Error(down ? "Downward heap is corrupt" : "Upward heap is corrupt");
+    set.erase(it);
     if (bestSize == s) {
-        chain_Header(c, best) = next | tag;
+        chain_SetHeader(c, best, next | tag);
     } else {
-        chain_Header(c, best) = (best + s) | tag;
-        chain_Header(c, best + s) = next;  // the rest stays free
+        chain_SetHeader(c, best, (best + s) | tag);
+        chain_SetHeader(c, best + s, next);  // the rest stays free
+        IndexAdd(c, down, best + s, bestSize - s);
     }
-    ZeroPayload(c, best, s);
-    return chain_Payload(c, best);
+    return HandOut(c, best, s, n);
 }
 
 static void PopDownward(BlockChain* c) {
-    while (chain_Header(c, c->bottom) != 0 && TagOf(chain_Header(c, c->bottom)) == BLOCK_FREE)
-        c->bottom = StepDown(c, c->bottom);
+    while (chain_Header(c, c->bottom) != 0 && TagOf(chain_Header(c, c->bottom)) == BLOCK_FREE) {
+        uint64_t next = StepDown(c, c->bottom);
+        IndexRemove(c, true, c->bottom, next - c->bottom);
+        c->bottom = next;
+    }
 }
 
 void chain_Merge(BlockChain* c) {
@@ -108,12 +214,16 @@ void chain_Merge(BlockChain* c) {
         if (TagOf(header) == BLOCK_FREE) {
             uint64_t following = chain_Header(c, next);
             if (following == 0) {  // a free run reaching the top goes back to it
-                chain_Header(c, b) = 0;
+                IndexRemove(c, false, b, next - b);
+                chain_SetHeader(c, b, 0);
                 c->top = b;
                 break;
             }
             if (TagOf(following) == BLOCK_FREE) {
-                chain_Header(c, b) = following;
+                IndexRemove(c, false, b, next - b);
+                IndexRemove(c, false, next, NextOf(following) - next);
+                IndexAdd(c, false, b, NextOf(following) - b);
+                chain_SetHeader(c, b, following);
                 continue;
             }
         }
@@ -125,29 +235,67 @@ void chain_Merge(BlockChain* c) {
         uint64_t header = chain_Header(c, b);
         uint64_t next = StepDown(c, b);
         // The downward end marker is not a block and is never absorbed.
-        if (TagOf(header) == BLOCK_FREE && chain_Header(c, next) != 0 &&
-            TagOf(chain_Header(c, next)) == BLOCK_FREE) {
-            chain_Header(c, b) = chain_Header(c, next);
+        uint64_t following = chain_Header(c, next);
+        if (TagOf(header) == BLOCK_FREE && following != 0 && TagOf(following) == BLOCK_FREE) {
+            IndexRemove(c, true, b, next - b);
+            IndexRemove(c, true, next, NextOf(following) - next);
+            IndexAdd(c, true, b, NextOf(following) - b);
+            chain_SetHeader(c, b, following);
             continue;
         }
         b = next;
     }
 }
 
+void chain_Rebuild(BlockChain* c) {
+    chain_Poison(c, 0, c->size);
+    c->used = 0;
+    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
+        uint64_t next = StepUp(c, b);
+        if (TagOf(chain_Header(c, b)) != BLOCK_FREE) {
+            c->used += next - b;
+            chain_Unpoison(c, b + kBlockHeader, next - b - kBlockHeader);
+        }
+        b = next;
+    }
+    if (c->twoEnded) {
+        for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
+            uint64_t next = StepDown(c, b);
+            if (TagOf(chain_Header(c, b)) != BLOCK_FREE) {
+                c->used += next - b;
+                chain_Unpoison(c, b + kBlockHeader, next - b - kBlockHeader);
+            }
+            b = next;
+        }
+    }
+    RebuildUp(c);
+    RebuildDown(c);
+}
+
+void chain_DropDownward(BlockChain* c) {
+    if (!c->twoEnded) return;
+    for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
+        uint64_t next = StepDown(c, b);
+        if (TagOf(chain_Header(c, b)) != BLOCK_FREE) c->used -= next - b;
+        b = next;
+    }
+    chain_Poison(c, c->bottom, c->downEnd - c->bottom);
+    c->bottom = c->downEnd;
+    c->index->down.clear();
+}
+
 void* chain_Alloc(BlockChain* c, uint64_t n, uint32_t tag) {
-    uint64_t s = chain_BlockSize(n);
-    if (void* p = chain_Carve(c, s, tag)) return p;
-    if (void* p = chain_BestFit(c, s, tag)) return p;
+    if (void* p = chain_Carve(c, n, tag)) return p;
+    if (void* p = chain_BestFit(c, n, tag)) return p;
     chain_Merge(c);
-    return chain_BestFit(c, s, tag);
+    return chain_BestFit(c, n, tag);
 }
 
 void* chain_AllocReuse(BlockChain* c, uint64_t n, uint32_t tag) {
-    uint64_t s = chain_BlockSize(n);
-    if (void* p = chain_BestFit(c, s, tag)) return p;
+    if (void* p = chain_BestFit(c, n, tag)) return p;
     chain_Merge(c);
-    if (void* p = chain_BestFit(c, s, tag)) return p;
-    return chain_Carve(c, s, tag);
+    if (void* p = chain_BestFit(c, n, tag)) return p;
+    return chain_Carve(c, n, tag);
 }
 
 // The header offset of a payload pointer that must lie in the region.
@@ -165,22 +313,55 @@ void chain_Free(BlockChain* c, void* p) {
     uint64_t header = chain_Header(c, b);
     if (header == 0 || TagOf(header) == BLOCK_FREE) trace_Error("Pointer to free memory");
     uint64_t next = NextOf(header);
-    chain_Header(c, b) = next;
     if (TagOf(header) == BLOCK_DOWN && b >= c->bottom && c->twoEnded) {
+        if (next <= b || next > c->downEnd) trace_Error("Downward heap is corrupt");
+        chain_SetHeader(c, b, next);
+        c->used -= next - b;
+        chain_Poison(c, b, next - b);
+        IndexAdd(c, true, b, next - b);
         PopDownward(c);
         return;
     }
     if (next > c->top || next <= b) trace_Error("Upward heap is corrupt");
+    c->used -= next - b;
+    chain_Poison(c, b, next - b);
     uint64_t following = chain_Header(c, next);
     if (following == 0) {
-        chain_Header(c, b) = 0;
+        chain_SetHeader(c, b, 0);
         c->top = b;
     } else if (TagOf(following) == BLOCK_FREE) {
-        chain_Header(c, b) = following;
+        IndexRemove(c, false, next, NextOf(following) - next);
+        chain_SetHeader(c, b, following);
+        IndexAdd(c, false, b, NextOf(following) - b);
+    } else {
+        chain_SetHeader(c, b, next);
+        IndexAdd(c, false, b, next - b);
     }
 }
 
-uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, void* context) {
+// Moves a run of blocks down by delta (negative).  Under the sanitizer each
+// block moves alone, its payload's addressable length with it, and the places
+// it left are poisoned.
+static void MoveRun(BlockChain* c, uint64_t runStart, uint64_t runEnd, int64_t delta) {
+#if GLEN_ASAN
+    for (uint64_t r = runStart; r < runEnd;) {
+        // The header already holds the moved block's next offset.
+        uint64_t next = NextOf(chain_Header(c, r)) - uint64_t(delta);
+        uint64_t to = r + uint64_t(delta);
+        uint64_t length = Addressable(c, r + kBlockHeader, next - r - kBlockHeader);
+        chain_Unpoison(c, to, next - to);
+        memmove(c->base + to, c->base + r, next - r);
+        chain_Poison(c, to, next - to);
+        chain_Unpoison(c, to + kBlockHeader, length);
+        r = next;
+    }
+#else
+    memmove(c->base + runStart + uint64_t(delta), c->base + runStart, runEnd - runStart);
+#endif
+}
+
+static uint64_t CompactRuns(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved,
+                            void* context) {
     uint64_t oldTop = c->top;
     uint64_t dest = kNoBlock;  // the first free byte the next run slides down to
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
@@ -197,7 +378,7 @@ uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, 
         }
         if (pinned && pinned(context, b)) {
             // A pinned block stands: the space before it stays one free block.
-            chain_Header(c, dest) = b;
+            chain_SetHeader(c, dest, b);
             dest = kNoBlock;
             b = next;
             continue;
@@ -216,18 +397,18 @@ uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, 
         int64_t delta = int64_t(dest) - int64_t(runStart);
         for (uint64_t r = runStart; r < runEnd;) {
             uint64_t h = chain_Header(c, r);
-            chain_Header(c, r) = (NextOf(h) + uint64_t(delta)) | TagOf(h);
+            chain_SetHeader(c, r, (NextOf(h) + uint64_t(delta)) | TagOf(h));
             r = NextOf(h);
         }
-        memmove(c->base + dest, c->base + runStart, runEnd - runStart);
+        MoveRun(c, runStart, runEnd, delta);
         uint64_t gap = dest + (runEnd - runStart);
         if (endHeader == 0) {
-            chain_Header(c, gap) = 0;
+            chain_SetHeader(c, gap, 0);
             c->top = gap;
         } else if (endIsFree) {
-            chain_Header(c, gap) = endHeader;  // the gap joins the free block after the run
+            chain_SetHeader(c, gap, endHeader);  // the gap joins the free block after the run
         } else {
-            chain_Header(c, gap) = runEnd;     // the gap ends at a pinned block
+            chain_SetHeader(c, gap, runEnd);     // the gap ends at a pinned block
         }
         // A run ending in an empty block (a bare header) has that block's
         // payload pointer at the run's end: the window reaches over it, or
@@ -241,10 +422,18 @@ uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, 
         b = endIsFree ? NextOf(endHeader) : runEnd;
     }
     if (dest != kNoBlock) {  // free space reaching the end marker goes back to the top
-        chain_Header(c, dest) = 0;
+        chain_SetHeader(c, dest, 0);
         c->top = dest;
     }
     return oldTop - c->top;
+}
+
+uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, void* context) {
+    uint64_t won = CompactRuns(c, pinned, moved, context);
+    // Free blocks were joined and moved wholesale: the upward index is made
+    // again from the compacted chain.
+    RebuildUp(c);
+    return won;
 }
 
 void* chain_BlockOf(const BlockChain* c, const void* p) {
@@ -344,4 +533,69 @@ uint64_t chain_TotalUsed(const BlockChain* c) {
         }
     }
     return total;
+}
+
+void chain_Check(const BlockChain* c) {
+    if (c->size < 2 * kBlockHeader || c->top % kBlockGranule != 0 ||
+        c->top + kBlockHeader > c->bottom || c->bottom > c->downEnd ||
+        c->downEnd > c->size || chain_Header(c, c->top) != 0)
+        trace_Error("Heap check: the ends are corrupt");
+    if (c->twoEnded && chain_Header(c, c->downEnd) != 0)
+        trace_Error("Heap check: the ends are corrupt");
+    uint64_t used = 0, freeUp = 0, freeDown = 0;
+    const ChainIndex& index = *c->index;
+    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
+        uint64_t header = chain_Header(c, b);
+        uint64_t next = StepUp(c, b);
+        if (next % kBlockGranule != 0) trace_Error("Upward heap is corrupt");
+        if (TagOf(header) == BLOCK_FREE) {
+            ++freeUp;
+            if (!index.up.count(KeyOf(b, next - b))) trace_Error("Heap check: free index is wrong");
+        } else {
+            used += next - b;
+        }
+        b = next;
+    }
+    if (c->twoEnded) {
+        for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
+            uint64_t header = chain_Header(c, b);
+            uint64_t next = StepDown(c, b);
+            if (next % kBlockGranule != 0 ||
+                (TagOf(header) != BLOCK_FREE && TagOf(header) != BLOCK_DOWN))
+                trace_Error("Downward heap is corrupt");
+            if (TagOf(header) == BLOCK_FREE) {
+                ++freeDown;
+                if (!index.down.count(KeyOf(b, next - b)))
+                    trace_Error("Heap check: free index is wrong");
+            } else {
+                used += next - b;
+            }
+            b = next;
+        }
+    }
+    if (used != c->used) trace_Error("Heap check: used total is wrong");
+    if (index.up.size() != freeUp || index.down.size() != freeDown)
+        trace_Error("Heap check: free index is wrong");
+}
+
+uint64_t chain_UsedBlockHolding(const BlockChain* c, const void* p) {
+    uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    uintptr_t base = reinterpret_cast<uintptr_t>(c->base);
+    if (address <= base || address - base > c->downEnd) return kNoBlock;
+    uint64_t target = address - base;
+    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
+        uint64_t next = StepUp(c, b);
+        if (b < target && target <= next)
+            return TagOf(chain_Header(c, b)) != BLOCK_FREE ? b : kNoBlock;
+        b = next;
+    }
+    if (c->twoEnded) {
+        for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
+            uint64_t next = StepDown(c, b);
+            if (b < target && target <= next)
+                return TagOf(chain_Header(c, b)) != BLOCK_FREE ? b : kNoBlock;
+            b = next;
+        }
+    }
+    return kNoBlock;
 }

@@ -27,6 +27,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+// The sanitizer build tells AddressSanitizer which bytes of a chain the
+// program may touch: payloads handed out are addressable, everything else
+// (headers, free blocks, the room between the ends, the slack past a payload)
+// is poisoned.  The chain's own code reads and writes headers unchecked.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLEN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLEN_ASAN 1
+#endif
+#endif
+#ifndef GLEN_ASAN
+#define GLEN_ASAN 0
+#endif
+#if GLEN_ASAN
+#define GLEN_NO_ASAN __attribute__((no_sanitize_address))
+#else
+#define GLEN_NO_ASAN
+#endif
 
 enum BlockTag : uint32_t {
     BLOCK_FREE = 0,
@@ -44,6 +65,13 @@ constexpr uint64_t chain_BlockSize(uint64_t n) {
     return kBlockHeader + ((n + kBlockGranule - 1) & ~(kBlockGranule - 1));
 }
 
+// The free blocks of both chains ordered by (size, offset), kept beside the
+// region (never in it), so best fit takes a logarithmic search, not a walk.
+struct ChainIndex;
+struct ChainIndexDeleter {
+    void operator()(ChainIndex* index) const;
+};
+
 struct BlockChain {
     uint8_t* base = nullptr;
     uint64_t size = 0;      // a multiple of 8
@@ -51,6 +79,8 @@ struct BlockChain {
     uint64_t bottom = 0;    // offset of the lowest downward block, or of downEnd
     uint64_t downEnd = 0;   // offset of the downward end marker (size when one-ended)
     bool twoEnded = false;
+    uint64_t used = 0;      // bytes of used blocks in both chains, kept as blocks change
+    std::unique_ptr<ChainIndex, ChainIndexDeleter> index;
 };
 
 // Called after each moved run with the moved range (exclusive bounds, as
@@ -66,8 +96,13 @@ void chain_Init(BlockChain* chain, void* base, uint64_t size, bool twoEnded);
 // Empties both ends; nothing is destroyed.
 void chain_Reset(BlockChain* chain);
 
-inline uint64_t& chain_Header(const BlockChain* chain, uint64_t offset) {
-    return *reinterpret_cast<uint64_t*>(chain->base + offset);
+// Headers stay poisoned in the sanitizer build: these are the only way to them.
+GLEN_NO_ASAN inline uint64_t chain_Header(const BlockChain* chain, uint64_t offset) {
+    return *reinterpret_cast<const uint64_t*>(chain->base + offset);
+}
+GLEN_NO_ASAN inline void chain_SetHeader(const BlockChain* chain, uint64_t offset,
+                                         uint64_t header) {
+    *reinterpret_cast<uint64_t*>(chain->base + offset) = header;
 }
 inline void* chain_Payload(const BlockChain* chain, uint64_t offset) {
     return chain->base + offset + kBlockHeader;
@@ -77,15 +112,23 @@ inline uint64_t chain_OffsetOf(const BlockChain* chain, const void* payload) {
     return uint64_t(static_cast<const uint8_t*>(payload) - chain->base) - kBlockHeader;
 }
 
-// The kernel heap's first step: a block from the upward top (from the
-// downward bottom for BLOCK_DOWN) when the two ends stay apart; null when not.
-void* chain_Carve(BlockChain* chain, uint64_t blockSize, uint32_t tag);
+// The kernel heap's first step: a block of n payload bytes from the upward
+// top (from the downward bottom for BLOCK_DOWN) when the two ends stay apart;
+// null when not.
+void* chain_Carve(BlockChain* chain, uint64_t n, uint32_t tag);
 // Best fit in the chain of the tag: an exact fit at once, else the smallest
-// larger free block (the lowest among equals), split at the front.
-void* chain_BestFit(BlockChain* chain, uint64_t blockSize, uint32_t tag);
+// larger free block, the lowest among equals (the smallest (size, offset) not
+// below the request), split at the front.
+void* chain_BestFit(BlockChain* chain, uint64_t n, uint32_t tag);
 // Joins free neighbours in both chains and gives a free run that reaches the
 // upward end marker back to the top.
 void chain_Merge(BlockChain* chain);
+// After headers were written from outside (a heap image): the free index, the
+// used total and the poisoning are made again from a walk.  Every used
+// block's whole payload becomes addressable, as its request size is not kept.
+void chain_Rebuild(BlockChain* chain);
+// Forgets every downward block (their state has ended).
+void chain_DropDownward(BlockChain* chain);
 
 // Carve, else best fit, else merge and best fit: zeroed payload or null.
 // Never moves a block.  (The AI heap's allocation; the kernel heap adds
@@ -119,6 +162,21 @@ int chain_Find(const BlockChain* chain, const void* p, ChainWhere where);
 // memory", "Upward heap is corrupted", "Downward heap is corrupted",
 // "Pointer is not in heap").
 uint32_t chain_CheckPointer(const BlockChain* chain, const void* p);
+
+// The heap check: walks both chains and verifies every header (steps, sizes,
+// tags), the end markers, the used total and the free index; fatal with what
+// is wrong.
+void chain_Check(const BlockChain* chain);
+// The used block (either chain) whose span (header, block end] holds p;
+// kNoBlock when none.  For checking pointers into the chain.
+uint64_t chain_UsedBlockHolding(const BlockChain* chain, const void* p);
+
+// Sanitizer builds: marks bytes of the region as off limits or usable (no-ops
+// otherwise).  Copies a block's bytes out whatever their poisoning (images
+// save the whole payload, slack included).
+void chain_Poison(const BlockChain* chain, uint64_t offset, uint64_t bytes);
+void chain_Unpoison(const BlockChain* chain, uint64_t offset, uint64_t bytes);
+void chain_CopyOut(const BlockChain* chain, uint64_t offset, void* to, uint64_t bytes);
 
 uint64_t chain_LargestFree(const BlockChain* chain);
 uint64_t chain_TotalFree(const BlockChain* chain);

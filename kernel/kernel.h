@@ -62,6 +62,11 @@ public:
     int IsPlain(const void* p) const;
     int IsDownward(const void* p) const;
     uint32_t CheckPointer(const void* p) const;
+    // The heap check (fatal with what is wrong): both chains, the pins and
+    // the registered variables of the state whose heap this is, each null or
+    // inside a used block.  Tests call it; the stress build calls it on
+    // every compacting allocation.
+    void CheckHeap() const;
     uint32_t LargestFree() const;
     uint32_t TotalFree() const;
     uint32_t TotalUsed() const;

@@ -85,6 +85,8 @@ CKernel::CKernel(uint32_t heapSize, uintptr_t baseHint) : mHeapSize(heapSize) {
 
 CKernel::~CKernel() {
     if (gKernel == this) gKernel = nullptr;
+    // The mapping's next owner must not inherit the heap's poisoning.
+    chain_Unpoison(&mChain, 0, mChain.size);
     if (mRaw) munmap(mRaw, mRawSize);
 }
 
@@ -160,14 +162,19 @@ void CKernel::Relocate() {
 // Policy A: carve, best fit, merge and best fit, then compact and carve from
 // the upward top whatever the tag.
 void* CKernel::Allocate(uint32_t n, uint32_t tag) {
+#ifdef GLEN_HEAP_STRESS
+    // The stress build compacts before every allocation that may compact, so
+    // a raw pointer kept across one fails at once, and checks the heap after.
+    chain_Compact(&mChain, StaysPut, Moved, this);
+    CheckHeap();
+#endif
     if (void* p = chain_Alloc(&mChain, n, tag)) return p;
     Compact();
-    uint64_t s = chain_BlockSize(n);
-    void* p = chain_Carve(&mChain, s, tag == BLOCK_DOWN ? BLOCK_PLAIN : tag);
+    void* p = chain_Carve(&mChain, n, tag == BLOCK_DOWN ? BLOCK_PLAIN : tag);
     if (!p) trace_Error("Out of memory");
     if (tag == BLOCK_DOWN) {  // served from the upward top, it keeps its tag
-        uint64_t& header = chain_Header(&mChain, chain_OffsetOf(&mChain, p));
-        header = (header & ~uint64_t(3)) | BLOCK_DOWN;
+        uint64_t offset = chain_OffsetOf(&mChain, p);
+        chain_SetHeader(&mChain, offset, (chain_Header(&mChain, offset) & ~uint64_t(3)) | BLOCK_DOWN);
     }
     return p;
 }
@@ -244,6 +251,22 @@ int CKernel::IsDownward(const void* p) const {
 }
 
 uint32_t CKernel::CheckPointer(const void* p) const { return chain_CheckPointer(&mChain, p); }
+
+void CKernel::CheckHeap() const {
+    chain_Check(&mChain);
+    for (int i = 0; i < mPinCount; ++i)
+        if (chain_Find(&mChain, chain_Payload(&mChain, mPins[i].offset), CHAIN_UP) <= 0)
+            trace_Error("Heap check: a pin names no used block");
+    // The variables of the state whose heap this is: a state that has asked
+    // for the next one still owns it until its shutdown has run.
+    int state = mLiveState != STATE_NONE ? mLiveState : mRequestedState;
+    for (uint32_t i = 0; i < mBssCount; ++i) {
+        void* value = *mBss[i].variable;
+        if (mBss[i].state == state && value && chain_UsedBlockHolding(&mChain, value) == kNoBlock)
+            trace_Error("Heap check: registered variable %p holds %p, outside every used block",
+                        static_cast<void*>(mBss[i].variable), value);
+    }
+}
 uint32_t CKernel::LargestFree() const { return uint32_t(chain_LargestFree(&mChain)); }
 uint32_t CKernel::TotalFree() const { return uint32_t(chain_TotalFree(&mChain)); }
 uint32_t CKernel::TotalUsed() const { return uint32_t(chain_TotalUsed(&mChain)); }

@@ -82,13 +82,20 @@ int CKernel::WriteImage(CFile& file) {
         if (mBss[i].state == mRequestedState &&
             !PutU64(file, reinterpret_cast<uintptr_t>(*mBss[i].variable)))
             return 0;
+    std::vector<uint8_t> scratch;
     for (uint64_t b = 0; chain_Header(&mChain, b) != 0;) {
         uint64_t header = chain_Header(&mChain, b);
         uint64_t next = header & ~uint64_t(3);
         uint32_t tag = uint32_t(header & 3);
         uint64_t size = next - b - kBlockHeader;
         if (!PutU32(file, tag) || !PutU64(file, size)) return 0;
-        const uint8_t* payload = static_cast<const uint8_t*>(chain_Payload(&mChain, b));
+        // The whole payload, slack included, through a copy: under the
+        // sanitizer the slack is poisoned.
+        if (tag != BLOCK_FREE) {
+            scratch.resize(size);
+            chain_CopyOut(&mChain, b + kBlockHeader, scratch.data(), size);
+        }
+        const uint8_t* payload = scratch.data();
         if (tag == BLOCK_OBJECT) {
             bool found = false;
             uint32_t key = size >= 8 ? kernel_ClassKeyOf(*reinterpret_cast<void* const*>(payload),
@@ -142,6 +149,8 @@ int CKernel::ReadImage(CFile& file) {
     }
 
     mPinCount = 0;
+    // The blocks are written in place; the poisoning is made again after.
+    chain_Unpoison(&mChain, 0, used + kBlockHeader);
     uint64_t at = 0;
     for (;;) {
         uint32_t tag;
@@ -172,12 +181,13 @@ int CKernel::ReadImage(CFile& file) {
             }
         }
         uint64_t next = at + kBlockHeader + size;
-        chain_Header(&mChain, at) = next | tag;
+        chain_SetHeader(&mChain, at, next | tag);
         at = next;
     }
     if (at != used) return ImageFailed(file, "Invalid heap file");
     mChain.top = at;
-    chain_Header(&mChain, at) = 0;
+    chain_SetHeader(&mChain, at, 0);
+    chain_Rebuild(&mChain);
     for (size_t i = 0; i < variables.size(); ++i)
         *variables[i] = reinterpret_cast<void*>(uintptr_t(values[i]));
 
@@ -262,6 +272,6 @@ void CKernel::SwapHeap(int noSave, int empty) {
     }
     // The old state's downward blocks died with it; they must not crowd
     // out the image.
-    mChain.bottom = mChain.downEnd;
+    chain_DropDownward(&mChain);
     if (!LoadHeap(name)) trace_Error("Failed to reload heap");
 }

@@ -52,6 +52,10 @@ void aiRoot_Free(void* p) {
     chain_Free(&sChain, p);
 }
 
+void aiRoot_CheckHeap() {
+    if (Exists()) chain_Check(&sChain);
+}
+
 int aiRoot_CheckPointer(void* p) {
     if (!Exists()) trace_Error("Pointer is not in heap");
     return int(chain_CheckPointer(&sChain, p));

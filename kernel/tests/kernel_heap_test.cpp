@@ -395,11 +395,11 @@ TEST(KernelHeap, ChecksNameWhatIsWrongWithAPointerOrAChain) {
     EXPECT_EQ(k.IsObject(a), 0);
     EXPECT_EQ(k.BlockOf(&outside), nullptr);
     // A header pointing backwards is found by the next walk, not looped on.
-    uint64_t& header = chain_Header(&k.Chain(), Offset(k, a) - kBlockHeader);
-    uint64_t saved = header;
-    header = 0 | BLOCK_PLAIN;
+    uint64_t at = Offset(k, a) - kBlockHeader;
+    uint64_t saved = chain_Header(&k.Chain(), at);
+    chain_SetHeader(&k.Chain(), at, 0 | BLOCK_PLAIN);
     EXPECT_FATAL(k.Contains(nullptr), "Upward heap is corrupt");
-    header = saved;
+    chain_SetHeader(&k.Chain(), at, saved);
     EXPECT_EQ(k.Contains(nullptr), 0);
 }
 

@@ -172,3 +172,75 @@ TEST(AIRoot, TheKernelDoesNotMoveTheAIHeapWhileItExists) {
     EXPECT_EQ(object->GetClassId(), aiClass_GetId("CAIObject"));
     aiRoot_Destroy();
 }
+
+namespace {
+
+// Each answers a byte of the AI heap the program must not read.
+struct AIPoisonCase {
+    const char* name;
+    const char* (*bad)();
+};
+
+const AIPoisonCase kAIPoisonCases[] = {
+    {"FreedBuffer",
+     []() -> const char* {
+         char* p = static_cast<char*>(aiRoot_NewBuffer(24));
+         aiRoot_NewBuffer(8);  // keeps the freed block a hole
+         aiRoot_Free(p);
+         return p + 8;
+     }},
+    {"FreedLastObject",
+     []() -> const char* {
+         char* p = static_cast<char*>(aiRoot_NewObject(24));
+         aiRoot_Free(p);
+         return p;
+     }},
+    {"OneBytePastAnOddPayload",
+     []() -> const char* { return static_cast<char*>(aiRoot_NewBuffer(13)) + 13; }},
+    {"OneBytePastAWholePayloadIsTheNextHeader",
+     []() -> const char* {
+         char* p = static_cast<char*>(aiRoot_NewBuffer(16));
+         aiRoot_NewBuffer(8);
+         return p + 16;
+     }},
+};
+
+class AIRootPoisonDeath : public testing::TestWithParam<AIPoisonCase> {};
+
+}  // namespace
+
+TEST_P(AIRootPoisonDeath, ReadingIsReported) {
+    if (!GLEN_ASAN) GTEST_SKIP() << "needs the sanitizer build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AIHeapScope heap;
+    const char* bad = GetParam().bad();
+    EXPECT_DEATH(
+        {
+            volatile char c = *bad;
+            (void)c;
+        },
+        "use-after-poison");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AIRootPoisonDeath, testing::ValuesIn(kAIPoisonCases),
+                         [](const testing::TestParamInfo<AIPoisonCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(AIRoot, HeapCheckPassesOnAWorkedHeapAndNamesACorruptHeader) {
+    AIHeapScope heap;
+    char* a = static_cast<char*>(aiRoot_NewBuffer(40));
+    char* b = static_cast<char*>(aiRoot_NewObject(16));
+    aiRoot_NewBuffer(8);
+    aiRoot_Free(a);
+    aiRoot_CheckHeap();
+    // b's header, read through the chain that holds it.
+    BlockChain view;
+    view.base = reinterpret_cast<uint8_t*>(b) - aiRoot_OffsetOf(b);
+    uint64_t at = aiRoot_OffsetOf(b) - kBlockHeader;
+    uint64_t saved = chain_Header(&view, at);
+    chain_SetHeader(&view, at, saved & ~uint64_t(3));  // marked free behind the index's back
+    EXPECT_FATAL(aiRoot_CheckHeap(), "free index is wrong");
+    chain_SetHeader(&view, at, saved);
+    aiRoot_CheckHeap();
+}

@@ -149,7 +149,11 @@ TEST(LocImage, AThreeLocationWorldSurvivesAnImageReloadedAtAnotherBase) {
         gStrat.currentLocation = nullptr;
         gScreenLink.viewLocation = nullptr;
         gScreenLink.viewBuilding = nullptr;
-        std::memset(first.kernel.HeapStart(), 0xA5, 4096);  // nothing may still lean on it
+        // Nothing may still lean on it: scribbled over, then (under the
+        // sanitizer) poisoned whole, so that any read of it is reported.
+        chain_Unpoison(&first.kernel.Chain(), 0, 4096);
+        std::memset(first.kernel.HeapStart(), 0xA5, 4096);
+        chain_Poison(&first.kernel.Chain(), 0, 4096);
         ASSERT_EQ(second.kernel.LoadHeap("world.img"), 1);
         EXPECT_EQ(Describe(second), before);
         EXPECT_EQ(gStrat.locationCount, count);
