@@ -3,8 +3,9 @@
 #include "kernel/block_chain.h"
 
 #include <cstring>
-#include <memory_resource>
+#include <new>
 #include <set>
+#include <vector>
 
 #include "kernel/trace.h"
 
@@ -74,11 +75,57 @@ static uint64_t Addressable(const BlockChain* c, uint64_t offset, uint64_t bytes
 
 // ---- the free index ----
 
+// Nodes of the index come from a free list in chunks: the index changes on
+// every allocation and free, where a general allocator costs as much as the
+// search itself.
+struct NodePool {
+    struct Link {
+        Link* next;
+    };
+    size_t nodeSize = 0;
+    Link* free = nullptr;
+    std::vector<std::unique_ptr<uint8_t[]>> chunks;
+    void* Take(size_t bytes) {
+        if (!free) {
+            nodeSize = (bytes + 15) & ~size_t(15);
+            constexpr size_t kPerChunk = 256;
+            chunks.emplace_back(new uint8_t[nodeSize * kPerChunk]);
+            for (size_t i = kPerChunk; i-- > 0;)
+                free = new (chunks.back().get() + i * nodeSize) Link{free};
+        }
+        Link* node = free;
+        free = node->next;
+        return node;
+    }
+    void Give(void* p) { free = new (p) Link{free}; }
+};
+
+template <class T>
+struct NodeAllocator {
+    using value_type = T;
+    NodePool* pool;
+    explicit NodeAllocator(NodePool* p) : pool(p) {}
+    template <class U>
+    NodeAllocator(const NodeAllocator<U>& other) : pool(other.pool) {}
+    T* allocate(size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(pool->Take(sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1) ::operator delete(p);
+        else pool->Give(p);
+    }
+    template <class U>
+    bool operator==(const NodeAllocator<U>& other) const { return pool == other.pool; }
+};
+
+using FreeKeys = std::set<uint64_t, std::less<uint64_t>, NodeAllocator<uint64_t>>;
+
 // A key orders by size, then offset: both are multiples of 8 below 2^35.
 struct ChainIndex {
-    std::pmr::unsynchronized_pool_resource pool;
-    std::pmr::set<uint64_t> up{&pool};
-    std::pmr::set<uint64_t> down{&pool};
+    NodePool pool;  // declared first: the sets give their nodes back to it
+    FreeKeys up{NodeAllocator<uint64_t>(&pool)};
+    FreeKeys down{NodeAllocator<uint64_t>(&pool)};
 };
 
 void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
@@ -87,7 +134,7 @@ static inline uint64_t KeyOf(uint64_t offset, uint64_t size) { return (size >> 3
 static inline uint64_t OffsetOfKey(uint64_t key) { return (key & 0xFFFFFFFFu) << 3; }
 static inline uint64_t SizeOfKey(uint64_t key) { return (key >> 32) << 3; }
 
-static inline std::pmr::set<uint64_t>& FreeSet(const BlockChain* c, bool down) {
+static inline FreeKeys& FreeSet(const BlockChain* c, bool down) {
     return down ? c->index->down : c->index->up;
 }
 
@@ -180,7 +227,7 @@ void* chain_BestFit(BlockChain* c, uint64_t n, uint32_t tag) {
     // The walk this replaces took an exact fit at once, else the smallest
     // larger block, the first met (the lowest) among equals: together, the
     // smallest (size, offset) at or above (s, 0).
-    std::pmr::set<uint64_t>& set = FreeSet(c, down);
+    FreeKeys& set = FreeSet(c, down);
     auto it = set.lower_bound(KeyOf(0, s));
     if (it == set.end()) return nullptr;
     uint64_t best = OffsetOfKey(*it), bestSize = SizeOfKey(*it);
