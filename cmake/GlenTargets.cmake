@@ -66,8 +66,20 @@ function(glen_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} glen_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+    DISCOVERY_TIMEOUT 60)
+  # The environment every test runs in.  It cannot go through the PROPERTIES
+  # of gtest_discover_tests: that list is expanded several times on its way
+  # to the generated file, and an ENVIRONMENT list arrives split into
+  # separate arguments, so only its first variable would apply.  A file that
+  # ctest reads after the discovered tests sets it on all of them instead.
+  set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1)
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(CONFIGURE OUTPUT ${_script} CONTENT [==[
+if(@name@_TESTS)
+  set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@_env@")
+endif()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
 
 # glen_fuzzer(NAME SOURCE DEPS...): a libFuzzer target, built only with clang

@@ -115,7 +115,11 @@ TEST(NewsImage, TheLogSurvivesAHeapImageReloadedAtAnotherBase) {
         news_RegisterPointers();
         second.SetState(STATE_STRATEGIC);
         news_Log = nullptr;
+        // Nothing may still lean on the first heap: scribbled over, then
+        // (under the sanitizer) poisoned whole, so that any read is reported.
+        chain_Unpoison(&first.Chain(), 0, 4096);
         std::memset(first.HeapStart(), 0xA5, 4096);
+        chain_Poison(&first.Chain(), 0, 4096);
         ASSERT_EQ(second.LoadHeap("news.img"), 1);
         ASSERT_NE(news_Log, nullptr);
         const uint8_t* p = reinterpret_cast<const uint8_t*>(news_Log);
