@@ -2,6 +2,7 @@
 // compaction over one region.
 #include "kernel/block_chain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <set>
@@ -121,11 +122,41 @@ struct NodeAllocator {
 
 using FreeKeys = std::set<uint64_t, std::less<uint64_t>, NodeAllocator<uint64_t>>;
 
-// A key orders by size, then offset: both are multiples of 8 below 2^35.
+// The free blocks of one end.  Sizes up to kBinLimit have a bin each, exact
+// by size, with a bitmap of the bins that hold a block, so the smallest size
+// not below a request is a bit scan; a bin is a min-heap of granule numbers
+// (offset / 8), so its lowest block is its top.  Larger blocks are few and
+// sit in one ordered set keyed by (size, offset).
+//
+// A bin forgets lazily: removing a block only counts it out (and clears its
+// bit in the chain's map of indexed block starts); its stale entry is dropped
+// when it reaches the top, or when the stale entries outnumber the live ones.
+// An entry stands for a block only while a free block of the bin's size
+// starts at its granule, and a block freed again may appear twice, so a bin's
+// live count, not its length, says what it holds.
+constexpr uint64_t kBinLimit = 1024;
+constexpr size_t kBins = kBinLimit / kBlockGranule + 1;  // bin i holds blocks of 8 i bytes
+constexpr size_t kBinWords = (kBins + 63) / 64;
+
+struct FreeBin {
+    std::vector<uint32_t> heap;  // granule numbers, smallest on top
+    uint32_t live = 0;
+};
+
+struct FreeEnd {
+    FreeBin bins[kBins];
+    uint64_t nonEmpty[kBinWords] = {};
+    FreeKeys large;
+    explicit FreeEnd(NodePool* pool) : large(NodeAllocator<uint64_t>(pool)) {}
+};
+
 struct ChainIndex {
     NodePool pool;  // declared first: the sets give their nodes back to it
-    FreeKeys up{NodeAllocator<uint64_t>(&pool)};
-    FreeKeys down{NodeAllocator<uint64_t>(&pool)};
+    FreeEnd up{&pool};
+    FreeEnd down{&pool};
+    // One bit per granule: an indexed free block starts there.  The two ends
+    // never share a granule.
+    std::vector<uint64_t> starts;
 };
 
 void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
@@ -134,20 +165,130 @@ static inline uint64_t KeyOf(uint64_t offset, uint64_t size) { return (size >> 3
 static inline uint64_t OffsetOfKey(uint64_t key) { return (key & 0xFFFFFFFFu) << 3; }
 static inline uint64_t SizeOfKey(uint64_t key) { return (key >> 32) << 3; }
 
-static inline FreeKeys& FreeSet(const BlockChain* c, bool down) {
+static inline FreeEnd& EndOf(const BlockChain* c, bool down) {
     return down ? c->index->down : c->index->up;
 }
 
-static inline void IndexAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
-    FreeSet(c, down).insert(KeyOf(offset, size));
+static inline bool Starts(const ChainIndex& x, uint64_t granule) {
+    return (x.starts[granule >> 6] >> (granule & 63)) & 1;
+}
+static inline void SetStart(ChainIndex& x, uint64_t granule) {
+    x.starts[granule >> 6] |= uint64_t(1) << (granule & 63);
+}
+static inline void ClearStart(ChainIndex& x, uint64_t granule) {
+    x.starts[granule >> 6] &= ~(uint64_t(1) << (granule & 63));
 }
 
-static inline void IndexRemove(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
-    FreeSet(c, down).erase(KeyOf(offset, size));
+// Whether a bin's entry still stands for a free block of the bin's size.  A
+// set bit inside an end's own span is a block of that end's index: the span
+// matters, as a stale entry's granule may since have passed to the other end.
+static inline bool EntryLives(const BlockChain* c, bool down, uint32_t granule, uint64_t size) {
+    uint64_t offset = uint64_t(granule) << 3;
+    return (down ? offset >= c->bottom : offset < c->top) && Starts(*c->index, granule) &&
+           NextOf(chain_Header(c, offset)) - offset == size;
+}
+
+// min-heap order for the bins: std's heap functions keep the largest on top.
+static inline bool Above(uint32_t a, uint32_t b) { return a > b; }
+
+static void IndexAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
+    FreeEnd& end = EndOf(c, down);
+    SetStart(*c->index, offset >> 3);
+    if (size > kBinLimit) {
+        end.large.insert(KeyOf(offset, size));
+        return;
+    }
+    size_t i = size >> 3;
+    FreeBin& bin = end.bins[i];
+    bin.heap.push_back(uint32_t(offset >> 3));
+    std::push_heap(bin.heap.begin(), bin.heap.end(), Above);
+    if (bin.live++ == 0) end.nonEmpty[i >> 6] |= uint64_t(1) << (i & 63);
+}
+
+// Drops a bin's stale entries (and the second entry of a block freed twice).
+static void Sweep(const BlockChain* c, bool down, FreeBin& bin, uint64_t size) {
+    std::vector<uint32_t>& heap = bin.heap;
+    size_t kept = 0;
+    for (uint32_t granule : heap)
+        if (EntryLives(c, down, granule, size)) heap[kept++] = granule;
+    heap.resize(kept);
+    std::sort(heap.begin(), heap.end());  // ascending is already a min-heap
+    heap.erase(std::unique(heap.begin(), heap.end()), heap.end());
+}
+
+// Counts a block out of its bin; the bit of its start must be cleared first.
+static void CountOut(BlockChain* c, bool down, uint64_t size) {
+    FreeEnd& end = EndOf(c, down);
+    size_t i = size >> 3;
+    FreeBin& bin = end.bins[i];
+    if (--bin.live == 0) {
+        bin.heap.clear();
+        end.nonEmpty[i >> 6] &= ~(uint64_t(1) << (i & 63));
+    } else if (bin.heap.size() > 2 * size_t(bin.live) + 64) {
+        Sweep(c, down, bin, size);
+    }
+}
+
+static void IndexRemove(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
+    FreeEnd& end = EndOf(c, down);
+    ClearStart(*c->index, offset >> 3);
+    if (size > kBinLimit) end.large.erase(KeyOf(offset, size));
+    else CountOut(c, down, size);
+}
+
+// The smallest (size, offset) not below (s, 0) of one end, taken out of the
+// index: the block's offset, and its size in *size; kNoBlock when none.
+static uint64_t IndexTake(BlockChain* c, bool down, uint64_t s, uint64_t* size) {
+    FreeEnd& end = EndOf(c, down);
+    if (s <= kBinLimit) {
+        size_t i = s >> 3;
+        size_t word = i >> 6;
+        uint64_t bits = end.nonEmpty[word] & (~uint64_t(0) << (i & 63));
+        while (!bits && ++word < kBinWords) bits = end.nonEmpty[word];
+        if (bits) {
+            i = word * 64 + size_t(__builtin_ctzll(bits));
+            uint64_t binSize = uint64_t(i) << 3;
+            FreeBin& bin = end.bins[i];
+            while (!bin.heap.empty()) {
+                uint32_t granule = bin.heap.front();
+                std::pop_heap(bin.heap.begin(), bin.heap.end(), Above);
+                bin.heap.pop_back();
+                if (!EntryLives(c, down, granule, binSize)) continue;
+                ClearStart(*c->index, granule);
+                CountOut(c, down, binSize);
+                *size = binSize;
+                return uint64_t(granule) << 3;
+            }
+            // A live count with no entry standing for a block: a header
+            // was overwritten behind the index's back.
+            trace_Error(down ? "Downward heap is corrupt" : "Upward heap is corrupt");
+        }
+    }
+    auto it = end.large.lower_bound(KeyOf(0, s));
+    if (it == end.large.end()) return kNoBlock;
+    uint64_t offset = OffsetOfKey(*it);
+    *size = SizeOfKey(*it);
+    end.large.erase(it);
+    ClearStart(*c->index, offset >> 3);
+    return offset;
+}
+
+// Empties one end's index: only the bits its own entries set are cleared.
+static void IndexClear(BlockChain* c, bool down) {
+    FreeEnd& end = EndOf(c, down);
+    ChainIndex& x = *c->index;
+    for (FreeBin& bin : end.bins) {
+        for (uint32_t granule : bin.heap) ClearStart(x, granule);
+        bin.heap.clear();
+        bin.live = 0;
+    }
+    for (uint64_t key : end.large) ClearStart(x, OffsetOfKey(key) >> 3);
+    end.large.clear();
+    for (uint64_t& word : end.nonEmpty) word = 0;
 }
 
 static void RebuildUp(BlockChain* c) {
-    c->index->up.clear();
+    IndexClear(c, false);
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
         uint64_t next = StepUp(c, b);
         if (TagOf(chain_Header(c, b)) == BLOCK_FREE) IndexAdd(c, false, b, next - b);
@@ -156,12 +297,51 @@ static void RebuildUp(BlockChain* c) {
 }
 
 static void RebuildDown(BlockChain* c) {
-    c->index->down.clear();
+    IndexClear(c, true);
     if (!c->twoEnded) return;
     for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
         uint64_t next = StepDown(c, b);
         if (TagOf(chain_Header(c, b)) == BLOCK_FREE) IndexAdd(c, true, b, next - b);
         b = next;
+    }
+}
+
+// The index's side of the heap check: every free block of one end, met by
+// the walk, is indexed under its size, and the index holds nothing else.
+struct IndexTally {
+    uint32_t perBin[kBins] = {};
+    uint64_t large = 0;
+};
+
+static void CheckIndexed(const BlockChain* c, bool down, uint64_t offset, uint64_t size,
+                         IndexTally& tally) {
+    const FreeEnd& end = EndOf(c, down);
+    bool indexed = Starts(*c->index, offset >> 3);
+    if (size > kBinLimit) {
+        indexed = indexed && end.large.count(KeyOf(offset, size));
+        ++tally.large;
+    } else {
+        ++tally.perBin[size >> 3];
+    }
+    if (!indexed) trace_Error("Heap check: free index is wrong");
+}
+
+static void CheckTally(const BlockChain* c, bool down, const IndexTally& tally) {
+    const FreeEnd& end = EndOf(c, down);
+    if (end.large.size() != tally.large) trace_Error("Heap check: free index is wrong");
+    for (size_t i = 0; i < kBins; ++i) {
+        const FreeBin& bin = end.bins[i];
+        bool marked = (end.nonEmpty[i >> 6] >> (i & 63)) & 1;
+        if (bin.live != tally.perBin[i] || marked != (bin.live != 0))
+            trace_Error("Heap check: free index is wrong");
+        // Each live block has an entry: the distinct entries that stand for
+        // a block are exactly as many as the live count.
+        std::vector<uint32_t> standing;
+        for (uint32_t granule : bin.heap)
+            if (EntryLives(c, down, granule, uint64_t(i) << 3)) standing.push_back(granule);
+        std::sort(standing.begin(), standing.end());
+        standing.erase(std::unique(standing.begin(), standing.end()), standing.end());
+        if (standing.size() != bin.live) trace_Error("Heap check: free index is wrong");
     }
 }
 
@@ -172,7 +352,8 @@ void chain_Init(BlockChain* c, void* base, uint64_t size, bool twoEnded) {
     c->size = size & ~(kBlockGranule - 1);
     if (c->size >= (uint64_t(1) << 35)) trace_Error("Cannot allocate memory");
     c->twoEnded = twoEnded;
-    if (!c->index) c->index.reset(new ChainIndex);
+    c->index.reset(new ChainIndex);
+    c->index->starts.assign(size_t((c->size >> 3) + 63) >> 6, 0);
     chain_Reset(c);
 }
 
@@ -187,8 +368,8 @@ void chain_Reset(BlockChain* c) {
     }
     c->bottom = c->downEnd;
     c->used = 0;
-    c->index->up.clear();
-    c->index->down.clear();
+    IndexClear(c, false);
+    IndexClear(c, true);
     chain_Poison(c, 0, c->size);
 }
 
@@ -227,15 +408,13 @@ void* chain_BestFit(BlockChain* c, uint64_t n, uint32_t tag) {
     // The walk this replaces took an exact fit at once, else the smallest
     // larger block, the first met (the lowest) among equals: together, the
     // smallest (size, offset) at or above (s, 0).
-    FreeKeys& set = FreeSet(c, down);
-    auto it = set.lower_bound(KeyOf(0, s));
-    if (it == set.end()) return nullptr;
-    uint64_t best = OffsetOfKey(*it), bestSize = SizeOfKey(*it);
+    uint64_t bestSize = 0;
+    uint64_t best = IndexTake(c, down, s, &bestSize);
+    if (best == kNoBlock) return nullptr;
     uint64_t header = chain_Header(c, best);
     uint64_t next = NextOf(header);
     if (TagOf(header) != BLOCK_FREE || next - best != bestSize)
         trace_Error(down ? "Downward heap is corrupt" : "Upward heap is corrupt");
-    set.erase(it);
     if (bestSize == s) {
         chain_SetHeader(c, best, next | tag);
     } else {
@@ -327,8 +506,8 @@ void chain_DropDownward(BlockChain* c) {
         b = next;
     }
     chain_Poison(c, c->bottom, c->downEnd - c->bottom);
+    IndexClear(c, true);
     c->bottom = c->downEnd;
-    c->index->down.clear();
 }
 
 void* chain_Alloc(BlockChain* c, uint64_t n, uint32_t tag) {
@@ -589,18 +768,14 @@ void chain_Check(const BlockChain* c) {
         trace_Error("Heap check: the ends are corrupt");
     if (c->twoEnded && chain_Header(c, c->downEnd) != 0)
         trace_Error("Heap check: the ends are corrupt");
-    uint64_t used = 0, freeUp = 0, freeDown = 0;
-    const ChainIndex& index = *c->index;
+    uint64_t used = 0;
+    IndexTally up, down;
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
         uint64_t header = chain_Header(c, b);
         uint64_t next = StepUp(c, b);
         if (next % kBlockGranule != 0) trace_Error("Upward heap is corrupt");
-        if (TagOf(header) == BLOCK_FREE) {
-            ++freeUp;
-            if (!index.up.count(KeyOf(b, next - b))) trace_Error("Heap check: free index is wrong");
-        } else {
-            used += next - b;
-        }
+        if (TagOf(header) == BLOCK_FREE) CheckIndexed(c, false, b, next - b, up);
+        else used += next - b;
         b = next;
     }
     if (c->twoEnded) {
@@ -610,19 +785,14 @@ void chain_Check(const BlockChain* c) {
             if (next % kBlockGranule != 0 ||
                 (TagOf(header) != BLOCK_FREE && TagOf(header) != BLOCK_DOWN))
                 trace_Error("Downward heap is corrupt");
-            if (TagOf(header) == BLOCK_FREE) {
-                ++freeDown;
-                if (!index.down.count(KeyOf(b, next - b)))
-                    trace_Error("Heap check: free index is wrong");
-            } else {
-                used += next - b;
-            }
+            if (TagOf(header) == BLOCK_FREE) CheckIndexed(c, true, b, next - b, down);
+            else used += next - b;
             b = next;
         }
     }
     if (used != c->used) trace_Error("Heap check: used total is wrong");
-    if (index.up.size() != freeUp || index.down.size() != freeDown)
-        trace_Error("Heap check: free index is wrong");
+    CheckTally(c, false, up);
+    CheckTally(c, true, down);
 }
 
 uint64_t chain_UsedBlockHolding(const BlockChain* c, const void* p) {

@@ -98,8 +98,8 @@ TEST_P(KernelHeapPoisonDeath, ReadingIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KernelHeapPoisonDeath, testing::ValuesIn(kPoisonCases),
-                         [](const testing::TestParamInfo<PoisonCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<PoisonCase>& param) {
+                             return param.param.name;
                          });
 
 TEST(KernelHeapPoison, PayloadsStayUsableAcrossCompactionAndAnImage) {
@@ -205,9 +205,11 @@ uint64_t WalkBestFit(const BlockChain& c, uint64_t s, bool down) {
     return best;
 }
 
+uint32_t Roll(std::mt19937& random, uint32_t below) { return uint32_t(random() % below); }
+
 TEST(ChainIndex, ChoosesTheBlockTheWalkChoseOverARandomSequence) {
     TempDataDir dir;
-    std::vector<uint64_t> region(32 * 1024 / 8);
+    std::vector<uint64_t> region(64 * 1024 / 8);
     BlockChain c;
     chain_Init(&c, region.data(), region.size() * 8, true);
     std::mt19937 random(1729);
@@ -215,10 +217,13 @@ TEST(ChainIndex, ChoosesTheBlockTheWalkChoseOverARandomSequence) {
     const uint32_t tags[] = {BLOCK_PLAIN, BLOCK_OBJECT, BLOCK_DOWN};
     int reused = 0;
     for (int step = 0; step < 6000; ++step) {
-        uint32_t action = random() % 100;
+        uint32_t action = Roll(random, 100);
         if (action < 45 || live.empty()) {
-            uint64_t n = random() % 4 == 0 ? random() % 400 : random() % 48;
-            uint32_t tag = tags[random() % 3];
+            // Mostly small blocks, some larger, and some either side of
+            // the largest size the index keeps in bins (1024 bytes a block).
+            uint32_t band = Roll(random, 16);
+            uint64_t n = band < 3 ? 900 + Roll(random, 300) : band < 7 ? Roll(random, 400) : Roll(random, 48);
+            uint32_t tag = tags[Roll(random, 3)];
             bool down = tag == BLOCK_DOWN;
             uint64_t expected = WalkBestFit(c, chain_BlockSize(n), down);
             void* p = chain_BestFit(&c, n, tag);
@@ -239,7 +244,7 @@ TEST(ChainIndex, ChoosesTheBlockTheWalkChoseOverARandomSequence) {
             }
             if (p) live.push_back(p);
         } else if (action < 95) {
-            size_t i = random() % live.size();
+            size_t i = Roll(random, uint32_t(live.size()));
             chain_Free(&c, live[i]);
             live[i] = live.back();
             live.pop_back();
