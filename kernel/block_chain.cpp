@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <set>
 #include <vector>
@@ -189,7 +190,8 @@ static inline bool EntryLives(const BlockChain* c, bool down, uint32_t granule, 
 }
 
 // min-heap order for the bins: std's heap functions keep the largest on top.
-static inline bool Above(uint32_t a, uint32_t b) { return a > b; }
+// A function object, so that every comparison is inlined.
+using Above = std::greater<uint32_t>;
 
 static void IndexAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
     FreeEnd& end = EndOf(c, down);
@@ -201,7 +203,7 @@ static void IndexAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
     size_t i = size >> 3;
     FreeBin& bin = end.bins[i];
     bin.heap.push_back(uint32_t(offset >> 3));
-    std::push_heap(bin.heap.begin(), bin.heap.end(), Above);
+    std::push_heap(bin.heap.begin(), bin.heap.end(), Above());
     if (bin.live++ == 0) end.nonEmpty[i >> 6] |= uint64_t(1) << (i & 63);
 }
 
@@ -251,7 +253,7 @@ static uint64_t IndexTake(BlockChain* c, bool down, uint64_t s, uint64_t* size) 
             FreeBin& bin = end.bins[i];
             while (!bin.heap.empty()) {
                 uint32_t granule = bin.heap.front();
-                std::pop_heap(bin.heap.begin(), bin.heap.end(), Above);
+                std::pop_heap(bin.heap.begin(), bin.heap.end(), Above());
                 bin.heap.pop_back();
                 if (!EntryLives(c, down, granule, binSize)) continue;
                 ClearStart(*c->index, granule);

@@ -135,11 +135,13 @@ TEST(KernelHeapCheck, PassesOnAWorkedHeapAndNamesACorruptOne) {
     char* a = static_cast<char*>(k.AllocUp(40));
     char* b = static_cast<char*>(k.AllocUp(8));
     char* c = static_cast<char*>(k.AllocUp(100));
+    k.AllocUp(0);
     void* d = k.AllocDown(24);
     k.AllocDown(8);
+    // The holes come last: in the stress build a later allocation would
+    // compact them away and move the blocks this test holds.
     k.Free(d);
     k.Free(a);
-    k.AllocUp(0);
     registered = c + 50;
     k.CheckHeap();
 

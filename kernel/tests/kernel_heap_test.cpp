@@ -11,6 +11,14 @@
 
 namespace {
 
+// The stress build compacts before every allocation that may compact: the
+// holes a test leaves on purpose are closed before the next such request.
+#ifdef GLEN_HEAP_STRESS
+constexpr bool kHeapStress = true;
+#else
+constexpr bool kHeapStress = false;
+#endif
+
 constexpr uint32_t kSmallHeap = 64 * 1024;
 
 // A test's own kernel, installed as the global one while it lives.
@@ -156,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BestFitCase>& info) { return info.param.name; });
 
 TEST(KernelHeap, FullHeapReusesHolesBeforeItCompacts) {
+    if (kHeapStress) GTEST_SKIP() << "the stress build compacts the hole away before the request that should reuse it";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
@@ -184,6 +193,7 @@ TEST(KernelHeap, DownwardBlocksGrowFromTheEndAndPopWhenFreed) {
 }
 
 TEST(KernelHeap, DownwardRequestServedAfterCompactionComesFromTheTopWithItsTag) {
+    if (kHeapStress) GTEST_SKIP() << "the stress build closes the hole before the fill, which then leaves no room at all";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
@@ -202,6 +212,7 @@ TEST(KernelHeap, DownwardRequestServedAfterCompactionComesFromTheTopWithItsTag) 
 }
 
 TEST(KernelHeap, DownwardBlockServedFromTheTopIsNeverMovedByALaterCompaction) {
+    if (kHeapStress) GTEST_SKIP() << "the stress build closes the hole before the fill, which then leaves no room at all";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
@@ -364,6 +375,7 @@ TEST(KernelHeapDeath, The1025thRegistrationEndsTheProgram) {
 }
 
 TEST(KernelHeap, NoCompactAllocationNeverMovesABlock) {
+    if (kHeapStress) GTEST_SKIP() << "the stress build compacts on the fill, which moves the block this test watches stay put";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
