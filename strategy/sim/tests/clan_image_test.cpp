@@ -106,7 +106,11 @@ TEST(ClanImage, ACampaignSurvivesAnImageReloadedAtAnotherBase) {
         gClanLocations = nullptr;
         gLeaderArray = nullptr;
         gStrat.currentLocation = nullptr;
+        // Nothing may still lean on the first heap: scribbled over, then
+        // (under the sanitizer) poisoned whole, so that any read is reported.
+        chain_Unpoison(&first.kernel.Chain(), 0, 8192);
         std::memset(first.kernel.HeapStart(), 0xA5, 8192);
+        chain_Poison(&first.kernel.Chain(), 0, 8192);
         ASSERT_EQ(second.kernel.LoadHeap("campaign.img"), 1);
         EXPECT_EQ(Describe(second), before);
         // The reloaded records still behave: deleting a location unlists it.
