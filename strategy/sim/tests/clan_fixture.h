@@ -13,6 +13,9 @@
 class ClanWorld : public TextWorld {
 protected:
     ClanWorld() {
+        // The tables are the strategic game's: their registered pointers
+        // follow a compaction only while that game is the state asked for.
+        mKernel.SetState(STATE_STRATEGIC);
         clan_Register();
         std::map<int, std::string> texts;
         for (int c = 1; c <= CLAN_LAST; ++c) texts[179 + c] = "Clan" + std::to_string(c);
