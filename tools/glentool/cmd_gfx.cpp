@@ -30,6 +30,7 @@
 #include "tools/databuild/spritegen.h"
 #include "tools/drawscript/drawscript.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/host_file.h"
 
 namespace {
 
@@ -37,20 +38,8 @@ constexpr uint16_t kSheetBackground = 0x2945;  // dark slate: clear pixels stay 
 constexpr int16_t kLabelFont = 12;
 constexpr int64_t kMaxSheetPixels = int64_t(64) << 20;
 
-bool HostFileExists(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool ReadHost(const char* path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 bool ReadArchive(const char* path, std::vector<uint8_t>* bytes) {
-    if (!HostFileExists("DAD.IO") && !HostFileExists("dad.io")) return false;
+    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) return false;
     dad_Init();
     dad_OpenArchive();
     int h = dad_Open(path);
@@ -119,7 +108,7 @@ int DrawLabel(surface_type* s, const std::vector<SpriteArt>& fonts, int x, int y
 
 int Sheet(const char* bank, const char* out) {
     std::vector<uint8_t> bytes;
-    if (!(HostFileExists(bank) ? ReadHost(bank, &bytes) : ReadArchive(bank, &bytes))) {
+    if (!(glentool_HostFileExists(bank) ? glentool_ReadHost(bank, &bytes) : ReadArchive(bank, &bytes))) {
         fprintf(stderr, "glentool gfx: no bank \"%s\" (neither a file nor in DAD.IO here)\n", bank);
         return 1;
     }
@@ -227,7 +216,7 @@ int Draw(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> script;
-    if (!ReadHost(argv[i], &script)) {
+    if (!glentool_ReadHost(argv[i], &script)) {
         fprintf(stderr, "glentool gfx draw: cannot read \"%s\"\n", argv[i]);
         return 1;
     }

@@ -19,25 +19,14 @@
 #include "kernel/dad.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/host_file.h"
 
 namespace {
-
-bool HostFileExists(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool ReadHost(const char* path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 bool ReadArchive(const char* path, std::vector<uint8_t>* bytes) {
     static bool opened = false;
     if (!opened) {
-        if (!HostFileExists("DAD.IO") && !HostFileExists("dad.io")) return false;
+        if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) return false;
         dad_Init();
         dad_OpenArchive();
         opened = true;
@@ -54,7 +43,7 @@ bool ReadArchive(const char* path, std::vector<uint8_t>* bytes) {
 // printed.
 bool Load(const char* name, Tex3dfImage* image) {
     std::vector<uint8_t> bytes;
-    if (!(HostFileExists(name) ? ReadHost(name, &bytes) : ReadArchive(name, &bytes))) {
+    if (!(glentool_HostFileExists(name) ? glentool_ReadHost(name, &bytes) : ReadArchive(name, &bytes))) {
         fprintf(stderr, "glentool tex: no file \"%s\" (neither a file nor in DAD.IO here)\n", name);
         return false;
     }

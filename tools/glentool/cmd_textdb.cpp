@@ -21,6 +21,7 @@
 #include "strategy/sim/text_db.h"
 #include "tools/databuild/textdb_source.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/host_file.h"
 
 #ifndef GLEN_DEFAULT_DATA_SOURCE
 #define GLEN_DEFAULT_DATA_SOURCE "data"
@@ -28,14 +29,9 @@
 
 namespace {
 
-bool HostFileExists(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool LoadDatabase() {
     kernel_Create();
-    if (HostFileExists("DAD.IO") || HostFileExists("dad.io")) {
+    if (glentool_HostFileExists("DAD.IO") || glentool_HostFileExists("dad.io")) {
         dad_Init();
         dad_OpenArchive();
         textDb_Load();
