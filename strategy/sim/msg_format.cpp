@@ -30,7 +30,7 @@ int StringLength(const msgArg& a) {
     return int(strnlen(a.text, size_t(a.maxLength)));
 }
 
-void PutString(Out& out, const msgSpec& s, const msgArg& a) {
+void PutString(Out& out, const msgPlaceholder& s, const msgArg& a) {
     int n = StringLength(a);
     if (s.precision >= 0 && n > s.precision) n = s.precision;
     int pad = s.width > n ? s.width - n : 0;
@@ -39,7 +39,7 @@ void PutString(Out& out, const msgSpec& s, const msgArg& a) {
     if (s.leftAlign) out.Fill(' ', pad);
 }
 
-void PutInteger(Out& out, const msgSpec& s, int32_t value) {
+void PutInteger(Out& out, const msgPlaceholder& s, int32_t value) {
     bool negative = s.conversion != 'u' && value < 0;
     uint32_t magnitude = s.conversion == 'u' ? uint32_t(value)
                          : negative          ? 0u - uint32_t(value)
@@ -78,15 +78,15 @@ bool ReadNumber(const char*& p, int* value) {
 
 }  // namespace
 
-bool msgFormat_ReadSpec(const char* p, msgSpec* spec) {
+bool msgFormat_ReadPlaceholder(const char* p, msgPlaceholder* placeholder) {
     const char* start = p;
     if (*p != '%') return false;
     ++p;
-    msgSpec s{0, false, false, -1, -1, 0};
+    msgPlaceholder s{0, false, false, -1, -1, 0};
     if (*p == '%') {
         s.conversion = '%';
         s.length = 2;
-        *spec = s;
+        *placeholder = s;
         return true;
     }
     for (int flags = 0; *p == '-' || *p == '0'; ++p) {
@@ -102,7 +102,7 @@ bool msgFormat_ReadSpec(const char* p, msgSpec* spec) {
     if (*p != 's' && *p != 'd' && *p != 'i' && *p != 'u') return false;
     s.conversion = *p++;
     s.length = int(p - start);
-    *spec = s;
+    *placeholder = s;
     return true;
 }
 
@@ -111,8 +111,8 @@ int msgFormat_Apply(char* outBuffer, int size, const char* text, const msgArg* a
     Out out{outBuffer, size - 1};
     int next = 0;
     for (const char* p = text ? text : ""; *p && !out.Full();) {
-        msgSpec s;
-        if (*p != '%' || !msgFormat_ReadSpec(p, &s) || (s.conversion != '%' && next >= argCount)) {
+        msgPlaceholder s;
+        if (*p != '%' || !msgFormat_ReadPlaceholder(p, &s) || (s.conversion != '%' && next >= argCount)) {
             out.Put(*p++);
             continue;
         }
@@ -135,9 +135,9 @@ bool msgFormat_Check(const char* text, const msgArgKind* kinds, int kindCount, s
     int next = 0;
     for (const char* p = text; *p; ++p) {
         if (*p != '%') continue;
-        msgSpec s;
+        msgPlaceholder s;
         std::string at = "placeholder " + std::to_string(next + 1);
-        if (!msgFormat_ReadSpec(p, &s)) {
+        if (!msgFormat_ReadPlaceholder(p, &s)) {
             *why = "a \"%\" that is no placeholder the formatter applies";
             return false;
         }

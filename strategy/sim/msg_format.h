@@ -24,7 +24,7 @@ struct msgArg {
 };
 
 // A placeholder as read from a text.
-struct msgSpec {
+struct msgPlaceholder {
     char conversion;  // 's', 'd', 'i', 'u' or '%'
     bool leftAlign;
     bool zeroPad;
@@ -35,7 +35,7 @@ struct msgSpec {
 
 // Reads the placeholder at p (which points at a '%'); false when it is not
 // one the formatter applies.
-bool msgFormat_ReadSpec(const char* p, msgSpec* spec);
+bool msgFormat_ReadPlaceholder(const char* p, msgPlaceholder* placeholder);
 
 // Formats text into out (size bytes with the end mark, size >= 1) and
 // returns the characters written.
