@@ -1,31 +1,18 @@
-// png16.cpp -- the PNG writer over libpng.
+// png16.cpp -- the 16-bit (565 or 555) PNG writer.
 #include "png/png16.h"
 
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "png/png_file.h"
 
 bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width, int height,
                  bool is555) {
     if (width <= 0 || height <= 0 || pitch < width) return false;
-    // The row exists before the jump point: a write error jumps back over
-    // everything made after it.
+    // The row exists before the writer's jump point.
     std::vector<png_byte> row(size_t(width) * 3);
-    FILE* f = fopen(file, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
+    return pngFile_Write(file, width, height, PNG_COLOR_TYPE_RGB, [&](int y) {
         for (int x = 0; x < width; ++x) {
             uint16_t p = pixels[size_t(y) * size_t(pitch) + size_t(x)];
             int r, g, b;
@@ -40,11 +27,6 @@ bool png_Write16(const char* file, const uint16_t* pixels, int pitch, int width,
             row[size_t(x) * 3 + 1] = png_byte(g);
             row[size_t(x) * 3 + 2] = png_byte(b);
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    // The last bytes reach the disk only here (a full disk shows now).
-    bool written = fflush(f) == 0 && !ferror(f);
-    return fclose(f) == 0 && written;
+        return static_cast<const uint8_t*>(row.data());
+    });
 }
