@@ -11,6 +11,7 @@ static std::deque<MotionEvent> sMotionEvents;
 static std::deque<TimedEvent> sTimedEvents;
 static float sOriginX = -4000.0f;
 static float sOriginZ = -4000.0f;
+static float sRect[4] = {-400.0f, -400.0f, 400.0f, 400.0f};
 static uint32_t sAnimationTicks = 1;
 
 static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
@@ -35,8 +36,11 @@ void ai3DFake_BeginBattle() {
 
 void ai3DFake_Reset() {
     ai3DFake_BeginBattle();
-    sOriginX = sOriginZ = -4000.0f;
+    ai3D_SetMapCentre(0.0f, 0.0f);
+    sCalls.clear();
     sAnimationTicks = 1;
+    ai3D_SetGround(nullptr);
+    ai3D_SetCellGrid(nullptr);
 }
 
 void ai3DFake_SetAnimationTicks(uint32_t ticks) { sAnimationTicks = ticks; }
@@ -44,7 +48,18 @@ void ai3DFake_SetAnimationTicks(uint32_t ticks) { sAnimationTicks = ticks; }
 void ai3D_SetMapCentre(float centreX, float centreZ) {
     sOriginX = centreX - 4000.0f;
     sOriginZ = centreZ - 4000.0f;
+    sRect[0] = sOriginX * 0.1f;
+    sRect[1] = sOriginZ * 0.1f;
+    sRect[2] = (centreX + 4000.0f) * 0.1f;
+    sRect[3] = (centreZ + 4000.0f) * 0.1f;
     Record("ai3D_SetMapCentre", 0, 0, 0, 0, centreX, centreZ);
+}
+
+void ai3D_GetMapRect(float* minX, float* minZ, float* maxX, float* maxZ) {
+    *minX = sRect[0];
+    *minZ = sRect[1];
+    *maxX = sRect[2];
+    *maxZ = sRect[3];
 }
 
 void ai3D_GetStartPosition(float* x, float* z) {
@@ -68,22 +83,10 @@ int32_t ai3D_WorldToAIHeading(int32_t angle) { return (1024 - angle) & 0xFFF; }
 float ai3D_WorldToAIX(float w) { return (w * 10.0f - sOriginX) * 0.032f; }
 float ai3D_WorldToAIZ(float w) { return (w * 10.0f - sOriginZ) * 0.032f; }
 
-void ai3D_MarkWater(int x, int y) { Record("ai3D_MarkWater", x, y); }
-void ai3D_SetCellHeight(int x, int y, float h) { Record("ai3D_SetCellHeight", x, y, 0, 0, h); }
-float ai3D_GetCellHeight(int x, int y) {
-    Record("ai3D_GetCellHeight", x, y);
-    return 0.0f;
+void ai3DFake_Record(const char* name, int32_t i0, int32_t i1, float f0, float f1) {
+    Record(name, i0, i1, 0, 0, f0, f1);
 }
-float ai3D_GetGroundHeight(float worldX, float worldZ) {
-    Record("ai3D_GetGroundHeight", 0, 0, 0, 0, worldX, worldZ);
-    return 0.0f;
-}
-void ai3D_GetGroundInfo(float worldX, float worldZ, float* height, int* flag1, int* flag2) {
-    Record("ai3D_GetGroundInfo", 0, 0, 0, 0, worldX, worldZ);
-    *height = 0.0f;
-    *flag1 = 0;
-    *flag2 = 0;
-}
+
 void ai3D_NotifyCellVisibility(int x, int y, int seen) {
     Record("ai3D_NotifyCellVisibility", x, y, seen);
 }

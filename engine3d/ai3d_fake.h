@@ -22,7 +22,8 @@ constexpr size_t kAi3dFakeMaxCalls = 16384;
 const std::vector<Ai3dCall>& ai3DFake_Calls();
 // Calls made since then that the full log did not keep.
 uint64_t ai3DFake_DroppedCalls();
-// Forgets the calls and every event handed out; the map centre goes back to 0.
+// Forgets the calls and every event handed out; the map centre goes back to
+// 0, and the ground and the cell grid are taken back.
 void ai3DFake_Reset();
 // A battle's set-up (ai_Reset): forgets the previous battle's calls and the
 // events handed out to it, which died with its AI heap.  The settings made
@@ -31,3 +32,6 @@ void ai3DFake_BeginBattle();
 // What motion_Queue answers when the event's end tick is not after its start
 // tick (the real one asks the animation's length).
 void ai3DFake_SetAnimationTicks(uint32_t ticks);
+// Records a call (the cell calls record themselves here while no grid has
+// been handed over).
+void ai3DFake_Record(const char* name, int32_t i0, int32_t i1, float f0, float f1);

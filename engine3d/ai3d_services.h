@@ -15,8 +15,12 @@ struct Matrix4;
 struct Instance3D;
 
 // ---- Coordinates (AI map units are cells of the 256 x 256 AI map) --------
-// origin := centre - 4000 on each axis, in the set-up's units.
+// origin := centre - 4000 on each axis, in the set-up's units; the AI map's
+// world rectangle becomes origin x 0.1 to (centre + 4000) x 0.1 on each axis.
 void ai3D_SetMapCentre(float centreX, float centreZ);
+// The AI map's world rectangle, inside which (strictly) the terrain takes
+// its heights from the AI cells.
+void ai3D_GetMapRect(float* minX, float* minZ, float* maxX, float* maxZ);
 void ai3D_GetStartPosition(float* x, float* z);
 int ai3D_MapSize();
 float ai3D_AIToWorldX(float a);
@@ -28,11 +32,41 @@ int32_t ai3D_WorldToAIHeading(int32_t angle);
 float ai3D_WorldToAIX(float w);
 float ai3D_WorldToAIZ(float w);
 
+// ---- The ground ------------------------------------------------------------
+// The world height at a world point: the battle terrain installs its height
+// query once its map is loaded and removes it (null) when it is freed.
+using Ai3dGround = float (*)(float worldX, float worldZ);
+void ai3D_SetGround(Ai3dGround ground);
+// The installed ground's height; 0 without one.
+float ai3D_GetGroundHeight(float worldX, float worldZ);
+// The water level: ground strictly below it is water.
+constexpr float kAi3dWaterLevel = 1.9995f;
+// Samples the installed ground at every AI cell's world point (cell x, z to
+// ai3D_AIToWorldX/Z), row by row: each cell gets that height, and the water
+// mark when it lies strictly below the water level.
+void ai3D_SampleGround();
+
 // ---- AI map cells ---------------------------------------------------------
+// The AI runtime hands its grid over: the address of its own pointer to the
+// 256 x 256 cells (read at every call, so a grid that moves is followed),
+// the size of a cell and where in it the 16.16 height (int32) and the flags
+// word (uint32) lie.  Null takes it back; without a grid the cell calls are
+// only recorded (ai3d_fake.h) and answer 0.
+struct Ai3dCellGrid {
+    void* const* cells;
+    uint32_t cellSize;
+    uint32_t heightOffset;
+    uint32_t flagsOffset;
+};
+void ai3D_SetCellGrid(const Ai3dCellGrid* grid);
+// Cell calls name cells 0-255 on each axis; others are ignored (0 answered).
 void ai3D_MarkWater(int x, int y);
+// Stores trunc(world height x 0.32 x 65536).
 void ai3D_SetCellHeight(int x, int y, float worldHeight);
 float ai3D_GetCellHeight(int x, int y);
-float ai3D_GetGroundHeight(float worldX, float worldZ);
+// The cell under a world point (its index clamped to the grid, so a point
+// that rounds onto the far edge reads the last cell): its height in world
+// units, no interpolation, and its flags AND 0x1000 and AND 0x2000.
 void ai3D_GetGroundInfo(float worldX, float worldZ, float* height, int* flag1, int* flag2);
 void ai3D_NotifyCellVisibility(int x, int y, int seen);
 
