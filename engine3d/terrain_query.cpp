@@ -1,0 +1,125 @@
+// terrain_query.cpp -- the ground height anywhere: midpoint displacement of
+// the samples down to cells 50/64 wide, then a bilinear blend.
+#include <cmath>
+
+#include "engine3d/ai3d_services.h"
+#include "engine3d/terrain_internal.h"
+#include "kernel/numeric.h"
+
+int32_t* gTerrainMap;
+int32_t gTerrainAiReady;
+
+namespace {
+
+// Arithmetic shift of a wrapped 32-bit value.
+inline int32_t Sar(uint32_t v, int n) { return static_cast<int32_t>(v) >> n; }
+
+inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
+
+// The largest float below a bound, so that the sample after the point's
+// cell still exists.
+float Clamp(float v, float bound) {
+    if (!(v > 0.0f)) return 0.0f;  // NaN too
+    if (v >= bound) return std::nextafter(bound, 0.0f);
+    return v;
+}
+
+// Corner values of the cell at (gx, gz) of size s taken from the AI cells
+// where they lie strictly inside the AI rectangle: the integer part is
+// replaced, the seed bits stay and bit 15 is cleared.
+void Override(TerrainCorners& c, float x, float z, float s) {
+    float minX, minZ, maxX, maxZ;
+    ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
+    const float gx = static_cast<float>(num_TruncToInt(x / s)) * s;
+    const float gz = static_cast<float>(num_TruncToInt(z / s)) * s;
+    auto apply = [&](float px, float pz, int32_t& value) {
+        if (!(px > minX && px < maxX && pz > minZ && pz < maxZ)) return;
+        float height;
+        int flag1, flag2;
+        ai3D_GetGroundInfo(px, pz, &height, &flag1, &flag2);
+        const uint32_t whole = U(num_TruncToInt(height * 10.0f)) << 16;
+        value = static_cast<int32_t>((U(value) & 0x7fffu) | whole);
+    };
+    apply(gx + s, gz, c.h10);
+    apply(gx + s, gz + s, c.h11);
+    apply(gx, gz + s, c.h01);
+    apply(gx, gz, c.h00);
+}
+
+}  // namespace
+
+int32_t terrain_Mid(int32_t a, int32_t b) {
+    uint32_t diff = U(a) - U(b);
+    if (static_cast<int32_t>(diff) < 0) diff = 0u - diff;
+    const uint32_t factor = ((U(a) ^ U(b)) & 0x7fffu) - 22000u;
+    return static_cast<int32_t>(U(Sar(diff, 16)) * factor + U(Sar(U(a) + U(b), 1)));
+}
+
+int32_t terrain_MidB(int32_t a, int32_t b) {
+    const uint32_t low = ((U(a) & 0xffffu) ^ (U(b) & 0xffffu)) << 2;
+    const uint32_t factor = ((U(a) ^ U(b)) & 0x3fu) - 32u;
+    return static_cast<int32_t>((low - 0x20000u) * factor + U(Sar(U(a) + U(b), 1)));
+}
+
+int32_t terrain_MidA(int32_t a, int32_t b) {
+    const uint32_t low = ((U(a) & 0xffffu) ^ (U(b) & 0xffffu)) << 1;
+    const uint32_t factor = ((U(a) ^ U(b)) & 0x3fu) - 32u;
+    return static_cast<int32_t>((low - 0x10000u) * factor + U(Sar(U(a) + U(b), 1)));
+}
+
+TerrainPoint terrain_Locate(float x, float z) {
+    TerrainPoint p;
+    p.x = Clamp(x, kTerrainMaxX);
+    p.z = Clamp(z, kTerrainMaxZ);
+    const float fx = p.x * 0.02f, fz = p.z * 0.02f;
+    p.ix = static_cast<int>(fx);
+    p.iz = static_cast<int>(fz);
+    p.u = fx - static_cast<float>(p.ix);
+    p.v = fz - static_cast<float>(p.iz);
+    // x 0.02 may round the last representable point up onto the far sample.
+    if (p.ix > kTerrainColumns - 2) {
+        p.ix = kTerrainColumns - 2;
+        p.u = 1.0f;
+    }
+    if (p.iz > kTerrainRows - 2) {
+        p.iz = kTerrainRows - 2;
+        p.v = 1.0f;
+    }
+    return p;
+}
+
+float terrain_HeightAtDepth(int32_t depth, float x, float z) {
+    if (!gTerrainMap) return 0.0f;
+    const TerrainPoint p = terrain_Locate(x, z);
+    TerrainCorners c{terrain_Sample(p.ix, p.iz), terrain_Sample(p.ix + 1, p.iz),
+                     terrain_Sample(p.ix, p.iz + 1), terrain_Sample(p.ix + 1, p.iz + 1)};
+    float u = p.u, v = p.v;
+    float s = kTerrainSampleSpacing;
+    for (int32_t k = 0; k < depth; ++k) {
+        if (k <= 4 && gTerrainAiReady == 1) Override(c, p.x, p.z, s);
+        terrain_Subdivide<terrain_Mid>(c, static_cast<double>(u), static_cast<double>(v));
+        u = terrain_HalfFraction(u);
+        v = terrain_HalfFraction(v);
+        s *= 0.5f;
+    }
+    const float f00 = static_cast<float>(c.h00), f10 = static_cast<float>(c.h10);
+    const float f01 = static_cast<float>(c.h01), f11 = static_cast<float>(c.h11);
+    const float h = f00 + u * (f10 - f00) + v * (f01 - f00) + u * v * (f00 - f10 - f01 + f11);
+    return h * 0.1f / 65536.0f;
+}
+
+float terrain_HeightAt(float x, float z) { return terrain_HeightAtDepth(6, x, z); }
+
+// The band search the level-of-detail grid would make is of no use here: the
+// battle set-up marks no cell for band 4, and the bands found would give
+// high ground the water mark.
+int32_t terrain_HeightBandAt(float /*x*/, float /*z*/) { return 4; }
+
+int terrain_AiMapsReady() { return gTerrainAiReady; }
+
+int terrain_BuildAiMaps() {
+    gTerrainAiReady = 0;
+    ai3D_SampleGround();
+    gTerrainAiReady = 1;
+    return 1;
+}
