@@ -5,6 +5,7 @@
 #include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_step.h"
+#include "tools/databuild/databuild_terrain.h"
 #include "tools/databuild/databuild_spritebanks.h"
 #include "tools/databuild/databuild_textdb.h"
 
@@ -19,6 +20,7 @@ const DataStep kSteps[] = {
     {"text database", databuild_TextDb},
     {"palettes", databuild_Palettes},
     {"campaign maps", databuild_CampaignMaps},
+    {"battle terrain", databuild_Terrain},
 };
 
 }  // namespace
