@@ -47,6 +47,12 @@ const Command kCommands[] = {
                               "                         draw the campaign map's territories\n"
                               "  glentool strat clans   the clan table of a new campaign\n"
                               "  glentool strat leaders [--stats FILE]   the leader table as read"},
+    {"terrain", glentool_Terrain, "terrain png OUT.png [--at X Z --size S --step D]\n"
+                                  "                         draw the battle terrain, or a window of it in detail\n"
+                                  "  glentool terrain height X Z [--depth D]\n"
+                                  "                         the ground height at a world point\n"
+                                  "  glentool terrain scatter X Z\n"
+                                  "                         the small scenery items of a world point"},
     {"tex", glentool_Tex, "tex info FILE          print a .3df texture's header, one field a line\n"
                           "  glentool tex png FILE OUT.png [--palette P.3df] [--chain]\n"
                           "                         draw its largest level, or all levels side by side"},
