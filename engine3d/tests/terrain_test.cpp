@@ -289,11 +289,12 @@ TEST_F(Terrain, AiMapsTakeTheGroundAndItsWaterAndThenLeadInsideTheRectangle) {
     ai3D_SetMapCentre(100000.0f, 100000.0f);
     const float inside = 10012.3f, outside = 10412.3f;
     const float before = terrain_HeightAt(inside, inside), beforeOut = terrain_HeightAt(outside, inside);
+    const float h = terrain_HeightAt(ai3D_AIToWorldX(37), ai3D_AIToWorldZ(201));
     EXPECT_EQ(terrain_AiMapsReady(), 0);
     EXPECT_EQ(terrain_BuildAiMaps(), 1);
     EXPECT_EQ(terrain_AiMapsReady(), 1);
-    // Each cell holds the ground at its corner point; none of it is water.
-    const float h = terrain_HeightAt(ai3D_AIToWorldX(37), ai3D_AIToWorldZ(201));
+    // Each cell holds the ground at its corner point as it was before the
+    // build; none of it is water.
     EXPECT_EQ(Cell(37, 201).height, static_cast<int32_t>(h * 0.032f * 10.0f * 65536.0f));
     for (const TestCell& c : cells) ASSERT_EQ(c.flags & 0x200u, 0u);
     // The cells' own heights now shape the ground inside, not outside.
