@@ -49,22 +49,24 @@ double Fbm(double x, double y, double scale, int octaves, uint32_t salt) {
 double Step(double lo, double hi, double v) { return Smooth(std::clamp((v - lo) / (hi - lo), 0.0, 1.0)); }
 
 uint8_t SampleAt(int c, int r) {
-    const double x = c, y = r;
-    const double edge = std::min({x, double(kW - 1) - x, y, double(kH - 1) - y});
+    const double edge = std::min({double(c), double(kW - 1 - c), double(r), double(kH - 1 - r)});
     if (edge < 6.0) return 255;
+    // Warped coordinates, so no feature runs straight for long.
+    const double x = c + 60.0 * (Fbm(c, r, 150.0, 3, 7) - 0.5);
+    const double y = r + 60.0 * (Fbm(c, r, 150.0, 3, 11) - 0.5);
     // The coast: land where the broad noise and the distance from the map's
     // edge together rise above the sea.
-    const double land = Fbm(x, y, 110.0, 5, 17) + 0.55 * Step(0.0, 90.0, edge) - 0.78;
+    const double land = 1.6 * (Fbm(x, y, 120.0, 5, 17) - 0.5) + 0.55 * Step(0.0, 170.0, edge) - 0.2;
     if (land <= 0.0) return 255;
-    const double inland = Step(0.0, 0.12, land);
-    const double hills = Fbm(x, y, 45.0, 5, 29);
+    const double inland = Step(0.0, 0.15, land);
+    const double hills = Fbm(x, y, 50.0, 5, 29);
     // Glens: long valleys where a slow noise crosses its middle.
-    const double glen = std::fabs(Fbm(x, y, 85.0, 3, 41) - 0.5);
-    const double open = 0.3 + 0.7 * Step(0.0, 0.07, glen);
+    const double glen = std::fabs(Fbm(x, y, 95.0, 3, 41) - 0.5);
+    const double open = 0.4 + 0.6 * Step(0.0, 0.09, glen);
     // A few high ranges: ridges of a slow noise, only where a slower one is high.
-    const double ridge = 1.0 - std::fabs(2.0 * Fbm(x, y, 60.0, 3, 53) - 1.0);
-    const double ranges = Step(0.58, 0.72, Fbm(x, y, 220.0, 2, 67));
-    const double h = inland * (0.06 + 0.32 * hills * open + 0.62 * ridge * ridge * ranges * open);
+    const double ridge = 1.0 - std::fabs(2.0 * Fbm(x, y, 70.0, 4, 53) - 1.0);
+    const double ranges = Step(0.5, 0.7, Fbm(x, y, 180.0, 2, 67));
+    const double h = inland * (0.05 + 0.4 * hills * hills * open + 0.7 * ridge * ridge * ranges * open);
     return static_cast<uint8_t>(245 - std::lround(std::clamp(h, 0.0, 1.0) * 245.0));
 }
 
