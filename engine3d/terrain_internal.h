@@ -26,24 +26,20 @@ struct TerrainCorners {
     int32_t h00, h10, h01, h11;
 };
 // One subdivision step with the midpoint function mid: the quarter that
-// holds (u, v), whose fractions replace (u, v).
+// holds (u, v) becomes the cell.  The quarter is picked by index, not by
+// branches: the halves a point falls in are a coin toss to the processor.
 template <int32_t (*mid)(int32_t, int32_t)>
 inline void terrain_Subdivide(TerrainCorners& c, double u, double v) {
     const int32_t top = mid(c.h00, c.h10), left = mid(c.h00, c.h01);
     const int32_t right = mid(c.h10, c.h11), bottom = mid(c.h01, c.h11);
     const int32_t centre = mid(mid(top, bottom), mid(left, right));
-    if (u < 0.5) {
-        if (v < 0.5)
-            c = {c.h00, top, left, centre};
-        else
-            c = {left, centre, c.h01, bottom};
-    } else {
-        if (v < 0.5)
-            c = {top, c.h10, centre, right};
-        else
-            c = {centre, right, bottom, c.h11};
-    }
+    const int32_t grid[3][3] = {{c.h00, top, c.h10}, {left, centre, right}, {c.h01, bottom, c.h11}};
+    const int i = u < 0.5 ? 0 : 1, j = v < 0.5 ? 0 : 1;
+    c = {grid[j][i], grid[j][i + 1], grid[j + 1][i], grid[j + 1][i + 1]};
 }
 
 // The fraction of the chosen half, in single precision.
-inline float terrain_HalfFraction(float f) { return static_cast<double>(f) < 0.5 ? f * 2.0f : (f - 0.5f) * 2.0f; }
+// (f - 0.5) x 2 is exactly 2f - 1 for f in [0.5, 1).
+inline float terrain_HalfFraction(float f) {
+    return f * 2.0f - (static_cast<double>(f) < 0.5 ? 0.0f : 1.0f);
+}
