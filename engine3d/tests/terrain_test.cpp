@@ -349,6 +349,22 @@ TEST_F(Terrain, ACornerRoundingOntoTheFarEdgeReadsTheLastCell) {
     EXPECT_EQ(height, 0.0f);
 }
 
+TEST_F(Terrain, ACornerJustInsideTheFarEdgeTakesTheLastCellNotATrench) {
+    Start(Hills());
+    HandOverCells();
+    // This centre puts the far edge at 500.00006: the corner at 500 is
+    // inside, and its AI x rounds to 256.
+    const float centreX = 1000.00031f;
+    ai3D_SetMapCentre(centreX, 5000.0f);
+    ASSERT_EQ(static_cast<int>(ai3D_WorldToAIX(500.0f)), 256);
+    terrain_BuildAiMaps();
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) Cell(x, y).height = static_cast<int32_t>((x == 255 ? 40.0f : 10.0f) * 0.32f * 65536.0f);
+    const float h = terrain_HeightAt(499.9f, 500.5f);
+    EXPECT_GT(h, 30.0f);
+    EXPECT_LT(h, 40.1f);
+}
+
 TEST_F(Terrain, WithoutTheLandFolderTheStartUpFails) {
     const std::vector<uint8_t> tga = Image().Tga();
     Open(&tga, false);
