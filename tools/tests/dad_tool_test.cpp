@@ -112,6 +112,18 @@ TEST(DadTool, BadArchivesAndPathsGiveAMessageAndAFailingStatus) {
     EXPECT_EQ(Tool(dir, "dad list").status, 2);
 }
 
+namespace {
+
+// What the builder generates whatever the sources hold, behind the listed
+// files: the battle terrain's height map and land textures.
+std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
+    lines.push_back("corvel3d\\data\\scot.tga\t658186");
+    for (int n = 0; n < 496; ++n) lines.push_back("land\\land" + std::to_string(n) + ".3df\t2435");
+    return lines;
+}
+
+}  // namespace
+
 TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     TempDataDir dir;
     std::string source = dir.Path() + "/source";
@@ -137,9 +149,8 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
 
     ToolRun list = Tool(dir, "dad list " + one + "/dad.io");
     // The palettes are generated whatever the sources hold.
-    EXPECT_EQ(Lines(list.out), (std::vector<std::string>{"lists\\clans.txt\t6", "lists\\units.txt\t7",
-                                                          "palettes\\game.3df\t1327",
-                                                          "palettes\\sprite.3df\t1327"}));
+    EXPECT_EQ(Lines(list.out), WithTerrain({"lists\\clans.txt\t6", "lists\\units.txt\t7",
+                                            "palettes\\game.3df\t1327", "palettes\\sprite.3df\t1327"}));
 
     ToolRun missing = Tool(dir, "data build " + dir.Path() + "/three " + dir.Path() + "/nosource");
     EXPECT_EQ(missing.status, 1);
@@ -164,8 +175,8 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
     ToolRun run = Tool(dir, "data build " + dir.Path() + "/out " + looped);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Lines(Tool(dir, "dad list " + dir.Path() + "/out/dad.io").out),
-              (std::vector<std::string>{"lists\\units.txt\t1", "palettes\\game.3df\t1327",
-                                        "palettes\\sprite.3df\t1327"}));
+              WithTerrain({"lists\\units.txt\t1", "palettes\\game.3df\t1327",
+                           "palettes\\sprite.3df\t1327"}));
 
     std::string twins = Source("twins");
     Spit(twins + "/CorvelAI/Data/AIStat.txt", "theirs");
