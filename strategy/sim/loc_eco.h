@@ -237,6 +237,10 @@ public:
     // Belongs to the current location; counted in total and by kind.
     unit_of_worked_land(int16_t x, int16_t y, int kind, int value, int16_t workers, int16_t herd7,
                         int16_t herd5, int16_t herd6, int16_t yield, unit_of_worked_land* neighbour);
+    // The same for a named owner, which need not be the current location.
+    unit_of_worked_land(loc_eco* owner, int16_t x, int16_t y, int kind, int value,
+                        int16_t workers, int16_t herd7, int16_t herd5, int16_t herd6,
+                        int16_t yield, unit_of_worked_land* neighbour);
     void Relocate(const KernelRelocation& relocation) override;
     ~unit_of_worked_land() override;
 

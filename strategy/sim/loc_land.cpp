@@ -13,7 +13,14 @@ int16_t* KindCounter(loc_eco* location, int kind) {
 
 unit_of_worked_land::unit_of_worked_land(int16_t x, int16_t y, int landKind, int landValue,
                                          int16_t people, int16_t h7, int16_t h5, int16_t h6,
-                                         int16_t landYield, unit_of_worked_land* neighbour) {
+                                         int16_t landYield, unit_of_worked_land* neighbour)
+    : unit_of_worked_land(gStrat.currentLocation, x, y, landKind, landValue, people, h7, h5, h6,
+                          landYield, neighbour) {}
+
+unit_of_worked_land::unit_of_worked_land(loc_eco* owner, int16_t x, int16_t y, int landKind,
+                                         int landValue, int16_t people, int16_t h7, int16_t h5,
+                                         int16_t h6, int16_t landYield,
+                                         unit_of_worked_land* neighbour) {
     mapX = x;
     mapY = y;
     kind = static_cast<uint8_t>(landKind);
@@ -24,7 +31,7 @@ unit_of_worked_land::unit_of_worked_land(int16_t x, int16_t y, int landKind, int
     herd6 = h6;
     yield = landYield;
     ring_LinkBefore(this, neighbour);
-    location = gStrat.currentLocation;
+    location = owner;
     if (location) {
         ++location->landUnitCount;
         if (int16_t* counter = KindCounter(location, kind)) ++*counter;

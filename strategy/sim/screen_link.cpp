@@ -107,3 +107,30 @@ void rmScreen_WorkersLoadLocks() {
     if (!l) return;
     std::memcpy(gScreenLink.jobLockCopies, l->jobLocks, sizeof gScreenLink.jobLockCopies);
 }
+
+void rmScreen_WorkersAddPeople(loc_eco* location, int count) {
+    if (!location) return;
+    if (count >= 0) {
+        location->jobs[JOB_IDLE] = num_Narrow<int16_t>(location->jobs[JOB_IDLE] + count);
+        return;
+    }
+    int16_t* sliders = gScreenLink.jobSliders;
+    const uint8_t* locks = gScreenLink.jobLockCopies;
+    int next = gScreenLink.jobTakeNext;
+    if (next < 0 || next >= JOB_COUNT) next = 0;
+    for (int lose = -count; lose > 0; --lose) {
+        bool anyone = false;
+        bool anyUnlocked = false;
+        for (int j = 0; j < JOB_COUNT; ++j) {
+            if (sliders[j] <= 0) continue;
+            anyone = true;
+            if (!locks[j]) anyUnlocked = true;
+        }
+        if (!anyone) break;
+        while (sliders[next] <= 0 || (anyUnlocked && locks[next])) next = (next + 1) % JOB_COUNT;
+        sliders[next] = num_Narrow<int16_t>(sliders[next] - 1);
+        next = (next + 1) % JOB_COUNT;
+    }
+    gScreenLink.jobTakeNext = num_Narrow<int16_t>(next);
+    std::memcpy(location->jobs, sliders, sizeof location->jobs);
+}

@@ -75,6 +75,9 @@ struct screenLink_State {
     // The workers screen's copies of the current location's jobs and locks.
     int16_t jobSliders[JOB_COUNT];
     uint8_t jobLockCopies[JOB_COUNT];
+    // The job the next loss of people is taken from first: losses go round
+    // the jobs from where the last one stopped.
+    int16_t jobTakeNext;
     // What the screen framework keeps of the pointer each frame: the status
     // bar's surface, the surface under the cursor and the cursor's x on it,
     // the buttons held and whether the left one changed this frame.
@@ -140,3 +143,10 @@ void rm_AddLocationGoods(loc_eco* location, int goods, int16_t amount);
 // the workers screen's sliders.
 void rmScreen_WorkersLoad();
 void rmScreen_WorkersLoadLocks();
+// People come to or leave a location's jobs.  Newcomers are idle.  A loss
+// is taken from the sliders one person at a time, round the ten jobs from
+// where the last loss stopped, passing over locked and empty jobs (the
+// locks count for nothing once every job is locked or empty); it ends
+// early when no one is left.  The sliders then become the location's jobs.
+// Callers load the sliders and locks first.
+void rmScreen_WorkersAddPeople(loc_eco* location, int count);

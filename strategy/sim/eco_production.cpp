@@ -1,0 +1,237 @@
+// eco_production.cpp -- land yields, the herds and slaughter.
+#include "strategy/sim/eco_production.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kernel/numeric.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/eco_horizon.h"
+#include "strategy/sim/loc_eco.h"
+
+eco_LandOutput gEcoLandOutput;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kDaysInYear = 365;
+
+// A half sine wave rising from 0 to 1 and back over two half periods.
+float Wave(int t, float halfPeriod) {
+    return (std::sin(float(t) * kPi / halfPeriod) + 1.0f) * 0.5f;
+}
+
+// 1 at the turn of the year, 0 in midsummer.
+float Winter(int day) { return Wave(day + 91, 182.0f); }
+
+int YearDay(int day) { return day > kDaysInYear ? (day - 1) % kDaysInYear + 1 : day; }
+
+// The calendar's day with an offset, truncated as the seasons take it.
+int CalendarDay(int offset) { return num_TruncToInt(float(offset) + gCalendar.dayOfYear); }
+
+float Window(int day, int first, int last, int centre, float halfPeriod) {
+    day = YearDay(day);
+    if (day < first || day > last) return 0.0f;
+    return Wave(day - centre, halfPeriod);
+}
+
+// What sets one herd kind apart.
+struct HerdRule {
+    float deathSlope;
+    float deathFloor;
+    float birthFactor;
+    float meatPerHead;    // goods 12
+    float hidesPerHead;   // goods 8
+    int16_t loc_eco::*cull;
+};
+constexpr HerdRule kHerd5 = {0.004f, 0.0002f, 0.012f, 4.0f, 1.0f, &loc_eco::cull5};
+constexpr HerdRule kHerd6 = {0.0026f, 0.00044f, 0.014f, 1.0f, 0.0f, &loc_eco::cull6};
+constexpr HerdRule kHerd7 = {0.0075f, 0.00008f, 0.008f, 3.0f, 0.0f, &loc_eco::cull7};
+
+// Meat and hides of slain animals: into the stores in a day's work; a
+// forecast step leaves the stores alone.
+void Slaughtered(loc_eco* location, const HerdRule& rule, float head, int mode) {
+    if (mode != 0) return;
+    location->stock12 += head * rule.meatPerHead;
+    location->stock8 += head * rule.hidesPerHead;
+}
+
+float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float herd, int mode) {
+    if (!location) return 0.0f;
+    const float crowding = eco_HerdCrowding(location);
+    const float n = float(days);
+    const float cull = float(location->*rule.cull) * n / float(eco_ForecastHorizon());
+    const float rate =
+        Winter(day) * ((crowding - 1.0f) * rule.deathSlope + rule.deathFloor) + 0.00015f;
+    const float deaths = std::min(rate * herd * n, herd);
+    Slaughtered(location, rule, deaths, mode);
+    const float births = eco_BirthWindow(day) * herd * rule.birthFactor / crowding * n;
+    const float rest = herd - deaths + births;
+    float after = 0.0f;
+    if (rest > cull) {
+        Slaughtered(location, rule, cull, mode);
+        after = rest - cull;
+    } else {
+        Slaughtered(location, rule, rest, mode);
+    }
+    return after - herd;
+}
+
+int Convert(loc_eco* location, float* stock, int count, float meat, float hides) {
+    if (!location) return 0;
+    int taken = count;
+    if (float(count) > *stock) {
+        taken = num_TruncToInt(*stock);
+        *stock = 0.0f;
+    } else {
+        *stock -= float(count);
+    }
+    location->stock12 += float(taken) * meat;
+    location->stock8 += float(taken) * hides;
+    return taken;
+}
+
+}  // namespace
+
+void eco_ZeroLandOutput() { std::memset(&gEcoLandOutput, 0, sizeof gEcoLandOutput); }
+
+float eco_ArableYield(const unit_of_worked_land* unit, int day, int days) {
+    return float(unit->yield) * float(unit->workers) / 30.0f * 0.05f * eco_HarvestWindow(day) *
+           float(days);
+}
+
+float eco_PastureDailyYield(const unit_of_worked_land* unit, int days) {
+    return float(unit->herd5) * float(unit->workers) * 0.05f / 900.0f * float(days);
+}
+
+float eco_PastureSeasonYield(const unit_of_worked_land* unit, int offset, int days) {
+    return float(unit->herd6) * float(unit->workers) * 0.5f / 900.0f *
+           eco_PastureWindow(CalendarDay(offset)) * float(days);
+}
+
+float eco_PlainYield(const unit_of_worked_land* unit, int days) {
+    return float(unit->workers) * 0.05f / 30.0f * float(days);
+}
+
+float eco_MineYield(const unit_of_worked_land* unit, int days) {
+    return float(unit->value) * float(unit->workers) * 20.0f / 900.0f * float(days);
+}
+
+float eco_MineSecondYield(const unit_of_worked_land* unit, int days) {
+    return float(unit->workers) / 900.0f * float(days);
+}
+
+float eco_QuarryYield(const unit_of_worked_land* unit, int days) { return eco_MineYield(unit, days); }
+
+float eco_QuarrySecondYield(const unit_of_worked_land* unit, int days) {
+    return eco_MineSecondYield(unit, days);
+}
+
+float eco_ForestYield(const unit_of_worked_land* unit, int days) { return eco_MineYield(unit, days); }
+
+void eco_SumLandOutput(const loc_eco* location, int day, int offset, int days) {
+    eco_ZeroLandOutput();
+    if (!location || !location->landRing) return;
+    float* out = gEcoLandOutput.goods;
+    const unit_of_worked_land* first = location->landRing;
+    const unit_of_worked_land* unit = first;
+    do {
+        switch (unit->kind) {
+        case LAND_ARABLE:
+            out[GOODS_HARVEST] += eco_ArableYield(unit, day, days);
+            break;
+        case LAND_PASTURE:
+            out[GOODS_MILK] += eco_PastureDailyYield(unit, days);
+            out[GOODS_FLEECE] += eco_PastureSeasonYield(unit, offset, days);
+            break;
+        case LAND_MINE:
+            out[GOODS_ORE] += eco_MineYield(unit, days);
+            out[GOODS_MINE_SECOND] += eco_MineSecondYield(unit, days);
+            break;
+        case LAND_QUARRY:
+            out[GOODS_STONE] += eco_QuarryYield(unit, days);
+            out[GOODS_QUARRY_SECOND] += eco_QuarrySecondYield(unit, days);
+            break;
+        case LAND_FOREST:
+            out[GOODS_TIMBER] += eco_ForestYield(unit, days);
+            break;
+        case LAND_PLAIN:
+            out[GOODS_PLAIN_CROP] += eco_PlainYield(unit, days);
+            break;
+        default:
+            break;
+        }
+        unit = unit->next;
+    } while (unit && unit != first);
+}
+
+void eco_DailyLandProduction(loc_eco* location) {
+    if (!location) return;
+    eco_SumLandOutput(location, num_TruncToInt(gCalendar.dayOfYear), 0, 1);
+    const float* out = gEcoLandOutput.goods;
+    location->stock10 += out[GOODS_HARVEST];
+    location->stock13 += out[GOODS_MILK];
+    location->stock9 += out[GOODS_FLEECE];
+    location->stock11 += out[GOODS_PLAIN_CROP];
+    location->stock2 += out[GOODS_ORE];
+    location->stock1 += out[GOODS_STONE];
+    // The second yields too, as the forecast counts them: nothing else
+    // makes goods 3 and 4, and stores and forecast must agree.
+    location->stock3 += out[GOODS_MINE_SECOND];
+    location->stock4 += out[GOODS_QUARRY_SECOND];
+    location->stock0 += out[GOODS_TIMBER] - eco_FirewoodNeed(location, 0, 1);
+}
+
+float eco_FirewoodNeed(const loc_eco* location, int offset, int days) {
+    if (!location) return 0.0f;
+    const float perHead = 0.005f + Winter(CalendarDay(offset)) * 0.055f;
+    return perHead * float(num_TruncToInt(location->population)) / 30.0f * float(days);
+}
+
+void eco_DailyHerds(loc_eco* location) {
+    if (!location) return;
+    const int day = num_TruncToInt(gCalendar.dayOfYear);
+    location->stock5 += eco_HerdStep5(location, day, 1, location->stock5, 0);
+    location->stock6 += eco_HerdStep6(location, day, 1, location->stock6, 0);
+    location->stock7 += eco_HerdStep7(location, day, 1, location->stock7, 0);
+}
+
+float eco_HerdStep5(loc_eco* location, int day, int days, float herd, int mode) {
+    return HerdStep(location, kHerd5, day, days, herd, mode);
+}
+
+float eco_HerdStep6(loc_eco* location, int day, int days, float herd, int mode) {
+    return HerdStep(location, kHerd6, day, days, herd, mode);
+}
+
+float eco_HerdStep7(loc_eco* location, int day, int days, float herd, int mode) {
+    return HerdStep(location, kHerd7, day, days, herd, mode);
+}
+
+float eco_HerdCrowding(const loc_eco* location) {
+    return (1.0f + location->landInUse + location->pastureNeed) /
+           (float(location->herdFarmers) * 1.75f * location->landEfficiency / 30.0f + 1.0f);
+}
+
+float eco_BirthWindow(int day) { return Window(day, 90, 119, 97, 14.0f); }
+float eco_HarvestWindow(int day) { return Window(day, 244, 274, 244, 30.0f); }
+float eco_PastureWindow(int day) { return Window(day, 120, 150, 120, 30.0f); }
+
+int eco_ConvertGoods5(loc_eco* location, int count) {
+    return location ? Convert(location, &location->stock5, count, kHerd5.meatPerHead,
+                              kHerd5.hidesPerHead)
+                    : 0;
+}
+
+int eco_ConvertGoods6(loc_eco* location, int count) {
+    return location ? Convert(location, &location->stock6, count, kHerd6.meatPerHead,
+                              kHerd6.hidesPerHead)
+                    : 0;
+}
+
+int eco_ConvertGoods7(loc_eco* location, int count) {
+    return location ? 3 * Convert(location, &location->stock7, count, kHerd7.meatPerHead,
+                                  kHerd7.hidesPerHead)
+                    : 0;
+}
