@@ -262,3 +262,31 @@ TEST_F(WorkedLand, CapsAreLoweredToThePopulationAndWorkerSumsFollowTheJobs) {
     EXPECT_EQ(l->landWorkers, 1 + 2 + 4 + 8);
     EXPECT_EQ(l->craftWorkers, 16 + 32 + 64 + 128 + 512);
 }
+
+TEST_F(WorkedLand, ALocationAboveFreedLandKeepsItsUnitsWhenTheHeapCompacts) {
+    loc_RegisterPointers();
+    mKernel.SetState(STATE_STRATEGIC);
+    UseMap(12, 5, 4);
+    loc_eco* first = AddWorkers(2, 2, 50.0f);
+    Allocate(first);                              // its units lie below the second
+    loc_eco* second = AddWorkers(8, 2, 50.0f);
+    gStrat.currentLocation = second;              // registered: follows the heap
+    eco_ClearWorkedLand(first);                   // holes below the second
+    eco_ZeroLandJobCaps();
+    eco_TakeWorkersToPlace(second);
+    eco_TakeHerdNeeds(second);
+    // Any unit's allocation may compact (the stress build's always do): the
+    // location must not slide down under the walk that is filling it.
+    eco_AllocateWorkedLand(second);
+    mKernel.Compact();
+    second = gStrat.currentLocation;
+    EXPECT_EQ(second->landUnitCount, 3);
+    EXPECT_EQ(second->landUnitsByKind[LAND_ARABLE], 3);
+    mKernel.CheckHeap();
+    std::vector<const unit_of_worked_land*> units = UnitsOldestFirst(second);
+    ASSERT_EQ(units.size(), 3u);
+    for (const unit_of_worked_land* u : units) {
+        EXPECT_EQ(u->location, second);
+        EXPECT_GE(u->mapX, 6);
+    }
+}
