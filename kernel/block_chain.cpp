@@ -3,6 +3,7 @@
 #include "kernel/block_chain.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -125,23 +126,27 @@ using FreeKeys = std::set<uint64_t, std::less<uint64_t>, NodeAllocator<uint64_t>
 
 // The free blocks of one end.  Sizes up to kBinLimit have a bin each, exact
 // by size, with a bitmap of the bins that hold a block, so the smallest size
-// not below a request is a bit scan; a bin is a min-heap of granule numbers
-// (offset / 8), so its lowest block is its top.  Larger blocks are few and
-// sit in one ordered set keyed by (size, offset).
+// not below a request is a bit scan.  A bin knows its lowest block, so taking
+// it is a look-up; the next lowest is found then.  The chain's map of indexed
+// block starts (one bit per granule, 64 granules a region) serves that
+// search: a bin keeps a bit per region that holds a block of its size and a
+// bit per word of those, and the headers of the free blocks starting in a
+// region tell which one has the size.  Larger blocks are few and sit in one
+// ordered set keyed by (size, offset).
 //
-// A bin forgets lazily: removing a block only counts it out (and clears its
-// bit in the chain's map of indexed block starts); its stale entry is dropped
-// when it reaches the top, or when the stale entries outnumber the live ones.
-// An entry stands for a block only while a free block of the bin's size
-// starts at its granule, and a block freed again may appear twice, so a bin's
-// live count, not its length, says what it holds.
+// The bins are exact: a block leaves its bin when it leaves the index, and a
+// region's bit goes when the last block of the size starting there goes.  So
+// every indexed block's header must stay as it was while it is indexed.
 constexpr uint64_t kBinLimit = 1024;
 constexpr size_t kBins = kBinLimit / kBlockGranule + 1;  // bin i holds blocks of 8 i bytes
 constexpr size_t kBinWords = (kBins + 63) / 64;
+constexpr uint64_t kNoGranule = ~uint64_t(0);
 
 struct FreeBin {
-    std::vector<uint32_t> heap;  // granule numbers, smallest on top
-    uint32_t live = 0;
+    std::vector<uint64_t> regions;  // bit r: region r holds a block of the size; made on first use
+    std::vector<uint64_t> summary;  // bit w: regions[w] is not zero
+    uint64_t lowest = kNoGranule;   // the granule of the bin's lowest block
+    uint32_t live = 0;              // blocks in the bin
 };
 
 struct FreeEnd {
@@ -156,8 +161,10 @@ struct ChainIndex {
     FreeEnd up{&pool};
     FreeEnd down{&pool};
     // One bit per granule: an indexed free block starts there.  The two ends
-    // never share a granule.
+    // never share a granule: upward blocks lie below the bottom, downward
+    // ones at or above it.
     std::vector<uint64_t> starts;
+    size_t regionWords = 0;  // a bin's words of region bits
 };
 
 void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
@@ -179,93 +186,132 @@ static inline void SetStart(ChainIndex& x, uint64_t granule) {
 static inline void ClearStart(ChainIndex& x, uint64_t granule) {
     x.starts[granule >> 6] &= ~(uint64_t(1) << (granule & 63));
 }
+static inline bool BitOf(const std::vector<uint64_t>& bits, size_t i) {
+    return (bits[i >> 6] >> (i & 63)) & 1;
+}
+static inline unsigned LowestBit(uint64_t bits) { return unsigned(__builtin_ctzll(bits)); }
 
-// Whether a bin's entry still stands for a free block of the bin's size.  A
-// set bit inside an end's own span is a block of that end's index: the span
-// matters, as a stale entry's granule may since have passed to the other end.
-static inline bool EntryLives(const BlockChain* c, bool down, uint32_t granule, uint64_t size) {
-    uint64_t offset = uint64_t(granule) << 3;
-    return (down ? offset >= c->bottom : offset < c->top) && Starts(*c->index, granule) &&
-           NextOf(chain_Header(c, offset)) - offset == size;
+// The bits of one region that belong to one end's index.
+static inline uint64_t EndMask(const BlockChain* c, bool down, uint64_t region) {
+    uint64_t split = c->bottom >> 3;  // the first downward granule
+    uint64_t first = region << 6;
+    if (split <= first) return down ? ~uint64_t(0) : 0;
+    if (split >= first + 64) return down ? 0 : ~uint64_t(0);
+    uint64_t below = (uint64_t(1) << (split - first)) - 1;
+    return down ? ~below : below;
+}
+static inline uint64_t EndStarts(const BlockChain* c, bool down, uint64_t region) {
+    return c->index->starts[region] & EndMask(c, down, region);
 }
 
-// min-heap order for the bins: std's heap functions keep the largest on top.
-// A function object, so that every comparison is inlined.
-using Above = std::greater<uint32_t>;
-
-static void IndexAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
-    FreeEnd& end = EndOf(c, down);
-    SetStart(*c->index, offset >> 3);
-    if (size > kBinLimit) {
-        end.large.insert(KeyOf(offset, size));
-        return;
+// The lowest of the region's starts among bits whose block has the size; 64
+// when none has.
+static inline unsigned FirstOfSize(const BlockChain* c, uint64_t region, uint64_t bits,
+                                   uint64_t size) {
+    for (; bits; bits &= bits - 1) {
+        unsigned bit = LowestBit(bits);
+        uint64_t offset = (region << 6 | bit) << 3;
+        if (NextOf(chain_Header(c, offset)) - offset == size) return bit;
     }
-    size_t i = size >> 3;
+    return 64;
+}
+
+static inline void BinMark(FreeBin& bin, uint64_t region) {
+    size_t word = size_t(region >> 6);
+    if (!bin.regions[word]) bin.summary[word >> 6] |= uint64_t(1) << (word & 63);
+    bin.regions[word] |= uint64_t(1) << (region & 63);
+}
+
+static inline void BinUnmark(FreeBin& bin, uint64_t region) {
+    size_t word = size_t(region >> 6);
+    bin.regions[word] &= ~(uint64_t(1) << (region & 63));
+    if (!bin.regions[word]) bin.summary[word >> 6] &= ~(uint64_t(1) << (word & 63));
+}
+
+// The lowest marked region above the given one; kNoGranule when none.
+static uint64_t MarkedAbove(const FreeBin& bin, uint64_t region) {
+    size_t word = size_t(region >> 6);
+    uint64_t bits = (region & 63) == 63 ? 0 : bin.regions[word] & (~uint64_t(1) << (region & 63));
+    if (bits) return uint64_t(word) * 64 + LowestBit(bits);
+    size_t top = word >> 6;
+    uint64_t words = (word & 63) == 63 ? 0 : bin.summary[top] & (~uint64_t(1) << (word & 63));
+    while (!words) {
+        if (++top >= bin.summary.size()) return kNoGranule;
+        words = bin.summary[top];
+    }
+    word = top * 64 + LowestBit(words);
+    return uint64_t(word) * 64 + LowestBit(bin.regions[word]);
+}
+
+[[noreturn]] static void IndexCorrupt(bool down) {
+    // A region marked for a size where no block of the size starts: a header
+    // was overwritten behind the index's back.
+    trace_Error(down ? "Downward heap is corrupt" : "Upward heap is corrupt");
+    abort();
+}
+
+// The bin's lowest block left (its start already cleared): the next lowest
+// is the first of the size above it, in its own region or a later one.
+static void BinFindLowest(const BlockChain* c, bool down, FreeBin& bin, uint64_t size) {
+    uint64_t region = bin.lowest >> 6;
+    uint64_t above = (bin.lowest & 63) == 63 ? 0 : ~uint64_t(1) << (bin.lowest & 63);
+    unsigned bit = FirstOfSize(c, region, EndStarts(c, down, region) & above, size);
+    if (bit == 64) {
+        BinUnmark(bin, region);
+        region = MarkedAbove(bin, region);
+        if (region == kNoGranule) IndexCorrupt(down);
+        bit = FirstOfSize(c, region, EndStarts(c, down, region), size);
+        if (bit == 64) IndexCorrupt(down);
+    }
+    bin.lowest = region << 6 | bit;
+}
+
+static void LargeAdd(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
+    EndOf(c, down).large.insert(KeyOf(offset, size));
+}
+
+// Inlined: it runs on every free, beside work as small as itself.
+[[gnu::always_inline]] static inline void IndexAdd(BlockChain* c, bool down, uint64_t offset,
+                                                   uint64_t size) {
+    uint64_t granule = offset >> 3;
+    SetStart(*c->index, granule);
+    if (size > kBinLimit) return LargeAdd(c, down, offset, size);
+    FreeEnd& end = EndOf(c, down);
+    size_t i = size_t(size >> 3);
     FreeBin& bin = end.bins[i];
-    bin.heap.push_back(uint32_t(offset >> 3));
-    std::push_heap(bin.heap.begin(), bin.heap.end(), Above());
+    if (bin.regions.empty()) {
+        bin.regions.assign(c->index->regionWords, 0);
+        bin.summary.assign((c->index->regionWords + 63) >> 6, 0);
+    }
+    BinMark(bin, granule >> 6);
+    if (granule < bin.lowest) bin.lowest = granule;
     if (bin.live++ == 0) end.nonEmpty[i >> 6] |= uint64_t(1) << (i & 63);
 }
 
-// Drops a bin's stale entries (and the second entry of a block freed twice).
-static void Sweep(const BlockChain* c, bool down, FreeBin& bin, uint64_t size) {
-    std::vector<uint32_t>& heap = bin.heap;
-    size_t kept = 0;
-    for (uint32_t granule : heap)
-        if (EntryLives(c, down, granule, size)) heap[kept++] = granule;
-    heap.resize(kept);
-    std::sort(heap.begin(), heap.end());  // ascending is already a min-heap
-    heap.erase(std::unique(heap.begin(), heap.end()), heap.end());
-}
-
-// Counts a block out of its bin; the bit of its start must be cleared first.
-static void CountOut(BlockChain* c, bool down, uint64_t size) {
+// Takes a block out of its bin, its start already cleared.
+static inline void BinRemove(BlockChain* c, bool down, size_t i, uint64_t granule) {
     FreeEnd& end = EndOf(c, down);
-    size_t i = size >> 3;
     FreeBin& bin = end.bins[i];
+    uint64_t size = uint64_t(i) << 3;
     if (--bin.live == 0) {
-        bin.heap.clear();
+        BinUnmark(bin, granule >> 6);
+        bin.lowest = kNoGranule;
         end.nonEmpty[i >> 6] &= ~(uint64_t(1) << (i & 63));
-    } else if (bin.heap.size() > 2 * size_t(bin.live) + 64) {
-        Sweep(c, down, bin, size);
+    } else if (granule == bin.lowest) {
+        BinFindLowest(c, down, bin, size);
+    } else if (FirstOfSize(c, granule >> 6, EndStarts(c, down, granule >> 6), size) == 64) {
+        BinUnmark(bin, granule >> 6);
     }
 }
 
 static void IndexRemove(BlockChain* c, bool down, uint64_t offset, uint64_t size) {
-    FreeEnd& end = EndOf(c, down);
     ClearStart(*c->index, offset >> 3);
-    if (size > kBinLimit) end.large.erase(KeyOf(offset, size));
-    else CountOut(c, down, size);
+    if (size > kBinLimit) EndOf(c, down).large.erase(KeyOf(offset, size));
+    else BinRemove(c, down, size_t(size >> 3), offset >> 3);
 }
 
-// The smallest (size, offset) not below (s, 0) of one end, taken out of the
-// index: the block's offset, and its size in *size; kNoBlock when none.
-static uint64_t IndexTake(BlockChain* c, bool down, uint64_t s, uint64_t* size) {
+static uint64_t LargeTake(BlockChain* c, bool down, uint64_t s, uint64_t* size) {
     FreeEnd& end = EndOf(c, down);
-    if (s <= kBinLimit) {
-        size_t i = s >> 3;
-        size_t word = i >> 6;
-        uint64_t bits = end.nonEmpty[word] & (~uint64_t(0) << (i & 63));
-        while (!bits && ++word < kBinWords) bits = end.nonEmpty[word];
-        if (bits) {
-            i = word * 64 + size_t(__builtin_ctzll(bits));
-            uint64_t binSize = uint64_t(i) << 3;
-            FreeBin& bin = end.bins[i];
-            while (!bin.heap.empty()) {
-                uint32_t granule = bin.heap.front();
-                std::pop_heap(bin.heap.begin(), bin.heap.end(), Above());
-                bin.heap.pop_back();
-                if (!EntryLives(c, down, granule, binSize)) continue;
-                ClearStart(*c->index, granule);
-                CountOut(c, down, binSize);
-                *size = binSize;
-                return uint64_t(granule) << 3;
-            }
-            // A live count with no entry standing for a block: a header
-            // was overwritten behind the index's back.
-            trace_Error(down ? "Downward heap is corrupt" : "Upward heap is corrupt");
-        }
-    }
     auto it = end.large.lower_bound(KeyOf(0, s));
     if (it == end.large.end()) return kNoBlock;
     uint64_t offset = OffsetOfKey(*it);
@@ -275,18 +321,64 @@ static uint64_t IndexTake(BlockChain* c, bool down, uint64_t s, uint64_t* size) 
     return offset;
 }
 
-// Empties one end's index: only the bits its own entries set are cleared.
+// The smallest (size, offset) not below (s, 0) of one end, taken out of the
+// index: the block's offset, and its size in *size; kNoBlock when none.
+static inline uint64_t IndexTake(BlockChain* c, bool down, uint64_t s, uint64_t* size) {
+    if (s > kBinLimit) return LargeTake(c, down, s, size);
+    FreeEnd& end = EndOf(c, down);
+    size_t i = size_t(s >> 3);
+    size_t word = i >> 6;
+    uint64_t bits = end.nonEmpty[word] & (~uint64_t(0) << (i & 63));
+    while (!bits && ++word < kBinWords) bits = end.nonEmpty[word];
+    if (!bits) return LargeTake(c, down, s, size);
+    i = word * 64 + LowestBit(bits);
+    uint64_t granule = end.bins[i].lowest;
+    ClearStart(*c->index, granule);
+    BinRemove(c, down, i, granule);
+    *size = uint64_t(i) << 3;
+    return granule << 3;
+}
+
+// Empties one end's index without reading a header (a compaction has just
+// rewritten them): the starts of the end in every region a bin marks, and
+// those of its large blocks, are cleared.
 static void IndexClear(BlockChain* c, bool down) {
     FreeEnd& end = EndOf(c, down);
     ChainIndex& x = *c->index;
     for (FreeBin& bin : end.bins) {
-        for (uint32_t granule : bin.heap) ClearStart(x, granule);
-        bin.heap.clear();
+        for (size_t w = 0; w < bin.summary.size(); ++w) {
+            for (uint64_t sw = bin.summary[w]; sw; sw &= sw - 1) {
+                size_t regionWord = w * 64 + size_t(__builtin_ctzll(sw));
+                for (uint64_t rw = bin.regions[regionWord]; rw; rw &= rw - 1) {
+                    uint64_t region = uint64_t(regionWord) * 64 + uint64_t(__builtin_ctzll(rw));
+                    x.starts[region] &= ~EndMask(c, down, region);
+                }
+                bin.regions[regionWord] = 0;
+            }
+            bin.summary[w] = 0;
+        }
+        bin.lowest = kNoGranule;
         bin.live = 0;
     }
     for (uint64_t key : end.large) ClearStart(x, OffsetOfKey(key) >> 3);
     end.large.clear();
     for (uint64_t& word : end.nonEmpty) word = 0;
+}
+
+// Empties both ends' indexes whatever the ends were (headers and ends were
+// written from outside).
+static void IndexWipe(BlockChain* c) {
+    for (FreeEnd* end : {&c->index->up, &c->index->down}) {
+        for (FreeBin& bin : end->bins) {
+            std::fill(bin.regions.begin(), bin.regions.end(), 0);
+            std::fill(bin.summary.begin(), bin.summary.end(), 0);
+            bin.lowest = kNoGranule;
+            bin.live = 0;
+        }
+        end->large.clear();
+        for (uint64_t& word : end->nonEmpty) word = 0;
+    }
+    std::fill(c->index->starts.begin(), c->index->starts.end(), 0);
 }
 
 static void RebuildUp(BlockChain* c) {
@@ -312,7 +404,9 @@ static void RebuildDown(BlockChain* c) {
 // the walk, is indexed under its size, and the index holds nothing else.
 struct IndexTally {
     uint32_t perBin[kBins] = {};
+    uint64_t lowest[kBins];
     uint64_t large = 0;
+    IndexTally() { std::fill(std::begin(lowest), std::end(lowest), kNoGranule); }
 };
 
 static void CheckIndexed(const BlockChain* c, bool down, uint64_t offset, uint64_t size,
@@ -323,7 +417,11 @@ static void CheckIndexed(const BlockChain* c, bool down, uint64_t offset, uint64
         indexed = indexed && end.large.count(KeyOf(offset, size));
         ++tally.large;
     } else {
+        const FreeBin& bin = end.bins[size >> 3];
+        indexed = indexed && !bin.regions.empty() && BitOf(bin.regions, size_t(offset >> 9)) &&
+                  BitOf(bin.summary, size_t(offset >> 15));
         ++tally.perBin[size >> 3];
+        tally.lowest[size >> 3] = std::min(tally.lowest[size >> 3], offset >> 3);
     }
     if (!indexed) trace_Error("Heap check: free index is wrong");
 }
@@ -334,17 +432,31 @@ static void CheckTally(const BlockChain* c, bool down, const IndexTally& tally) 
     for (size_t i = 0; i < kBins; ++i) {
         const FreeBin& bin = end.bins[i];
         bool marked = (end.nonEmpty[i >> 6] >> (i & 63)) & 1;
-        if (bin.live != tally.perBin[i] || marked != (bin.live != 0))
+        if (bin.live != tally.perBin[i] || marked != (bin.live != 0) ||
+            bin.lowest != tally.lowest[i])
             trace_Error("Heap check: free index is wrong");
-        // Each live block has an entry: the distinct entries that stand for
-        // a block are exactly as many as the live count.
-        std::vector<uint32_t> standing;
-        for (uint32_t granule : bin.heap)
-            if (EntryLives(c, down, granule, uint64_t(i) << 3)) standing.push_back(granule);
-        std::sort(standing.begin(), standing.end());
-        standing.erase(std::unique(standing.begin(), standing.end()), standing.end());
-        if (standing.size() != bin.live) trace_Error("Heap check: free index is wrong");
+        // Every marked region holds a block of the size, and the summary
+        // marks exactly the words with a region.
+        for (size_t w = 0; w < bin.regions.size(); ++w) {
+            if (BitOf(bin.summary, w) != (bin.regions[w] != 0))
+                trace_Error("Heap check: free index is wrong");
+            for (uint64_t rw = bin.regions[w]; rw; rw &= rw - 1) {
+                uint64_t region = uint64_t(w) * 64 + uint64_t(__builtin_ctzll(rw));
+                if (FirstOfSize(c, region, EndStarts(c, down, region), uint64_t(i) << 3) == 64)
+                    trace_Error("Heap check: free index is wrong");
+            }
+        }
     }
+}
+
+// The map of starts holds the free blocks the walk met and no other bit.
+static void CheckStarts(const BlockChain* c, const IndexTally& up, const IndexTally& down) {
+    uint64_t blocks = up.large + down.large;
+    for (uint32_t n : up.perBin) blocks += n;
+    for (uint32_t n : down.perBin) blocks += n;
+    uint64_t bits = 0;
+    for (uint64_t word : c->index->starts) bits += uint64_t(__builtin_popcountll(word));
+    if (bits != blocks) trace_Error("Heap check: free index is wrong");
 }
 
 // ---- the chain ----
@@ -356,6 +468,7 @@ void chain_Init(BlockChain* c, void* base, uint64_t size, bool twoEnded) {
     c->twoEnded = twoEnded;
     c->index.reset(new ChainIndex);
     c->index->starts.assign(size_t((c->size >> 3) + 63) >> 6, 0);
+    c->index->regionWords = (c->index->starts.size() + 63) >> 6;
     chain_Reset(c);
 }
 
@@ -370,8 +483,7 @@ void chain_Reset(BlockChain* c) {
     }
     c->bottom = c->downEnd;
     c->used = 0;
-    IndexClear(c, false);
-    IndexClear(c, true);
+    IndexWipe(c);
     chain_Poison(c, 0, c->size);
 }
 
@@ -496,6 +608,7 @@ void chain_Rebuild(BlockChain* c) {
             b = next;
         }
     }
+    IndexWipe(c);
     RebuildUp(c);
     RebuildDown(c);
 }
@@ -795,6 +908,7 @@ void chain_Check(const BlockChain* c) {
     if (used != c->used) trace_Error("Heap check: used total is wrong");
     CheckTally(c, false, up);
     CheckTally(c, true, down);
+    CheckStarts(c, up, down);
 }
 
 uint64_t chain_UsedBlockHolding(const BlockChain* c, const void* p) {
