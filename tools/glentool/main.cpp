@@ -30,6 +30,7 @@ const Command kCommands[] = {
                           "                         draw a line of text in one of the fonts\n"
                           "  glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n"
                           "                         draw with the 2D kit, one call a line"},
+    {"heap", glentool_Heap, "heap sample IMAGE      write an image of the heap image fuzz target's sample heap"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
