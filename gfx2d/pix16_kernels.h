@@ -17,6 +17,13 @@ void pix16_Blend565(uint16_t* target, const uint16_t* a, const uint16_t* b, int3
                     const uint8_t* tableA, const uint8_t* tableB);
 void pix16_Blend555(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count,
                     const uint8_t* tableA, const uint8_t* tableB);
+// The blend's loop over rows of the weight table: plain, eight pixels a step
+// or sixteen.  The widest the processor has is used; tests choose each in
+// turn.  Setting a path the processor lacks sets the widest it has; the
+// previous path is answered.
+enum Pix16BlendPath { PIX16_BLEND_PLAIN, PIX16_BLEND_SSE2, PIX16_BLEND_AVX2 };
+Pix16BlendPath pix16_SetBlendPath(Pix16BlendPath path);
+Pix16BlendPath pix16_BestBlendPath();
 
 // Expanded colours: blue in bits 0-7, green 8-15, red 16-23, each widened to
 // 8 bits by shifting left.

@@ -88,33 +88,39 @@ TEST(Pix16Blend, WeightTablesPerChannel) {
 
 TEST(Pix16Blend, WeightRowsMeanTheirFormula) {
     // out_c = trunc(A_c x w / 255) + trunc(B_c x (255 - w) / 255) on the
-    // channels widened to 8 bits, for rows of the weight table and for the
-    // same rows with one entry changed (which takes the lookups).
+    // channels widened to 8 bits, for every row of the weight table and for
+    // the same rows with one entry changed (which takes the lookups), on
+    // every path this processor has.
     std::vector<uint8_t> table(65536);
     fade_BuildTable(table.data());
-    for (bool is555 : {false, true})
-        for (int w : {0, 1, 77, 128, 254, 255})
-            for (bool altered : {false, true}) {
-                std::vector<uint8_t> ta(&table[size_t(w) * 256], &table[size_t(w) * 256] + 256);
-                std::vector<uint8_t> tb(&table[size_t(255 - w) * 256], &table[size_t(255 - w) * 256] + 256);
-                if (altered) ta[1] = ta[1] ? 0 : 1;  // entry 1 is never looked up
-                std::vector<uint16_t> a(37), b(37), out(37);
-                for (size_t i = 0; i < a.size(); ++i) {
-                    a[i] = uint16_t(i * 40503u + 11u) & (is555 ? 0x7FFF : 0xFFFF);
-                    b[i] = uint16_t(i * 9973u + 5u) & (is555 ? 0x7FFF : 0xFFFF);
+    const Pix16BlendPath best = pix16_BestBlendPath();
+    // 45 pixels: two steps of sixteen, one of eight and five alone.
+    for (int path = PIX16_BLEND_PLAIN; path <= best; ++path)
+        for (bool is555 : {false, true})
+            for (int w = 0; w < 256; ++w)
+                for (bool altered : {false, true}) {
+                    pix16_SetBlendPath(Pix16BlendPath(path));
+                    std::vector<uint8_t> ta(&table[size_t(w) * 256], &table[size_t(w) * 256] + 256);
+                    std::vector<uint8_t> tb(&table[size_t(255 - w) * 256], &table[size_t(255 - w) * 256] + 256);
+                    if (altered) ta[1] = ta[1] ? 0 : 1;  // entry 1 is never looked up
+                    std::vector<uint16_t> a(45), b(45), out(45);
+                    for (size_t i = 0; i < a.size(); ++i) {
+                        a[i] = uint16_t(i * 40503u + 11u) & (is555 ? 0x7FFF : 0xFFFF);
+                        b[i] = uint16_t(i * 9973u + 5u) & (is555 ? 0x7FFF : 0xFFFF);
+                    }
+                    (is555 ? pix16_Blend555 : pix16_Blend565)(out.data(), a.data(), b.data(), 45, ta.data(), tb.data());
+                    for (size_t i = 0; i < a.size(); ++i) {
+                        const uint32_t ea = is555 ? pix16_Expand555(a[i]) : pix16_Expand565(a[i]);
+                        const uint32_t eb = is555 ? pix16_Expand555(b[i]) : pix16_Expand565(b[i]);
+                        uint32_t sum = 0;
+                        for (uint32_t shift = 0; shift < 24; shift += 8)
+                            sum |= (((ea >> shift) & 255) * uint32_t(w) / 255 + ((eb >> shift) & 255) * uint32_t(255 - w) / 255)
+                                   << shift;
+                        ASSERT_EQ(out[i], is555 ? pix16_Pack555(sum) : pix16_Pack565(sum))
+                            << "path " << path << " 555 " << is555 << " w " << w << " altered " << altered << " at " << i;
+                    }
                 }
-                (is555 ? pix16_Blend555 : pix16_Blend565)(out.data(), a.data(), b.data(), 37, ta.data(), tb.data());
-                for (size_t i = 0; i < a.size(); ++i) {
-                    const uint32_t ea = is555 ? pix16_Expand555(a[i]) : pix16_Expand565(a[i]);
-                    const uint32_t eb = is555 ? pix16_Expand555(b[i]) : pix16_Expand565(b[i]);
-                    uint32_t sum = 0;
-                    for (uint32_t shift = 0; shift < 24; shift += 8)
-                        sum |= (((ea >> shift) & 255) * uint32_t(w) / 255 + ((eb >> shift) & 255) * uint32_t(255 - w) / 255)
-                               << shift;
-                    ASSERT_EQ(out[i], is555 ? pix16_Pack555(sum) : pix16_Pack565(sum))
-                        << is555 << " w " << w << " altered " << altered << " at " << i;
-                }
-            }
+    pix16_SetBlendPath(best);
 }
 
 TEST(Pix16Fill, WholeRunsOfSixteenOnly) {
