@@ -25,6 +25,9 @@ int core3d_FpuRestore();
 // behind the last byte) when buffer is null.
 void* core3d_LoadWholeFile(const char* path, uint32_t* size, void* buffer,
                            bool nullTerminate = false);
+// The same into a caller's buffer of capacity bytes; a larger file ends the
+// program, naming it.
+void* core3d_LoadWholeFileInto(const char* path, uint32_t* size, void* buffer, uint32_t capacity);
 
 // Writes the text and a line break to standard output and ends the program
 // with status -1.

@@ -20,6 +20,17 @@ void* core3d_LoadWholeFile(const char* path, uint32_t* size, void* buffer, bool 
     return buffer;
 }
 
+void* core3d_LoadWholeFileInto(const char* path, uint32_t* size, void* buffer, uint32_t capacity) {
+    int handle = dad_Open(path);
+    if (handle < 0) return nullptr;
+    const uint32_t length = dad_FileSize(handle);
+    dad_Close(handle);
+    if (length > capacity)
+        trace_Error("File too large on core3d_LoadWholeFile(%s): %u bytes, room for %u", path, length,
+                    capacity);
+    return core3d_LoadWholeFile(path, size, buffer);
+}
+
 void core3d_ChangeDir(const char* path) { dad_ChangeDir(path); }
 
 void core3d_GetDir(char* buffer) { dad_GetCwd(buffer, kCore3dDirSize); }

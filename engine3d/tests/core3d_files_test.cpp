@@ -62,6 +62,13 @@ TEST_F(Core3dFiles, LoadsIntoANewBlockOrTheCallersBuffer) {
     char cwd[kCore3dDirSize];
     core3d_GetDir(cwd);
     EXPECT_STREQ(cwd, "dad:\\models\\");
+
+    // With its capacity stated, a buffer takes a file that fits and a larger
+    // one is refused before anything is written.
+    memset(mine, 'x', sizeof mine);
+    EXPECT_EQ(core3d_LoadWholeFileInto("Tree.asc", &size, mine, 9), mine);
+    EXPECT_FATAL(core3d_LoadWholeFileInto("Tree.asc", &size, mine, 8), "Tree.asc");
+    EXPECT_EQ(core3d_LoadWholeFileInto("Missing.asc", &size, mine, 8), nullptr);
 }
 
 TEST_F(Core3dFiles, EmptyFileGivesAnEmptyBlock) {
