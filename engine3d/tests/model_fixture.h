@@ -27,7 +27,7 @@ ModelSourceLevel CubeLevel(float x, float y, float z, float half, const char* te
 ModelSource TwoLevelSource(uint32_t type);
 
 class ModelTest : public ::testing::Test {
-protected:
+public:
     ModelTest();
     ~ModelTest() override;
 
