@@ -154,6 +154,9 @@ ModelListUse model_ListUse();
 // box ("objects\skybox") and the arrow ("objects\arrow") from the archive's
 // current folder.  1, or 0 when the instance pool cannot be had.
 int model_InitLists();
+// The lists and pools alone, with no model loaded (the data builder's
+// start: it loads and writes models as they are on disk).
+void model_TakeLists();
 int model_FreeLists();
 int model_AllocTexturePools();
 int model_FreeTexturePools();

@@ -173,7 +173,7 @@ int model_FreeTexturePools() {
     return 1;
 }
 
-int model_InitLists() {
+void model_TakeLists() {
     ModelLists& l = gModelLists;
     l.models = TakeAligned<Model>(&sModelBlock, uint32_t(sizeof(Model)) * kModelListModels,
                                   "Cannot reserve memory for mModel_list");
@@ -197,7 +197,10 @@ int model_InitLists() {
     for (uint32_t i = 0; i < kModelSceneryInstances; ++i) sSceneryStack[i] = &sSceneryInstances[i];
     for (uint32_t i = 0; i < kModelCellNodes; ++i) sCellStack[i] = &sCellNodes[i];
     sSceneryInUse = sCellsInUse = 0;
+}
 
+int model_InitLists() {
+    model_TakeLists();
     dad_ChangeDir("objects\\skybox");
     sSkyBox = LoadFixed("objects\\skybox");
     dad_ChangeDir("..\\..\\objects\\arrow");

@@ -343,6 +343,10 @@ void model_PutLevel(Model* model, int level, const MeshLevel& mesh) {
     ModelLists& l = gModelLists;
     ModelSide* side = model_Side(model);
     ModelLevelSpan& span = side->spans[level];
+    // Only the level loaded last may change its size: nothing lies behind it.
+    if (l.faceCount != uint32_t(span.faces - l.faces) + span.faceCount ||
+        l.vertexCount != uint32_t(span.vertices - l.vertices) + span.vertexCount)
+        model_Fail("", "level %d is not the last one loaded and cannot be rewritten", level);
     l.objectNative = span.objectNativeStart;
     l.objectFileBytes = span.objectFileStart;
     l.faceCount = uint32_t(span.faces - l.faces);

@@ -3,6 +3,7 @@
 // the same archive path.
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_campaign_maps.h"
+#include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_terrain.h"
@@ -21,6 +22,7 @@ const DataStep kSteps[] = {
     {"palettes", databuild_Palettes},
     {"campaign maps", databuild_CampaignMaps},
     {"battle terrain", databuild_Terrain},
+    {"3D models", databuild_Models},
 };
 
 }  // namespace

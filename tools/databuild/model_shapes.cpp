@@ -1,0 +1,346 @@
+// model_shapes.cpp -- the default models' geometry and textures.
+#include "tools/databuild/model_shapes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine3d/tex3df_write.h"
+#include "tools/databuild/palettes.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// The loader scales content that is not yet prepared by 4.
+constexpr float kFileScale = 0.25f;
+
+enum Pattern { kBark, kLeaves, kNeedles, kPlaster, kThatch, kStone, kTimber, kSky, kShaft };
+
+// A 32 x 32 p8 texture through the game palette: a ramp and a pattern.
+std::vector<uint8_t> Texture(Pattern pattern) {
+    Tex3dfInfo info{};
+    std::vector<uint8_t> file;
+    if (!tex_Describe3df(TEX3DF_P8, 32, 32, 4, &info)) return file;
+    memcpy(info.table, palette_Game(), sizeof info.table);
+    std::vector<uint8_t> texels(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint32_t h = (uint32_t(x) * 374761393u + uint32_t(y) * 668265263u) ^ 0x5bd1e995u;
+            const int noise = int((h * 2654435761u) >> 29);  // 0..7
+            int ramp = 0, shade = 8;
+            switch (pattern) {
+                case kBark: ramp = 14, shade = 3 + ((x / 3) % 2) * 2 + noise / 3; break;
+                case kLeaves: ramp = 2, shade = 5 + noise; break;
+                case kNeedles: ramp = 2, shade = 2 + noise / 2 + ((x + y) % 4 == 0 ? 2 : 0); break;
+                case kPlaster: ramp = (x % 16 < 2 || y % 16 < 2) ? 14 : 8, shade = (x % 16 < 2 || y % 16 < 2) ? 4 : 10 + noise / 2; break;
+                case kThatch: ramp = 12, shade = 5 + ((y / 2) % 2) * 2 + noise / 2; break;
+                case kStone: ramp = 5, shade = ((x / 8 + y / 4) % 2) ? 6 + noise / 2 : 9 + noise / 2; break;
+                case kTimber: ramp = 14, shade = 7 + ((y / 4) % 2) + noise / 4; break;
+                case kSky: ramp = 11, shade = 13 - y / 4; break;
+                case kShaft: ramp = 14, shade = 10 + noise / 4; break;
+            }
+            texels[size_t(y) * 32 + size_t(x)] = palette_GameIndex(ramp, shade);
+        }
+    std::vector<uint8_t> chain = tex_MakeChain(info, texels.data());
+    info.data = chain.data();
+    tex_Write3df(info, &file);
+    return file;
+}
+
+// Builds one level: objects, parts, vertices and one mapping a face.
+class LevelMaker {
+public:
+    explicit LevelMaker(ModelSourceLevel* level) : mLevel(level) {}
+
+    uint32_t Texture(const std::string& name) {
+        mLevel->definitions.push_back({});
+        TexDefinition& d = mLevel->definitions.back();
+        snprintf(d.name, sizeof d.name, "%s", name.c_str());
+        d.fileNumber = uint32_t(mLevel->definitions.size() - 1);
+        const float rect[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        memcpy(d.rect, rect, sizeof rect);
+        return d.fileNumber;
+    }
+    void Object() {
+        mLevel->objects.push_back({});
+        mObjectFirst = uint32_t(mLevel->vertices.size());
+    }
+    // A part whose vertices are the ones added next.
+    void Part(bool lastOfRun, uint32_t child = 0) {
+        Obj().parts.push_back({lastOfRun ? int32_t(0x80000000u) : 0, uint32_t(mLevel->vertices.size()), 0, child});
+    }
+    uint16_t Vertex(float x, float y, float z) {
+        mLevel->vertices.push_back({x * kFileScale, y * kFileScale, z * kFileScale, 1.0f});
+        ++Obj().parts.back().count;
+        return uint16_t(mLevel->vertices.size() - 1 - mObjectFirst);
+    }
+    void Face(uint32_t texture, uint16_t a, uint16_t b, uint16_t c, int d = -1) {
+        ModelSourceFace f{};
+        f.bits[0] = d < 0 ? 3 : 0;
+        f.mapping = uint32_t(mLevel->mappings.size());
+        f.corners[0] = a;
+        f.corners[1] = b;
+        f.corners[2] = c;
+        f.corners[3] = d < 0 ? a : uint16_t(d);
+        f.part = -1;
+        Obj().faces.push_back(f);
+        TexMapping m{};
+        m.definition = texture;
+        const float quad[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        const float tri[8] = {0, 0, 1, 0, 0.5f, 1, 0, 0};
+        memcpy(m.uv, d < 0 ? tri : quad, sizeof m.uv);
+        mLevel->mappings.push_back(m);
+    }
+    // A ring of n vertices at height y, radius r, turned by phase.
+    std::vector<uint16_t> Ring(int n, float y, float r, float phase = 0.0f, float cx = 0.0f, float cz = 0.0f) {
+        std::vector<uint16_t> ring;
+        for (int i = 0; i < n; ++i) {
+            const float a = phase + 2 * kPi * float(i) / float(n);
+            ring.push_back(Vertex(cx + r * std::cos(a), y, cz + r * std::sin(a)));
+        }
+        return ring;
+    }
+    // Quads between two rings of the same count, outward.
+    void Band(uint32_t texture, const std::vector<uint16_t>& low, const std::vector<uint16_t>& high) {
+        const size_t n = low.size();
+        for (size_t i = 0; i < n; ++i)
+            Face(texture, low[i], high[i], high[(i + 1) % n], low[(i + 1) % n]);
+    }
+    void Fan(uint32_t texture, const std::vector<uint16_t>& ring, uint16_t apex, bool up) {
+        const size_t n = ring.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (up)
+                Face(texture, ring[i], apex, ring[(i + 1) % n]);
+            else
+                Face(texture, ring[(i + 1) % n], apex, ring[i]);
+        }
+    }
+    // A box from (x0, y0, z0) to (x1, y1, z1): the sides, and the top and
+    // bottom when asked for.
+    void Box(uint32_t texture, float x0, float y0, float z0, float x1, float y1, float z1, bool top, bool bottom) {
+        const uint16_t b0 = Vertex(x0, y0, z0), b1 = Vertex(x1, y0, z0), b2 = Vertex(x1, y0, z1), b3 = Vertex(x0, y0, z1);
+        const uint16_t t0 = Vertex(x0, y1, z0), t1 = Vertex(x1, y1, z0), t2 = Vertex(x1, y1, z1), t3 = Vertex(x0, y1, z1);
+        Band(texture, {b0, b1, b2, b3}, {t0, t1, t2, t3});
+        if (top) Face(texture, t0, t3, t2, t1);
+        if (bottom) Face(texture, b0, b1, b2, b3);
+    }
+
+private:
+    ModelSourceObject& Obj() { return mLevel->objects.back(); }
+    ModelSourceLevel* mLevel;
+    uint32_t mObjectFirst = 0;
+};
+
+ShapeModel NewModel(const std::string& folder) {
+    ShapeModel m;
+    m.folder = folder;
+    m.source.type = 1;
+    m.source.secondCount = 0;
+    m.source.levels.resize(2);
+    return m;
+}
+
+// ---- Sky and arrow ------------------------------------------------------------------
+
+ShapeModel SkyBox() {
+    ShapeModel m = NewModel("objects\\skybox");
+    for (int level = 0; level < 2; ++level) {
+        LevelMaker make(&m.source.levels[size_t(level)]);
+        const uint32_t sky = make.Texture("sky_dome");
+        const int n = level == 0 ? 8 : 6;
+        make.Object();
+        make.Part(true);
+        // The rim lies at height 0, which the sky's set-up drops far below
+        // the horizon; the dome rises over it.
+        const float radius = 25000.0f, height = 5000.0f;
+        std::vector<std::vector<uint16_t>> rings;
+        const float elevations[] = {0.0f, 0.35f, 0.8f, 1.2f};
+        for (float e : elevations) rings.push_back(make.Ring(n, height * std::sin(e), radius * std::cos(e), e * 0.5f));
+        const uint16_t apex = make.Vertex(0, height, 0);
+        // Seen from inside: the rings' order reversed.
+        for (size_t r = 0; r + 1 < rings.size(); ++r) make.Band(sky, rings[r + 1], rings[r]);
+        make.Fan(sky, rings.back(), apex, false);
+    }
+    m.textures.push_back(Texture(kSky));
+    return m;
+}
+
+ShapeModel Arrow() {
+    ShapeModel m = NewModel("objects\\arrow");
+    for (int level = 0; level < 2; ++level) {
+        LevelMaker make(&m.source.levels[size_t(level)]);
+        const uint32_t shaft = make.Texture("arrow_shaft");
+        make.Object();
+        make.Part(true);
+        make.Box(shaft, -0.02f, -0.02f, 0.0f, 0.02f, 0.02f, 1.0f, false, false);
+        const std::vector<uint16_t> head = {make.Vertex(-0.06f, 0, 1.0f), make.Vertex(0, 0.06f, 1.0f),
+                                            make.Vertex(0.06f, 0, 1.0f), make.Vertex(0, -0.06f, 1.0f)};
+        const uint16_t tip = make.Vertex(0, 0, 1.25f);
+        make.Fan(shaft, head, tip, true);
+        make.Face(shaft, head[3], head[2], head[1], head[0]);
+    }
+    m.textures.push_back(Texture(kShaft));
+    return m;
+}
+
+// ---- Trees --------------------------------------------------------------------------
+
+enum Crown { kRound, kFlat, kCone, kTwoCones };
+
+struct TreeKind {
+    const char* name;
+    const char* prefix;
+    float trunkHeight, trunkRadius, crownHeight, crownRadius;
+    Crown crown;
+};
+
+ShapeModel Tree(const TreeKind& t) {
+    ShapeModel m = NewModel(std::string("Objects\\Scenery\\") + t.name + "\\Default\\Summer");
+    const bool needles = t.crown == kCone || t.crown == kTwoCones;
+    for (int level = 0; level < 2; ++level) {
+        LevelMaker make(&m.source.levels[size_t(level)]);
+        const uint32_t bark = make.Texture(std::string(t.prefix) + "_default_bark");
+        const uint32_t leaf = make.Texture(std::string(t.prefix) + "_default_" + (needles ? "needles" : "leaves"));
+        const int n = level == 0 ? 6 : 4;
+        make.Object();
+        // The trunk, with its crown as its children.
+        make.Part(true, 1);
+        const std::vector<uint16_t> foot = make.Ring(n, 0, t.trunkRadius);
+        const std::vector<uint16_t> neck = make.Ring(n, t.trunkHeight, t.trunkRadius * 0.7f);
+        make.Band(bark, foot, neck);
+        const float base = t.trunkHeight * 0.8f;
+        switch (t.crown) {
+            case kRound:
+            case kFlat: {
+                make.Part(true);
+                const float squash = t.crown == kFlat ? 0.6f : 1.0f;
+                const std::vector<uint16_t> low = make.Ring(n, base + t.crownHeight * 0.3f * squash, t.crownRadius);
+                const std::vector<uint16_t> high = make.Ring(n, base + t.crownHeight * 0.75f * squash, t.crownRadius * 0.7f, kPi / float(n));
+                const uint16_t bottom = make.Vertex(0, base, 0);
+                const uint16_t top = make.Vertex(0, base + t.crownHeight * squash, 0);
+                make.Fan(leaf, low, bottom, false);
+                for (size_t i = 0; i < low.size(); ++i) {
+                    const size_t k = (i + 1) % low.size();
+                    make.Face(leaf, low[i], high[i], low[k]);
+                    make.Face(leaf, low[k], high[i], high[k]);
+                }
+                make.Fan(leaf, high, top, true);
+                break;
+            }
+            case kCone:
+            case kTwoCones: {
+                const int cones = t.crown == kTwoCones ? 2 : 1;
+                for (int c = 0; c < cones; ++c) {
+                    make.Part(c + 1 == cones);
+                    const float h = t.crownHeight / float(cones) * (c == 0 ? 1.2f : 1.0f);
+                    const float y = base + float(c) * t.crownHeight * 0.5f;
+                    const float r = t.crownRadius * (c == 0 ? 1.0f : 0.7f);
+                    const std::vector<uint16_t> ring = make.Ring(n, y, r, float(c) * kPi / float(n));
+                    const uint16_t apex = make.Vertex(0, y + h, 0);
+                    const uint16_t under = make.Vertex(0, y - 0.2f, 0);
+                    make.Fan(leaf, ring, apex, true);
+                    make.Fan(leaf, ring, under, false);
+                }
+                break;
+            }
+        }
+    }
+    m.textures.push_back(Texture(kBark));
+    m.textures.push_back(Texture(needles ? kNeedles : kLeaves));
+    return m;
+}
+
+// ---- The cottage ----------------------------------------------------------------------
+
+constexpr float kHalfX = 4.0f, kHalfZ = 3.0f, kWall = 4.0f, kRidge = 7.0f;
+
+void Roof(LevelMaker& make, uint32_t thatch, uint32_t wall) {
+    make.Object();
+    make.Part(true);
+    const uint16_t a = make.Vertex(-kHalfX - 0.4f, kWall, -kHalfZ - 0.4f), b = make.Vertex(kHalfX + 0.4f, kWall, -kHalfZ - 0.4f);
+    const uint16_t c = make.Vertex(kHalfX + 0.4f, kWall, kHalfZ + 0.4f), d = make.Vertex(-kHalfX - 0.4f, kWall, kHalfZ + 0.4f);
+    const uint16_t r0 = make.Vertex(-kHalfX - 0.4f, kRidge, 0), r1 = make.Vertex(kHalfX + 0.4f, kRidge, 0);
+    make.Face(thatch, a, r0, r1, b);
+    make.Face(thatch, c, r1, r0, d);
+    make.Face(wall, d, r0, a);
+    make.Face(wall, b, r1, c);
+}
+
+ShapeModel Cottage(int state) {
+    static const char* const kStates[] = {"Construct0", "Default", "Destruct0"};
+    static const char* const kPrefixes[] = {"cottage_construct0", "cottage_default", "cottage_destruct0"};
+    ShapeModel m = NewModel(std::string("Objects\\Buildings\\Cottage\\") + kStates[state] + "\\Summer");
+    const std::string prefix = kPrefixes[state];
+    for (int level = 0; level < 2; ++level) {
+        LevelMaker make(&m.source.levels[size_t(level)]);
+        if (state == 0) {
+            const uint32_t stone = make.Texture(prefix + "_stone");
+            const uint32_t timber = make.Texture(prefix + "_timber");
+            make.Object();
+            make.Part(true);
+            make.Box(stone, -kHalfX, 0, -kHalfZ, kHalfX, 0.6f, kHalfZ, true, false);
+            make.Object();
+            make.Part(true);
+            make.Box(timber, -kHalfX + 0.2f, 0.6f, -kHalfZ + 0.2f, kHalfX - 0.2f, 2.2f, kHalfZ - 0.2f, false, false);
+            if (level == 0) {
+                make.Object();
+                make.Part(true);
+                make.Box(timber, -0.15f, 0.6f, -kHalfZ - 0.5f, 0.15f, 5.0f, -kHalfZ - 0.2f, true, false);
+            }
+        } else if (state == 1) {
+            const uint32_t wall = make.Texture(prefix + "_wall");
+            const uint32_t thatch = make.Texture(prefix + "_thatch");
+            const uint32_t stone = make.Texture(prefix + "_stone");
+            make.Object();
+            make.Part(true);
+            make.Box(wall, -kHalfX, 0, -kHalfZ, kHalfX, kWall, kHalfZ, false, false);
+            Roof(make, thatch, wall);
+            if (level == 0) {
+                make.Object();
+                make.Part(true);
+                make.Box(stone, kHalfX - 1.5f, 4.5f, -0.5f, kHalfX - 0.7f, kRidge + 1.0f, 0.5f, true, false);
+            }
+        } else {
+            const uint32_t wall = make.Texture(prefix + "_wall");
+            const uint32_t stone = make.Texture(prefix + "_stone");
+            make.Object();
+            make.Part(true);
+            // Walls broken to uneven heights.
+            const float tops[4] = {3.2f, 1.6f, 2.6f, 1.1f};
+            std::vector<uint16_t> low, high;
+            const float xs[4] = {-kHalfX, kHalfX, kHalfX, -kHalfX}, zs[4] = {-kHalfZ, -kHalfZ, kHalfZ, kHalfZ};
+            for (int i = 0; i < 4; ++i) low.push_back(make.Vertex(xs[i], 0, zs[i]));
+            for (int i = 0; i < 4; ++i) {
+                const int k = (i + 1) % 4;
+                const uint16_t h0 = make.Vertex(xs[i], tops[i], zs[i]);
+                const uint16_t h1 = make.Vertex(xs[k] - (xs[k] - xs[i]) * 0.01f, tops[i] * 0.8f, zs[k] - (zs[k] - zs[i]) * 0.01f);
+                make.Face(wall, low[size_t(i)], h0, h1, low[size_t(k)]);
+                high.push_back(h0);
+            }
+            make.Object();
+            make.Part(true);
+            const std::vector<uint16_t> pile = make.Ring(level == 0 ? 6 : 4, 0, 2.5f, 0.3f, 0.5f, 0.0f);
+            const uint16_t top = make.Vertex(0.5f, 1.4f, 0.0f);
+            make.Fan(stone, pile, top, true);
+        }
+    }
+    const Pattern patterns[3][3] = {{kStone, kTimber, kStone}, {kPlaster, kThatch, kStone}, {kPlaster, kStone, kStone}};
+    const size_t count = m.source.levels[0].definitions.size();
+    for (size_t i = 0; i < count; ++i) m.textures.push_back(Texture(patterns[state][i]));
+    return m;
+}
+
+}  // namespace
+
+std::vector<ShapeModel> shapes_DefaultModels() {
+    std::vector<ShapeModel> models;
+    models.push_back(SkyBox());
+    models.push_back(Arrow());
+    const TreeKind trees[] = {{"Ash", "ash", 3.0f, 0.35f, 6.0f, 3.0f, kRound},
+                              {"Bush 2", "bush2", 0.4f, 0.15f, 2.2f, 1.6f, kFlat},
+                              {"Pine", "pine", 2.5f, 0.3f, 8.0f, 2.2f, kCone},
+                              {"Spruce", "spruce", 1.5f, 0.3f, 9.0f, 2.6f, kTwoCones}};
+    for (const TreeKind& t : trees) models.push_back(Tree(t));
+    for (int state = 0; state < 3; ++state) models.push_back(Cottage(state));
+    return models;
+}
