@@ -7,6 +7,7 @@ int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
 int glentool_Gfx(int argc, char** argv);
 int glentool_Heap(int argc, char** argv);
+int glentool_Model(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
 int glentool_Run(int argc, char** argv);
 int glentool_Script(int argc, char** argv);

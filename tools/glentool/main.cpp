@@ -31,6 +31,10 @@ const Command kCommands[] = {
                           "  glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n"
                           "                         draw with the 2D kit, one call a line"},
     {"heap", glentool_Heap, "heap sample IMAGE      write an image of the heap image fuzz target's sample heap"},
+    {"model", glentool_Model, "model dump PATH [--faces]\n"
+                              "                         print a model folder as the loader reads it\n"
+                              "  glentool model png PATH OUT.png [--level N]\n"
+                              "                         draw a level's edges from the top, front and side"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
