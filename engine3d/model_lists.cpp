@@ -56,10 +56,10 @@ void Give(Block* block) {
 
 void RewindCursors() {
     ModelLists& l = gModelLists;
+    for (uint32_t i = 0; sSides && i < l.modelCount; ++i) sSides[i] = ModelSide{};
     l.modelCount = l.objectNative = l.objectFileBytes = l.boundsCount = l.faceCount = 0;
     l.vertexCount = l.faceNormalCount = 0;
     l.mappingCount = 0;
-    for (uint32_t i = 0; sSides && i < kModelListModels; ++i) sSides[i] = ModelSide{};
 }
 
 // The sky box is drawn round the camera: flattened into a low dome below the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine3d/model_files.h"
@@ -81,49 +82,116 @@ void Snap(MeshLevel* level, size_t s) {
     }
 }
 
+// Welding in one pass per part: each vertex looks for the nearest vertex
+// before it that is still there (within u on each axis and nearer than u;
+// the first on a tie) among the cells of a grid of side u around it, and
+// the removals are applied together, as one model_RemoveVertex after the
+// other would leave them.
 void Weld(MeshObject* object) {
     for (uint32_t k = 0; k < object->parts.size(); ++k) {
         const PartBounds* b = object->parts[k].bounds;
-        const float dx = b->maxX - b->minX, dy = b->maxY - b->minY, dz = b->maxZ - b->minZ;
-        float u = std::sqrt(dx * dx + dy * dy + dz * dz) * 0.00025f;
+        const float bx = b->maxX - b->minX, by = b->maxY - b->minY, bz = b->maxZ - b->minZ;
+        float u = std::sqrt(bx * bx + by * by + bz * bz) * 0.00025f;
         if (!(u > 0.004f)) u = 0.004f;
-        for (uint32_t i = 1; i < object->parts[k].count;) {
-            const uint32_t first = object->parts[k].first;
+        const uint32_t first = object->parts[k].first, count = object->parts[k].count;
+        std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+        std::vector<int64_t> onto(count, -1);
+        uint32_t removed = 0;
+        const auto cellOf = [u](float value, int64_t* cell) {
+            const double c = std::floor(double(value) / double(u));
+            if (!(c > -1e12 && c < 1e12)) return false;
+            *cell = int64_t(c);
+            return true;
+        };
+        const auto key = [](int64_t x, int64_t y, int64_t z) {
+            return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z) * 0x165667B19E3779F9ull;
+        };
+        for (uint32_t i = 0; i < count; ++i) {
             const ModelVertex& v = object->vertices[first + i];
+            int64_t cx, cy, cz;
+            if (!cellOf(v.x, &cx) || !cellOf(v.y, &cy) || !cellOf(v.z, &cz)) continue;  // near nothing
             float best = u;
             int64_t nearest = -1;
-            for (uint32_t j = first; j < first + i; ++j) {
-                const ModelVertex& o = object->vertices[j];
-                const float ex = v.x - o.x, ey = v.y - o.y, ez = v.z - o.z;
-                if (!(std::fabs(ex) < u && std::fabs(ey) < u && std::fabs(ez) < u)) continue;
-                const float d = std::sqrt(ex * ex + ey * ey + ez * ez);
-                if (d < best) {
-                    best = d;
-                    nearest = j;
-                }
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy)
+                    for (int64_t dz = -1; dz <= 1; ++dz) {
+                        const auto found = cells.find(key(cx + dx, cy + dy, cz + dz));
+                        if (found == cells.end()) continue;
+                        for (uint32_t j : found->second) {
+                            const ModelVertex& o = object->vertices[first + j];
+                            const float ex = v.x - o.x, ey = v.y - o.y, ez = v.z - o.z;
+                            if (!(std::fabs(ex) < u && std::fabs(ey) < u && std::fabs(ez) < u)) continue;
+                            const float d = std::sqrt(ex * ex + ey * ey + ez * ez);
+                            if (d < best || (d == best && nearest >= 0 && j < nearest)) {
+                                best = d;
+                                nearest = j;
+                            }
+                        }
+                    }
+            if (nearest >= 0) {
+                onto[i] = nearest;
+                ++removed;
+            } else {
+                cells[key(cx, cy, cz)].push_back(i);
             }
-            if (nearest >= 0)
-                model_RemoveVertex(object, k, first + i, uint32_t(nearest));
-            else
-                ++i;
         }
+        if (removed == 0) continue;
+        // Old object index -> new one.
+        const uint32_t total = uint32_t(object->vertices.size());
+        std::vector<uint32_t> moved(total);
+        std::vector<ModelVertex> vertices;
+        std::vector<Vector3> normals;
+        vertices.reserve(total - removed);
+        normals.reserve(total - removed);
+        for (uint32_t old = 0; old < total; ++old) {
+            const bool gone = old >= first && old < first + count && onto[old - first] >= 0;
+            if (gone) {
+                moved[old] = moved[first + uint32_t(onto[old - first])];
+                continue;
+            }
+            moved[old] = uint32_t(vertices.size());
+            vertices.push_back(object->vertices[old]);
+            normals.push_back(object->normals[old]);
+        }
+        for (MeshPart& p : object->parts) {
+            uint32_t before = 0;
+            for (uint32_t i = 0; i < count && first + i < p.first; ++i) before += onto[i] >= 0 ? 1u : 0u;
+            p.first -= before;
+        }
+        object->parts[k].count -= removed;
+        object->vertices = std::move(vertices);
+        object->normals = std::move(normals);
+        for (MeshFace& f : object->faces)
+            for (uint16_t& c : f.corners) c = uint16_t(moved[c]);
     }
 }
 
-// Answers whether the object is gone.
+// Answers whether the object is gone.  Faces are examined in order and
+// passed on to the object's new list: a split adds its second half behind
+// the first (and is not examined again), a deletion hands the rest of the
+// list to model_DeleteFace, which may rename corners everywhere.
 bool SimplifyFaces(MeshLevel* level, size_t s) {
-    for (uint32_t f = 0; f < level->objects[s].faces.size();) {
+    std::vector<MeshFace> input = std::move(level->objects[s].faces);
+    level->objects[s].faces.clear();
+    size_t f = 0;
+    while (f < input.size()) {
         MeshObject* object = &level->objects[s];
-        MeshFace& face = object->faces[f];
+        std::vector<MeshFace>& out = object->faces;
+        MeshFace face = input[f];
         const uint16_t* c = face.corners;
         const bool triangle = (face.bits[0] & kFaceKindMask) != 0;
         bool remove = false;
+        const auto split = [&](int a) {
+            out.push_back(face);
+            model_SplitQuad(object, uint32_t(out.size() - 1), a);
+            ++f;
+        };
         if (face.bits[1] & kFaceNoPart) {
             if (triangle) {
+                out.push_back(face);
                 ++f;
             } else {
-                model_SplitQuad(object, f, 0);
-                f += 2;
+                split(0);
             }
             continue;
         }
@@ -143,18 +211,18 @@ bool SimplifyFaces(MeshLevel* level, size_t s) {
                     }
                 if (g == 0) {
                     if (!model_QuadIsFlat(object, &face, 0)) {
-                        model_SplitQuad(object, f, 1);
-                        f += 2;
+                        split(1);
                     } else if (!model_QuadIsFlat(object, &face, 1)) {
-                        model_SplitQuad(object, f, 0);
-                        f += 2;
+                        split(0);
                     } else {
+                        out.push_back(face);
                         ++f;
                     }
                     continue;
                 }
                 if (g == 1) {
                     model_DropCorner(&face, (firstDegenerate + 1) & 3);
+                    out.push_back(face);
                     ++f;
                     continue;
                 }
@@ -167,12 +235,20 @@ bool SimplifyFaces(MeshLevel* level, size_t s) {
             }
         }
         if (!remove) {
+            out.push_back(face);
             ++f;
             continue;
         }
-        const FaceDeleted result = model_DeleteFace(level, uint32_t(s), f);
+        const size_t at = out.size();
+        out.push_back(face);
+        out.insert(out.end(), input.begin() + ptrdiff_t(f) + 1, input.end());
+        const FaceDeleted result = model_DeleteFace(level, uint32_t(s), uint32_t(at));
         if (result == FaceDeleted::object) return true;
-        if (result == FaceDeleted::kept) ++f;
+        std::vector<MeshFace>& now = level->objects[s].faces;
+        const size_t keep = at + (result == FaceDeleted::kept ? 1 : 0);
+        input.assign(now.begin() + ptrdiff_t(keep), now.end());
+        now.resize(keep);
+        f = 0;
     }
     return false;
 }
