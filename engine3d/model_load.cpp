@@ -194,6 +194,9 @@ void LoadLevel(const LevelContext& ctx, const char* sharedFolder) {
     std::vector<uint8_t> bytes;
 
     ReadRequired("OBJECTS.BIN", &bytes);
+    // Converted records are never smaller than the file's: a larger file
+    // cannot fit, whatever it holds.
+    RoomFor(l.objectFileBytes, uint32_t(bytes.size()), kModelObjectListBytes, "mObject_list");
     const std::vector<FileObject> objects = ReadObjects(bytes, ctx.raw);
 
     const char* faceName = "FACES.BIN";

@@ -123,10 +123,14 @@ void modelTex_ReadDefinitions(int level, bool shared, std::vector<TexDefinition>
         if (bytes.size() % kDefinitionFile != 0)
             model_Fail("TEXDEFN.BIN", "%zu bytes is not a whole number of %u-byte records", bytes.size(),
                        kDefinitionFile);
+        if (bytes.size() / kDefinitionFile > kModelDefinitionRecords)
+            model_ListFull("texture definitions", kModelDefinitionRecords);
         for (size_t at = 0; at < bytes.size(); at += kDefinitionFile)
             definitions->push_back(ParseDefinition(bytes.data() + at));
     } else if (ReadAll("USED.ASC", &bytes)) {
         ParseUsed(std::move(bytes), definitions);
+        if (definitions->size() > kModelDefinitionRecords)
+            model_ListFull("texture definitions", kModelDefinitionRecords);
     }
 }
 
@@ -151,6 +155,9 @@ void modelTex_LoadLevel(const char* sharedFolder, bool raw, std::vector<TexDefin
         core3d_GetDir(here);
         core3d_ChangeDir(sharedFolder);
     }
+    // The mappings of each definition, found once.
+    std::vector<std::vector<uint32_t>> byDefinition(definitions.size());
+    for (uint32_t i = 0; i < mappingCount; ++i) byDefinition[mappings[i].definition].push_back(i);
     for (uint32_t j = 0; j < definitions.size(); ++j) {
         TexDefinition& d = definitions[j];
         const TexDefinition* found = FindShared(d);
@@ -168,8 +175,7 @@ void modelTex_LoadLevel(const char* sharedFolder, bool raw, std::vector<TexDefin
         const float* rect = found ? found->rect : d.rect;
         // Each mapping is resolved once, by its definition index; the
         // texture number goes in a field of its own.
-        for (uint32_t i = 0; i < mappingCount; ++i) {
-            if (mappings[i].definition != j) continue;
+        for (uint32_t i : byDefinition[j]) {
             mappings[i].texture = d.texture;
             modelTex_Remap(&mappings[i], rect, raw);
         }

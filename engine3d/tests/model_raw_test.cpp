@@ -186,6 +186,10 @@ TEST_F(ModelTest, DamagedModelsEachEndInACleanFatalError) {
         {"mapping past the level's", [](auto* f) { Put(f, "0\\FACES_NEW.BIN", 4, 3); }, "names mapping 3"},
         {"part past the object's", [](auto* f) { Put(f, "0\\FACES_NEW.BIN", 28, 3); }, "leads into part 3"},
         {"definition past the level's", [](auto* f) { Put(f, "0\\TEX.BIN", 36, 2); }, "texture definition 2"},
+        {"objects larger than the list", [](auto* f) { FileOf(f, "0\\OBJECTS.BIN").resize(48001); },
+         "mObject_list"},
+        {"more definitions than the pool", [](auto* f) { FileOf(f, "1\\TEXDEFN.BIN").resize(128 * 4001); },
+         "texture definitions"},
         {"no definitions", [](auto* f) { Drop(f, "1\\TEXDEFN.BIN"); }, "texture definition 0 of 0"},
     };
     int n = 0;

@@ -183,7 +183,9 @@ struct Canvas {
         memcpy(&rgba[(size_t(y) * size_t(width) + size_t(x)) * 4], colour, 4);
     }
     void Line(float x0, float y0, float x1, float y1, const uint8_t* colour) {
-        const int steps = int(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
+        const float length = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
+        if (!(length < 4096.0f)) return;  // off every panel, or no number at all
+        const int steps = int(length) + 1;
         for (int i = 0; i <= steps; ++i) {
             const float t = float(i) / float(steps);
             Set(int(std::lround(x0 + (x1 - x0) * t)), int(std::lround(y0 + (y1 - y0) * t)), colour);

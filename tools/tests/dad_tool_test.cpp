@@ -122,6 +122,12 @@ std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
     return lines;
 }
 
+// An archive listing without the generated 3D models.
+std::vector<std::string> WithoutModels(std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& line) { return line.rfind("objects\\", 0) == 0; });
+    return lines;
+}
+
 }  // namespace
 
 TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
@@ -148,9 +154,11 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     EXPECT_FALSE(fs::exists(one + "/README.md"));
 
     ToolRun list = Tool(dir, "dad list " + one + "/dad.io");
-    // The palettes are generated whatever the sources hold.
-    EXPECT_EQ(Lines(list.out), WithTerrain({"lists\\clans.txt\t6", "lists\\units.txt\t7",
-                                            "palettes\\game.3df\t1327", "palettes\\sprite.3df\t1327"}));
+    // The palettes, the terrain and the default models are generated
+    // whatever the sources hold.
+    EXPECT_NE(list.out.find("objects\\skybox\\model.bin\t68\n"), std::string::npos);
+    EXPECT_EQ(WithoutModels(Lines(list.out)), WithTerrain({"lists\\clans.txt\t6", "lists\\units.txt\t7",
+                                                           "palettes\\game.3df\t1327", "palettes\\sprite.3df\t1327"}));
 
     ToolRun missing = Tool(dir, "data build " + dir.Path() + "/three " + dir.Path() + "/nosource");
     EXPECT_EQ(missing.status, 1);
@@ -174,7 +182,7 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
     fs::create_directory_symlink("..", looped + "/corvelai/up");
     ToolRun run = Tool(dir, "data build " + dir.Path() + "/out " + looped);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(Tool(dir, "dad list " + dir.Path() + "/out/dad.io").out),
+    EXPECT_EQ(WithoutModels(Lines(Tool(dir, "dad list " + dir.Path() + "/out/dad.io").out)),
               WithTerrain({"lists\\units.txt\t1", "palettes\\game.3df\t1327",
                            "palettes\\sprite.3df\t1327"}));
 
