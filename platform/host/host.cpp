@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/backend.h"
+#include "platform/host/gl_surface.h"
 #include "platform/host/keys.h"
 #include "platform/host/window.h"
 
@@ -107,6 +108,7 @@ bool host_Init(HostBackendKind kind) {
 }
 
 void host_Shutdown() {
+    hostGl_Close();
     delete gHost;
     gHost = nullptr;
     hostEvent_Reset();
@@ -126,6 +128,8 @@ bool host_OpenWindow(const char* title, int width, int height, bool fullscreen) 
 
 void host_CloseWindow() {
     if (!gHost || !gHost->HasWindow()) return;
+    // A context on the window goes before the window.
+    hostGl_Close();
     gHost->CloseWindow();
     win_SendMessage(WIN_DESTROY, 0);
 }

@@ -1,0 +1,141 @@
+// gl_fake.cpp -- the recording GL.
+#include "engine3d/gl_fake.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <map>
+
+namespace {
+
+struct FakeState {
+    std::vector<GlCall> calls;
+    std::string extensions;
+    std::map<GLuint, float> priorities;
+    GLuint nextTexture = 1;
+    bool failOpen = false;
+    GlTargetBits bits{8, 8, 8, 0, 16};
+};
+FakeState sFake;
+
+void Record(const char* name, std::initializer_list<double> args) {
+    sFake.calls.push_back({name, std::vector<double>(args)});
+}
+
+bool OpenSurface(int width, int height) {
+    Record("OpenSurface", {double(width), double(height)});
+    return !sFake.failOpen;
+}
+void CloseSurface() { Record("CloseSurface", {}); }
+void SwapBuffers() { Record("SwapBuffers", {}); }
+GlTargetBits TargetBits() { return sFake.bits; }
+
+void Begin(GLenum mode) { Record("Begin", {double(mode)}); }
+void End() { Record("End", {}); }
+void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { Record("Vertex3f", {x, y, z}); }
+void TexCoord4f(GLfloat s, GLfloat t, GLfloat r, GLfloat q) { Record("TexCoord4f", {s, t, r, q}); }
+void Color3f(GLfloat r, GLfloat g, GLfloat b) { Record("Color3f", {r, g, b}); }
+void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { Record("Color4f", {r, g, b, a}); }
+void Enable(GLenum cap) { Record("Enable", {double(cap)}); }
+void Disable(GLenum cap) { Record("Disable", {double(cap)}); }
+void BindTexture(GLenum target, GLuint texture) { Record("BindTexture", {double(target), double(texture)}); }
+
+void GenTextures(GLsizei n, GLuint* textures) {
+    Record("GenTextures", {double(n)});
+    for (GLsizei i = 0; i < n; ++i) textures[i] = sFake.nextTexture++;
+}
+
+void DeleteTextures(GLsizei n, const GLuint* textures) {
+    GlCall call{"DeleteTextures", {double(n)}};
+    for (GLsizei i = 0; i < n; ++i) call.args.push_back(double(textures[i]));
+    sFake.calls.push_back(call);
+}
+
+void PrioritizeTextures(GLsizei n, const GLuint* textures, const GLclampf* priorities) {
+    GlCall call{"PrioritizeTextures", {double(n)}};
+    for (GLsizei i = 0; i < n; ++i) {
+        call.args.push_back(double(textures[i]));
+        call.args.push_back(double(priorities[i]));
+        sFake.priorities[textures[i]] = priorities[i];
+    }
+    sFake.calls.push_back(call);
+}
+
+void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                GLint border, GLenum format, GLenum type, const void*) {
+    Record("TexImage2D", {double(target), double(level), double(internalFormat), double(width),
+                          double(height), double(border), double(format), double(type)});
+}
+
+void TexParameteri(GLenum target, GLenum name, GLint value) {
+    Record("TexParameteri", {double(target), double(name), double(value)});
+}
+void TexEnvi(GLenum target, GLenum name, GLint value) {
+    Record("TexEnvi", {double(target), double(name), double(value)});
+}
+void DepthFunc(GLenum func) { Record("DepthFunc", {double(func)}); }
+void ClearDepth(GLclampd depth) { Record("ClearDepth", {depth}); }
+void CullFace(GLenum mode) { Record("CullFace", {double(mode)}); }
+void PolygonMode(GLenum face, GLenum mode) { Record("PolygonMode", {double(face), double(mode)}); }
+void AlphaFunc(GLenum func, GLclampf ref) { Record("AlphaFunc", {double(func), ref}); }
+void BlendFunc(GLenum source, GLenum destination) {
+    Record("BlendFunc", {double(source), double(destination)});
+}
+void Hint(GLenum target, GLenum mode) { Record("Hint", {double(target), double(mode)}); }
+void MatrixMode(GLenum mode) { Record("MatrixMode", {double(mode)}); }
+void LoadIdentity() { Record("LoadIdentity", {}); }
+void Scalef(GLfloat x, GLfloat y, GLfloat z) { Record("Scalef", {x, y, z}); }
+void Translatef(GLfloat x, GLfloat y, GLfloat z) { Record("Translatef", {x, y, z}); }
+void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    Record("Viewport", {double(x), double(y), double(width), double(height)});
+}
+void ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { Record("ClearColor", {r, g, b, a}); }
+void Clear(GLbitfield mask) { Record("Clear", {double(mask)}); }
+void Fogi(GLenum name, GLint value) { Record("Fogi", {double(name), double(value)}); }
+void Fogf(GLenum name, GLfloat value) { Record("Fogf", {double(name), value}); }
+void Fogfv(GLenum name, const GLfloat* values) {
+    // Only the colour is set through this call: four values.
+    Record("Fogfv", {double(name), values[0], values[1], values[2], values[3]});
+}
+void Flush() { Record("Flush", {}); }
+
+const GLubyte* GetString(GLenum name) {
+    Record("GetString", {double(name)});
+    static const char kNothing[] = "";
+    const char* text = name == GL_EXTENSIONS ? sFake.extensions.c_str() : kNothing;
+    return reinterpret_cast<const GLubyte*>(text);
+}
+
+constexpr GlDispatch kFake = {
+    OpenSurface, CloseSurface, SwapBuffers, TargetBits, Begin, End, Vertex3f, TexCoord4f,
+    Color3f, Color4f, Enable, Disable, BindTexture, GenTextures, DeleteTextures,
+    PrioritizeTextures, TexImage2D, TexParameteri, TexEnvi, DepthFunc, ClearDepth, CullFace,
+    PolygonMode, AlphaFunc, BlendFunc, Hint, MatrixMode, LoadIdentity, Scalef, Translatef,
+    Viewport, ClearColor, Clear, Fogi, Fogf, Fogfv, Flush, GetString,
+};
+
+}  // namespace
+
+void glFake_Install() {
+    sFake = FakeState{};
+    gGl = kFake;
+}
+
+void glFake_ClearCalls() { sFake.calls.clear(); }
+const std::vector<GlCall>& glFake_Calls() { return sFake.calls; }
+
+int glFake_Count(const char* name) {
+    int n = 0;
+    for (const GlCall& c : sFake.calls)
+        if (c.name == name) ++n;
+    return n;
+}
+
+void glFake_SetExtensions(const char* extensions) { sFake.extensions = extensions ? extensions : ""; }
+
+float glFake_Priority(GLuint texture) {
+    auto it = sFake.priorities.find(texture);
+    return it == sFake.priorities.end() ? -1.0f : it->second;
+}
+
+void glFake_FailOpen(bool fail) { sFake.failOpen = fail; }
+void glFake_SetBits(const GlTargetBits& bits) { sFake.bits = bits; }
