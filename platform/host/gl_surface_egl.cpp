@@ -79,7 +79,9 @@ public:
         if (mDisplay == EGL_NO_DISPLAY) return;
         eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (mContext != EGL_NO_CONTEXT) eglDestroyContext(mDisplay, mContext);
-        eglTerminate(mDisplay);
+        // The display stays initialised for the process (EGL hands the same
+        // one out again): terminating it unloads the driver, and the next
+        // open would load it anew for every battle.
         eglReleaseThread();
         mContext = EGL_NO_CONTEXT;
         mDisplay = EGL_NO_DISPLAY;
