@@ -9,6 +9,7 @@
 #include "tools/databuild/databuild_terrain.h"
 #include "tools/databuild/databuild_spritebanks.h"
 #include "tools/databuild/databuild_textdb.h"
+#include "tools/databuild/databuild_timeofday.h"
 
 #include <iterator>
 
@@ -20,6 +21,7 @@ const DataStep kSteps[] = {
     {"AI boot scripts", databuild_AiScripts},
     {"text database", databuild_TextDb},
     {"palettes", databuild_Palettes},
+    {"time of day tables", databuild_TimeOfDay},
     {"campaign maps", databuild_CampaignMaps},
     {"battle terrain", databuild_Terrain},
     {"3D models", databuild_Models},

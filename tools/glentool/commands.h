@@ -6,6 +6,7 @@ int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
 int glentool_Gfx(int argc, char** argv);
+int glentool_Gl(int argc, char** argv);
 int glentool_Heap(int argc, char** argv);
 int glentool_Model(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);

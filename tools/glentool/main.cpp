@@ -30,6 +30,13 @@ const Command kCommands[] = {
                           "                         draw a line of text in one of the fonts\n"
                           "  glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n"
                           "                         draw with the 2D kit, one call a line"},
+    {"gl", glentool_Gl, "gl info                the battle's GL surface, headless: renderer, packed pixels, bits\n"
+                        "  glentool gl light HH:MM\n"
+                        "                         the lighting of a time of day\n"
+                        "  glentool gl palette game|sprite\n"
+                        "                         a texture palette in both texel forms\n"
+                        "  glentool gl frame [--time HH:MM] OUT.png\n"
+                        "                         draw a test frame under that time's fog"},
     {"heap", glentool_Heap, "heap sample IMAGE      write an image of the heap image fuzz target's sample heap"},
     {"model", glentool_Model, "model dump PATH [--faces]\n"
                               "                         print a model folder as the loader reads it\n"
