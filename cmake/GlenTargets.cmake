@@ -72,7 +72,10 @@ function(glen_tests name dir)
   # to the generated file, and an ENVIRONMENT list arrives split into
   # separate arguments, so only its first variable would apply.  A file that
   # ctest reads after the discovered tests sets it on all of them instead.
-  set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1)
+  # Leaks that system libraries keep on purpose are suppressed by the
+  # library's name in one file (cmake/lsan_system.supp).
+  set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp)
   set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(CONFIGURE OUTPUT ${_script} CONTENT [==[
 if(@name@_TESTS)
