@@ -154,11 +154,14 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     EXPECT_FALSE(fs::exists(one + "/README.md"));
 
     ToolRun list = Tool(dir, "dad list " + one + "/dad.io");
-    // The palettes, the terrain and the default models are generated
-    // whatever the sources hold.
+    // The palettes, the time-of-day tables, the terrain and the default
+    // models are generated whatever the sources hold.
     EXPECT_NE(list.out.find("objects\\skybox\\model.bin\t68\n"), std::string::npos);
     EXPECT_EQ(WithoutModels(Lines(list.out)), WithTerrain({"lists\\clans.txt\t6", "lists\\units.txt\t7",
-                                                           "palettes\\game.3df\t1327", "palettes\\sprite.3df\t1327"}));
+                                                           "palettes\\game.3df\t1327", "palettes\\sprite.3df\t1327",
+                                                           "corvel3d\\data\\tarp0.pal\t1032",
+                                                           "corvel3d\\data\\tarp.pal\t1032",
+                                                           "corvel3d\\data\\tarp2.pal\t1032"}));
 
     ToolRun missing = Tool(dir, "data build " + dir.Path() + "/three " + dir.Path() + "/nosource");
     EXPECT_EQ(missing.status, 1);
@@ -184,7 +187,8 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(WithoutModels(Lines(Tool(dir, "dad list " + dir.Path() + "/out/dad.io").out)),
               WithTerrain({"lists\\units.txt\t1", "palettes\\game.3df\t1327",
-                           "palettes\\sprite.3df\t1327"}));
+                           "palettes\\sprite.3df\t1327", "corvel3d\\data\\tarp0.pal\t1032",
+                           "corvel3d\\data\\tarp.pal\t1032", "corvel3d\\data\\tarp2.pal\t1032"}));
 
     std::string twins = Source("twins");
     Spit(twins + "/CorvelAI/Data/AIStat.txt", "theirs");
