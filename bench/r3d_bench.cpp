@@ -10,7 +10,9 @@
 namespace {
 
 void BM_R3dEndFrame(benchmark::State& state) {
+    // The program's window: the 2D display hands it over to GL.
     host_Init(HOST_HEADLESS);
+    host_OpenWindow("Glenmorven", 800, 600, false);
     gl_UseLibrary();
     if (!r3d_Init()) {
         state.SkipWithError("no GL surface");
