@@ -7,6 +7,7 @@
 
 #include "engine3d/pal_file.h"
 #include "engine3d/r3d.h"
+#include "engine3d/terrain.h"
 #include "kernel/dad.h"
 #include "kernel/failure.h"
 #include "kernel/numeric.h"
@@ -117,3 +118,9 @@ void terrain_UpdateLighting() {
 }
 
 int terrain_ShutdownLighting() { return 1; }
+
+int terrain_IsWaterHeight(float height) { return height < 1.9995f ? 1 : 0; }
+
+int terrain_IsWaterAt(float x, float z, int32_t depth) {
+    return terrain_IsWaterHeight(terrain_HeightAtDepth(depth, x, z));
+}

@@ -37,5 +37,10 @@ void terrain_AdvanceTimeOfDay(float minutes);
 void terrain_UpdateLighting();
 // Nothing to give back.  1.
 int terrain_ShutdownLighting();
+// 1 when the ground at (x, z), refined to that depth, lies below the water
+// level 1.9995; the weather asks it at the camera with depth 1.
+int terrain_IsWaterAt(float x, float z, int32_t depth);
+// The level test alone.
+int terrain_IsWaterHeight(float height);
 // The entry of the tables that t uses.
 int terrain_TimeEntry(float t);
