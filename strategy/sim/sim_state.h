@@ -23,12 +23,25 @@ struct strat_BuildingType {
     int32_t nameText;    // text id of its name
 };
 
+// A building group (stronghold) 1000 + kind: its member building types in
+// the order the stronghold layout places them.
+constexpr int STRAT_GROUP_COUNT = 7;  // kinds 1 to 6; 0 serves none
+constexpr int STRAT_GROUP_MEMBERS_MAX = 300;
+struct strat_BuildingGroup {
+    int16_t memberCount;
+    int16_t members[STRAT_GROUP_MEMBERS_MAX];
+};
+
 struct strat_State {
     loc_eco* currentLocation;  // head of the ring; every per-location call works on it
     int16_t locationCount;
     uint8_t locationChanged;   // the daily step brings the current location up to date
     uint8_t currentClan;       // owner of the current location
     strat_BuildingType buildingTypes[BUILDING_TYPE_COUNT];
+    strat_BuildingGroup buildingGroups[STRAT_GROUP_COUNT];
+    // Days the economy forecast looks ahead, and days its graph counts.
+    int16_t forecastHorizon;
+    int16_t graphHorizon;
 };
 
 extern strat_State gStrat;

@@ -1,0 +1,167 @@
+// start_tables.cpp -- the tables every strategic start rebuilds.
+#include "strategy/sim/start_tables.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "kernel/failure.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/territory.h"
+
+strat_StartTables gStartTables;
+
+namespace {
+
+constexpr int kCategoryFlags[BCAT_COUNT] = {BCAT_1, BCAT_4, BCAT_16, BCAT_32, BCAT_64};
+
+// Goods 2, goods 0, goods 8, work, value B, value A of troop types 0..23.
+constexpr int16_t kTroopValues[TROOP_TYPE_COUNT][6] = {
+    {1, 0, 0, 4, 1, 0},   {2, 0, 0, 12, 3, 0},  {3, 0, 0, 20, 4, 1},   {4, 0, 0, 32, 5, 1},
+    {1, 1, 0, 4, 0, 1},   {1, 2, 0, 8, 2, 1},   {0, 2, 0, 16, 3, 0},   {1, 2, 0, 20, 3, 1},
+    {0, 1, 1, 40, 4, 1},  {0, 1, 1, 14, 2, 1},  {0, 2, 1, 28, 5, 1},   {1, 1, 0, 12, 1, 0},
+    {1, 1, 0, 24, 3, 1},  {0, 1, 0, 2, 0, 0},   {1, 1, 0, 10, 2, 0},   {0, 1, 0, 8, 2, 0},
+    {1, 1, 0, 16, 3, 0},  {2, 0, 0, 24, 4, 0},  {0, 0, 5, 40, 3, 0},   {5, 0, 0, 100, 4, 0},
+    {10, 0, 2, 80, 5, 0}, {0, 40, 10, 160, 4, 0}, {0, 60, 10, 120, 3, 0}, {0, 30, 0, 24, 5, 0},
+};
+
+// Series whose need grows with the people; the others need nothing.
+constexpr bool kSeriesNeeded[FORECAST_SERIES_COUNT] = {
+    true, true, true, true, true, true, true, true, true, false,
+    false, false, true, true, false, false, true, true, true, false};
+
+template <size_t N>
+void SetTexts(int16_t (&table)[N], const int (&ids)[N]) {
+    for (size_t i = 0; i < N; ++i) table[i] = int16_t(ids[i]);
+}
+
+}  // namespace
+
+int bcat_Index(int categoryFlag) {
+    for (int i = 0; i < BCAT_COUNT; ++i)
+        if (kCategoryFlags[i] == categoryFlag) return i;
+    return -1;
+}
+
+const loc_BuildingList* loc_BuildingListOf(int level, int categoryFlag) {
+    int c = bcat_Index(categoryFlag);
+    if (level < 0 || level >= BUILDING_LEVELS || c < 0) return nullptr;
+    return &gStartTables.buildingLists[level][c];
+}
+
+void rm_InitTypeTables() {
+    loc_InitTroopTypes();
+    loc_BuildBuildingTypeLists();
+    loc_InitTextTables();
+}
+
+void loc_InitTroopTypes() {
+    for (int t = 0; t < TROOP_TYPE_COUNT; ++t) {
+        loc_TroopType& r = gStartTables.troopTypes[t];
+        const int16_t* v = kTroopValues[t];
+        r.nameText = int16_t(TROOP_NAME_TEXT + t);
+        r.goods2 = v[0];
+        r.goods0 = v[1];
+        r.goods8 = v[2];
+        r.work = v[3];
+        r.valueB = v[4];
+        r.valueA = v[5];
+    }
+}
+
+void loc_BuildBuildingTypeLists() {
+    std::memset(gStartTables.buildingLists, 0, sizeof gStartTables.buildingLists);
+    for (int level = 0; level < BUILDING_LEVELS; ++level) {
+        for (int type = BUILDING_TYPE_FIRST; type <= BUILDING_TYPE_LAST; ++type) {
+            strat_BuildingType& bt = gStrat.buildingTypes[type];
+            if (level == 0) bt.nameText = BUILDING_NAME_TEXT + type;
+            if (bt.tech != level) continue;
+            for (int c = 0; c < BCAT_COUNT; ++c) {
+                const int flag = kCategoryFlags[c];
+                if (!(bt.categories & flag)) continue;
+                // A demand loop subtracts the capacity: none would never end it.
+                if (flag != BCAT_64 && bt.capacity <= 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text,
+                                  "Building type %d has category %d but no capacity: it is never drawn there",
+                                  type, flag);
+                    err_Warning(text);
+                    continue;
+                }
+                loc_BuildingList& list = gStartTables.buildingLists[level][c];
+                list.types[list.count++] = int16_t(type);
+            }
+        }
+    }
+    // Locations without builders' experience draw Tech 0 only.
+    for (int c = 0; c < BCAT_COUNT; ++c) {
+        if (gStartTables.buildingLists[0][c].count) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "No building type of category %d at Tech 0", kCategoryFlags[c]);
+        err_FatalError(text);
+    }
+}
+
+void loc_InitTextTables() {
+    loc_ResetSelection();
+    loc_InitResourceNames();
+    eco_InitNeedTable();
+}
+
+void loc_ResetSelection() { gStartTables.landSelection = 0; }
+
+void loc_InitResourceNames() {
+    loc_ResourceNames& n = gStartTables.resourceNames;
+    SetTexts(n.a, {430, 431, 432, 433, 434});
+    SetTexts(n.b, {435, 442, 443, 444, 445, 446});
+    SetTexts(n.c, {447, 423, 424, 425, 426, 427, 428});
+    SetTexts(n.d, {429});
+    SetTexts(n.e, {437, 438, 439, 440});
+}
+
+void eco_InitNeedTable() {
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+        gStartTables.needs[s].base = kSeriesNeeded[s] ? 20.0f : 0.0f;
+        gStartTables.needs[s].perHead = kSeriesNeeded[s] ? 0.05f : 0.0f;
+    }
+}
+
+float eco_SeriesNeed(const loc_eco* location, int series) {
+    if (!location || series < 0 || series >= FORECAST_SERIES_COUNT) return 0.0f;
+    const eco_Need& n = gStartTables.needs[series];
+    return n.base + location->population * n.perHead;
+}
+
+void territory_CountLandTypes() {
+    std::memset(gStartTables.landCounts, 0, sizeof gStartTables.landCounts);
+    const uint8_t* territories = gScreenLink.mapLayers[MAP_LAYER_TERRITORY];
+    const uint8_t* land = gScreenLink.mapLayers[MAP_LAYER_RESOURCE];
+    if (!territories || !land || gScreenLink.mapWidth <= 0 || gScreenLink.mapHeight <= 0) return;
+    const size_t cells = size_t(gScreenLink.mapWidth) * size_t(gScreenLink.mapHeight);
+    for (size_t i = 0; i < cells; ++i) {
+        const int t = territories[i];
+        if (t < 1 || t > CLAN_LAST) continue;
+        int32_t territory_LandCounts::*counter = nullptr;
+        int32_t amount = 0;
+        switch (land[i]) {
+        case 1: counter = &territory_LandCounts::plain, amount = 1; break;
+        case 2: case 3: case 4: counter = &territory_LandCounts::farmland, amount = land[i] - 1; break;
+        case 5: case 6: counter = &territory_LandCounts::forest, amount = land[i] - 4; break;
+        case 7: case 8: counter = &territory_LandCounts::mine, amount = land[i] - 6; break;
+        case 9: case 10: counter = &territory_LandCounts::quarry, amount = land[i] - 8; break;
+        default: break;  // land type 0 counts nowhere
+        }
+        if (!counter) continue;
+        for (territory_LandCounts* r : {&gStartTables.landCounts[t], &gStartTables.landCounts[0]}) {
+            r->*counter += amount;
+            r->total += amount;
+        }
+    }
+}
+
+const territory_LandCounts* territory_LandCountsOf(int territory) {
+    if (territory < 0 || territory > CLAN_LAST) return nullptr;
+    return &gStartTables.landCounts[territory];
+}
