@@ -11,6 +11,7 @@
 #include "frontend/fd_state.h"
 #include "game/boot.h"
 #include "game/movie_intro.h"
+#include "game/strat_boot.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
@@ -27,8 +28,9 @@ static KernelProgram ProgramStates() {
     program.strategic = {rm_Startup, rm_Update, rm_Shutdown};
     program.battle = {battle_Startup, battle_FrameStep, battle_Shutdown};
     program.netBattle = {battle_NetStartup, battle_NetFrameStep, battle_NetShutdown};
-    // Once per run: the AI's model types, strongholds and tuning values.
-    program.boot = ai_Startup;
+    // Once per run: the AI's model types, strongholds and tuning values,
+    // and the strategic game's copies of the building types.
+    program.boot = boot_Startup;
     program.exit = ai_Shutdown;
     return program;
 }

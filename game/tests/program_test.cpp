@@ -78,7 +78,7 @@ TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
         "Enter:  Kernel: Front end shutdown",
         "Leave:  Kernel: Front end shutdown",
         "Enter:  Kernel: Resource management startup",
-        "Campaign \"Glenmorven\" begun",
+        "Campaign: 61 locations, 61 clans",  // a new campaign one from the data
         "Leave:  Kernel: Resource management startup - success",
         "Enter:  Kernel: Resource management shutdown",
         "Leave:  Kernel: Resource management shutdown",
@@ -87,7 +87,7 @@ TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
         "Enter:  Kernel: 3D interlude shutdown",
         "Leave:  Kernel: 3D interlude shutdown",
         "Enter:  Kernel: Resource management startup",
-        "Campaign \"Glenmorven\" resumed after 1 battles",  // from its heap image
+        "Campaign: 61 locations, 61 clans, resumed",  // from its heap image
         "Leave:  Kernel: Resource management startup - success",
         "Enter:  Kernel: Resource management shutdown",
         "Leave:  Kernel: Resource management shutdown",

@@ -1,4 +1,4 @@
-// cmd_strat_campaign.cpp -- "glentool strat map|clans|leaders": the campaign
+// cmd_strat_campaign.cpp -- "glentool strat map|clans|leaders|campaign": the campaign
 // as a new campaign starts it, from the data folder here (its "DAD.IO" and
 // "Fenwy\Data\leaderstat.txt"), through the game's own loaders.
 //
@@ -9,6 +9,9 @@
 //   strat leaders [--stats FILE]
 //       the leader table after reading the statistics (seed 12345), before
 //       the start-up's scaling
+//   strat campaign [--campaign 2] [--png OUT]
+//       a new campaign's locations in ring order from the current one; the
+//       PNG shows the land types, the locations and their worked land
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +25,12 @@
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "png/png16.h"
+#include "ai/runtime/ai_data.h"
+#include "game/strat_boot.h"
+#include "kernel/numeric.h"
+#include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_map.h"
+#include "strategy/sim/loc_eco.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/rm_random.h"
@@ -201,6 +209,112 @@ int Leaders(int argc, char** argv) {
     return 0;
 }
 
+// Land types 0 to 10 as the map shows them on paper: plain, rough, three
+// farmlands, two forests, two mines, two quarries.
+constexpr uint8_t kLandColours[LAND_TYPE_MAX + 1][3] = {
+    {20, 24, 12}, {16, 16, 12}, {26, 28, 8}, {22, 26, 6}, {18, 24, 4}, {6, 16, 4},
+    {3, 11, 3},   {18, 12, 10}, {14, 8, 8},  {22, 22, 24}, {17, 17, 20}};
+// Worked land by unit kind: arable, pasture, mine, quarry, forest, plain.
+constexpr uint8_t kUnitColours[LAND_KIND_COUNT][3] = {
+    {31, 31, 0}, {0, 31, 12}, {31, 8, 0}, {31, 31, 31}, {0, 20, 0}, {31, 20, 24}};
+constexpr int kScale = 2;
+
+void Fill(std::vector<uint16_t>& pixels, int w, int h, int x, int y, int size, uint16_t colour) {
+    for (int dy = 0; dy < size; ++dy)
+        for (int dx = 0; dx < size; ++dx) {
+            int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < w && py < h) pixels[size_t(py) * size_t(w) + size_t(px)] = colour;
+        }
+}
+
+bool DrawCampaign(const char* out) {
+    gPixelFormat = 1;
+    const int mw = gScreenLink.mapWidth, mh = gScreenLink.mapHeight;
+    const int w = mw * kScale, h = mh * kScale;
+    const uint8_t* terr = gScreenLink.mapLayers[MAP_LAYER_TERRITORY];
+    const uint8_t* heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
+    const uint8_t* land = gScreenLink.mapLayers[MAP_LAYER_RESOURCE];
+    std::vector<uint16_t> pixels(size_t(w) * size_t(h));
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x) {
+            const size_t at = size_t(y) * size_t(mw) + size_t(x);
+            uint16_t c;
+            if (terr[at] == 0 || heights[at] == 0) c = pix16_PackRgb(2, 6, 18);
+            else if (mapView_IsBorderPixel(terr, mw, mh, x, y)) c = pix16_PackRgb(4, 4, 4);
+            else {
+                const uint8_t* k = kLandColours[land[at] > LAND_TYPE_MAX ? 0 : land[at]];
+                c = pix16_PackRgb(k[0], k[1], k[2]);
+            }
+            Fill(pixels, w, h, x * kScale, y * kScale, kScale, c);
+        }
+    loc_eco* start = gStrat.currentLocation;
+    loc_eco* l = start;
+    do {
+        if (unit_of_worked_land* u = l->landRing) {
+            do {
+                const uint8_t* k = kUnitColours[u->kind < LAND_KIND_COUNT ? u->kind : 0];
+                Fill(pixels, w, h, u->mapX * kScale, u->mapY * kScale, kScale, pix16_PackRgb(k[0], k[1], k[2]));
+                u = u->next;
+            } while (u != l->landRing);
+        }
+        l = l->next;
+    } while (l != start);
+    // The locations above their land: a black-edged red square each.
+    do {
+        Fill(pixels, w, h, (l->mapX - 2) * kScale, (l->mapY - 2) * kScale, 5 * kScale, 0);
+        Fill(pixels, w, h, (l->mapX - 1) * kScale, (l->mapY - 1) * kScale, 3 * kScale, pix16_PackRgb(31, 0, 0));
+        l = l->next;
+    } while (l != start);
+    if (!png_Write16(out, pixels.data(), w, w, h, false)) {
+        fprintf(stderr, "glentool strat campaign: cannot write %s\n", out);
+        return false;
+    }
+    return true;
+}
+
+int Campaign(int argc, char** argv) {
+    const char* png = nullptr;
+    int campaign = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--campaign") == 0 && i + 1 < argc) {
+            if (strcmp(argv[++i], "1") && strcmp(argv[i], "2")) return -1;
+            campaign = argv[i][0] == '2';
+        } else if (strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            png = argv[++i];
+        } else {
+            return -1;
+        }
+    }
+    kernel_Create();
+    boot_RegisterAll();
+    gKernel->SetState(STATE_STRATEGIC);
+    dad_Init();
+    dad_OpenArchive();
+    screenLink_Reset();
+    strat_ResetState();
+    ai_LoadModelTypes();
+    boot_CopyStrategicTypes();
+    rm_SetRandomSeed(0);
+    strat_NewCampaignWorld(campaign);
+
+    printf("serial\tname\tclan\tterritory\tx\ty\tpopulation\tmoney\tperiod\tcountdown\tleaders"
+           "\tbuilt1\tbuilt4\tbuilt16\tbuilt32\tbuilt64\tunits\n");
+    loc_eco* start = gStrat.currentLocation;
+    loc_eco* l = start;
+    if (!l) return 0;
+    do {
+        std::string leaders;
+        for (int i = 0; i < l->leaderCount && i < LOC_MAX_LEADERS; ++i)
+            leaders += (i ? "," : "") + std::to_string(l->leaders[i]);
+        printf("%d\t%.*s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", l->serial,
+               LOC_NAME_SIZE, l->name, l->clan, l->territory, l->mapX, l->mapY, num_TruncToInt(l->population),
+               num_TruncToInt(l->money), l->updatePeriod, l->updateCountdown, leaders.empty() ? "-" : leaders.c_str(),
+               l->built1, l->built4, l->built16, l->built32, l->built64, l->landUnitCount);
+        l = l->next;
+    } while (l != start);
+    return png && !DrawCampaign(png) ? 1 : 0;
+}
+
 }  // namespace
 
 int glentool_StratCampaign(int argc, char** argv) {
@@ -208,5 +322,6 @@ int glentool_StratCampaign(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "map") == 0) status = Map(argc - 1, argv + 1);
     else if (argc == 1 && strcmp(argv[0], "clans") == 0) status = Clans();
     else if (argc >= 1 && strcmp(argv[0], "leaders") == 0) status = Leaders(argc - 1, argv + 1);
+    else if (argc >= 1 && strcmp(argv[0], "campaign") == 0) status = Campaign(argc - 1, argv + 1);
     return status;
 }

@@ -58,7 +58,8 @@ const Command kCommands[] = {
                               "  glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                               "                         draw the campaign map's territories\n"
                               "  glentool strat clans   the clan table of a new campaign\n"
-                              "  glentool strat leaders [--stats FILE]   the leader table as read"},
+                              "  glentool strat leaders [--stats FILE]   the leader table as read\n"
+                              "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations"},
     {"terrain", glentool_Terrain, "terrain png OUT.png [--at X Z --size S --step D]\n"
                                   "                         draw the battle terrain, or a window of it in detail\n"
                                   "  glentool terrain height X Z [--depth D]\n"
