@@ -78,19 +78,17 @@ void SetStore(loc_eco* l, int goods, float amount) {
 }
 
 void AddRandomBuildings(loc_eco* location, int categoryFlag, int demand, int complete) {
-    if (!location) return;
+    // Tech 0 always has a type once the lists are built (they refuse to be
+    // built otherwise), so the redraws below end; without lists none could.
+    const loc_BuildingList* tech0 = loc_BuildingListOf(0, categoryFlag);
+    if (!location || !tech0 || tech0->count == 0) return;
     while (demand > 0) {
         int level = num_TruncToInt(double(crand_Next()) * 4.99 * double(location->builderExp) / 32768.0);
         // Experience from outside 0..1 must not reach past the lists.
         if (level < 0) level = 0;
         if (level >= BUILDING_LEVELS) level = BUILDING_LEVELS - 1;
         const loc_BuildingList* list = loc_BuildingListOf(level, categoryFlag);
-        if (!list || list->count == 0) {
-            // A level without types: draw again.  Tech 0 always has one
-            // (the lists refuse to be built otherwise), so this ends.
-            if (!loc_BuildingListOf(0, categoryFlag) || !loc_BuildingListOf(0, categoryFlag)->count) return;
-            continue;
-        }
+        if (!list || list->count == 0) continue;  // a level without types: draw again
         const int type = list->types[list->count * crand_Next() / 32768];
         auto* building = new loc_building(type, location->buildingRing, 0);
         location->buildingRing = building;
