@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "ai/runtime/ai_data.h"
+#include "ai/runtime/ai_model_type.h"
+#include "ai/runtime/ai_stronghold.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
 #include "kernel/dad.h"
@@ -143,6 +145,26 @@ protected:
 };
 TempDataDir* CampaignWorld::gDir = nullptr;
 bool CampaignWorld::gBuilt = false;
+
+TEST_F(CampaignWorld, TheBootStepCopiesTheBuildingTypesAndTheStrongholdsMembers) {
+    // Barn (13) and the prison (30) as the model definitions give them.
+    const strat_BuildingType& barn = gStrat.buildingTypes[13];
+    EXPECT_EQ(barn.categories, BCAT_16);
+    EXPECT_EQ(barn.capacity, 10);
+    EXPECT_EQ(barn.duration, 15);
+    EXPECT_EQ(barn.timber, 14);
+    EXPECT_EQ(gStrat.buildingTypes[BUILDING_TYPE_PRISON].tech, 1);
+    EXPECT_EQ(gStrat.buildingTypes[BUILDING_TYPE_PRISON].strength, 120);
+    // The stockade opens with four palisades along its north side.
+    const strat_BuildingGroup& stockade = gStrat.buildingGroups[1];
+    ASSERT_GT(stockade.memberCount, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(gModelTypes[stockade.members[i]].name, "Palisade");
+    // Every kind with a layout has members; the walled keep has none yet.
+    for (int kind = 1; kind < STRAT_GROUP_COUNT; ++kind)
+        EXPECT_EQ(gStrat.buildingGroups[kind].memberCount, gStrongholdTypes[kind].placementCount) << kind;
+    EXPECT_GT(gStrat.buildingGroups[6].memberCount, gStrat.buildingGroups[1].memberCount);
+}
 
 TEST_F(CampaignWorld, CampaignOneStandsOnItsOwnLandWithItsBuildingsAndLeaders) {
     strat_NewCampaignWorld(0);
