@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "kernel/crand.h"
+#include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
@@ -37,6 +38,32 @@ struct StartEquipment {
 };
 constexpr StartEquipment kStartEquipment[] = {{0, 4}, {1, 5}, {2, 6}, {15, 5}, {18, 5},
                                               {21, 5}, {22, 5}, {23, 5}};
+
+// A location being filled keeps its address: its own constructor and each
+// of its buildings allocate, and any allocation may compact the heap.
+class LocationPin {
+public:
+    explicit LocationPin(const void* record)
+        : mRecord(gKernel && gKernel->IsObject(record) ? record : nullptr) {
+        if (mRecord) gKernel->Pin(mRecord);
+    }
+    ~LocationPin() {
+        if (mRecord) gKernel->Unpin(mRecord);
+    }
+    LocationPin(const LocationPin&) = delete;
+    LocationPin& operator=(const LocationPin&) = delete;
+
+private:
+    const void* mRecord;
+};
+
+// The record's block, taken and pinned before the constructor runs, which
+// links it into the clan's list (an allocation) before the caller has it.
+void* NewLocationBlock() {
+    void* at = kernel_New(sizeof(loc_eco));
+    if (gKernel && gKernel->IsObject(at)) gKernel->Pin(at);
+    return at;
+}
 
 const char* Text(int id) {
     const char* t = textDb_Count() ? textDb_Text(id) : nullptr;
@@ -82,6 +109,7 @@ void AddRandomBuildings(loc_eco* location, int categoryFlag, int demand, int com
     // built otherwise), so the redraws below end; without lists none could.
     const loc_BuildingList* tech0 = loc_BuildingListOf(0, categoryFlag);
     if (!location || !tech0 || tech0->count == 0) return;
+    const LocationPin pin(location);
     while (demand > 0) {
         int level = num_TruncToInt(double(crand_Next()) * 4.99 * double(location->builderExp) / 32768.0);
         // Experience from outside 0..1 must not reach past the lists.
@@ -134,7 +162,7 @@ void loc_CreateAllStart() {
 loc_eco* loc_CreateStart(int territory, int population, int x, int y, int clan) {
     const int p = population > LOC_START_POPULATION_MAX - 1 ? LOC_START_POPULATION_MAX : population;
     // The stores are drawn before the record exists; it makes no draw.
-    loc_eco* l = new loc_eco(Text(LOC_START_NAME_TEXT + territory), 0, clan,
+    loc_eco* l = new (NewLocationBlock()) loc_eco(Text(LOC_START_NAME_TEXT + territory), 0, clan,
                              loc_Position{num_Narrow<int16_t>(x), num_Narrow<int16_t>(y),
                                           num_Narrow<int16_t>(territory)},
                              float(p), float(3 * p), loc_TradeExperience{}, gStrat.currentLocation);
@@ -171,12 +199,13 @@ loc_eco* loc_CreateStart(int territory, int population, int x, int y, int clan) 
             if (const leaders_type* record = leader_Get(leader))
                 leader_AssignToLocation(l, leader, record->worth);
     }
+    if (gKernel && gKernel->IsObject(l)) gKernel->Unpin(l);
     return l;
 }
 
 loc_eco* loc_CreateFounded(int territory, int x, int y, int clan, int population) {
     const int p = population;
-    loc_eco* l = new loc_eco(Text(LOC_START_NAME_TEXT + clan), 0, clan,
+    loc_eco* l = new (NewLocationBlock()) loc_eco(Text(LOC_START_NAME_TEXT + clan), 0, clan,
                              loc_Position{num_Narrow<int16_t>(x), num_Narrow<int16_t>(y),
                                           num_Narrow<int16_t>(territory)},
                              float(p), float(3 * p), loc_TradeExperience{}, gStrat.currentLocation);
@@ -194,6 +223,7 @@ loc_eco* loc_CreateFounded(int territory, int x, int y, int clan, int population
     loc_AddRandomBuildings20(l, loc_TotalEquipmentStock(l) / 2, 1);
     loc_AddRandomBuildings40(l, 1);
     l->leaderCount = 0;
+    if (gKernel && gKernel->IsObject(l)) gKernel->Unpin(l);
     return l;
 }
 

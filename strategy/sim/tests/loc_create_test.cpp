@@ -34,6 +34,8 @@ class LocCreate : public ClanWorld {
 protected:
     void SetUp() override {
         ClanWorld::SetUp();
+        // The current location follows the heap when an allocation compacts.
+        loc_RegisterPointers();
         std::map<int, std::string> texts;
         for (int c = 1; c <= CLAN_LAST; ++c) texts[179 + c] = "Clan" + std::to_string(c);
         for (int t = 1; t <= CLAN_LAST; ++t) texts[247 + t] = "Town" + std::to_string(t);
@@ -219,13 +221,13 @@ TEST_F(LocCreate, TheSameSerialAndStoresGiveTheSameBuildings) {
 TEST_F(LocCreate, AStartLocationHasItsCreationValuesLeadersAndBuildings) {
     clan_InitTable();
     clan_Get(6)->taxRate = 0.25f;
-    loc_eco* before = AddLocation("Before");
+    AddLocation("Before");
     // Clan 6 is major clan 1: its pair is (3, 4).
     loc_eco* l = loc_CreateStart(6, 400, 12, 34, 6);
     EXPECT_EQ(gStrat.currentLocation, l);
-    EXPECT_EQ(l->next, before);  // linked before the old current location
-    EXPECT_EQ(gStrat.currentClan, 1);  // only the pointer moved
-    EXPECT_EQ(before->updatePeriod, 1);
+    EXPECT_STREQ(l->next->name, "Before");  // linked before the old current location
+    EXPECT_EQ(gStrat.currentClan, 1);        // only the pointer moved
+    EXPECT_EQ(l->next->updatePeriod, 1);
     EXPECT_STREQ(l->name, "Town6");
     EXPECT_EQ(l->builderShare, 0.25f);
     EXPECT_EQ(l->updatePeriod, 30);
