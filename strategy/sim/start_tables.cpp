@@ -114,11 +114,11 @@ void loc_ResetSelection() { gStartTables.landSelection = 0; }
 
 void loc_InitResourceNames() {
     loc_ResourceNames& n = gStartTables.resourceNames;
-    SetTexts(n.a, {430, 431, 432, 433, 434});
-    SetTexts(n.b, {435, 442, 443, 444, 445, 446});
-    SetTexts(n.c, {447, 423, 424, 425, 426, 427, 428});
-    SetTexts(n.d, {429});
-    SetTexts(n.e, {437, 438, 439, 440});
+    SetTexts(n.health, {430, 431, 432, 433, 434});
+    SetTexts(n.morale, {435, 442, 443, 444, 445, 446});
+    SetTexts(n.mood, {447, 423, 424, 425, 426, 427, 428});
+    SetTexts(n.plague, {429});
+    SetTexts(n.size, {437, 438, 439, 440});
 }
 
 void eco_InitNeedTable() {

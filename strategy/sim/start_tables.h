@@ -38,13 +38,13 @@ struct territory_LandCounts {
     int32_t farmland, forest, quarry, mine, plain, total;
 };
 
-// Text ids of the screens' resource tables.
+// Text ids of the words the location screens use for a location's state.
 struct loc_ResourceNames {
-    int16_t a[5];
-    int16_t b[6];
-    int16_t c[7];
-    int16_t d[1];
-    int16_t e[4];
+    int16_t health[5];
+    int16_t morale[6];
+    int16_t mood[7];
+    int16_t plague[1];
+    int16_t size[4];
 };
 
 struct eco_Need {
