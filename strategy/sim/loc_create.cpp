@@ -10,6 +10,7 @@
 #include "kernel/numeric.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
+#include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
@@ -139,7 +140,7 @@ void loc_CreateStartLocations() {
 
 void loc_CreateAllStart() {
     gStrat.locationCount = 0;
-    gStrat.forecastHorizon = FORECAST_HORIZON_DAYS;
+    eco_SetForecastHorizon(FORECAST_HORIZON_DAYS);
     gStrat.graphHorizon = FORECAST_HORIZON_DAYS;
     int stagger = LOC_STAGGER_START;
     for (int t = clan_CampaignFirst(); t <= clan_CampaignLast(); ++t) {
@@ -225,6 +226,28 @@ loc_eco* loc_CreateFounded(int territory, int x, int y, int clan, int population
     l->leaderCount = 0;
     if (gKernel && gKernel->IsObject(l)) gKernel->Unpin(l);
     return l;
+}
+
+void loc_FoundFrom(loc_eco* location, int x, int y, int n) {
+    if (!location) return;
+    const LocationPin pin(location);
+    location->foundFlag = 0;
+    const float before = location->population;
+    const float after = before - float(n);
+    // The workers screen's routine takes the founders from the jobs, one at
+    // a time round them, through the current location's sliders.
+    rmScreen_WorkersLoad();
+    rmScreen_WorkersLoadLocks();
+    rmScreen_WorkersAddPeople(location, num_TruncToInt(after) - num_TruncToInt(before));
+    location->population = after;
+    location->populationShown = after;
+    loc_eco* founded = loc_CreateFounded(location->territory, x, y, location->clan, n);
+    // Its periodic update comes with the locations' periodic update.
+    loc_RandomName(founded);
+    // It stands before the location that was current: the walk goes on there.
+    gStrat.currentLocation = founded->next;
+    clan_SumStatistics();
+    // Joining its clan's campaign data comes with the clan data.
 }
 
 void loc_RandomName(loc_eco* location) {

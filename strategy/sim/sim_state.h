@@ -39,8 +39,8 @@ struct strat_State {
     uint8_t currentClan;       // owner of the current location
     strat_BuildingType buildingTypes[BUILDING_TYPE_COUNT];
     strat_BuildingGroup buildingGroups[STRAT_GROUP_COUNT];
-    // Days the economy forecast looks ahead, and days its graph counts.
-    int16_t forecastHorizon;
+    // Days the economy forecast's graph counts (the forecast's own horizon
+    // is the economy's, eco_ForecastHorizon).
     int16_t graphHorizon;
 };
 

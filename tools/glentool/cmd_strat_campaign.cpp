@@ -10,8 +10,9 @@
 //       the leader table after reading the statistics (seed 12345), before
 //       the start-up's scaling
 //   strat campaign [--campaign 2] [--png OUT]
-//       a new campaign's locations in ring order from the current one; the
-//       PNG shows the land types, the locations and their worked land
+//       a new campaign's locations in ring order from the current one, each
+//       with its land allocated as the workforce allocation does it; the PNG
+//       shows the land types, the locations and their worked land
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "game/strat_boot.h"
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/sim/eco_land.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/clan.h"
@@ -272,6 +274,21 @@ bool DrawCampaign(const char* out) {
     return true;
 }
 
+// Each location's land as the workforce allocation places it: the five
+// calls in their order, the caps lowered to the truncated population.
+void AllocateWorkedLand() {
+    loc_eco* l = gStrat.currentLocation;
+    if (!l) return;
+    do {
+        eco_ZeroLandJobCaps();
+        eco_TakeWorkersToPlace(l);
+        eco_TakeHerdNeeds(l);
+        eco_AllocateWorkedLand(l);
+        eco_CapJobCaps(num_TruncToInt(l->population));
+        l = l->next;  // the current location is registered: it follows a compaction
+    } while (l != gStrat.currentLocation);
+}
+
 int Campaign(int argc, char** argv) {
     const char* png = nullptr;
     int campaign = 0;
@@ -296,6 +313,7 @@ int Campaign(int argc, char** argv) {
     boot_CopyStrategicTypes();
     rm_SetRandomSeed(0);
     strat_NewCampaignWorld(campaign);
+    AllocateWorkedLand();
 
     printf("serial\tname\tclan\tterritory\tx\ty\tpopulation\tmoney\tperiod\tcountdown\tleaders"
            "\tbuilt1\tbuilt4\tbuilt16\tbuilt32\tbuilt64\tunits\n");

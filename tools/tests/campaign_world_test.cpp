@@ -23,6 +23,8 @@
 #include "strategy/screens/campaign_world.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/eco_horizon.h"
+#include "strategy/sim/eco_land.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
@@ -166,8 +168,22 @@ TEST_F(CampaignWorld, TheBootStepCopiesTheBuildingTypesAndTheStrongholdsMembers)
     EXPECT_GT(gStrat.buildingGroups[6].memberCount, gStrat.buildingGroups[1].memberCount);
 }
 
+// Each location's land as the workforce allocation places it.
+void AllocateWorkedLand() {
+    loc_eco* l = gStrat.currentLocation;
+    do {
+        eco_ZeroLandJobCaps();
+        eco_TakeWorkersToPlace(l);
+        eco_TakeHerdNeeds(l);
+        eco_AllocateWorkedLand(l);
+        eco_CapJobCaps(num_TruncToInt(l->population));
+        l = l->next;
+    } while (l != gStrat.currentLocation);
+}
+
 TEST_F(CampaignWorld, CampaignOneStandsOnItsOwnLandWithItsBuildingsAndLeaders) {
     strat_NewCampaignWorld(0);
+    AllocateWorkedLand();
     const std::vector<loc_eco*> ring = Ring();
     ASSERT_EQ(ring.size(), 61u);
     EXPECT_EQ(gStrat.locationCount, 61);
@@ -189,6 +205,14 @@ TEST_F(CampaignWorld, CampaignOneStandsOnItsOwnLandWithItsBuildingsAndLeaders) {
         int jobs = 0;
         for (int16_t n : l->jobs) jobs += n;
         EXPECT_EQ(jobs, num_TruncToInt(l->population));
+        // Its herds are out on its own land.
+        EXPECT_GT(l->landUnitCount, 0);
+        if (const unit_of_worked_land* u = l->landRing) {
+            do {
+                EXPECT_EQ(territories[u->mapY * gScreenLink.mapWidth + u->mapX], l->territory);
+                u = u->next;
+            } while (u != l->landRing);
+        }
         // The totals are the sums over the building ring, all completed.
         std::map<int, int> built, counted;
         for (const loc_building* b : Buildings(l)) {
@@ -231,7 +255,7 @@ TEST_F(CampaignWorld, CampaignOneStandsOnItsOwnLandWithItsBuildingsAndLeaders) {
 
     // The land: counted for the map, and scattered round the locations.
     EXPECT_GT(territory_LandCountsOf(0)->total, 0);
-    EXPECT_EQ(gStrat.forecastHorizon, 365);
+    EXPECT_EQ(eco_ForecastHorizon(), 365);
 }
 
 TEST_F(CampaignWorld, CampaignTwoHasSevenLocationsAndThePlayerLeadsTheFirst) {
@@ -289,6 +313,7 @@ TEST_F(CampaignWorld, TheToolListsTheLocationsInRingOrderAndDrawsThem) {
     EXPECT_EQ(rows[0][0], "serial");
     EXPECT_EQ(rows[0][16], "units");
     for (const auto& row : rows) EXPECT_EQ(row.size(), 17u);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_NE(rows[i][16], "0") << "no worked land at " << rows[i][1];
     EXPECT_EQ(rows[1][2], "3");   // the player's clan first
     EXPECT_EQ(rows[1][8], "1");   // updating daily
     EXPECT_EQ(rows[2][3], "2");   // then back round the ring

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/crand.h"
+#include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_stock.h"
@@ -258,7 +259,7 @@ TEST_F(LocCreate, StartLocationsStaggerTheirUpdatesButThePlayersUpdatesDaily) {
     gStrat.currentClan = 3;
     loc_CreateAllStart();
     EXPECT_EQ(gStrat.locationCount, 61);
-    EXPECT_EQ(gStrat.forecastHorizon, 365);
+    EXPECT_EQ(eco_ForecastHorizon(), 365);
     EXPECT_EQ(gStrat.graphHorizon, 365);
     std::map<int, const loc_eco*> byTerritory;
     loc_eco* l = gStrat.currentLocation;
@@ -364,6 +365,37 @@ TEST_F(LocCreate, AFoundedLocationIsNamedFromTwoOrThreeParts) {
     }
     EXPECT_GT(withMiddle, 150);
     EXPECT_LT(withMiddle, 250);
+}
+
+TEST_F(LocCreate, FoundingTakesItsPeopleFromTheJobsAndTheWalkGoesOnFromTheFounder) {
+    clan_InitTable();
+    AddLocation("Other", 5);
+    loc_eco* l = loc_CreateStart(6, 300, 10, 10, 6);
+    l->jobs[JOB_IDLE] = 150;
+    l->jobs[JOB_FARMERS] = 100;
+    l->jobs[JOB_MINERS] = 50;
+    l->foundFlag = 1;
+    crand_Seed(4);
+    loc_FoundFrom(l, 12, 11, 40);
+    l = gStrat.currentLocation;
+    EXPECT_EQ(l->territory, 6);  // the founder is current again
+    EXPECT_EQ(l->foundFlag, 0);
+    EXPECT_EQ(l->population, 260.0f);
+    EXPECT_EQ(l->populationShown, 260.0f);
+    int jobs = 0;
+    for (int16_t people : l->jobs) jobs += people;
+    EXPECT_EQ(jobs, 260);
+    EXPECT_LT(l->jobs[JOB_FARMERS], 100);  // taken round the jobs, not from idle alone
+    const loc_eco* founded = l->prev;
+    EXPECT_EQ(founded->population, 40.0f);
+    EXPECT_EQ(founded->jobs[JOB_IDLE], 40);
+    EXPECT_EQ(founded->clan, 6);
+    EXPECT_EQ(founded->territory, 6);
+    EXPECT_EQ(founded->mapX, 12);
+    EXPECT_EQ(founded->mapY, 11);
+    EXPECT_EQ(founded->name[0], 'F');
+    EXPECT_EQ(gStrat.locationCount, 3);
+    EXPECT_EQ(clan_Get(6)->locationCount, 2);
 }
 
 }  // namespace
