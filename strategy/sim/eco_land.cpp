@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_spiral.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
@@ -221,41 +222,12 @@ private:
 
 using CellHandler = void (*)(loc_eco*, int, int, int);
 
-// One pass: square rings outward from the location's cell, each begun one
-// cell east of its north-west corner and walked clockwise, until a ring has
-// no cell within the radius.  Cells off the map or of another territory
-// are passed over.
+// One pass over the location's own cells, nearest rings first.
 void WalkSpiral(loc_eco* location, int radius, CellHandler handler) {
     const uint8_t* land = gScreenLink.mapLayers[MAP_LAYER_RESOURCE];
-    const uint8_t* owners = gScreenLink.mapLayers[MAP_LAYER_TERRITORY];
-    const int width = gScreenLink.mapWidth;
-    const int height = gScreenLink.mapHeight;
-    if (!land || !owners || width <= 0 || height <= 0) return;
-    const int x0 = location->mapX;
-    const int y0 = location->mapY;
-    const int r2 = radius * radius;
-    // Past this ring no cell is on the map, so none can be worked.
-    const int lastRing = std::max({std::abs(x0), std::abs(x0 - (width - 1)), std::abs(y0),
-                                   std::abs(y0 - (height - 1))});
-    bool inside = true;
-    int x = 0, y = 0;
-    auto visit = [&]() {
-        const int dx = x - x0;
-        const int dy = y - y0;
-        if (dx * dx + dy * dy > r2) return;
-        inside = true;
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        const size_t cell = size_t(y) * size_t(width) + size_t(x);
-        if (owners[cell] != location->territory) return;
-        handler(location, land[cell], x, y);
-    };
-    for (int k = 1; inside && k <= lastRing; ++k) {
-        inside = false;
-        for (x = x0 - k + 1, y = y0 - k; x <= x0 + k; ++x) visit();
-        for (x = x0 + k, y = y0 - k + 1; y <= y0 + k; ++y) visit();
-        for (x = x0 + k - 1, y = y0 + k; x >= x0 - k; --x) visit();
-        for (x = x0 - k, y = y0 + k - 1; y >= y0 - k; --y) visit();
-    }
+    if (!land) return;
+    loc_WalkOwnCells(location, radius,
+                     [&](int x, int y, size_t at) { handler(location, land[at], x, y); });
 }
 
 }  // namespace
