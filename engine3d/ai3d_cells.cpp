@@ -51,6 +51,8 @@ int CellIndex(float ai) {
 
 void ai3D_SetGround(Ai3dGround ground) { gGround = ground; }
 
+int ai3D_HasGround() { return gGround ? 1 : 0; }
+
 float ai3D_GetGroundHeight(float worldX, float worldZ) {
     if (gGround) return gGround(worldX, worldZ);
     ai3DFake_Record("ai3D_GetGroundHeight", 0, 0, worldX, worldZ);

@@ -37,6 +37,8 @@ float ai3D_WorldToAIZ(float w);
 // query once its map is loaded and removes it (null) when it is freed.
 using Ai3dGround = float (*)(float worldX, float worldZ);
 void ai3D_SetGround(Ai3dGround ground);
+// 1 while a ground is installed.
+int ai3D_HasGround();
 // The installed ground's height; 0 without one.
 float ai3D_GetGroundHeight(float worldX, float worldZ);
 // The water level: ground strictly below it is water.

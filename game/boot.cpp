@@ -4,6 +4,7 @@
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
 #include "ai/runtime/script_keyword.h"
@@ -24,7 +25,7 @@ void boot_RegisterAll() {
     kernel_Create();  // the registry of pointer variables lives in the kernel
     aiObject_Register();  // also builds the AI sine table
     ai_RegisterClasses();
-    aiArtefact_RegisterClasses();
+    aiMap_Register();  // "Map_Tracing" and CAIArtefact
     aiPlanner_RegisterClasses();
     aiScript_RegisterKeywords();
     aiData_Register();

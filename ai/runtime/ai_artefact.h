@@ -1,26 +1,88 @@
 // ai_artefact.h -- CAIArtefact, the base of every AI object with a place on
-// the battlefield.  For now it carries its fields and the state word that
-// the tick, the messages and the selections read; its moves, damage and map
-// bookkeeping arrive with the AI map.
+// the battlefield: its position on the AI map or on a model's floor, its
+// facing, owner, health and radius, and the packed state word that the map,
+// the perception code and the minimap read.  Also the minimap blip table and
+// the fire-light table that artefacts keep themselves in.
 #pragma once
 
 #include <cstdint>
 
 #include "ai/runtime/ai_object.h"
 
-// State word fields.
-constexpr uint32_t kArtefactConditionMask = 0x0000000Fu;  // 0 active, 1 dying, 2 on the dying list, 3 dead
+struct ai_map_cell;
+struct FloorTile;
+struct Matrix4;
+struct Instance3D;
+
+// ---- The state word, every field ---------------------------------------------
+// bits 0-3 condition: 0 alive, 1 dying, 2 on the dying list, 3 dead; any
+// nonzero value hides the artefact from the radius queries.
+constexpr uint32_t kArtefactConditionMask = 0x0000000Fu;
+enum : uint32_t { ARTEFACT_ALIVE = 0, ARTEFACT_DYING = 1, ARTEFACT_DYING_LISTED = 2, ARTEFACT_DEAD = 3 };
+// bits 4-7: nonzero while the artefact stands inside a model (floor tiles).
+constexpr uint32_t kArtefactInsideShift = 4;
+constexpr uint32_t kArtefactInsideMask = 0xFu << kArtefactInsideShift;
+// bits 8-11: owner code from the owner's control type.
+constexpr uint32_t kArtefactOwnerCodeShift = 8;
+constexpr uint32_t kArtefactOwnerCodeMask = 0xFu << kArtefactOwnerCodeShift;
+// bits 12-15: the local human player's relation to the owner (1 own side, 4 enemy).
+constexpr uint32_t kArtefactRelationShift = 12;
+constexpr uint32_t kArtefactRelationMask = 0xFu << kArtefactRelationShift;
+// bits 16-19: kind; bits 20-23: sub-kind (models 1).
 constexpr uint32_t kArtefactKindShift = 16;
+constexpr uint32_t kArtefactSubKindShift = 20;
+// bit 25: marked by the selection sets.
 constexpr uint32_t kArtefactMarkBit = 1u << 25;
+// bit 26: this human is its cell's registered viewer.
+constexpr uint32_t kArtefactViewerBit = 1u << 26;
+// bit 27: shown on the minimap.
 constexpr uint32_t kArtefactMinimapBit = 1u << 27;
+// bit 28: kept by construction.
 constexpr uint32_t kArtefactKeepBit = 1u << 28;
+// bit 29: fire light on.
+constexpr uint32_t kArtefactFireLightBit = 1u << 29;
+// bit 30: set by the human constructor, cleared at death.
+constexpr uint32_t kArtefactHumanBit = 1u << 30;
+// bit 31: leader (lighter on the minimap).
 constexpr uint32_t kArtefactLeaderBit = 1u << 31;
-enum : uint32_t { ARTEFACT_HUMAN = 1, ARTEFACT_MODEL = 3, ARTEFACT_VEHICLE = 4 };
+enum : uint32_t { ARTEFACT_HUMAN = 1, ARTEFACT_KIND2 = 2, ARTEFACT_MODEL = 3, ARTEFACT_VEHICLE = 4 };
 
 class CAIArtefact : public CAIObject {
     AI_CLASS(CAIArtefact, CAIObject)
 public:
     CAIArtefact();
+    // An artefact deleted in a battle gives up its cell and its blip row.
+    ~CAIArtefact() override;
+
+    virtual void SetFacing(int32_t angle);
+    virtual void SetPosition(const float* point, int32_t angle);
+    virtual void SetPositionXY(int32_t angle, float px, float py);
+    // 1 while alive, 0 once dead.
+    virtual int Damage(float hit);
+    virtual int AvoidClockwise(const float* /*from*/, const float* /*to*/) { return 0; }
+    virtual int AvoidAnticlockwise(const float* /*from*/, const float* /*to*/) { return 0; }
+    // Inclusive: (point - position)^2 <= (radius + margin)^2.
+    virtual int InRange(const float* point, float margin) const;
+
+    void SetOwner(int32_t player);
+    void SetFireLight(int on);
+
+    // Frames on the facing.
+    void RelativeTo(const CAIArtefact* other, float* vector, float* length) const;
+    void ToLocal(const float* point, float* out) const;
+    void RotateToLocal(float vx, float vy, float* ox, float* oy) const;
+    void RotateToWorld(float vx, float vy, float* ox, float* oy) const;
+    void ToWorld(const float* local, float* out) const;
+    int32_t AngleTo(int32_t heading) const { return (heading - facing) & 0xFFF; }
+    int32_t AbsoluteAngle(int32_t relative) const { return (facing + relative) & 0xFFF; }
+
+    ai_map_cell* GetCell() const { return cell; }
+    void SetCell(ai_map_cell* c) { cell = c; }
+    void SetNextInCell(CAIArtefact* next) { nextInCell = next; }
+    int32_t GetObject3D() const { return object3D; }
+    int32_t GetBlip() const { return blip; }
+    void SetBlip(int32_t b) { blip = b; }
+    uint32_t GetKind() const { return Kind(); }
 
     uint32_t Condition() const { return state & kArtefactConditionMask; }
     void SetCondition(uint32_t c) { state = (state & ~kArtefactConditionMask) | (c & 15u); }
@@ -28,14 +90,16 @@ public:
     void SetKind(uint32_t kind) {
         state = (state & ~(15u << kArtefactKindShift)) | ((kind & 15u) << kArtefactKindShift);
     }
+    uint32_t Relation() const { return (state & kArtefactRelationMask) >> kArtefactRelationShift; }
+    bool IsInside() const { return (state & kArtefactInsideMask) != 0; }
     bool IsMarked() const { return (state & kArtefactMarkBit) != 0; }
 
     float x = 0.0f, y = 0.0f;
     float groundHeight = -1.0f;
     int32_t facing = 0;
     CAIArtefact* nextInCell = nullptr;
-    void* cell = nullptr;
-    void* floor = nullptr;
+    ai_map_cell* cell = nullptr;
+    FloorTile* floor = nullptr;
     int32_t owner = -1;
     int32_t object3D = -1;
     int32_t blip = -1;
@@ -45,7 +109,68 @@ public:
     float strength = 0.0f;
     uint32_t state = 0;
     uint32_t lowFlags = 0;
+
+private:
+    void Move(int32_t angle, float px, float py, bool strict);
+    void WalkFloor(float px, float py, bool strict);
 };
 
-// Registers CAIArtefact (from the boot sequence).
-void aiArtefact_RegisterClasses();
+// The battle world's census flag: set when the world changed (a death, a
+// new parent index); the census clears it.
+extern int32_t gAiWorldChanged;
+
+// ---- A model's floor tile (links point at the tiles across each edge) ------
+struct FloorTile {
+    CAIArtefact* owner;        // the model whose instance this tile belongs to
+    FloorTile* links[4];       // the tile across edge k (corner k to k + 1), or null
+    float corners[4][3];       // x, y, height
+    float edgeCosts[4];
+    float centre[3];
+    float radius;
+    float normalX, normalY;
+    float inverseNormalHeight;
+    float planeValue;
+    float pathDistance;
+    FloorTile* predecessor;
+};
+
+// ---- What the map asks of models until the model module installs its calls --
+struct AIModelCalls {
+    int (*Inside)(const CAIArtefact* model, float px, float py, float margin);
+    int (*GetStyle)(const CAIArtefact* model);
+    int (*Geometry)(const CAIArtefact* model);  // the model type's geometry value
+    void (*AddOccupant)(CAIArtefact* model, CAIArtefact* occupant);
+    void (*RemoveOccupant)(CAIArtefact* model, CAIArtefact* occupant);
+    CAIArtefact* (*FirstOccupant)(const CAIArtefact* model);
+    float (*LargestRadius)();
+    int (*FloorTileCount)(const CAIArtefact* model);
+};
+// The installed calls; null puts the stand-in back (a model is its circle,
+// has no occupants, style 0, geometry 0, no larger radius than 0).
+void aiModel_InstallCalls(const AIModelCalls* calls);
+const AIModelCalls& aiModel_Calls();
+
+// ---- Minimap blips -------------------------------------------------------------
+constexpr int kAiMaxBlips = 256;
+struct aiMap_Blip {
+    int32_t colour;  // 0xRRGGBB
+    Matrix4* frame;
+    CAIArtefact* artefact;
+};
+extern aiMap_Blip gAiBlips[kAiMaxBlips];
+extern int32_t gAiBlipCount;
+void aiMap_AddBlip(CAIArtefact* a);
+void aiMap_RemoveBlip(CAIArtefact* a);
+// From the artefact after `after` (the head when null) to the list's end.
+void aiMap_AddBlipsInCell(ai_map_cell* cell, CAIArtefact* after);
+void aiMap_RemoveBlipsInCell(ai_map_cell* cell, CAIArtefact* after);
+
+// ---- Fire lights -----------------------------------------------------------------
+constexpr int kAiMaxFireLights = 32;
+struct aiMap_FireLight {
+    int32_t active;
+    Instance3D* instance;
+    float intensity;
+};
+extern aiMap_FireLight gAiFireLights[kAiMaxFireLights];
+extern int32_t gAiFireLightCount;
