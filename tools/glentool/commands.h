@@ -2,6 +2,7 @@
 // name and returns the process status; errors go to standard error.
 #pragma once
 
+int glentool_Aimap(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);

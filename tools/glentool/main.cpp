@@ -13,6 +13,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
+    {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] OUT\n"
+                              "                         build the AI map over a ground: OUT.png and OUT.txt"},
     {"dad", glentool_Dad, "dad pack FOLDER ARCHIVE pack a host folder into a data archive\n"
                           "  glentool dad build SCRIPT ARCHIVE\n"
                           "                         pack the files a build script names\n"
