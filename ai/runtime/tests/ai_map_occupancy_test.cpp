@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_map.h"
@@ -236,6 +237,57 @@ TEST_F(AIMapOccupancy, SearchesWithABadRadiusStillEnd) {
         EXPECT_GT(std::hypot(out[0] - p[0], out[1] - p[1]), 1.0f) << r;
         aiMap_FindClearSpot(p, r, nullptr, out);
         EXPECT_TRUE(std::isfinite(out[0])) << r;
+    }
+}
+
+// A crowd wandering on and off a corner of the grid, some deleted on the
+// way: after every step the lists, the viewer cells, the blips and a query
+// agree with the artefacts themselves.
+TEST_F(AIMapOccupancy, AWanderingCrowdKeepsCellsViewersBlipsAndQueriesConsistent) {
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) aiMap_CellAt(x, y)->visibility = (x % 3 == 0) ? 3 : 1;
+    std::vector<CAIArtefact*> crowd;
+    for (int i = 0; i < 120; ++i) crowd.push_back(Human(i % 2 ? 1 : 4, 5.5f, 5.5f));
+    uint32_t s = 99;
+    auto draw = [&s](float lo, float hi) {
+        s = s * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((s >> 16) & 32767u) / 32768.0f;
+    };
+    for (int step = 0; step < 400; ++step) {
+        for (CAIArtefact* a : crowd) a->SetPositionXY(0, draw(-3.0f, 20.0f), draw(-3.0f, 20.0f));
+        if (step % 50 == 49) {
+            delete crowd.back();
+            crowd.pop_back();
+        }
+        int listed = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const ai_map_cell* c = aiMap_CellAt(x, y);
+                int own = 0, viewers = 0;
+                for (const CAIArtefact* a = c->firstOccupant; a; a = a->nextInCell) {
+                    ASSERT_EQ(a->cell, c);
+                    ++listed;
+                    own += a->Relation() == 1;
+                    viewers += (a->state & kArtefactViewerBit) != 0;
+                }
+                ASSERT_EQ((c->flags & AIMAP_VIEWER) != 0, own > 0) << x << "," << y;
+                ASSERT_EQ(viewers, own > 0 ? 1 : 0) << x << "," << y;
+            }
+        int onGrid = 0;
+        for (const CAIArtefact* a : crowd) {
+            onGrid += a->cell != nullptr;
+            const bool wantBlip = a->cell && (a->Relation() == 1 || a->cell->visibility >= 2);
+            ASSERT_EQ(a->blip != -1, wantBlip);
+            if (a->blip != -1) {
+                ASSERT_EQ(gAiBlips[a->blip].artefact, a);
+            }
+        }
+        ASSERT_EQ(listed, onGrid);
+        const float p[2] = {draw(0.0f, 17.0f), draw(0.0f, 17.0f)};
+        int near = 0;
+        for (const CAIArtefact* a : crowd)
+            near += a->cell && (a->x - p[0]) * (a->x - p[0]) + (a->y - p[1]) * (a->y - p[1]) < 9.0f;
+        ASSERT_EQ(aiMap_CollectHumansNear(p, 3.0f, nullptr, 1), near);
     }
 }
 
