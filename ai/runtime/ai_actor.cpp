@@ -2,8 +2,10 @@
 // queue, agent membership.
 #include "ai/runtime/ai_actor.h"
 
+
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_message.h"
 #include "kernel/numeric.h"
 
@@ -174,9 +176,10 @@ void CAIActor::Die() {
     ai_BroadcastToPerceived(this, ai_kernel.tick, 5, nullptr, nullptr,
                             num_TruncToInt(sightRadius));
     dueTick = kAINever;
-    // Leaving the map cell and the minimap arrives with the AI map.
-    state &= ~(kArtefactConditionMask | (15u << 8) | (1u << 30));
-    SetCondition(3);
+    if (!(state & kArtefactKeepBit)) aiMap_RemoveArtefact(this);
+    state &= ~(kArtefactConditionMask | kArtefactOwnerCodeMask | kArtefactHumanBit);
+    SetCondition(ARTEFACT_DEAD);
+    if (blip != -1) aiMap_RemoveBlip(this);
 }
 
 void CAIActor::Perceive(CAIActor* /*actor*/, float /*radius*/) {

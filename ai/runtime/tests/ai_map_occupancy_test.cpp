@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/tests/ai_map_fixture.h"
@@ -142,6 +143,25 @@ TEST_F(AIMapOccupancy, ADeletedArtefactLeavesItsCellAndItsBlip) {
     EXPECT_EQ(gAiBlipCount, 1);
     EXPECT_EQ(gAiBlips[0].artefact, b);
     EXPECT_NE(b->state & kArtefactViewerBit, 0u);
+}
+
+TEST_F(AIMapOccupancy, ADeadActorLeavesItsCellAndTheMinimapUnlessItStaysAsScenery) {
+    for (bool stays : {false, true}) {
+        CAIActor* actor = new CAIActor();
+        actor->SetKind(ARTEFACT_HUMAN);
+        actor->state = (actor->state & ~kArtefactRelationMask) | (1u << kArtefactRelationShift);
+        if (stays) actor->state |= kArtefactKeepBit;
+        actor->object3D = 9;
+        actor->SetPositionXY(0, 12.5f, 12.5f);
+        ai_map_cell* c = actor->cell;
+        ASSERT_NE(actor->blip, -1);
+        actor->Die();
+        EXPECT_EQ(actor->Condition(), ARTEFACT_DEAD);
+        EXPECT_EQ(actor->blip, -1);
+        EXPECT_EQ(c->firstOccupant == actor, stays);
+        EXPECT_EQ((c->flags & AIMAP_LEAVE_QUEUED) != 0, !stays);
+        if (stays) aiMap_RemoveArtefact(actor);
+    }
 }
 
 TEST_F(AIMapOccupancy, CollectNearFindsAModelWhoseCentreIsFiveCellsAway) {
