@@ -38,9 +38,17 @@ void SetTracing(CScript* script) { script->IntegerArgs(&gAiMapTracing, 1); }
 
 float CellHeight(int x, int y) { return static_cast<float>(Cells()[y * kAiMapSize + x].height) * (1.0f / 65536.0f); }
 
-// A box corner coordinate: clamped to the grid, then truncated.
-int LowIndex(float v) { return num_TruncToInt(v < 0.0f ? 0.0f : v); }
-int HighIndex(float v) { return num_TruncToInt(v > 255.0f ? 255.0f : v); }
+// A box corner's index, kept on the grid.  Clamping after the truncation
+// gives the same box for every number and an empty one for NaN, which would
+// otherwise truncate to INT_MIN and index far below the grid.
+int LowIndex(float v) {
+    const int i = num_TruncToInt(v);
+    return i < 0 ? 0 : i;
+}
+int HighIndex(float v) {
+    const int i = num_TruncToInt(v);
+    return i > 255 ? 255 : i;
+}
 
 }  // namespace
 

@@ -138,6 +138,19 @@ TEST_F(AIMapGrid, MarkRadiusMeasuresToCellCornersAndStaysOnTheGrid) {
     EXPECT_NE(Cell(255, 0).flags & AIMAP_ZONE, 0u);
     EXPECT_NE(Cell(253, 2).flags & AIMAP_ZONE, 0u);  // 1.8 and 1.8 to its corner
     EXPECT_EQ(Cell(251, 2).flags & AIMAP_ZONE, 0u);
+    // A point that is not a number marks nothing and finds no water.
+    aiMap_CellAt(0, 0)->flags |= AIMAP_WATER;
+    const float nan[2] = {NAN, NAN};
+    auto zones = [] {
+        int n = 0;
+        for (int i = 0; i < kAiMapCells; ++i) n += (aiMap_Cells()[i].flags & AIMAP_ZONE) != 0;
+        return n;
+    };
+    const int before = zones();
+    aiMap_MarkRadius(nan, 3.0f);
+    EXPECT_EQ(zones(), before);
+    EXPECT_EQ(aiMap_AnyWater(nan, nan), 0);
+    EXPECT_EQ(aiMap_AnyWater(std::array<float, 2>{-50.0f, -50.0f}.data(), std::array<float, 2>{0.5f, 0.5f}.data()), 1);
 }
 
 TEST_F(AIMapGrid, AnyWaterAndHeightVariationDescribeARectangle) {
