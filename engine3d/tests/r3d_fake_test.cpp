@@ -21,6 +21,9 @@ protected:
         glFake_ClearCalls();
     }
     void TearDown() override {
+        // The fog distance outlives r3d_Init: each test starts from the
+        // program's first value.
+        gFog_distance = 1.0f;
         gTexture_count = 0;
         gl_UseLibrary();
     }
