@@ -15,6 +15,7 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
+#include "platform/cdmusic/cd_music.h"
 #include "platform/display/display.h"
 #include "platform/host/input.h"
 #include "platform/host/window.h"
@@ -35,9 +36,11 @@ static KernelProgram ProgramStates() {
     return program;
 }
 
-// The CD music stops and lets the drive go when the window closes; there is
-// no CD music yet, so nothing to stop.
-static void StopCdAudio() {}
+// The CD music stops and lets the drive go when the window closes.
+static void StopCdAudio() {
+    gSndcd.Stop();
+    gSndcd.Close();
+}
 
 void program_ReadOptions(const char* commandLine) {
     gPixelFormat = 2;

@@ -6,6 +6,7 @@
 
 #include "ai/runtime/script_keyword.h"
 #include "game/boot.h"
+#include "strategy/sim/clan_stat.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ TEST(KeywordRegistry, EveryRegisteredKeywordHasADistinctId) {
     EXPECT_GE(count, 3);
     for (const char* builtIn : {"Script_Tracing", "Script_Dump", "with"})
         EXPECT_NE(aiScript_FindKeywordByName(builtIn), nullptr) << builtIn;
+}
+
+TEST(KeywordRegistry, TheClanStatisticsStatementIsRegisteredAsRequired) {
+    boot_RegisterAll();
+    ScriptKeyword* k = aiScript_FindKeywordByName("clan_stat");
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->handler, rm_ClanStatStatement);
+    EXPECT_GE(k->required, 1);  // 2 once a script has called it
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "game/program.h"
 #include "kernel/dad.h"
+#include "platform/cdmusic/cd_music.h"
 #include "platform/display/display.h"
 #include "platform/host/headless.h"
 #include "platform/host/input.h"
@@ -40,8 +41,13 @@ int RunWithScript(void (*script)(), bool withData = true) {
 
 TEST(Program, ScriptedWindowCloseEndsCleanly) {
     TempDataDir dir;
+    gSndcd.ResetCalls();
     EXPECT_EQ(RunWithScript([] { hostHeadless_At(5, {HEADLESS_CLOSE}); }), 0);
     EXPECT_FALSE(host_IsInitialised());
+    // The close stops the CD music and lets the drive go (the quit state's
+    // own close comes through the same hook).
+    EXPECT_GE(gSndcd.Calls().stopCalls, 1);
+    EXPECT_EQ(gSndcd.Calls().closeCalls, gSndcd.Calls().stopCalls);
 }
 
 TEST(Program, EscapeWithBackspaceQuits) {

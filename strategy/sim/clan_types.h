@@ -40,8 +40,10 @@ struct clan_record {
     int16_t locationCount;
     int32_t population;
     int32_t money;
-    float taxRate, valueB, valueC;
-    float percentage;              // the rest of the "clan_stat" values
+    // Written by the "clan_stat" statement: three troop shares adding up
+    // to 1, a percentage as a fraction and eight weapon codes.
+    float shares[3];
+    float percentage;
     uint8_t weapons[8];
     // The clan's own copy of its name: the text pool is reloaded at every
     // strategic start, and a rename must not write into it.

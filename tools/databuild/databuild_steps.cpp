@@ -5,6 +5,7 @@
 #include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
+#include "tools/databuild/databuild_screens.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_terrain.h"
 #include "tools/databuild/databuild_spritebanks.h"
@@ -25,6 +26,7 @@ const DataStep kSteps[] = {
     {"campaign maps", databuild_CampaignMaps},
     {"battle terrain", databuild_Terrain},
     {"3D models", databuild_Models},
+    {"screen backgrounds", databuild_ScreenBackgrounds},
 };
 
 }  // namespace

@@ -54,6 +54,66 @@ SpriteArt GlyphFrame(int glyph, const FontStyle& style) {
     return art;
 }
 
+// A numbered placeholder: a framed box with the frame's own number, so that
+// a screen drawing the wrong frame shows which one it drew.
+SpriteArt NumberedFrame(int number) {
+    const std::string digits = std::to_string(number);
+    const int glyphWidth = int(fontGlyphs_Rows(53)[0].size());
+    const int w = 4 + int(digits.size()) * (glyphWidth + 1), h = kGlyphRows + 4;
+    SpriteArt art;
+    art.width = int16_t(w);
+    art.height = int16_t(h);
+    art.pixels.assign(size_t(w) * size_t(h), Rgb(6, 12, 6));
+    for (int x = 0; x < w; ++x) art.pixels[size_t(x)] = art.pixels[size_t((h - 1) * w + x)] = Rgb(20, 40, 20);
+    for (int y = 0; y < h; ++y) art.pixels[size_t(y * w)] = art.pixels[size_t(y * w + w - 1)] = Rgb(20, 40, 20);
+    for (size_t d = 0; d < digits.size(); ++d) {
+        std::vector<std::string> rows = fontGlyphs_Rows(53 + (digits[d] - '0'));
+        for (int y = 0; y < kGlyphRows; ++y)
+            for (int x = 0; x < glyphWidth; ++x)
+                if (rows[size_t(y)][size_t(x)] == '#')
+                    art.pixels[size_t((y + 2) * w + 2 + int(d) * (glyphWidth + 1) + x)] = Rgb(31, 63, 31);
+    }
+    return art;
+}
+
+// The previous and next arrows, each as hovered, plain and held: a
+// triangle in a 25 x 25 button.
+std::vector<SpriteArt> ArrowFrames() {
+    const uint16_t faces[3] = {Rgb(31, 58, 10), Rgb(22, 44, 10), Rgb(31, 63, 31)};
+    const uint16_t backs[3] = {Rgb(8, 16, 8), Rgb(6, 12, 6), Rgb(14, 28, 14)};
+    std::vector<SpriteArt> frames;
+    for (int dir = 0; dir < 2; ++dir)
+        for (int look = 0; look < 3; ++look) {
+            SpriteArt art;
+            art.width = art.height = 25;
+            art.pixels.assign(25 * 25, backs[look]);
+            for (int y = 0; y < 25; ++y)
+                for (int x = 0; x < 25; ++x) {
+                    // Tip at x 5 (previous) or 19 (next), widening to 15
+                    // rows at the other end.
+                    int along = dir == 0 ? x - 5 : 19 - x;
+                    int off = y > 12 ? y - 12 : 12 - y;
+                    if (along >= 0 && along <= 14 && 2 * off <= along) art.pixels[size_t(y * 25 + x)] = faces[look];
+                }
+            frames.push_back(art);
+        }
+    return frames;
+}
+
+// A picture frame of width x height: a border of six pixels round a dark
+// middle (drawn opaque, under what shows inside it).
+SpriteArt PictureFrame(int width, int height) {
+    SpriteArt art;
+    art.width = int16_t(width);
+    art.height = int16_t(height);
+    art.pixels.assign(size_t(width) * size_t(height), Rgb(2, 4, 2));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x < 6 || y < 6 || x >= width - 6 || y >= height - 6)
+                art.pixels[size_t(y * width + x)] = Rgb(18, 34, 10);
+    return art;
+}
+
 }  // namespace
 
 uint16_t spriteGen_SafeColour(uint16_t pixel) {
@@ -97,6 +157,18 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
         } else if (word == "fonts") {
             std::vector<SpriteArt> block = spriteGen_FontBlock();
             frames.back().insert(frames.back().end(), block.begin(), block.end());
+        } else if (word == "placeholders") {
+            long n = -1;
+            if (!(words >> n) || n < 1 || n > kMaxFrames) return fail("placeholders without a count");
+            for (long i = 0; i < n; ++i) frames.back().push_back(NumberedFrame(int(frames.back().size())));
+        } else if (word == "arrows") {
+            std::vector<SpriteArt> arrows = ArrowFrames();
+            frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());
+        } else if (word == "picture") {
+            long w = 0, h = 0;
+            if (!(words >> w >> h) || w < 13 || h < 13 || w > 800 || h > 600)
+                return fail("picture needs a width and a height of 13 to 800 x 600");
+            frames.back().push_back(PictureFrame(int(w), int(h)));
         } else if (word == "frames") {
             long n = -1;
             if (!(words >> n) || n != long(frames.back().size()))

@@ -20,8 +20,11 @@ struct GeneratedBank {
 };
 
 // Reads the manifest's text: "bank PATH" starts a bank, "fonts" adds the
-// font block to it, "frames N" states how many frames it has by then (so
-// that numbers other code depends on cannot drift); "#" starts a comment.
+// font block to it, "placeholders N" N boxes each showing its frame number,
+// "arrows" the previous and next arrows (hovered, plain, held each),
+// "picture W H" a bordered picture frame, "frames N" states how many frames
+// it has by then (so that numbers other code depends on cannot drift); "#"
+// starts a comment.
 bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* banks, std::string* error);
 
 // Opaque art must never hold a colour that a 555 display would turn into

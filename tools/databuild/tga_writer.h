@@ -1,5 +1,6 @@
-// tga_writer.h -- the data builder's 8-bit colour-mapped TGA images (the
-// battle's height map is one).
+// tga_writer.h -- the data builder's TGA images: 8-bit colour-mapped (the
+// battle's height map is one) and 16-bit true colour (the strategic screens'
+// backgrounds).
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,10 @@
 // Empty when a side is out of range.
 std::vector<uint8_t> tga_WritePaletted(int width, int height, const uint32_t* palette,
                                        const uint8_t* pixels);
+
+// The file of a width x height 16-bit image (each 1..65535): an 18-byte
+// header with no ID field and no colour map, image type 2 (true colour, not
+// run-length coded), 16 bits a pixel, no alpha bits and the origin bottom
+// left; then the rows, bottom row first, each pixel a little-endian 555
+// word.  pixels: top row first.  Empty when a side is out of range.
+std::vector<uint8_t> tga_Write555(int width, int height, const uint16_t* pixels);

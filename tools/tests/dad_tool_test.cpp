@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,11 +115,18 @@ TEST(DadTool, BadArchivesAndPathsGiveAMessageAndAFailingStatus) {
 
 namespace {
 
+const char* const kScreenNames[] = {"cmap",     "csettle", "cleaders", "carmy",    "cstores",
+                                    "ctrade",   "cmessage", "tmain",   "tworkers", "tmilitar",
+                                    "ttrade",   "tnews",   "tmess_mock"};
+
 // What the builder generates whatever the sources hold, behind the listed
-// files: the battle terrain's height map and land textures.
+// files: the battle terrain's height map and land textures, and the
+// strategic screens' backgrounds (a header and 800 x 600 16-bit pixels).
 std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
     lines.push_back("corvel3d\\data\\scot.tga\t658186");
     for (int n = 0; n < 496; ++n) lines.push_back("land\\land" + std::to_string(n) + ".3df\t2435");
+    for (const char* name : kScreenNames)
+        lines.push_back(std::string("hollo\\data\\graphics\\screens\\") + name + ".tga\t960018");
     return lines;
 }
 
@@ -201,7 +209,21 @@ TEST(DataTool, BuildsFromTheProjectsOwnData) {
     TempDataDir dir;
     ToolRun run = Tool(dir, "data build " + dir.Path() + "/game " + GLEN_SOURCE_DIR + "/data");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Tool(dir, "dad list " + dir.Path() + "/game/dad.io").status, 0);
+    ToolRun list = Tool(dir, "dad list " + dir.Path() + "/game/dad.io");
+    ASSERT_EQ(list.status, 0);
+    // The strategic screens' assets: every background whole, every bank of
+    // theirs present; their data script lies in the data folder.
+    std::map<std::string, long> sizes;
+    for (const std::string& line : Lines(list.out)) {
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos) sizes[line.substr(0, tab)] = std::stol(line.substr(tab + 1));
+    }
+    for (const char* name : kScreenNames)
+        EXPECT_EQ(sizes[std::string("hollo\\data\\graphics\\screens\\") + name + ".tga"], 960018) << name;
+    for (const char* bank : {"clan\\clansprs.bin", "cmap\\cmapsprs.bin", "clead\\cldsprs.bin", "tmil\\tmilsprs.bin",
+                             "town\\townsprs.bin", "twork\\twksprs.bin", "ttrade\\ttrsprs.bin"})
+        EXPECT_GT(sizes[std::string("hollo\\data\\graphics\\sprites\\") + bank], 0) << bank;
+    EXPECT_TRUE(fs::exists(dir.Path() + "/game/hollo/data/2dman.txt"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -76,7 +77,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     std::vector<GeneratedBank> banks;
     std::string error;
     ASSERT_TRUE(spriteGen_Banks(text.str(), &banks, &error)) << error;
-    ASSERT_EQ(banks.size(), 2u);
+    ASSERT_EQ(banks.size(), 9u);
     EXPECT_EQ(banks[0].path, "hollo\\data\\graphics\\sprites\\base\\basesprs.bin");
     EXPECT_EQ(banks[1].path, "Fenwy\\Data\\Sprites\\English\\Etxtfonts.bin");
 
@@ -84,12 +85,53 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     HeadlessHostScope host;
     CKernel kernel(16u << 20, kKernelAnyBase);
     CKernel* previous = kernel_SetGlobal(&kernel);
-    for (const GeneratedBank& b : banks) {
-        draw2d_LoadSpriteBankBytes(b.path.c_str(), b.bytes.data(), b.bytes.size());
+    for (size_t i = 0; i < 2; ++i) {
+        draw2d_LoadSpriteBankBytes(banks[i].path.c_str(), banks[i].bytes.data(), banks[i].bytes.size());
         EXPECT_EQ(gResidentFrames, kFontBlockFrames);
         draw2d_FreeSpriteBanks();
     }
+    // The screen banks append behind the resident one, the largest pair of
+    // a screen (town and military, with the map's) together.
+    struct Screen {
+        const char* path;
+        int frames;
+    } screens[] = {
+        {"clan\\clansprs.bin", 32}, {"cmap\\cmapsprs.bin", 32},   {"clead\\cldsprs.bin", 32},
+        {"tmil\\tmilsprs.bin", 212}, {"town\\townsprs.bin", 32}, {"twork\\twksprs.bin", 32},
+        {"ttrade\\ttrsprs.bin", 32},
+    };
+    draw2d_LoadSpriteBankBytes(banks[0].path.c_str(), banks[0].bytes.data(), banks[0].bytes.size());
+    int expected = kFontBlockFrames;
+    for (size_t i = 0; i < std::size(screens); ++i) {
+        const GeneratedBank& b = banks[2 + i];
+        EXPECT_EQ(b.path, std::string("hollo\\data\\graphics\\sprites\\") + screens[i].path);
+        draw2d_AppendSpriteBankBytes(b.path.c_str(), b.bytes.data(), b.bytes.size());
+        expected += screens[i].frames;
+        EXPECT_EQ(draw2d_FrameCount(), expected) << b.path;
+    }
+    // The military map's picture frame covers the map's rectangle with a
+    // six-pixel border; the town arrows are 25 x 25 buttons.
+    const int tmil = kFontBlockFrames + 32 * 3;
+    EXPECT_EQ(draw2d_Frame(tmil + 211)->width, 414);
+    EXPECT_EQ(draw2d_Frame(tmil + 211)->height, 322);
+    const int town = tmil + 212;
+    for (int f = 16; f <= 21; ++f) EXPECT_EQ(draw2d_Frame(town + f)->width, 25) << f;
+    draw2d_FreeSpriteBanks();
     kernel_SetGlobal(previous);
+}
+
+TEST(SpriteGen, PlaceholdersArrowsAndPictures) {
+    std::vector<GeneratedBank> banks;
+    std::string error;
+    ASSERT_TRUE(spriteGen_Banks("bank a.bin\nplaceholders 3\narrows\npicture 20 15\nframes 10\n", &banks, &error))
+        << error;
+    ASSERT_EQ(banks.size(), 1u);
+    for (const char* bad : {"bank a.bin\nplaceholders\n", "bank a.bin\nplaceholders 0\n",
+                            "bank a.bin\npicture 5 5\n", "bank a.bin\npicture 900 20\n"}) {
+        std::vector<GeneratedBank> none;
+        EXPECT_FALSE(spriteGen_Banks(bad, &none, &error)) << bad;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
 }
 
 // The data builder puts the manifest's banks into the archive.

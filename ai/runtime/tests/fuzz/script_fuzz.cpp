@@ -1,5 +1,6 @@
 // Fuzz target for the AI script lexer and parser, with the keywords of the
-// tuning table and the strongholds: any bytes as a script's text.  A
+// tuning table, the strongholds and the strategic game's "clan_stat" (read
+// and checked only: there is no clan table): any bytes as a script's text.  A
 // malformed script must end in the language's fatal error, never a hang, a
 // crash or a bad read.
 #include <cstddef>
@@ -9,11 +10,15 @@
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
+#include "strategy/sim/clan_stat.h"
 #include "testsupport/fatal_catch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool registered = false;
-    if (!registered) aiScript_RegisterKeywords(), aiData_Register(), registered = true;
+    if (!registered) {
+        aiScript_RegisterKeywords(), aiData_Register(), clan_RegisterStatKeyword();
+        registered = true;
+    }
     // The stronghold keywords keep their state between calls, as between
     // the scripts of one start-up; every input starts afresh.
     aiStronghold_Reset();

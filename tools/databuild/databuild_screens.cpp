@@ -1,0 +1,166 @@
+// databuild_screens.cpp -- the strategic screens' background images.
+#include "tools/databuild/databuild_screens.h"
+
+#include <cstddef>
+
+#include "kernel/numeric.h"
+#include "tools/databuild/font_glyphs.h"
+#include "tools/databuild/tga_writer.h"
+
+namespace {
+
+constexpr uint16_t Rgb555(int r, int g, int b) { return uint16_t((r << 10) | (g << 5) | b); }
+
+constexpr uint16_t kGround = Rgb555(5, 6, 4);
+constexpr uint16_t kOutline = Rgb555(18, 20, 12);
+constexpr uint16_t kName = Rgb555(28, 26, 18);
+constexpr uint16_t kTabNumber = Rgb555(2, 2, 4);
+
+const char* const kNames[kScreenCount] = {"cmap",     "csettle",  "cleaders", "carmy",  "cstores",
+                                          "ctrade",   "cmessage", "tmain",    "tworkers", "tmilitar",
+                                          "ttrade",   "tnews",    "tmess_mock"};
+
+struct Fractions {
+    float x0, y0, x1, y1;
+};
+
+// The panels each screen shows when entered, as fractions of the screen.
+const Fractions kStatusBar = {0.02125f, 0.028333334f, 0.97875f, 0.071666665f};
+const Fractions kLowerRight = {0.7875f, 0.9166667f, 0.975f, 0.98333335f};
+
+std::vector<Fractions> PanelFractions(int screen) {
+    std::vector<Fractions> f;
+    if (screen >= 1 && screen <= 12) f.push_back(kStatusBar);
+    switch (screen) {
+    case 1:
+        f.push_back({0.595f, 0.56666666f, 0.9075f, 0.8333333f});     // info
+        f.push_back({0.08125f, 0.21f, 0.59f, 0.88666666f});          // map
+        f.push_back({0.5975f, 0.20333333f, 0.9175f, 0.5466667f});    // side panel
+        f.push_back({0.075f, 0.13833334f, 0.5125f, 0.205f});         // button bar
+        break;
+    case 2:
+        f.push_back({0.065f, 0.13333334f, 0.93f, 0.91333336f});
+        break;
+    case 3:
+    case 4:
+        f.push_back({0.06625f, 0.13333334f, 0.93125f, 0.91333336f});
+        break;
+    case 5:
+        f.push_back({0.075f, 0.20333333f, 0.9175f, 0.89666665f});
+        f.push_back({0.065f, 0.13333334f, 0.93f, 0.20166667f});      // stores header
+        break;
+    case 6:
+    case 7:
+        f.push_back({0.645f, 0.085f, 0.965f, 0.91166663f});
+        f.push_back({0.0675f, 0.135f, 0.60375f, 0.91f});             // map
+        break;
+    case 8:
+        f.push_back({0.6525f, 0.565f, 0.95375f, 0.96833336f});
+        f.push_back({0.0675f, 0.14166667f, 0.60375f, 0.86f});        // map
+        f.push_back(kLowerRight);
+        break;
+    case 9:
+        f.push_back({0.6525f, 0.565f, 0.95375f, 0.96833336f});
+        f.push_back({0.06375f, 0.135f, 0.60875f, 0.8616667f});       // workforce
+        f.push_back({0.66f, 0.13166666f, 0.94625f, 0.47f});          // graph area
+        f.push_back({0.6525f, 0.09f, 0.93875f, 0.12333333f});        // graph title
+        f.push_back({0.66125f, 0.49666667f, 0.9475f, 0.54333335f});  // goods strip
+        f.push_back(kLowerRight);
+        break;
+    case 10:
+        f.push_back({0.07125f, 0.13833334f, 0.925f, 0.67833334f});
+        f.push_back({0.065f, 0.13333334f, 0.92f, 0.59833336f});      // army panels
+        f.push_back({0.07125f, 0.6f, 0.94f, 0.84666667f});           // box area
+        f.push_back(kLowerRight);
+        break;
+    case 11:
+        f.push_back({0.6425f, 0.085f, 0.96375f, 0.8983333f});
+        f.push_back({0.06875f, 0.13833334f, 0.6f, 0.8516667f});      // stores header
+        f.push_back(kLowerRight);
+        break;
+    case 12:
+        f.push_back({0.065f, 0.13333334f, 0.93f, 0.91333336f});
+        f.push_back(kLowerRight);
+        break;
+    default: break;
+    }
+    return f;
+}
+
+void Put(std::vector<uint16_t>& image, int x, int y, uint16_t colour) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    image[size_t(y) * kScreenWidth + size_t(x)] = colour;
+}
+
+void Outline(std::vector<uint16_t>& image, const ScreenRect& r, uint16_t colour) {
+    for (int x = r.x0; x <= r.x1; ++x) Put(image, x, r.y0, colour), Put(image, x, r.y1, colour);
+    for (int y = r.y0; y <= r.y1; ++y) Put(image, r.x0, y, colour), Put(image, r.x1, y, colour);
+}
+
+// Capitals and digits from the font's glyphs; anything else is a gap.
+int Text(std::vector<uint16_t>& image, int x, int y, const char* text, int scale, uint16_t colour) {
+    for (const char* p = text; *p; ++p) {
+        int glyph = 0;
+        if (*p >= 'a' && *p <= 'z') glyph = 1 + (*p - 'a');
+        else if (*p >= 'A' && *p <= 'Z') glyph = 1 + (*p - 'A');
+        else if (*p >= '0' && *p <= '9') glyph = 53 + (*p - '0');
+        if (!glyph) {
+            x += 4 * scale;
+            continue;
+        }
+        std::vector<std::string> rows = fontGlyphs_Rows(glyph);
+        for (size_t gy = 0; gy < rows.size(); ++gy)
+            for (size_t gx = 0; gx < rows[gy].size(); ++gx)
+                if (rows[gy][gx] == '#')
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx)
+                            Put(image, x + int(gx) * scale + sx, y + int(gy) * scale + sy, colour);
+        x += (int(rows[0].size()) + 1) * scale;
+    }
+    return x;
+}
+
+}  // namespace
+
+const char* databuild_ScreenName(int screen) {
+    return screen >= 1 && screen <= kScreenCount ? kNames[screen - 1] : "";
+}
+
+std::vector<ScreenRect> databuild_ScreenPanels(int screen) {
+    std::vector<ScreenRect> out;
+    // Corner and size truncated apart, as the layout makes its surfaces.
+    const float w = float(kScreenWidth), h = float(kScreenHeight);
+    for (const Fractions& f : PanelFractions(screen)) {
+        int x = num_TruncToInt(f.x0 * w), y = num_TruncToInt(f.y0 * h);
+        out.push_back({x, y, x + num_TruncToInt(w * (f.x1 - f.x0)) - 1, y + num_TruncToInt(h * (f.y1 - f.y0)) - 1});
+    }
+    return out;
+}
+
+std::vector<uint16_t> databuild_ScreenBackground(int screen) {
+    std::vector<uint16_t> image(size_t(kScreenWidth) * kScreenHeight, kGround);
+    Text(image, 17, 3, databuild_ScreenName(screen), 1, kName);
+    for (const ScreenRect& r : databuild_ScreenPanels(screen)) Outline(image, r, kOutline);
+    // The tabs last, whole over any outline: every pixel that is to light up
+    // must carry its tab colour.
+    for (int t = 1; t <= 12; ++t) {
+        const int left = 174 + 38 * (t - 1), top = 552;
+        const uint16_t colour = t <= 7 ? kClanTab555 : kTownTab555;
+        for (int y = top; y < top + 33; ++y)
+            for (int x = left; x < left + 33; ++x) Put(image, x, y, colour);
+        Text(image, left + (t < 10 ? 14 : 11), top + 11, std::to_string(t).c_str(), 1, kTabNumber);
+    }
+    return image;
+}
+
+bool databuild_ScreenBackgrounds(DataBuild& build, std::string* error) {
+    for (int screen = 1; screen <= kScreenCount; ++screen) {
+        std::vector<uint16_t> image = databuild_ScreenBackground(screen);
+        std::vector<uint8_t> file = tga_Write555(kScreenWidth, kScreenHeight, image.data());
+        std::string path = std::string("hollo\\data\\graphics\\screens\\") + databuild_ScreenName(screen) + ".tga";
+        // A hand-made background from data/dad stays.
+        build.AddToArchive(path.c_str(), std::string(file.begin(), file.end()));
+    }
+    (void)error;
+    return true;
+}
