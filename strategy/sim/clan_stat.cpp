@@ -56,7 +56,8 @@ void rm_ClanStatStatement(CScript* script) {
     if (!gClanTable) return;
     clan_record& clan = gClanTable->clans[position];
     float scale = 1.0f / static_cast<float>(total);
-    for (int i = 0; i < 3; ++i) clan.shares[i] = static_cast<float>(parts[i]) * scale;
+    float* const shares[3] = {&clan.taxRate, &clan.valueB, &clan.valueC};
+    for (int i = 0; i < 3; ++i) *shares[i] = static_cast<float>(parts[i]) * scale;
     clan.percentage = static_cast<float>(percent) * 0.01f;
     for (int k = 0; k < kWeaponCount; ++k) clan.weapons[k] = codes[k];
 }

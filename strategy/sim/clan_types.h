@@ -41,8 +41,9 @@ struct clan_record {
     int32_t population;
     int32_t money;
     // Written by the "clan_stat" statement: three troop shares adding up
-    // to 1, a percentage as a fraction and eight weapon codes.
-    float shares[3];
+    // to 1 (a new location copies them as its tax rate and two clan
+    // values), a percentage as a fraction and eight weapon codes.
+    float taxRate, valueB, valueC;
     float percentage;
     uint8_t weapons[8];
     // The clan's own copy of its name: the text pool is reloaded at every

@@ -50,14 +50,14 @@ TEST_F(ClanStat, FillsTheRecordAtItsPosition) {
     RunClanScript(std::string(kWeapons) +
         "clan_stat(3, 1, 1, 2, CLAYMORE, DAGGER, HALBERD, LANCE, NO_WEAPON, SHORTSPEAR, LONGSPEAR, BIG, 35);\n");
     const clan_record& c = gClanTable->clans[3];  // clan 4
-    EXPECT_EQ(c.shares[0], 0.25f);
-    EXPECT_EQ(c.shares[1], 0.25f);
-    EXPECT_EQ(c.shares[2], 0.5f);
+    EXPECT_EQ(c.taxRate, 0.25f);
+    EXPECT_EQ(c.valueB, 0.25f);
+    EXPECT_EQ(c.valueC, 0.5f);
     EXPECT_EQ(c.percentage, 35.0f * 0.01f);
     const uint8_t codes[8] = {1, 4, 7, 8, 0, 5, 6, 300 & 0xFF};  // truncated to a byte
     EXPECT_EQ(std::memcmp(c.weapons, codes, 8), 0);
-    EXPECT_EQ(gClanTable->clans[2].shares[0], 0.0f);
-    EXPECT_EQ(gClanTable->clans[4].shares[0], 0.0f);
+    EXPECT_EQ(gClanTable->clans[2].taxRate, 0.0f);
+    EXPECT_EQ(gClanTable->clans[4].taxRate, 0.0f);
 }
 
 TEST_F(ClanStat, SharesAreScaledBySingleReciprocal) {
@@ -65,8 +65,8 @@ TEST_F(ClanStat, SharesAreScaledBySingleReciprocal) {
     RunClanScript(std::string(kWeapons) + "clan_stat(0, 1, 1, 1, CLAYMORE, CLAYMORE, CLAYMORE, CLAYMORE, CLAYMORE, "
                                 "CLAYMORE, CLAYMORE, CLAYMORE, 0);\n");
     const float third = 1.0f * (1.0f / 3.0f);
-    EXPECT_EQ(gClanTable->clans[0].shares[0], third);
-    EXPECT_EQ(gClanTable->clans[0].shares[2], third);
+    EXPECT_EQ(gClanTable->clans[0].taxRate, third);
+    EXPECT_EQ(gClanTable->clans[0].valueC, third);
 }
 
 TEST_F(ClanStat, RefusedStatementsWriteNothing) {
@@ -95,11 +95,11 @@ TEST_F(ClanStat, RefusedStatementsWriteNothing) {
         {"no closing bracket", std::string(kWeapons) + "clan_stat(5, 1, 1, 2, " + eight + ", 5;", "Expected"},
     };
     for (const Case& c : cases) {
-        for (clan_record& r : gClanTable->clans) r.shares[0] = -7.0f, r.percentage = -7.0f;
+        for (clan_record& r : gClanTable->clans) r.taxRate = -7.0f, r.percentage = -7.0f;
         std::string error = ErrorOf(c.text);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
         for (const clan_record& r : gClanTable->clans) {
-            EXPECT_EQ(r.shares[0], -7.0f) << c.what;
+            EXPECT_EQ(r.taxRate, -7.0f) << c.what;
             EXPECT_EQ(r.percentage, -7.0f) << c.what;
         }
     }
@@ -122,7 +122,7 @@ TEST_F(ClanStat, RunsTheDataScriptFromTheDataFolder) {
                    std::string(kWeapons) +
                        "clan_stat(10, 3, 3, 4, LANCE, LANCE, LANCE, LANCE, LANCE, LANCE, LANCE, LANCE, 50);\n");
     rm_RunScreenDataScript();
-    EXPECT_EQ(gClanTable->clans[10].shares[2], 4.0f * (1.0f / 10.0f));
+    EXPECT_EQ(gClanTable->clans[10].valueC, 4.0f * (1.0f / 10.0f));
     EXPECT_EQ(gClanTable->clans[10].weapons[7], 8);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ClanStat, ShippedScriptFillsEveryClan) {
     RunClanScript(text.str());
     for (int position = 0; position < CLAN_LAST; ++position) {
         const clan_record& c = gClanTable->clans[position];
-        EXPECT_NEAR(c.shares[0] + c.shares[1] + c.shares[2], 1.0f, 1e-6f) << "position " << position;
+        EXPECT_NEAR(c.taxRate + c.valueB + c.valueC, 1.0f, 1e-6f) << "position " << position;
         EXPECT_GT(c.percentage, 0.0f) << "position " << position;
         for (uint8_t w : c.weapons) EXPECT_LE(w, 17) << "position " << position;
     }
