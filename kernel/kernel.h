@@ -178,5 +178,11 @@ CKernel& kernel_Create();
 void kernel_Destroy();
 
 // CKernel::AllocUp and CKernel::Free on the global kernel.
+// The heap stress switch: every allocation that may compact compacts first
+// and checks the heap, so a raw pointer kept across one fails at once. On
+// with GLEN_HEAP_STRESS set to anything but "0" in the environment, or always
+// in a build configured with the option of the same name.
+bool kernel_HeapStress();
+
 void* kernel_Alloc(uint32_t n);
 void kernel_Free(void* p);

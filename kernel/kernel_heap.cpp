@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/kernel.h"
@@ -159,15 +160,25 @@ void CKernel::Relocate() {
         if (mBss[i].state == mRequestedState) mRelocation.Move(*mBss[i].variable);
 }
 
+bool kernel_HeapStress() {
+#ifdef GLEN_HEAP_STRESS
+    return true;
+#else
+    static const bool on = [] {
+        const char* v = std::getenv("GLEN_HEAP_STRESS");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return on;
+#endif
+}
+
 // Policy A: carve, best fit, merge and best fit, then compact and carve from
 // the upward top whatever the tag.
 void* CKernel::Allocate(uint32_t n, uint32_t tag) {
-#ifdef GLEN_HEAP_STRESS
-    // The stress build compacts before every allocation that may compact, so
-    // a raw pointer kept across one fails at once, and checks the heap after.
-    chain_Compact(&mChain, StaysPut, Moved, this);
-    CheckHeap();
-#endif
+    if (kernel_HeapStress()) {
+        chain_Compact(&mChain, StaysPut, Moved, this);
+        CheckHeap();
+    }
     if (void* p = chain_Alloc(&mChain, n, tag)) return p;
     Compact();
     void* p = chain_Carve(&mChain, n, tag == BLOCK_DOWN ? BLOCK_PLAIN : tag);

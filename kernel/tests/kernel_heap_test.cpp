@@ -11,14 +11,6 @@
 
 namespace {
 
-// The stress build compacts before every allocation that may compact: the
-// holes a test leaves on purpose are closed before the next such request.
-#ifdef GLEN_HEAP_STRESS
-constexpr bool kHeapStress = true;
-#else
-constexpr bool kHeapStress = false;
-#endif
-
 constexpr uint32_t kSmallHeap = 64 * 1024;
 
 // A test's own kernel, installed as the global one while it lives.
@@ -164,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BestFitCase>& info) { return info.param.name; });
 
 TEST(KernelHeap, FullHeapReusesHolesBeforeItCompacts) {
-    if (kHeapStress) GTEST_SKIP() << "the stress build compacts the hole away before the request that should reuse it";
+    if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch compacts the hole away before the request that should reuse it";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
@@ -193,7 +185,7 @@ TEST(KernelHeap, DownwardBlocksGrowFromTheEndAndPopWhenFreed) {
 }
 
 TEST(KernelHeap, DownwardRequestServedAfterCompactionComesFromTheTopWithItsTag) {
-    if (kHeapStress) GTEST_SKIP() << "the stress build closes the hole before the fill, which then leaves no room at all";
+    if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch closes the hole before the fill, which then leaves no room at all";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
@@ -212,7 +204,7 @@ TEST(KernelHeap, DownwardRequestServedAfterCompactionComesFromTheTopWithItsTag) 
 }
 
 TEST(KernelHeap, DownwardBlockServedFromTheTopIsNeverMovedByALaterCompaction) {
-    if (kHeapStress) GTEST_SKIP() << "the stress build closes the hole before the fill, which then leaves no room at all";
+    if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch closes the hole before the fill, which then leaves no room at all";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;
@@ -375,7 +367,7 @@ TEST(KernelHeapDeath, The1025thRegistrationEndsTheProgram) {
 }
 
 TEST(KernelHeap, NoCompactAllocationNeverMovesABlock) {
-    if (kHeapStress) GTEST_SKIP() << "the stress build compacts on the fill, which moves the block this test watches stay put";
+    if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch compacts on the fill, which moves the block this test watches stay put";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;

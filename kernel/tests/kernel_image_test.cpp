@@ -23,14 +23,6 @@ extern char** environ;
 
 namespace {
 
-// The stress build compacts before every allocation that may compact: the
-// holes a test leaves on purpose are closed before the next such request.
-#ifdef GLEN_HEAP_STRESS
-constexpr bool kHeapStress = true;
-#else
-constexpr bool kHeapStress = false;
-#endif
-
 class CImageNode : public CKernelObject {
 public:
     void Relocate(const KernelRelocation& r) override {
@@ -163,7 +155,7 @@ TEST(KernelImage, ReadOnlyImageIsOverwrittenAndStillReadable) {
 }
 
 TEST(KernelImage, DownwardBlockServedFromTheTopComesBackWithItsTagAndBytes) {
-    if (kHeapStress) GTEST_SKIP() << "the stress build closes the hole before the fill, which then leaves no room at all";
+    if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch closes the hole before the fill, which then leaves no room at all";
     TempDataDir dir;
     OwnKernel own;
     CKernel& k = own.kernel;

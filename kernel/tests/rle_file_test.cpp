@@ -105,10 +105,8 @@ TEST(RleFile, AFileLargerThanAnyHeapImageIsNotCompressed) {
 TEST(RleFile, TheImageOfAHeapFullOfBareBlocksIsCompressedAndExpanded) {
     // The worst image a save slot can hold: every block a bare header, each
     // one 8 bytes in the heap and 12 in the image.
-#ifdef GLEN_HEAP_STRESS
     // Four million allocations, each walking and checking the whole heap.
-    GTEST_SKIP() << "the stress build compacts and checks the heap on every one of its allocations";
-#endif
+    if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch compacts and checks the heap on every allocation";
     TempDataDir dir;
     std::string image;
     {
