@@ -7,6 +7,7 @@
 
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/loc_eco.h"
 
@@ -44,15 +45,20 @@ struct HerdRule {
     float meatPerHead;    // goods 12
     float hidesPerHead;   // goods 8
     int16_t loc_eco::*cull;
+    int series;  // the forecast's series of the herd
 };
-constexpr HerdRule kHerd5 = {0.004f, 0.0002f, 0.012f, 4.0f, 1.0f, &loc_eco::cull5};
-constexpr HerdRule kHerd6 = {0.0026f, 0.00044f, 0.014f, 1.0f, 0.0f, &loc_eco::cull6};
-constexpr HerdRule kHerd7 = {0.0075f, 0.00008f, 0.008f, 3.0f, 0.0f, &loc_eco::cull7};
+constexpr HerdRule kHerd5 = {0.004f, 0.0002f, 0.012f, 4.0f, 1.0f, &loc_eco::cull5, SERIES_HERD_A};
+constexpr HerdRule kHerd6 = {0.0026f, 0.00044f, 0.014f, 1.0f, 0.0f, &loc_eco::cull6, SERIES_HERD_B};
+constexpr HerdRule kHerd7 = {0.0075f, 0.00008f, 0.008f, 3.0f, 0.0f, &loc_eco::cull7, SERIES_HERD_C};
 
 // Meat and hides of slain animals: into the stores in a day's work; a
-// forecast step leaves the stores alone.
+// forecast step puts them into the forecast's running values instead.
 void Slaughtered(loc_eco* location, const HerdRule& rule, float head, int mode) {
-    if (mode != 0) return;
+    if (mode != 0) {
+        eco_ForecastMake(SERIES_MEAT, head * rule.meatPerHead);
+        eco_ForecastMake(SERIES_HIDES, head * rule.hidesPerHead);
+        return;
+    }
     location->stock12 += head * rule.meatPerHead;
     location->stock8 += head * rule.hidesPerHead;
 }
@@ -67,6 +73,7 @@ float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float
     const float deaths = std::min(rate * herd * n, herd);
     Slaughtered(location, rule, deaths, mode);
     const float births = eco_BirthWindow(day) * herd * rule.birthFactor / crowding * n;
+    if (mode != 0) eco_ForecastCountMade(rule.series, births);
     const float rest = herd - deaths + births;
     float after = 0.0f;
     if (rest > cull) {

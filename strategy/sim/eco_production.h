@@ -44,8 +44,9 @@ float eco_FirewoodNeed(const loc_eco* location, int offset, int days);
 void eco_DailyHerds(loc_eco* location);
 // One step of `days` days of a herd of `herd` head from `day`: deaths, births
 // and the cull.  Returns the change of the herd.  Mode 0 puts the meat and
-// hides into the location's stores; a forecast step (any other mode) keeps
-// them out of the stores.
+// hides into the location's stores; a forecast step (any other mode) puts
+// them into the forecast's running values and counts the births among the
+// forecast's production, leaving the stores alone.
 float eco_HerdStep5(loc_eco* location, int day, int days, float herd, int mode);
 float eco_HerdStep6(loc_eco* location, int day, int days, float herd, int mode);
 float eco_HerdStep7(loc_eco* location, int day, int days, float herd, int mode);

@@ -1,0 +1,276 @@
+// eco_forecast.cpp -- the replay of a location's coming days on copies of
+// its stores, and the goods of the day.
+#include "strategy/sim/eco_forecast.h"
+
+#include <algorithm>
+
+#include "kernel/numeric.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/eco_construction.h"
+#include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_horizon.h"
+#include "strategy/sim/eco_production.h"
+#include "strategy/sim/eco_trade_plan.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_stock.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/start_tables.h"
+
+eco_Forecast gEcoForecast;
+
+namespace {
+
+// The goods each series follows; -1 for the series that are no one store.
+constexpr int kSeriesGoods[FORECAST_SERIES_COUNT] = {
+    GOODS_HARVEST, GOODS_MEAT,   GOODS_MILK,   GOODS_PLAIN_CROP, GOODS_HIDES,
+    GOODS_FLEECE,  GOODS_TIMBER, GOODS_STONE,  GOODS_ORE,        GOODS_HERD_A,
+    GOODS_HERD_B,  GOODS_HERD_C, -1,           GOODS_CLOTHING,   GOODS_JEWELS_A,
+    GOODS_JEWELS_B, GOODS_QUARRY_SECOND, GOODS_MINE_SECOND, -1, -1,
+};
+
+bool ValidSeries(int series) { return series >= 0 && series < FORECAST_SERIES_COUNT; }
+
+bool Counting() { return gEcoForecast.step <= gStrat.graphHorizon; }
+
+float& Running(int series) { return gEcoForecast.running[series]; }
+
+// The first of the inputs below 1 names the cause; none of them: 5.
+uint8_t InputCause(const int* series, int count) {
+    for (int i = 0; i < count; ++i)
+        if (Running(series[i]) < 1.0f) return static_cast<uint8_t>(CAUSE_FIRST_INPUT + i);
+    return CAUSE_OTHER;
+}
+
+// The forecast's land outputs and where they go.
+struct LandFlow {
+    int goods;
+    int series;
+};
+constexpr LandFlow kLandFlows[] = {
+    {GOODS_HARVEST, SERIES_HARVEST},    {GOODS_MILK, SERIES_MILK},
+    {GOODS_FLEECE, SERIES_FLEECE},      {GOODS_PLAIN_CROP, SERIES_PLAIN_CROP},
+    {GOODS_ORE, SERIES_ORE},            {GOODS_STONE, SERIES_STONE},
+    {GOODS_TIMBER, SERIES_TIMBER},      {GOODS_MINE_SECOND, SERIES_MINE_SECOND},
+    {GOODS_QUARRY_SECOND, SERIES_QUARRY_SECOND},
+};
+
+void ReplayStep(loc_eco* l, int b, int day, int days) {
+    eco_Forecast& f = gEcoForecast;
+    f.step = b;
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) f.curves[s][0] = f.running[s];
+
+    float planned[FORECAST_SERIES_COUNT];
+    eco_PlannedTrade(l, b, planned);
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+        if (s == SERIES_STRONGHOLDS || planned[s] == 0.0f) continue;
+        if (planned[s] > 0.0f)
+            eco_ForecastMake(s, planned[s]);
+        else
+            eco_ForecastUse(s, -planned[s]);
+    }
+
+    // The herd steps put meat, hides and births into the totals themselves.
+    Running(SERIES_HERD_A) += eco_HerdStep5(l, day, days, Running(SERIES_HERD_A), ECO_MODE_FORECAST);
+    Running(SERIES_HERD_B) += eco_HerdStep6(l, day, days, Running(SERIES_HERD_B), ECO_MODE_FORECAST);
+    Running(SERIES_HERD_C) += eco_HerdStep7(l, day, days, Running(SERIES_HERD_C), ECO_MODE_FORECAST);
+
+    eco_SumLandOutput(l, day, b - 1, days);
+    for (const LandFlow& flow : kLandFlows)
+        eco_ForecastMake(flow.series, gEcoLandOutput.goods[flow.goods]);
+
+    if (l->jobs[JOB_TAILORS] > 0 && l->tailorsOn != 0) {
+        eco_ForecastMake(SERIES_CLOTHING, eco_TailorsWork(l, ECO_MODE_FORECAST, days));
+        eco_MarkIfShort(l, SERIES_HIDES, CAUSE_TAILORS);
+        eco_MarkIfShort(l, SERIES_FLEECE, CAUSE_TAILORS);
+    }
+    if (l->jobs[JOB_BAKERS] > 0 && eco_RecipeFood(l->bakerRecipe) >= 0) {
+        eco_BakersWork(l, ECO_MODE_FORECAST, days);
+        for (int s = SERIES_HARVEST; s <= SERIES_PLAIN_CROP; ++s)
+            eco_MarkIfShort(l, s, CAUSE_BAKERS);
+    }
+    if (l->jobs[JOB_ARMOURERS] > 0 && l->armourerItem != 0) {
+        eco_ArmourersWork(l, ECO_MODE_FORECAST, days);
+        for (int s : {SERIES_HIDES, SERIES_TIMBER, SERIES_ORE}) eco_MarkIfShort(l, s, CAUSE_ARMOURERS);
+    }
+    if (l->jobs[JOB_JEWELLERS] > 0) {
+        eco_JewellersWork(l, ECO_MODE_FORECAST, days);
+        if (l->jewellerProduct != 0) {
+            eco_MarkIfShort(l, SERIES_MINE_SECOND, CAUSE_JEWELLERS);
+            eco_MarkIfShort(l, SERIES_QUARRY_SECOND, CAUSE_JEWELLERS);
+        }
+    }
+    if (l->jobs[JOB_BUILDERS] > 0) {
+        eco_ConstructionStep(l, ECO_MODE_FORECAST, days);
+        eco_MarkIfShort(l, SERIES_TIMBER, CAUSE_BUILDERS);
+        eco_MarkIfShort(l, SERIES_STONE, CAUSE_BUILDERS);
+    }
+
+    eco_ForecastUse(SERIES_FOOD, eco_FoodNeed(l, days));
+    if (Running(SERIES_FOOD) < 0.0f) {
+        static constexpr int kFoodInputs[] = {SERIES_HARVEST, SERIES_MEAT, SERIES_MILK,
+                                              SERIES_PLAIN_CROP};
+        eco_MarkIfShort(l, SERIES_FOOD, InputCause(kFoodInputs, 4));
+    }
+    eco_ForecastUse(SERIES_CLOTHING, eco_ClothingWear(l, b - 1, days));
+    if (Running(SERIES_CLOTHING) < 0.0f) {
+        static constexpr int kClothingInputs[] = {SERIES_HIDES, SERIES_FLEECE};
+        eco_MarkIfShort(l, SERIES_CLOTHING, InputCause(kClothingInputs, 2));
+    }
+    // Firewood for one day a step, whatever the step's length.
+    eco_ForecastUse(SERIES_TIMBER, eco_FirewoodNeed(l, b - 1, 1));
+    eco_MarkIfShort(l, SERIES_TIMBER, CAUSE_FIRST_INPUT);
+
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+        if (f.running[s] < f.lowest[s]) {
+            f.lowest[s] = f.running[s];
+            f.lowestDay[s] = num_Narrow<int16_t>(b);
+        }
+        f.curves[s][b] = f.running[s] - f.start[s];
+    }
+}
+
+}  // namespace
+
+int eco_SeriesOfGoods(int goods) {
+    if (goods >= GOODS_FOOD_1 && goods <= GOODS_FOOD_4) return SERIES_FOOD;
+    if (goods >= GOODS_EQUIPMENT_FIRST && goods <= GOODS_EQUIPMENT_LAST) return SERIES_EQUIPMENT;
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
+        if (kSeriesGoods[s] == goods && goods >= 0) return s;
+    return -1;
+}
+
+float eco_SeriesValue(const loc_eco* location, int series) {
+    if (!location || !ValidSeries(series)) return 0.0f;
+    switch (series) {
+    case SERIES_FOOD: return location->foodTotal;
+    case SERIES_EQUIPMENT: return float(loc_TotalEquipmentStock(location));
+    case SERIES_STRONGHOLDS: return float(location->strongholdsCompleted);
+    default: {
+        const float* field = loc_StockField(location, kSeriesGoods[series]);
+        return field ? *field : 0.0f;
+    }
+    }
+}
+
+void eco_ForecastUse(int series, float amount) {
+    if (!ValidSeries(series)) return;
+    gEcoForecast.running[series] -= amount;
+    if (Counting()) gEcoForecast.consumed[series] += amount;
+}
+
+void eco_ForecastMake(int series, float amount) {
+    if (!ValidSeries(series)) return;
+    gEcoForecast.running[series] += amount;
+    if (Counting()) gEcoForecast.produced[series] += amount;
+}
+
+void eco_ForecastCountMade(int series, float amount) {
+    if (ValidSeries(series) && Counting()) gEcoForecast.produced[series] += amount;
+}
+
+void eco_MarkIfShort(loc_eco* location, int series, int cause) {
+    if (!location || !ValidSeries(series) || !(gEcoForecast.running[series] < 0.0f)) return;
+    loc_Shortage& s = location->shortages[series];
+    if (s.firstDay != 0) return;
+    s.firstDay = num_Narrow<int16_t>(gEcoForecast.step);
+    s.cause = static_cast<uint8_t>(cause);
+}
+
+void eco_CopyStoresToForecast(const loc_eco* location) {
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
+        gEcoForecast.running[s] = eco_SeriesValue(location, s);
+}
+
+void eco_StartForecast(loc_eco* location) {
+    eco_Forecast& f = gEcoForecast;
+    f.step = 0;
+    f.buildingsCompleted = 0;
+    f.strongholdsCompleted = 0;
+    eco_CopyStoresToForecast(location);
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+        f.curves[s][0] = f.running[s];
+        f.start[s] = f.running[s];
+        f.consumed[s] = 0.0f;
+        f.produced[s] = 0.0f;
+        f.lowest[s] = FORECAST_LOWEST_START;
+        f.lowestDay[s] = static_cast<int16_t>(FORECAST_LOWEST_START);
+    }
+}
+
+void eco_ZeroShortages(loc_eco* location) {
+    if (!location) return;
+    for (loc_Shortage& s : location->shortages) s = loc_Shortage{0.0f, 0, 0};
+}
+
+void eco_PrepareBuildingForecast(loc_eco* location) {
+    gEcoForecast.strongholdsCompleted = 0;
+    if (!location || !location->buildingRing) return;
+    loc_building* first = location->buildingRing;
+    loc_building* b = first;
+    do {
+        if (b->complete == 0) {
+            b->progressForecast = b->progress;
+            b->forecastDone = 0;
+        } else {
+            b->forecastDone = 1;
+        }
+        b = b->next;
+    } while (b && b != first);
+}
+
+void eco_RunForecast(loc_eco* location) {
+    if (!location) return;
+    loc_eco* l = location;
+    // The curves hold 366 entries: the horizon must stay within them.
+    const int horizon = std::clamp(eco_ForecastHorizon(), ECO_HORIZON_MIN, ECO_HORIZON_MAX);
+    const int period = std::max<int>(l->updatePeriod, 1);
+    const int today = num_TruncToInt(gCalendar.dayOfYear);
+    eco_PrepareBuildingForecast(l);
+    for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period);
+    gEcoForecast.step = 0;
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
+        if (l->shortages[s].firstDay != 0) l->shortages[s].amount = -gEcoForecast.lowest[s];
+}
+
+void eco_PickGoodsOfTheDay(loc_eco* location) {
+    if (!location) return;
+    loc_eco* l = location;
+    auto growth = [&](int series) {
+        return num_TruncToInt(eco_SeriesValue(l, series) - gEcoForecast.start[series]);
+    };
+    int goods = GOODS_CLOTHING;
+    int best = growth(SERIES_CLOTHING);
+    if (best < -999) {
+        goods = GOODS_TIMBER;
+        best = -1000;
+    }
+    auto consider = [&](int candidate, int series) {
+        const int g = growth(series);
+        if (g > best) {
+            best = g;
+            goods = candidate;
+        }
+    };
+    if (const int food = eco_RecipeFood(l->bakerRecipe); food >= 0) consider(food, SERIES_FOOD);
+    if (l->jewellerProduct == 1) consider(GOODS_JEWELS_A, SERIES_JEWELS_A);
+    if (l->jewellerProduct == 2) consider(GOODS_JEWELS_B, SERIES_JEWELS_B);
+    if (l->farmingOn != 0) {
+        for (int g : {GOODS_HIDES, GOODS_FLEECE, GOODS_MILK, GOODS_PLAIN_CROP, GOODS_MEAT,
+                      GOODS_HARVEST})
+            consider(g, eco_SeriesOfGoods(g));
+    }
+    if (l->mineProduct == 1) consider(GOODS_ORE, SERIES_ORE);
+    if (l->mineProduct == 2) consider(GOODS_MINE_SECOND, SERIES_MINE_SECOND);
+    if (l->forestryOn != 0) consider(GOODS_TIMBER, SERIES_TIMBER);
+    if (l->quarryProduct == 1) consider(GOODS_STONE, SERIES_STONE);
+    if (l->quarryProduct == 2) consider(GOODS_QUARRY_SECOND, SERIES_QUARRY_SECOND);
+    if (l->armourerItem >= 1 && l->armourerItem <= GOODS_EQUIPMENT_COUNT)
+        consider(GOODS_FOOD_4 + l->armourerItem, SERIES_EQUIPMENT);
+    l->goodsOfTheDay = static_cast<uint8_t>(goods);
+}
+
+void eco_RefreshForecast(loc_eco* location) {
+    eco_StartForecast(location);
+    eco_ZeroShortages(location);
+    eco_RunForecast(location);
+}
