@@ -6,7 +6,6 @@
 
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
-#include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"

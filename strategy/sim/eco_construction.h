@@ -14,6 +14,8 @@
 class loc_eco;
 class loc_building;
 
+constexpr int ECO_BUILDER_CAP_MAX = 32000;
+
 // The builders an amount of timber and stone can keep busy for `days` days
 // over the unfinished buildings (not stronghold group records); 0..32000.
 int eco_BuildersSupported(const loc_eco* location, float timber, float stone, int mode,

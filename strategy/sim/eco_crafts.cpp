@@ -313,6 +313,7 @@ float eco_EatFood(loc_eco* location, float amount) {
         location->stock17 + location->stock18 + location->stock19 + location->stock20;
     if (!(amount > 0.0f)) return 0.0f;
     const float even = amount / 4.0f;
+    if (!(even > 0.0f)) return 0.0f;  // an amount too small to share out
     float spread = 0.0f;
     for (float e : taken) spread += std::fabs(e - even);
     return spread / (even * 6.0f);

@@ -16,7 +16,6 @@ class loc_eco;
 constexpr int ECO_RECIPE_COUNT = 4;
 // A cap of the first four crafts never exceeds this, whatever the stores.
 constexpr int ECO_CRAFT_CAP_MAX = 32767;
-constexpr int ECO_BUILDER_CAP_MAX = 32000;
 
 // The builders' cap, the fifth craft cap (the other four are in gEcoJobCaps).
 extern int16_t gEcoBuilderCap;

@@ -204,6 +204,7 @@ void eco_ZeroShortages(loc_eco* location) {
 
 void eco_PrepareBuildingForecast(loc_eco* location) {
     gEcoForecast.strongholdsCompleted = 0;
+    gEcoForecast.buildingsCompleted = 0;
     if (!location || !location->buildingRing) return;
     loc_building* first = location->buildingRing;
     loc_building* b = first;
