@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/eco_forecast.h"
@@ -49,6 +50,24 @@ Costs CostsOf(int type) {
     return {float(std::max(bt->duration, 1)), float(bt->timber), float(bt->stone),
             bt->categories != 0};
 }
+
+// Records held across an allocation keep their address: making a building
+// may compact the heap.
+class RecordPin {
+public:
+    explicit RecordPin(const void* record)
+        : mRecord(gKernel && record && gKernel->IsObject(record) ? record : nullptr) {
+        if (mRecord) gKernel->Pin(mRecord);
+    }
+    ~RecordPin() {
+        if (mRecord) gKernel->Unpin(mRecord);
+    }
+    RecordPin(const RecordPin&) = delete;
+    RecordPin& operator=(const RecordPin&) = delete;
+
+private:
+    const void* mRecord;
+};
 
 enum Role { ROLE_PLAIN, ROLE_GROUP, ROLE_MEMBER };
 
@@ -304,13 +323,13 @@ loc_building* loc_PlaceBuilding(int groupType, loc_eco* location) {
     if (!location || !group) return nullptr;
     // A building belongs to the current location as it is made.
     loc_eco* current = gStrat.currentLocation;
+    const RecordPin pinCurrent(current);
+    const RecordPin pinLocation(location);
     gStrat.currentLocation = location;
     const int count = std::min<int>(group->memberCount, STRAT_GROUP_MEMBERS_MAX);
-    loc_building* first = nullptr;
-    for (int i = 0; i < count; ++i) {
-        auto* member = new loc_building(group->members[i], location->buildingRing, 0);
-        if (!first) first = member;
-    }
+    auto* first = new loc_building(group->members[0], location->buildingRing, 0);
+    const RecordPin pinFirst(first);
+    for (int i = 1; i < count; ++i) new loc_building(group->members[i], location->buildingRing, 0);
     auto* record = new loc_building(groupType, first, 1);
     location->buildingRing = record;
     gStrat.currentLocation = current;

@@ -112,6 +112,21 @@ TEST_F(Construction, PlacingAStrongholdPutsItsRecordFirstAndItsMembersAfter) {
     EXPECT_EQ(mL->buildingCount, 5);
 }
 
+TEST_F(Construction, PlacingAStrongholdHoldsItsLocationStillWhileTheHeapCompacts) {
+    // A hole below the location: a heap that compacts before an allocation
+    // would slide the location down into it, under the placement's feet.
+    void* hole = gKernel->AllocUp(8);
+    loc_eco* other = AddLocation("Other", 1, 9, 9, 50);
+    gKernel->Free(hole);
+    loc_building* keep = loc_PlaceBuilding(kKeep, other);
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(other->buildingRing, keep);
+    EXPECT_EQ(other->buildingCount, 4);
+    EXPECT_EQ(keep->next->type, kWall);
+    EXPECT_EQ(keep->prev->type, kTower);
+    EXPECT_EQ(gStrat.currentLocation, mL);
+}
+
 TEST_F(Construction, StrongholdMembersShareTheirPoolAndTheGroupCompletesOnANewDay) {
     Add(kHouse);
     loc_building* keep = loc_PlaceBuilding(kKeep, mL);
