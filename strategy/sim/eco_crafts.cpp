@@ -316,7 +316,8 @@ float eco_EatFood(loc_eco* location, float amount) {
     if (!(even > 0.0f)) return 0.0f;  // an amount too small to share out
     float spread = 0.0f;
     for (float e : taken) spread += std::fabs(e - even);
-    return spread / (even * 6.0f);
+    // At most 1 (one store gave everything); rounding must not carry it past.
+    return std::min(spread / (even * 6.0f), 1.0f);
 }
 
 float eco_ClothingWear(const loc_eco* location, int offset, int days) {

@@ -142,6 +142,22 @@ TEST_F(Forecast, AShortageKeepsItsFirstMark) {
     EXPECT_EQ(mL->shortages[SERIES_CLOTHING].cause, 1);  // goods 8 below 1
 }
 
+TEST_F(Forecast, BuildersWhoRunTheTimberOutAreNamed) {
+    gStrat.buildingTypes[5] = {BCAT_1, 10, 20, 10, 0, 10, 0, 0};
+    loc_building* house = new loc_building(5, mL->buildingRing, 0);
+    mL->jobs[JOB_BUILDERS] = 20;
+    mL->jobs[JOB_IDLE] = 345;
+    mL->builderExp = 0.5f;
+    mL->stock0 = 5.0f;  // the house takes 20
+    eco_RefreshForecast(mL);
+    EXPECT_EQ(mL->shortages[SERIES_TIMBER].firstDay, 1);
+    EXPECT_EQ(mL->shortages[SERIES_TIMBER].cause, CAUSE_BUILDERS);
+    EXPECT_EQ(house->forecastDone, 1);
+    EXPECT_EQ(house->complete, 0);
+    EXPECT_EQ(gEcoForecast.buildingsCompleted, 1);
+    EXPECT_FLOAT_EQ(mL->stock0, 5.0f);
+}
+
 TEST_F(Forecast, TheReplayLeavesTheStoresAlone) {
     mL->bakerRecipe = 1;
     eco_SetRationFactors(mL);
