@@ -14,6 +14,7 @@ GlTargetBits HostBits() {
 constexpr GlDispatch kLibrary = {
     hostGl_Open,
     hostGl_Close,
+    hostGl_IsOpen,
     hostGl_Swap,
     HostBits,
     glBegin,
@@ -50,6 +51,9 @@ constexpr GlDispatch kLibrary = {
     glFogfv,
     glFlush,
     glGetString,
+    glPixelStorei,
+    glGetTexLevelParameteriv,
+    glGetTexImage,
 };
 
 }  // namespace

@@ -19,6 +19,10 @@ struct GlDispatch {
     // when none can be had.
     bool (*OpenSurface)(int width, int height);
     void (*CloseSurface)();
+    // True while a surface is open: textures then go to GL, otherwise the
+    // loader only reads them (the tools and the AI's tests load models
+    // without any surface).
+    bool (*SurfaceOpen)();
     void (*SwapBuffers)();
     GlTargetBits (*TargetBits)();
 
@@ -58,6 +62,11 @@ struct GlDispatch {
     void (*Fogfv)(GLenum name, const GLfloat* values);
     void (*Flush)();
     const GLubyte* (*GetString)(GLenum name);
+    void (*PixelStorei)(GLenum name, GLint value);
+    // Reading a texture level back (the tools and the tests look at what GL
+    // holds).
+    void (*GetTexLevelParameteriv)(GLenum target, GLint level, GLenum name, GLint* value);
+    void (*GetTexImage)(GLenum target, GLint level, GLenum format, GLenum type, void* pixels);
 };
 
 extern GlDispatch gGl;

@@ -13,6 +13,7 @@ struct FakeState {
     std::map<GLuint, float> priorities;
     GLuint nextTexture = 1;
     bool failOpen = false;
+    bool open = false;
     GlTargetBits bits{8, 8, 8, 0, 16};
 };
 FakeState sFake;
@@ -23,9 +24,14 @@ void Record(const char* name, std::initializer_list<double> args) {
 
 bool OpenSurface(int width, int height) {
     Record("OpenSurface", {double(width), double(height)});
-    return !sFake.failOpen;
+    sFake.open = !sFake.failOpen;
+    return sFake.open;
 }
-void CloseSurface() { Record("CloseSurface", {}); }
+void CloseSurface() {
+    Record("CloseSurface", {});
+    sFake.open = false;
+}
+bool SurfaceOpen() { return sFake.open; }
 void SwapBuffers() { Record("SwapBuffers", {}); }
 GlTargetBits TargetBits() { return sFake.bits; }
 
@@ -105,12 +111,25 @@ const GLubyte* GetString(GLenum name) {
     return reinterpret_cast<const GLubyte*>(text);
 }
 
+void PixelStorei(GLenum name, GLint value) { Record("PixelStorei", {double(name), double(value)}); }
+
+// The fake keeps no texels: a level reads back as its recorded size and
+// zero bytes.
+void GetTexLevelParameteriv(GLenum target, GLint level, GLenum name, GLint* value) {
+    Record("GetTexLevelParameteriv", {double(target), double(level), double(name)});
+    *value = 0;
+}
+void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void*) {
+    Record("GetTexImage", {double(target), double(level), double(format), double(type)});
+}
+
 constexpr GlDispatch kFake = {
-    OpenSurface, CloseSurface, SwapBuffers, TargetBits, Begin, End, Vertex3f, TexCoord4f,
+    OpenSurface, CloseSurface, SurfaceOpen, SwapBuffers, TargetBits, Begin, End, Vertex3f, TexCoord4f,
     Color3f, Color4f, Enable, Disable, BindTexture, GenTextures, DeleteTextures,
     PrioritizeTextures, TexImage2D, TexParameteri, TexEnvi, DepthFunc, ClearDepth, CullFace,
     PolygonMode, AlphaFunc, BlendFunc, Hint, MatrixMode, LoadIdentity, Scalef, Translatef,
-    Viewport, ClearColor, Clear, Fogi, Fogf, Fogfv, Flush, GetString,
+    Viewport, ClearColor, Clear, Fogi, Fogf, Fogfv, Flush, GetString, PixelStorei,
+    GetTexLevelParameteriv, GetTexImage,
 };
 
 }  // namespace

@@ -178,7 +178,8 @@ int model_Detail();
 // Loads the model of the archive's current folder into the next record.
 // sharedFolder: where the textures of a model with five shared texture
 // definitions a level are (see model_SetSharedDefinitions), or null.
-// animOverride: the animation folder when MODEL.INF names one in quotes.
+// animOverride: the animation folder when MODEL.INF names one in quotes, or
+// MODEL.BIN names one at all.
 // Null when the folder holds neither MODEL.BIN nor MODEL.INF.  The current
 // folder is the same afterwards.
 Model* model_Load(const char* sharedFolder, const char* animOverride);

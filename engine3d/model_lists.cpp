@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine3d/core3d.h"
+#include "engine3d/gl_dispatch.h"
+#include "engine3d/r3d.h"
 #include "engine3d/instance3d.h"
 #include "engine3d/model_lists_internal.h"
 #include "kernel/dad.h"
@@ -233,6 +235,7 @@ int model_FreeLists() {
 
 int model_ResetAll() {
     tex_ResetLoaded();
+    if (gGl.SurfaceOpen()) r3d_FreeTextures();
     RewindCursors();
     // The definitions name textures that are gone now: sharing one of them
     // would hand a later model a dead texture.

@@ -455,6 +455,10 @@ Model* model_Load(const char* sharedFolder, const char* animOverride) {
     bool raw = false;
     if (ReadFile("MODEL.BIN", &bytes)) {
         ReadModelBin(bytes, model);
+        // A caller's set replaces a named one, as in MODEL.INF: soldiers'
+        // bodies take the set of the weapon they carry.
+        if (animOverride && model->animName[0])
+            snprintf(model->animName, kModelAnimNameSize, "%s", animOverride);
     } else if (ReadFile("MODEL.INF", &bytes)) {
         raw = true;
         ReadModelInf(bytes, model, animOverride);

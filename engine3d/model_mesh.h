@@ -101,3 +101,6 @@ const ModelLevelSpan* model_LevelSpan(const Model* model, int level);
 // Turns a level of the lists into an editable mesh and back.
 void model_TakeLevel(ModelObject* first, MeshLevel* mesh);
 void model_PutLevel(Model* model, int level, const MeshLevel& mesh);
+// Writes a level at the lists' ends as the model's level, whatever it held
+// before (the joins of unit models rewrite several levels in a row).
+void model_AppendLevel(Model* model, int level, const MeshLevel& mesh);

@@ -417,8 +417,7 @@ void model_TakeLevel(ModelObject* first, MeshLevel* mesh) {
 
 void model_PutLevel(Model* model, int level, const MeshLevel& mesh) {
     ModelLists& l = gModelLists;
-    ModelSide* side = model_Side(model);
-    ModelLevelSpan& span = side->spans[level];
+    const ModelLevelSpan& span = model_Side(model)->spans[level];
     // Only the level loaded last may change its size: nothing lies behind it.
     if (l.faceCount != uint32_t(span.faces - l.faces) + span.faceCount ||
         l.vertexCount != uint32_t(span.vertices - l.vertices) + span.vertexCount)
@@ -427,6 +426,18 @@ void model_PutLevel(Model* model, int level, const MeshLevel& mesh) {
     l.objectFileBytes = span.objectFileStart;
     l.faceCount = uint32_t(span.faces - l.faces);
     l.vertexCount = uint32_t(span.vertices - l.vertices);
+    model_AppendLevel(model, level, mesh);
+}
+
+void model_AppendLevel(Model* model, int level, const MeshLevel& mesh) {
+    ModelLists& l = gModelLists;
+    ModelSide* side = model_Side(model);
+    ModelLevelSpan& span = side->spans[level];
+    span.objectNativeStart = l.objectNative;
+    span.objectFileStart = l.objectFileBytes;
+    span.faces = l.faces + l.faceCount;
+    span.vertices = l.vertices + l.vertexCount;
+    span.normals = l.vertexNormals + l.vertexCount;
     ModelObject* first = reinterpret_cast<ModelObject*>(l.objects + l.objectNative);
     uint32_t faces = 0, vertices = 0;
     for (size_t n = 0; n < mesh.objects.size(); ++n) {

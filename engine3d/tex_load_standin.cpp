@@ -1,10 +1,11 @@
-// tex_load_standin.cpp -- tex_Load3df before the renderer has textures: the
-// file is read whole, as the real loader will, and then only counted.
+// tex_load_standin.cpp -- loading a texture with no GL surface open: the
+// file is read whole, as for GL, and then only counted.
 #include <string>
 #include <vector>
 
 #include "engine3d/tex3df.h"
 #include "engine3d/tex_load.h"
+#include "engine3d/tex_load_internal.h"
 #include "kernel/dad.h"
 
 namespace {
@@ -13,13 +14,13 @@ std::vector<std::string> gLoaded;
 
 }  // namespace
 
-TexHandle tex_Load3df(const char* name) {
+TexHandle tex_ReadWithoutGl(const char* name) {
     if (!name) return kTexLoadFailed;
     const std::string path = std::string(name) + ".3df";
     const int handle = dad_Open(path.c_str());
     if (handle < 0) return kTexLoadFailed;
     Tex3dfInfo info{};
-    if (!tex_Read3dfHeader(handle, &info)) {
+    if (!tex_Read3dfHeader(handle, &info) || !tex_CanUpload(info.format)) {
         dad_Close(handle);
         return kTexLoadFailed;
     }
