@@ -29,7 +29,10 @@ std::string TextureFile(const std::string& folder, size_t number) {
 }  // namespace
 
 bool databuild_ModelFiles(std::vector<DataFile>* files, std::string* error) {
-    const std::vector<ShapeModel> shapes = shapes_DefaultModels();
+    return databuild_ShapeFiles(shapes_DefaultModels(), files, error);
+}
+
+bool databuild_ShapeFiles(const std::vector<ShapeModel>& shapes, std::vector<DataFile>* files, std::string* error) {
     const fs::path scratch = fs::temp_directory_path() / ("glen_models_" + std::to_string(getpid()) + ".io");
     {
         CDadBuilder raw;

@@ -6,6 +6,7 @@
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_screens.h"
+#include "tools/databuild/databuild_soldiers.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_terrain.h"
 #include "tools/databuild/databuild_spritebanks.h"
@@ -26,6 +27,7 @@ const DataStep kSteps[] = {
     {"campaign maps", databuild_CampaignMaps},
     {"battle terrain", databuild_Terrain},
     {"3D models", databuild_Models},
+    {"soldier models", databuild_Soldiers},
     {"screen backgrounds", databuild_ScreenBackgrounds},
 };
 

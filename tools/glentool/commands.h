@@ -16,6 +16,7 @@ int glentool_Script(int argc, char** argv);
 int glentool_Strat(int argc, char** argv);
 // strat map, clans and leaders; -1 when the words ask for none of them.
 int glentool_StratCampaign(int argc, char** argv);
+int glentool_Soldier(int argc, char** argv);
 int glentool_Terrain(int argc, char** argv);
 int glentool_Tex(int argc, char** argv);
 int glentool_Textdb(int argc, char** argv);

@@ -62,6 +62,8 @@ const Command kCommands[] = {
                               "  glentool strat clans   the clan table of a new campaign\n"
                               "  glentool strat leaders [--stats FILE]   the leader table as read\n"
                               "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations"},
+    {"soldier", glentool_Soldier, "soldier \"FOLDER=SPEC\"...|--all\n"
+                                  "                         build soldier models as a battle does and show them"},
     {"terrain", glentool_Terrain, "terrain png OUT.png [--at X Z --size S --step D]\n"
                                   "                         draw the battle terrain, or a window of it in detail\n"
                                   "  glentool terrain height X Z [--depth D]\n"
@@ -70,7 +72,10 @@ const Command kCommands[] = {
                                   "                         the small scenery items of a world point"},
     {"tex", glentool_Tex, "tex info FILE          print a .3df texture's header, one field a line\n"
                           "  glentool tex png FILE OUT.png [--palette P.3df] [--chain]\n"
-                          "                         draw its largest level, or all levels side by side"},
+                          "                         draw its largest level, or all levels side by side\n"
+                          "  glentool tex gl [--sprite] PATH OUT.png\n"
+                          "                         every level GL holds of a texture of DAD.IO, cut texels as a checker\n"
+                          "  glentool tex ids       the texture id list as read"},
     {"textdb", glentool_Textdb, "textdb dump [ID...]    print texts of the text database\n"
                                 "  glentool textdb format ID FORM [clan=N leader=N location=TEXT number=N text=TEXT ...]\n"
                                 "                         format one message as the game does"},

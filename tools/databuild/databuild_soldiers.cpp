@@ -1,0 +1,313 @@
+// databuild_soldiers.cpp -- the soldiers' bodies, weapons, pooled textures
+// and their id list.
+#include "tools/databuild/databuild_soldiers.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine3d/tex3df_write.h"
+#include "engine3d/unit_model.h"
+#include "tools/databuild/palettes.h"
+#include "tools/databuild/shape_maker.h"
+
+const char* const kSoldierFolders[] = {
+    "swordsman",      "spearsman",         "bowman",            "axeman",           "berserker",     "cavalry",
+    "peasant",        "English Knight",    "English Soldier 0", "English Soldier 1", "English Leader 0",
+    "Generic Leader",
+};
+const int kSoldierFolderCount = int(sizeof kSoldierFolders / sizeof kSoldierFolders[0]);
+
+namespace {
+
+constexpr const char* kPrefixes[] = {"am-", "sw-", "b-", "sash", "sm-"};
+constexpr int kLevels = 2;
+
+// A colour number's ramp of the game palette and its middle shade.
+struct Dye {
+    int ramp, shade;
+};
+constexpr Dye kDyes[kUnitColours] = {
+    {0, 3},  {11, 8}, {14, 6}, {2, 8}, {0, 9},  {7, 12}, {1, 11},
+    {2, 6},  {15, 9}, {13, 7}, {10, 8}, {7, 8},  {8, 12}, {12, 11},
+};
+
+uint8_t Shade(Dye d, int delta) {
+    int s = d.shade + delta;
+    // Shade 0 of the greys is entry 0, which the renderer cuts out.
+    s = s < 1 ? 1 : s > 15 ? 15 : s;
+    return palette_GameIndex(d.ramp, s);
+}
+
+int Noise(int x, int y) {
+    const uint32_t h = (uint32_t(x) * 374761393u + uint32_t(y) * 668265263u) ^ 0x5bd1e995u;
+    return int((h * 2654435761u) >> 30);  // 0..3
+}
+
+// A 32 x 32 p8 texture through the game palette, its chain down to 4 x 4.
+std::vector<uint8_t> TextureFile(const std::vector<uint8_t>& texels) {
+    Tex3dfInfo info{};
+    std::vector<uint8_t> file;
+    if (!tex_Describe3df(TEX3DF_P8, 32, 32, 4, &info)) return file;
+    memcpy(info.table, palette_Game(), sizeof info.table);
+    std::vector<uint8_t> chain = tex_MakeChain(info, texels.data());
+    info.data = chain.data();
+    tex_Write3df(info, &file);
+    return file;
+}
+
+template <typename F>
+std::vector<uint8_t> Paint(F texel) {
+    std::vector<uint8_t> t(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) t[size_t(y) * 32 + size_t(x)] = texel(x, y);
+    return t;
+}
+
+// The pooled textures by name (without ".tga").
+std::vector<uint8_t> Kilt(int colour) {
+    const Dye d = kDyes[colour];
+    return TextureFile(Paint([d](int x, int y) {
+        if (x % 8 == 3 || y % 8 == 3) return Shade(d, -5);
+        return Shade(d, ((x / 4) % 2 + (y / 4) % 2) * 2 - 2 + Noise(x, y) / 2);
+    }));
+}
+
+std::vector<uint8_t> Clothing(int prefix, int colour) {
+    const Dye d = kDyes[colour];
+    return TextureFile(Paint([d, prefix](int x, int y) {
+        const uint8_t plain = Shade(d, Noise(x, y) - 1);
+        switch (prefix) {
+        case 0: return x < 3 || x > 28 ? Shade(d, -4) : plain;                       // trimmed tunic
+        case 1: return y >= 22 && y < 26 ? palette_GameIndex(14, 4) : plain;          // belted
+        case 2: return (x + y) % 12 < 4 ? plain : palette_GameIndex(9, 9 + Noise(x, y));  // painted skin
+        case 3: return std::abs(x - y) < 5 ? plain : palette_GameIndex(0, 8 + Noise(x, y));  // sash on grey
+        default: return (x >= 14 && x < 18) || (y >= 10 && y < 14) ? Shade(d, 4) : plain;  // crossed
+        }
+    }));
+}
+
+std::vector<uint8_t> Face(int face) {
+    return TextureFile(Paint([face](int x, int y) {
+        if ((y >= 10 && y < 13) && ((x >= 8 && x < 12) || (x >= 20 && x < 24))) return palette_GameIndex(0, 2);
+        if (y >= 22 && y < 24 && x >= 11 && x < 21) return palette_GameIndex(10, 4);
+        // Faces 1 and 3 are bearded, 1 red and 3 dark.
+        if (y >= 24 && (face == 1 || face == 3)) return face == 1 ? palette_GameIndex(15, 6) : palette_GameIndex(0, 3);
+        return palette_GameIndex(9, 8 + face + Noise(x, y) / 2);
+    }));
+}
+
+std::vector<uint8_t> Hair(bool red) {
+    return TextureFile(Paint([red](int x, int y) {
+        const int wave = ((x + (y / 3) % 4) / 3) % 2;
+        return red ? palette_GameIndex(15, 5 + wave * 2 + Noise(x, y) / 2) : palette_GameIndex(0, 2 + wave + Noise(x, y) / 2);
+    }));
+}
+
+std::vector<uint8_t> Helmet() {
+    return TextureFile(Paint([](int x, int y) {
+        if (x % 8 == 4 && y % 8 == 4) return palette_GameIndex(8, 14);
+        return palette_GameIndex(6, 8 + (y < 4 ? 3 : 0) + Noise(x, y) / 2);
+    }));
+}
+
+std::vector<uint8_t> Plain(int ramp, int shade) {
+    return TextureFile(Paint([ramp, shade](int x, int y) { return palette_GameIndex(ramp, shade + Noise(x, y) / 2); }));
+}
+
+// The body: one object of 16 parts, a pelvis with the other 15 as its
+// children, in the order the joints are numbered.  Part 14 holds the hand's
+// weapon and is empty until a weapon is joined.
+void Body(LevelMaker& make, const uint32_t* tex, bool detailed) {
+    enum { kKilt, kClothing, kFace, kHair, kHelmet };
+    make.Object();
+    make.Part(true, 1);
+    make.Box(tex[kKilt], -0.22f, 0.75f, -0.14f, 0.22f, 1.05f, 0.14f, false, true);
+    struct Limb {
+        int texture;
+        float x0, y0, z0, x1, y1, z1;
+    };
+    const Limb limbs[] = {
+        {kClothing, -0.24f, 1.05f, -0.15f, 0.24f, 1.5f, 0.15f},      // 1 chest
+        {kFace, -0.11f, 1.55f, -0.11f, 0.11f, 1.78f, 0.11f},         // 2 head
+        {kHair, -0.12f, 1.7f, -0.12f, 0.12f, 1.8f, 0.12f},           // 3 hair
+        {kHelmet, -0.13f, 1.76f, -0.13f, 0.13f, 1.9f, 0.13f},        // 4 helmet
+        {kClothing, -0.34f, 1.2f, -0.06f, -0.24f, 1.5f, 0.06f},      // 5 left upper arm
+        {kClothing, -0.34f, 0.95f, -0.05f, -0.26f, 1.2f, 0.05f},     // 6 left forearm
+        {kClothing, 0.24f, 1.2f, -0.06f, 0.34f, 1.5f, 0.06f},        // 7 right upper arm
+        {kClothing, 0.26f, 0.95f, -0.05f, 0.34f, 1.2f, 0.05f},       // 8 right forearm
+        {kKilt, -0.2f, 0.45f, -0.08f, -0.04f, 0.75f, 0.08f},         // 9 left thigh
+        {kClothing, -0.19f, 0.0f, -0.07f, -0.05f, 0.45f, 0.07f},     // 10 left shin
+        {kKilt, 0.04f, 0.45f, -0.08f, 0.2f, 0.75f, 0.08f},           // 11 right thigh
+        {kClothing, 0.05f, 0.0f, -0.07f, 0.19f, 0.45f, 0.07f},       // 12 right shin
+        {kFace, -0.34f, 0.85f, -0.04f, -0.27f, 0.95f, 0.04f},        // 13 left hand
+    };
+    for (const Limb& l : limbs) {
+        make.Part(false);
+        make.Box(tex[l.texture], l.x0, l.y0, l.z0, l.x1, l.y1, l.z1, true, detailed);
+    }
+    make.Part(false);  // 14 the weapon
+    make.Part(true);   // 15 right hand
+    make.Box(tex[kFace], 0.27f, 0.85f, -0.04f, 0.34f, 0.95f, 0.04f, true, detailed);
+}
+
+struct Look {
+    const char* folder;
+    const char* prefix;  // clothing of the used.asc lines
+    int face;
+    bool own;            // textures of its own, not the pool's
+    int colour;          // of its own textures
+};
+
+ShapeModel Character(const Look& look) {
+    ShapeModel m;
+    m.folder = std::string("Objects\\Characters\\") + look.folder;
+    m.source.type = 1;
+    m.source.animName = "One_handed";
+    m.source.levels.resize(kLevels);
+    std::string stem = look.folder;
+    for (char& c : stem) c = c == ' ' ? '_' : char(tolower(c));
+    const char* const parts[kUnitTextures] = {"kilt", "clothing", "face", "hair", "helmet"};
+    for (int level = 0; level < kLevels; ++level) {
+        LevelMaker make(&m.source.levels[size_t(level)]);
+        uint32_t tex[kUnitTextures];
+        for (int j = 0; j < kUnitTextures; ++j) tex[j] = make.Texture(stem + "_" + parts[j]);
+        if (std::string(look.folder) == "cavalry") {
+            // The horse with its rider as one: a barrel, a neck and four legs.
+            make.Object();
+            make.Part(true);
+            make.Box(tex[1], -0.3f, 0.9f, -0.9f, 0.3f, 1.5f, 0.9f, true, true);
+            make.Box(tex[1], -0.15f, 1.3f, 0.8f, 0.15f, 2.1f, 1.2f, true, false);
+            for (float x : {-0.25f, 0.15f})
+                for (float z : {-0.8f, 0.6f}) make.Box(tex[0], x, 0.0f, z, x + 0.1f, 0.9f, z + 0.15f, false, false);
+            make.Box(tex[1], -0.2f, 1.5f, -0.2f, 0.2f, 2.2f, 0.2f, true, false);
+            make.Box(tex[2], -0.1f, 2.2f, -0.1f, 0.1f, 2.45f, 0.1f, true, false);
+        } else {
+            Body(make, tex, level == 0);
+        }
+    }
+    const int colour = look.own ? look.colour : 10;
+    m.textures = {Kilt(colour), Clothing(0, colour), Face(look.face),
+                  Hair(colour == 0), Helmet()};
+    return m;
+}
+
+ShapeModel Weapon(const char* folder, int material, float length, bool twoBlades) {
+    ShapeModel m;
+    m.folder = std::string("Objects\\Weapons\\") + folder;
+    m.source.type = 1;
+    m.source.levels.resize(kLevels);
+    for (int level = 0; level < kLevels; ++level) {
+        LevelMaker make(&m.source.levels[size_t(level)]);
+        std::string stem = folder;
+        for (char& c : stem) c = char(tolower(c));
+        const uint32_t shaft = make.Texture("weapon_" + stem + "_shaft");
+        const uint32_t head = make.Texture("weapon_" + stem + "_head");
+        make.Object();
+        make.Part(true);
+        // Held in the right hand, pointing up and forward.
+        make.Box(shaft, 0.28f, 0.8f, -0.02f, 0.32f, 0.8f + length * 0.7f, 0.02f, false, false);
+        if (material >= 0) {
+            make.Box(head, 0.26f, 0.8f + length * 0.7f, -0.03f, 0.34f, 0.8f + length, 0.03f, true, false);
+            if (twoBlades) make.Box(head, 0.18f, 0.8f + length * 0.7f, -0.02f, 0.42f, 0.8f + length * 0.75f, 0.02f, true, true);
+        }
+    }
+    m.textures = {Plain(14, 7), Plain(material < 0 ? 14 : material, 11)};
+    return m;
+}
+
+std::vector<ShapeModel> Shapes() {
+    std::vector<ShapeModel> shapes;
+    const Look looks[] = {
+        {"swordsman", "sw-", 3, false, 0},      {"spearsman", "sm-", 3, false, 0},
+        {"bowman", "sash", 2, false, 0},        {"axeman", "am-", 0, false, 0},
+        {"berserker", "b-", 1, false, 0},       {"cavalry", "am-", 0, true, 10},
+        {"peasant", "am-", 0, true, 3},         {"English Knight", "am-", 0, true, 12},
+        {"English Soldier 0", "am-", 1, true, 10}, {"English Soldier 1", "am-", 2, true, 10},
+        {"English Leader 0", "am-", 3, true, 12},  {"Generic Leader", "am-", 3, true, 1},
+    };
+    for (const Look& l : looks) shapes.push_back(Character(l));
+    struct Arms {
+        const char* folder;
+        int material;
+        float length;
+        bool two;
+    };
+    const Arms arms[] = {
+        {"axe", 6, 0.7f, false},         {"broadaxe", 6, 1.1f, true},   {"broadsword", 8, 0.9f, false},
+        {"claymore", 8, 1.3f, true},     {"club", -1, 0.7f, false},     {"dagger", 8, 0.35f, false},
+        {"greatsword", 8, 1.2f, true},   {"halberd", 6, 2.2f, true},    {"longspear", 6, 2.6f, false},
+        {"mace", 5, 0.7f, false},        {"pitchfork", 5, 1.8f, true},  {"sspear", 6, 1.8f, false},
+        {"unarmed", -1, 0.05f, false},   {"Cbow", 14, 0.7f, true},
+    };
+    for (const Arms& a : arms) shapes.push_back(Weapon(a.folder, a.material, a.length, a.two));
+    return shapes;
+}
+
+std::string UsedAsc(const char* prefix) {
+    // The modeller's own colour: red, whose kilt name does not end in "k.tga".
+    const std::string names[kUnitTextures] = {"k.red.tga", std::string(prefix) + "red.tga", "face0.tga",
+                                              "hairred.tga", "helmet.tga"};
+    std::string text;
+    for (int j = 0; j < kUnitTextures; ++j) text += "Map " + std::to_string(j) + ": " + names[j] + ".\r\n";
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> databuild_SoldierTextureNames() {
+    std::vector<std::string> names;
+    for (const char* colour : kUnitColourNames) names.push_back(std::string("k.") + colour + ".tga");
+    for (const char* prefix : kPrefixes)
+        for (const char* colour : kUnitColourNames) names.push_back(std::string(prefix) + colour + ".tga");
+    for (int face = 0; face < 4; ++face) names.push_back("face" + std::to_string(face) + ".tga");
+    names.push_back("hairred.tga");
+    names.push_back("hairblack.tga");
+    names.push_back("helmet.tga");
+    return names;
+}
+
+bool databuild_SoldierFiles(std::vector<DataFile>* files, std::string* error) {
+    if (!databuild_ShapeFiles(Shapes(), files, error)) return false;
+    const std::vector<std::string> names = databuild_SoldierTextureNames();
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        list += std::to_string(i) + " \"" + names[i] + "\"\r\n";
+        std::vector<uint8_t> texture;
+        const std::string& n = names[i];
+        if (n.compare(0, 2, "k.") == 0) {
+            texture = Kilt(int((i) % kUnitColours));
+        } else if (n.compare(0, 4, "face") == 0) {
+            texture = Face(n[4] - '0');
+        } else if (n.compare(0, 4, "hair") == 0) {
+            texture = Hair(n == "hairred.tga");
+        } else if (n == "helmet.tga") {
+            texture = Helmet();
+        } else {
+            const size_t at = i - kUnitColours;
+            texture = Clothing(int(at / kUnitColours), int(at % kUnitColours));
+        }
+        char path[64];
+        snprintf(path, sizeof path, "objects\\tpool\\texture\\%03zu.3df", i);
+        files->push_back({path, std::move(texture)});
+    }
+    files->push_back({"objects\\mapid.txt", std::vector<uint8_t>(list.begin(), list.end())});
+    for (int f = 0; f < kSoldierFolderCount; ++f) {
+        const std::string folder = std::string("Objects\\Characters\\") + kSoldierFolders[f];
+        const UnitChoice c = unit_Choose(kSoldierFolders[f], "");
+        const std::string used = UsedAsc(kUnitKindTable[c.kind].prefix);
+        for (int level = 0; level < kLevels; ++level)
+            files->push_back({folder + "\\" + std::to_string(level) + "\\used.asc",
+                              std::vector<uint8_t>(used.begin(), used.end())});
+    }
+    return true;
+}
+
+bool databuild_Soldiers(DataBuild& build, std::string* error) {
+    std::vector<DataFile> files;
+    if (!databuild_SoldierFiles(&files, error)) return false;
+    for (const DataFile& f : files)
+        build.AddToArchive(f.first.c_str(), std::string(f.second.begin(), f.second.end()));
+    return true;
+}
