@@ -94,7 +94,9 @@ void BM_BuildSoldierModel(benchmark::State& state) {
             // models than this.
             state.PauseTiming();
             model_FreeLists();
+            dad_ChangeDir("dad:\\");
             model_InitLists();
+            dad_ChangeDir("dad:\\objects\\characters\\swordsman");
             built = 0;
             state.ResumeTiming();
         }
