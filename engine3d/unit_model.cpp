@@ -12,7 +12,6 @@
 #include "engine3d/tex_idlist.h"
 #include "kernel/dad.h"
 #include "kernel/failure.h"
-#include "kernel/trace.h"
 
 const UnitKind kUnitKindTable[kUnitKinds] = {
     {"axeman", 0, "am-", 0},   {"swordsman", 6, "sw-", 3}, {"berserker", 6, "b-", 1},

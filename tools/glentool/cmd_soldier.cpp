@@ -61,7 +61,7 @@ std::vector<std::string> EveryKind() {
     return names;
 }
 
-const char* KindWord(int kind) { return kUnitKindTable[kind].word ? kUnitKindTable[kind].word : "(none)"; }
+const char* KindWord(int kind) { return kUnitKindTable[kind].word ? kUnitKindTable[kind].word : "default"; }
 
 bool Show(const std::string& object) {
     const size_t equals = object.find('=');
