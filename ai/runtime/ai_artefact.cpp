@@ -6,6 +6,7 @@
 
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_settings.h"
@@ -33,6 +34,8 @@ CAIArtefact::~CAIArtefact() {
     // Deleted in the middle of a battle: nothing may keep pointing here.
     if (cell) aiMap_RemoveArtefact(this);
     DropBlipRow(this);
+    // An actor's route request must never be answered into freed memory.
+    aiMap_CancelPaths(this);
 }
 
 void CAIArtefact::SetFacing(int32_t angle) { facing = angle; }

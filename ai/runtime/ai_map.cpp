@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 #include "engine3d/ai3d_services.h"
@@ -84,7 +85,8 @@ void aiMap_Tick() {
     aiMap_ProcessCellQueues();
 }
 
-void aiMap_End() {}
+// The requests live outside the AI heap, so they are given back here.
+void aiMap_End() { aiMap_FreePaths(); }
 
 void aiMap_BuildGrid(float centreX, float centreY) {
     if (!gGrid) err_FatalError("The AI map is built before it exists");

@@ -1,0 +1,154 @@
+// ai_map_search.cpp -- the route search kernel, the hottest of the AI's
+// loops: it walks the cell records in place, by fixed offsets.
+#include "ai/runtime/ai_map_search.h"
+
+#include <cmath>
+
+#include "ai/runtime/ai_map.h"
+#include "kernel/numeric.h"
+
+AIMapSearch gAiSearch;
+
+namespace {
+
+uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
+
+uint32_t HeightStep(const ai_map_cell* e, const ai_map_cell* b) {
+    return Magnitude(static_cast<int32_t>(static_cast<uint32_t>(e->height) - static_cast<uint32_t>(b->height)));
+}
+
+void Unlink(ai_map_cell* cells, uint32_t i, uint32_t bucket) {
+    ai_map_cell& c = cells[i];
+    if (c.queuePrevious == kAiMapNoCell) {
+        gAiSearch.bucketHead[bucket] = c.queueNext;
+    } else {
+        cells[c.queuePrevious].queueNext = c.queueNext;
+    }
+    if (c.queueNext != kAiMapNoCell) cells[c.queueNext].queuePrevious = c.queuePrevious;
+}
+
+void PushFront(ai_map_cell* cells, uint32_t i, uint32_t bucket) {
+    ai_map_cell& c = cells[i];
+    const uint32_t head = gAiSearch.bucketHead[bucket];
+    c.queueNext = head;
+    c.queuePrevious = kAiMapNoCell;
+    if (head != kAiMapNoCell) cells[head].queuePrevious = i;
+    gAiSearch.bucketHead[bucket] = i;
+}
+
+// The one place a neighbour's new key is made: the sum is unsigned and
+// wraps, and what a key near the closed mark should do is settled here.
+inline uint32_t NewKey(uint32_t g, int32_t deviation, const ai_map_cell* e, const ai_map_cell* n) {
+    return gAiSearch.stepCost(g + Magnitude(deviation), e, n);
+}
+
+}  // namespace
+
+uint32_t aiMap_StepCostHeight(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) {
+    return v + kAiStepCost + HeightStep(e, b);
+}
+
+uint32_t aiMap_StepCostFlat(uint32_t v, const ai_map_cell*, const ai_map_cell*) { return v + kAiStepCost; }
+
+uint32_t aiMap_StepCostCovert(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) {
+    // The local player's fog: seen cells cost more (the counts are those of
+    // this machine's player, so machines of a networked battle may differ).
+    return aiMap_StepCostHeight(v, e, b) + (b->visibility >= 2 ? kAiCovertPenalty : 0u);
+}
+
+uint32_t aiMap_StepCostCovertZone(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) {
+    return aiMap_StepCostCovert(v, e, b) + ((b->flags & AIMAP_ZONE) ? kAiCovertPenalty : 0u);
+}
+
+const AIMapStepCost kAiStepCosts[4] = {aiMap_StepCostHeight, aiMap_StepCostFlat, aiMap_StepCostCovert,
+                                       aiMap_StepCostCovertZone};
+
+void aiMap_ClearSearch() {
+    for (uint32_t& head : gAiSearch.bucketHead) head = kAiMapNoCell;
+    gAiSearch.openCount = 0;
+    gAiSearch.currentBucket = kAiClosedBucket;
+    gAiSearch.foundCell = kAiMapNoCell;
+}
+
+void aiMap_BeginSearch(uint32_t startCell, uint32_t goalCell, int32_t dx, int32_t dy, int32_t costKind) {
+    // The line weights are the only floating point of a search.
+    const float dxf = static_cast<float>(dx), dyf = static_cast<float>(dy);
+    const float length = std::sqrt(dxf * dxf + dyf * dyf);
+    gAiSearch.weightY = num_TruncToInt(65536.0f * dxf / length);
+    gAiSearch.weightX = num_TruncToInt(65536.0f * dyf / length);
+    gAiSearch.stepCost = kAiStepCosts[costKind & 3];
+    gAiSearch.goalCell = goalCell;
+    gAiSearch.foundCell = kAiMapNoCell;
+    ai_map_cell* cells = aiMap_Cells();
+    cells[startCell].pathCost = 0;
+    cells[startCell].pathDeviation = 0;
+    PushFront(cells, startCell, 0);
+    gAiSearch.openCount = 1;
+    gAiSearch.currentBucket = 0;
+}
+
+void aiMap_ExpandPath() {
+    AIMapSearch& s = gAiSearch;
+    if (s.openCount == 0) return;
+    ai_map_cell* const cells = aiMap_Cells();
+    uint32_t bucket = s.currentBucket;
+    for (;;) {
+        while (bucket < kAiClosedBucket && s.bucketHead[bucket] == kAiMapNoCell) ++bucket;
+        if (bucket >= kAiClosedBucket) {
+            // Open cells can only hide in the closed list's bucket when a key
+            // has run into the closed mark; they can never be expanded.
+            s.openCount = 0;
+            break;
+        }
+        const uint32_t ei = s.bucketHead[bucket];
+        ai_map_cell* const e = &cells[ei];
+        s.bucketHead[bucket] = e->queueNext;
+        if (e->queueNext != kAiMapNoCell) cells[e->queueNext].queuePrevious = kAiMapNoCell;
+        --s.openCount;
+        const uint32_t g = e->pathCost - Magnitude(e->pathDeviation);
+        e->pathCost = kAiClosedKey;
+        e->queueNext = s.bucketHead[kAiClosedBucket];
+        e->queuePrevious = kAiMapNoCell;
+        s.bucketHead[kAiClosedBucket] = ei;
+        if (ei == s.goalCell) {
+            s.foundCell = ei;
+            s.openCount = 0;
+            break;
+        }
+        const uint32_t flags = e->flags;
+        const int32_t deviation = e->pathDeviation;
+        // Neighbour, its deviation and the direction that leads back to e.
+        auto reach = [&](uint32_t ni, int32_t nd, uint32_t back) {
+            ai_map_cell* const n = &cells[ni];
+            if (n->pathCost >= kAiClosedKey) return;
+            const uint32_t k = NewKey(g, nd, e, n);
+            if (n->pathCost != 0) {
+                if (n->pathCost <= k) return;
+                Unlink(cells, ni, n->pathCost >> 16);
+                --s.openCount;
+            }
+            n->pathCost = k;
+            n->pathDeviation = nd;
+            PushFront(cells, ni, k >> 16);
+            ++s.openCount;
+            n->flags = (n->flags & ~AIMAP_BACK_MASK) | back;
+        };
+        if (flags & AIMAP_OPEN_YM) reach(ei - kAiMapSize, deviation - s.weightY, 1);
+        if (flags & AIMAP_OPEN_YP) reach(ei + kAiMapSize, deviation + s.weightY, 0);
+        if (flags & AIMAP_OPEN_XP) reach(ei + 1, deviation - s.weightX, 3);
+        if (flags & AIMAP_OPEN_XM) reach(ei - 1, deviation + s.weightX, 2);
+        if (--s.budget <= 0 || s.openCount == 0) break;
+    }
+    s.currentBucket = bucket;
+}
+
+void aiMap_ResetPathQueue() {
+    AIMapSearch& s = gAiSearch;
+    ai_map_cell* const cells = aiMap_Cells();
+    for (uint32_t bucket = s.currentBucket; bucket < kAiSearchBuckets; ++bucket) {
+        for (uint32_t i = s.bucketHead[bucket]; i != kAiMapNoCell; i = cells[i].queueNext) cells[i].pathCost = 0;
+        s.bucketHead[bucket] = kAiMapNoCell;
+    }
+    s.openCount = 0;
+    s.currentBucket = kAiSearchBuckets;
+}
