@@ -1,10 +1,17 @@
-// cmd_aimap.cpp -- "glentool aimap dump": builds the battle AI's map over a
-// ground and writes it out as a picture and as a table of cells.
+// cmd_aimap.cpp -- "glentool aimap": builds the battle AI's map over a
+// ground and writes it out as a picture and as a table of cells, or asks it
+// for a route and draws that.
 //
-//   aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] OUT
+//   aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] OUT
 //       OUT.png: 3 pixels a cell, height in grey, water blue, building zones
-//       tinted, closed passages dark; OUT.txt: a header line, then per cell
-//       "x y height flags visibility" (raw 16.16 height, flags in hex)
+//       tinted, closed passages dark; with --areas each connected area in a
+//       colour of its own.  OUT.txt: a header line, then per cell
+//       "x y height flags visibility" (raw 16.16 height, flags in hex, the
+//       area id in the flags' top byte)
+//   aimap path [--ground G] [--centre X Z] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png
+//       asks for a route from (X0, Y0) to (X1, Y1), runs AI ticks until it
+//       is answered, draws it over the map, and prints the point count and
+//       the points, goal first, one "x y" a line (or "no path")
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_area.h"
+#include "ai/runtime/ai_map_path.h"
+#include "ai/runtime/ai_map_walls.h"
+#include "ai/runtime/ai_root.h"
+#include "game/boot.h"
 #include "engine3d/ai3d_grounds.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/terrain.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
+#include "kernel/numeric.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/host_file.h"
@@ -25,7 +40,9 @@
 namespace {
 
 int Usage() {
-    fprintf(stderr, "usage: glentool aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] OUT\n");
+    fprintf(stderr,
+            "usage: glentool aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] OUT\n"
+            "       glentool aimap path [--ground G] [--centre X Z] [--walls SEED] [--cost 0-3] X0 Y0 X1 Y1 OUT.png\n");
     return 2;
 }
 
@@ -44,7 +61,21 @@ struct Options {
     bool haveCentre = false;
     float centreX = 4000.0f, centreY = 4000.0f;
     const char* out = nullptr;
+    bool areas = false;
+    bool haveWalls = false;
+    uint32_t wallSeed = 0;
+    int32_t cost = 0;
+    int points = 0;  // of the route's ends read so far
+    float ends[4] = {};
 };
+
+bool ParseSeed(const char* text, uint32_t* seed) {
+    char* end = nullptr;
+    const unsigned long v = strtoul(text, &end, 10);
+    if (!*text || *end || *text == '-' || v > UINT32_MAX) return false;
+    *seed = static_cast<uint32_t>(v);
+    return true;
+}
 
 bool ParseGround(const char* text, Options* o) {
     if (strcmp(text, "terrain") == 0) {
@@ -56,18 +87,15 @@ bool ParseGround(const char* text, Options* o) {
         return ParseFloat(text + 5, &o->flatHeight);
     }
     if (strncmp(text, "test:", 5) == 0) {
-        char* end = nullptr;
-        const unsigned long seed = strtoul(text + 5, &end, 10);
-        if (!text[5] || *end || text[5] == '-' || seed > UINT32_MAX) return false;
         o->ground = Ground::Test;
-        o->seed = static_cast<uint32_t>(seed);
-        return true;
+        return ParseSeed(text + 5, &o->seed);
     }
     return false;
 }
 
-// The command's words after "dump"; false on any that do not fit.
-bool ParseOptions(int argc, char** argv, Options* o) {
+// The command's words after "dump" or "path"; false on any that do not
+// fit.  A route's ends come before its picture and may be negative.
+bool ParseOptions(int argc, char** argv, Options* o, bool path) {
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--ground") == 0 && i + 1 < argc) {
             if (!ParseGround(argv[++i], o)) return false;
@@ -75,13 +103,25 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             if (!ParseFloat(argv[i + 1], &o->centreX) || !ParseFloat(argv[i + 2], &o->centreY)) return false;
             o->haveCentre = true;
             i += 2;
+        } else if (!path && strcmp(argv[i], "--areas") == 0) {
+            o->areas = true;
+        } else if (path && strcmp(argv[i], "--walls") == 0 && i + 1 < argc) {
+            if (!ParseSeed(argv[++i], &o->wallSeed)) return false;
+            o->haveWalls = true;
+        } else if (path && strcmp(argv[i], "--cost") == 0 && i + 1 < argc) {
+            const char* k = argv[++i];
+            if (k[0] < '0' || k[0] > '3' || k[1]) return false;
+            o->cost = k[0] - '0';
+        } else if (path && o->points < 4) {
+            if (!ParseFloat(argv[i], &o->ends[o->points])) return false;
+            ++o->points;
         } else if (!o->out && argv[i][0] != '-' && argv[i][0]) {
             o->out = argv[i];
         } else {
             return false;
         }
     }
-    return o->out != nullptr;
+    return o->out != nullptr && (!path || o->points == 4);
 }
 
 bool InstallGround(Options* o) {
@@ -108,10 +148,27 @@ bool InstallGround(Options* o) {
     return false;
 }
 
-void Paint(const ai_map_cell& c, int lo, int hi, uint8_t* rgba) {
+// A colour of its own for each area id, shaded by the height's grey.
+void AreaColour(uint32_t id, uint8_t grey, uint8_t* r, uint8_t* g, uint8_t* b) {
+    const uint32_t h = id * 2654435761u;
+    const auto shade = [grey](uint32_t c) { return static_cast<uint8_t>((64u + (c & 191u)) * (128u + grey / 2u) / 255u); };
+    *r = shade(h >> 8);
+    *g = shade(h >> 16);
+    *b = shade(h >> 24);
+}
+
+void Paint(const ai_map_cell& c, int lo, int hi, bool areas, uint8_t* rgba) {
     const float t = hi > lo ? static_cast<float>(c.height - lo) / static_cast<float>(hi - lo) : 0.5f;
     const uint8_t grey = static_cast<uint8_t>(40.0f + 200.0f * t);
     uint8_t r = grey, g = grey, b = grey;
+    if (areas) {
+        AreaColour(c.flags >> AIMAP_AREA_SHIFT, grey, &r, &g, &b);
+        rgba[0] = r;
+        rgba[1] = g;
+        rgba[2] = b;
+        rgba[3] = 255;
+        return;
+    }
     if (c.flags & AIMAP_WATER) {
         r = static_cast<uint8_t>(grey / 5);
         g = static_cast<uint8_t>(grey / 3);
@@ -128,8 +185,18 @@ void Paint(const ai_map_cell& c, int lo, int hi, uint8_t* rgba) {
     rgba[3] = 255;
 }
 
-bool WritePicture(const std::string& path) {
-    constexpr int kScale = 3, kSide = kAiMapSize * kScale;
+constexpr int kScale = 3, kSide = kAiMapSize * kScale;
+
+void PaintCell(std::vector<uint8_t>* pixels, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    if (x < 0 || x > 255 || y < 0 || y > 255) return;
+    for (int py = 0; py < kScale; ++py)
+        for (int px = 0; px < kScale; ++px) {
+            uint8_t* p = &(*pixels)[((size_t(y) * kScale + size_t(py)) * kSide + size_t(x) * kScale + size_t(px)) * 4];
+            p[0] = r, p[1] = g, p[2] = b;
+        }
+}
+
+std::vector<uint8_t> DrawMap(bool areas) {
     const ai_map_cell* cells = aiMap_Cells();
     int lo = cells[0].height, hi = cells[0].height;
     for (int i = 1; i < kAiMapCells; ++i) {
@@ -141,7 +208,7 @@ bool WritePicture(const std::string& path) {
         for (int x = 0; x < kAiMapSize; ++x) {
             const ai_map_cell& c = cells[y * kAiMapSize + x];
             uint8_t colour[4];
-            Paint(c, lo, hi, colour);
+            Paint(c, lo, hi, areas, colour);
             // A closed side darkens the middle pixel of that side of the cell.
             const uint32_t closedBits[3][3] = {{0, AIMAP_OPEN_YM, 0}, {AIMAP_OPEN_XM, 0, AIMAP_OPEN_XP}, {0, AIMAP_OPEN_YP, 0}};
             for (int py = 0; py < kScale; ++py)
@@ -152,6 +219,11 @@ bool WritePicture(const std::string& path) {
                     if (bit && !(c.flags & bit)) p[0] = p[1] = p[2] = 20;
                 }
         }
+    return pixels;
+}
+
+bool WritePicture(const std::string& path, bool areas) {
+    const std::vector<uint8_t> pixels = DrawMap(areas);
     return png_WriteRgba(path.c_str(), pixels.data(), kSide, kSide, kSide);
 }
 
@@ -167,21 +239,84 @@ bool WriteTable(const std::string& path, const Options& o) {
     return fclose(f) == 0;
 }
 
+// The battle AI as the set-up makes it, with the map built over the ground.
+bool BuildMap(Options* o) {
+    kernel_Create();
+    if (!InstallGround(o)) return false;
+    boot_RegisterAll();
+    aiRoot_Create(kAIRootDefaultSize);
+    ai_Reset();
+    aiMap_Init();
+    aiMap_BuildGrid(o->centreX, o->centreY);
+    return true;
+}
+
 int Dump(int argc, char** argv) {
     Options o;
-    if (!ParseOptions(argc, argv, &o)) return Usage();
-    kernel_Create();
-    if (!InstallGround(&o)) return 1;
-    aiMap_Init();
-    aiMap_BuildGrid(o.centreX, o.centreY);
+    if (!ParseOptions(argc, argv, &o, false)) return Usage();
+    if (!BuildMap(&o)) return 1;
+    if (o.areas) aiMap_ComputeAreas();
     const std::string png = std::string(o.out) + ".png", txt = std::string(o.out) + ".txt";
-    if (!WritePicture(png) || !WriteTable(txt, o)) {
+    if (!WritePicture(png, o.areas) || !WriteTable(txt, o)) {
         fprintf(stderr, "glentool aimap: cannot write \"%s\"\n", o.out);
         return 1;
     }
     int water = 0;
     for (int i = 0; i < kAiMapCells; ++i) water += (aiMap_Cells()[i].flags & AIMAP_WATER) != 0;
-    printf("%s: %d x %d cells, %d water\n", o.out, kAiMapSize, kAiMapSize, water);
+    printf("%s: %d x %d cells, %d water", o.out, kAiMapSize, kAiMapSize, water);
+    if (o.areas) printf(", %d areas", gAiAreaCount);
+    printf("\n");
+    return 0;
+}
+
+// The one who asks: keeps the answer for the command to print.
+class CRouteAsker : public CAIAgent {
+public:
+    void PathReady(float* p, int32_t count) override {
+        answered = true;
+        points = p;
+        n = count;
+    }
+    bool answered = false;
+    float* points = nullptr;
+    int32_t n = -1;
+};
+
+int Path(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, &o, true)) return Usage();
+    if (!BuildMap(&o)) return 1;
+    if (o.haveWalls) aiMap_BuildTestWalls(o.wallSeed);
+    CRouteAsker* asker = new CRouteAsker();
+    aiMap_RequestPath(asker, &o.ends[0], &o.ends[2], o.cost);
+    // A search closes at most every cell once, 1000 a tick.
+    int ticks = 0;
+    while (!asker->answered && ticks < kAiMapCells / kAiPathBudget + 2) {
+        aiMap_Tick();
+        ++ticks;
+    }
+    if (!asker->answered) {
+        fprintf(stderr, "glentool aimap: the request was not answered\n");
+        return 1;
+    }
+    std::vector<uint8_t> pixels = DrawMap(false);
+    for (int32_t i = 0; i < asker->n; ++i) {
+        const int x = num_TruncToInt(asker->points[2 * i]), y = num_TruncToInt(asker->points[2 * i + 1]);
+        PaintCell(&pixels, x, y, 230, 40, 30);
+    }
+    PaintCell(&pixels, num_TruncToInt(o.ends[0]), num_TruncToInt(o.ends[1]), 40, 220, 60);
+    PaintCell(&pixels, num_TruncToInt(o.ends[2]), num_TruncToInt(o.ends[3]), 250, 220, 30);
+    if (!png_WriteRgba(o.out, pixels.data(), kSide, kSide, kSide)) {
+        fprintf(stderr, "glentool aimap: cannot write \"%s\"\n", o.out);
+        return 1;
+    }
+    if (!asker->points) {
+        printf("no path\n");
+        return 0;
+    }
+    printf("%d\n", asker->n);
+    for (int32_t i = 0; i < asker->n; ++i)
+        printf("%g %g\n", static_cast<double>(asker->points[2 * i]), static_cast<double>(asker->points[2 * i + 1]));
     return 0;
 }
 
@@ -189,5 +324,6 @@ int Dump(int argc, char** argv) {
 
 int glentool_Aimap(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "dump") == 0) return Dump(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "path") == 0) return Path(argc - 1, argv + 1);
     return Usage();
 }

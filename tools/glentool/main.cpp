@@ -13,8 +13,10 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] OUT\n"
-                              "                         build the AI map over a ground: OUT.png and OUT.txt"},
+    {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] OUT\n"
+                              "                         build the AI map over a ground: OUT.png and OUT.txt\n"
+                              "  glentool aimap path [--ground G] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png\n"
+                              "                         ask the AI map for a route, draw it and print its points"},
     {"dad", glentool_Dad, "dad pack FOLDER ARCHIVE pack a host folder into a data archive\n"
                           "  glentool dad build SCRIPT ARCHIVE\n"
                           "                         pack the files a build script names\n"

@@ -1,8 +1,10 @@
-// "glentool aimap dump": the AI map over a flat, a generated and the built
-// battle terrain, as a table of cells and a picture.
+// "glentool aimap": the AI map over a flat, a generated and the built
+// battle terrain, as a table of cells and a picture, its areas, and the
+// routes it answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -87,4 +89,96 @@ TEST(AimapTool, BuildsOverTheBuiltBattleTerrain) {
     long lo = rows[0].height, hi = rows[0].height;
     for (const CellRow& r : rows) lo = std::min(lo, r.height), hi = std::max(hi, r.height);
     EXPECT_LT(lo, hi);  // the land has relief under the map
+    // Its shores are clean enough for the areas to fit their table.
+    ASSERT_EQ(RunTool("aimap dump --ground terrain --areas " + dir.Path() + "/t", &out), 0) << out;
+    const size_t at = out.find(" areas");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int areas = atoi(out.substr(out.rfind(' ', at - 1) + 1).c_str());
+    EXPECT_GE(areas, 1);
+    EXPECT_LE(areas, 255);
+}
+
+TEST(AimapTool, DumpWithAreasPutsTheIdsInTheFlags) {
+    TempDataDir dir;
+    std::string out, header;
+    const std::string base = dir.Path() + "/areas";
+    ASSERT_EQ(RunTool("aimap dump --ground test:7 --areas " + base, &out), 0) << out;
+    EXPECT_NE(out.find(", 2 areas"), std::string::npos) << out;
+    const std::vector<CellRow> rows = Rows(Slurp(base + ".txt"), &header);
+    ASSERT_EQ(rows.size(), 65536u);
+    for (const CellRow& r : rows) {
+        // The land (where the scan starts) is area 1, the lake area 2.
+        ASSERT_EQ(r.flags >> 24, (r.flags & 0x200) ? 2u : 1u) << r.x << "," << r.y;
+    }
+}
+
+// The printed route: the count line, then one "x y" a point.
+static std::vector<std::pair<float, float>> Route(const std::string& out) {
+    std::istringstream in(out);
+    size_t n = 0;
+    in >> n;
+    std::vector<std::pair<float, float>> points;
+    float x, y;
+    while (in >> x >> y) points.push_back({x, y});
+    EXPECT_EQ(points.size(), n) << out;
+    return points;
+}
+
+TEST(AimapTool, PathPrintsTheRouteGoalFirst) {
+    TempDataDir dir;
+    std::string out;
+    const std::string png = dir.Path() + "/route.png";
+    struct Case {
+        const char* ends;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"10.5 10.5 13.5 10.5", "4\n13.5 10.5\n12.5 10.5\n11.5 10.5\n10.5 10.5\n"},
+                          Case{"-3.5 10.5 -1.5 11.5", "4\n-1.5 11.5\n-2.5 11.5\n-2.5 10.5\n-3.5 10.5\n"},
+                          Case{"7.25 7.5 7.75 7", "1\n7.75 7\n"}}) {
+        ASSERT_EQ(RunTool(std::string("aimap path --ground flat:10 ") + c.ends + " " + png, &out), 0) << out;
+        EXPECT_EQ(out, c.expected) << c.ends;
+        EXPECT_EQ(Slurp(png).substr(1, 3), "PNG");
+    }
+    for (const char* bad : {"aimap path 1 2 3 x.png", "aimap path 1 2 3 4", "aimap path --cost 4 1 2 3 4 x.png",
+                            "aimap path 1 2 nan 4 x.png", "aimap path --walls -1 1 2 3 4 x.png",
+                            "aimap path --areas 1 2 3 4 x.png"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad;
+}
+
+TEST(AimapTool, PathGoesRoundTheLakeAndTheWalls) {
+    TempDataDir dir;
+    std::string out, header;
+    ASSERT_EQ(RunTool("aimap dump --ground test:7 " + dir.Path() + "/map", &out), 0) << out;
+    const std::vector<CellRow> rows = Rows(Slurp(dir.Path() + "/map.txt"), &header);
+    ASSERT_EQ(rows.size(), 65536u);
+    // From the lake's west shore to its east: the straight line crosses it.
+    int lakeX0 = 256, lakeX1 = -1, lakeY = -1;
+    for (const CellRow& r : rows)
+        if (r.flags & 0x200) lakeY = lakeY < 0 ? r.y + 25 : lakeY;
+    for (const CellRow& r : rows)
+        if ((r.flags & 0x200) && r.y == lakeY) lakeX0 = std::min(lakeX0, r.x), lakeX1 = std::max(lakeX1, r.x);
+    ASSERT_LT(lakeX0, lakeX1);
+    const std::string ends = std::to_string(lakeX0 - 3) + ".5 " + std::to_string(lakeY) + ".5 " +
+                             std::to_string(lakeX1 + 3) + ".5 " + std::to_string(lakeY) + ".5 ";
+    for (const char* cost : {"0", "1", "3"}) {
+        ASSERT_EQ(RunTool(std::string("aimap path --ground test:7 --walls 7 --cost ") + cost + " " + ends + dir.Path() +
+                              "/round.png",
+                          &out),
+                  0)
+            << out;
+        const std::vector<std::pair<float, float>> points = Route(out);
+        ASSERT_GT(points.size(), size_t(lakeX1 - lakeX0 + 7)) << "cost " << cost;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const int x = static_cast<int>(points[i].first), y = static_cast<int>(points[i].second);
+            ASSERT_EQ(rows[size_t(y * 256 + x)].flags & 0x200, 0u) << "in the lake at " << x << "," << y;
+            if (i > 0) {
+                EXPECT_EQ(std::abs(points[i].first - points[i - 1].first) + std::abs(points[i].second - points[i - 1].second),
+                          1.0f);
+            }
+        }
+    }
+    // Into the lake from dry land: no route.
+    const std::string wet = std::to_string((lakeX0 + lakeX1) / 2) + ".5 " + std::to_string(lakeY) + ".5 ";
+    ASSERT_EQ(RunTool("aimap path --ground test:7 20.5 20.5 " + wet + dir.Path() + "/wet.png", &out), 0) << out;
+    EXPECT_EQ(out, "no path\n");
 }
