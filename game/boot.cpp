@@ -12,7 +12,6 @@
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
-#include "strategy/sim/clan_stat.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/strat_text.h"
 
@@ -35,6 +34,5 @@ void boot_RegisterAll() {
     loc_RegisterPointers();
     stratText_Register();
     clan_Register();
-    clan_RegisterStatKeyword();
-    rm_Register();
+    rm_RegisterStatePointers();
 }

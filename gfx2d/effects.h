@@ -20,6 +20,9 @@ void draw2d_InvertSurface(surface_type* s);
 constexpr uint32_t kFadeTableBytes = 196608;
 void draw2d_AllocFadeTable();
 void draw2d_FreeFadeTable();
+// Forgets the table, the copy and the fade under way without freeing them:
+// a new game state's heap no longer holds them.
+void draw2d_ForgetFade();
 // Starts a fade of the screen surface from a copy of it: in (1) from black
 // up to the picture, out (0) from the picture down to black.
 void draw2d_FadeSurface(int32_t in);

@@ -61,6 +61,13 @@ void draw2d_FreeFadeTable() {
     sTable = nullptr;
 }
 
+void draw2d_ForgetFade() {
+    sTable = nullptr;
+    sCopy = nullptr;
+    sLevel = 256;
+    sDirection = 0;
+}
+
 void draw2d_FadeSurface(int32_t in) {
     const surface_type& s = gSurfaces[gScreenSurface];
     if (!sTable || !s.pixels || s.bytesPerPixel != 2 || s.width <= 0 || s.height <= 0) return;

@@ -59,14 +59,17 @@ TEST(Program, EscapeWithBackspaceQuits) {
               0);
 }
 
-TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
+TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
     TempDataDir dir;
+    gSndcd.ResetCalls();
     EXPECT_EQ(RunWithScript([] {
                   hostHeadless_KeyTap(2, KEY_F1);      // front end: a new campaign
-                  hostHeadless_KeyTap(5, KEY_B);       // strategic game: a battle
+                  hostHeadless_KeyTap(5, KEY_F2);      // strategic game: the shell's battle key
                   hostHeadless_KeyTap(8, KEY_ESCAPE);  // battle: back to the strategic game
-                  hostHeadless_KeyTap(11, KEY_ESCAPE); // strategic game: the front end
-                  hostHeadless_KeyTap(14, KEY_ESCAPE); // front end: quit
+                  hostHeadless_KeyTap(11, KEY_B);      // strategic game: the shared battle key
+                  hostHeadless_KeyTap(14, KEY_ESCAPE); // battle: back again
+                  hostHeadless_KeyTap(17, KEY_ESCAPE); // strategic game: the front end
+                  hostHeadless_KeyTap(20, KEY_ESCAPE); // front end: quit
               }),
               0);
     std::vector<std::string> trace = dir.TraceLines();
@@ -74,34 +77,33 @@ TEST(Program, RunsFromTheIntroThroughEveryStandInAndTracesEachState) {
     for (const std::string& line : trace)
         if (line.find("Kernel: ") != std::string::npos || line.find("Campaign") != std::string::npos)
             states.push_back(line.substr(line.find_first_not_of('\t')));
+    const std::vector<std::string> battle = {
+        "Enter:  Kernel: 3D interlude startup", "Leave:  Kernel: 3D interlude startup - success",
+        "Enter:  Kernel: 3D interlude shutdown", "Leave:  Kernel: 3D interlude shutdown"};
+    auto strategic = [](const char* campaign) {
+        return std::vector<std::string>{"Enter:  Kernel: Resource management startup", campaign,
+                                        "Leave:  Kernel: Resource management startup - success",
+                                        "Enter:  Kernel: Resource management shutdown",
+                                        "Leave:  Kernel: Resource management shutdown"};
+    };
+    const std::vector<std::string> frontEnd = {
+        "Enter:  Kernel: Front end startup", "Leave:  Kernel: Front end startup - success",
+        "Enter:  Kernel: Front end shutdown", "Leave:  Kernel: Front end shutdown"};
     std::vector<std::string> expected = {
         "Enter:  Kernel: Intro startup",
         "Leave:  Kernel: intro startup - FAILED",  // no movie can be played
         "Enter:  Kernel: intro shutdown",
-        "Leave:  Kernel: intro shutdown",
-        "Enter:  Kernel: Front end startup",
-        "Leave:  Kernel: Front end startup - success",
-        "Enter:  Kernel: Front end shutdown",
-        "Leave:  Kernel: Front end shutdown",
-        "Enter:  Kernel: Resource management startup",
-        "Campaign: 61 locations, 61 clans",  // a new campaign one from the data
-        "Leave:  Kernel: Resource management startup - success",
-        "Enter:  Kernel: Resource management shutdown",
-        "Leave:  Kernel: Resource management shutdown",
-        "Enter:  Kernel: 3D interlude startup",
-        "Leave:  Kernel: 3D interlude startup - success",
-        "Enter:  Kernel: 3D interlude shutdown",
-        "Leave:  Kernel: 3D interlude shutdown",
-        "Enter:  Kernel: Resource management startup",
-        "Campaign: 61 locations, 61 clans, resumed",  // from its heap image
-        "Leave:  Kernel: Resource management startup - success",
-        "Enter:  Kernel: Resource management shutdown",
-        "Leave:  Kernel: Resource management shutdown",
-        "Enter:  Kernel: Front end startup",
-        "Leave:  Kernel: Front end startup - success",
-        "Enter:  Kernel: Front end shutdown",
-        "Leave:  Kernel: Front end shutdown"};
+        "Leave:  Kernel: intro shutdown"};
+    expected.insert(expected.end(), frontEnd.begin(), frontEnd.end());
+    const auto fresh = strategic("Campaign: 61 locations, 61 clans");  // a new campaign one from the data
+    const auto resumed = strategic("Campaign: 61 locations, 61 clans, resumed");  // from its heap image
+    for (const auto* part : {&fresh, &battle, &resumed, &battle, &resumed, &frontEnd})
+        expected.insert(expected.end(), part->begin(), part->end());
     EXPECT_EQ(states, expected);
+    // The strategic music is asked for on each start, the resumes too.
+    int strategicMusic = 0;
+    for (size_t i = 0; i < gSndcd.Calls().keptCount; ++i) strategicMusic += gSndcd.Calls().kept[i] == 1;
+    EXPECT_EQ(strategicMusic, 3);
 }
 
 TEST(ProgramDeath, WithoutTheArchiveTheProgramStopsWithAFatalBox) {

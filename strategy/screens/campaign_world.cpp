@@ -3,8 +3,12 @@
 
 #include "kernel/crand.h"
 #include "kernel/kernel.h"
+#include "kernel/numeric.h"
 #include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/clan_stat.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/leader.h"
@@ -25,36 +29,76 @@ void strat_NewCampaignWorld(int campaign) {
     crand_Seed(kStartSeed);
     gScreenLink.campaign = uint8_t(campaign ? 1 : 0);
     rm_SetCampaignMapSize();
+    strat_CampaignFirstStart();
+    strat_CampaignTables();
+    strat_NewCampaignRecords();
+    strat_NewCampaignMap();
+    strat_NewCampaignClans();
+    strat_NewCampaignPeople();
+    strat_StartCampaignTurns();
+}
 
-    // The set-up record, the texts and the leaders' statistics of a start.
+void strat_CampaignFirstStart() {
     screenLink_FirstStartSetup();
     textDb_Load();
     leader_LoadStats(LEADER_DEFAULT_SEED);
     leader_ScaleStats();
-    clan_CreateLocationLists();
+}
 
-    // The new campaign itself.
+void strat_CampaignTables() {
+    gBattleList.Reset();
+    gEventList.Reset();
+    clan_CreateAll();
+}
+
+void strat_NewCampaignRecords() {
     leader_CreateAll();
     territory_AllocTables();
     textDb_Load();
+}
+
+void strat_NewCampaignMap() {
     rm_LoadMapLayers(0);
     rm_LoadResourceLayer();
     territory_CountLandTypes();
     calendar_Init();
+    gCalendar.newDay = 0;
+}
+
+void strat_NewCampaignClans() {
     territory_Init();
     clan_InitRelations();
-    rm_SetPlayerClan(campaign ? CAMPAIGN2_FIRST : gScreenLink.playerClan);
+    rm_SetPlayerClan(gScreenLink.campaign ? CAMPAIGN2_FIRST : gScreenLink.playerClan);
     rm_InitTypeTables();
     loc_CreateStartLocations();
-    rm_MakeClanLocationCurrent(gStrat.currentClan);
-    news_Log = new news_system();
+}
 
+void strat_NewCampaignPeople() {
+    rm_MakeClanLocationCurrent(gStrat.currentClan);
+    rm_RunScreenDataScript();
+    news_Log = new news_system();
+    route_InitCampaign();
+}
+
+void strat_StartCampaignTurns() {
     clan_BuildTurnTable();
+    rm_ScheduleInitialEvents();
+    loc_BuildNeighbourLists();
+    for (int clan = clan_CampaignFirst(); clan <= clan_CampaignLast(); ++clan) {
+        CClanData* data = gClanDataTable ? gClanDataTable[clan] : nullptr;
+        if (!data) continue;
+        data->clan = clan;
+        data->RateLocations();
+    }
     loc_CheckSamePlace();
 }
 
 void strat_FreeCampaignWorld() {
     territory_FreeTables();
+    strat_FreeCampaignRecords();
+}
+
+void strat_FreeCampaignRecords() {
     rm_FreeTextAndLeaders();
     loc_DeleteAll();
     clan_FreeLocationLists();
@@ -64,14 +108,18 @@ void strat_FreeCampaignWorld() {
         if (layer) gKernel->Free(layer);
         layer = nullptr;
     }
+    if (gMapImage) gKernel->Free(gMapImage);
+    gMapImage = nullptr;
     gStrat.currentLocation = nullptr;
     gStrat.locationCount = 0;
     gStrat.locationChanged = 0;
 }
 
 void rm_SetPlayerClan(int clan) {
-    gStrat.currentClan = uint8_t(clan);
+    gStrat.currentClan = num_Narrow<uint8_t>(clan);
     clan_ReinitForCurrentClan();
+    gEconomyRecompute = 1;
+    gRmState.clanChosen = 1;
 }
 
 int rm_MakeClanLocationCurrent(int clan) {

@@ -8,11 +8,17 @@
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan_types.h"
+#include "strategy/sim/rm_random.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/territory.h"
 
+uint16_t* gMapImage = nullptr;
+
 namespace {
+
+uint16_t sClanColours[CLAN_LAST + 1];
 
 [[noreturn]] void BadMapFile(const char* path, const char* why) {
     char text[320];
@@ -98,6 +104,23 @@ void rm_LoadMapLayers(int loading) {
     LoadImage(kResourcePalettePath, 1, nullptr, 0, 0);
     LoadImage(paths[0], 3, loading ? nullptr : layers[MAP_LAYER_HEIGHT], 1);
     LoadImage(paths[2], 2, loading ? nullptr : layers[2], 0);
+    // The image is coloured when a map screen is entered; a loaded heap
+    // image already holds it.
+    if (!loading) gMapImage = static_cast<uint16_t*>(gKernel->AllocUp(cells * 2));
+    mapView_RandomClanColours();
+}
+
+void mapView_RandomClanColours() {
+    // Nothing reads the colours, but the draws are part of the strategic
+    // generator's sequence: the start relations come after them.
+    for (int clan = CLAN_FIRST; clan <= CLAN_LAST; ++clan) {
+        const uint32_t r = rm_Random() & 31, g = rm_Random() & 63, b = rm_Random() & 31;
+        sClanColours[clan] = uint16_t(r << 11 | g << 5 | b);
+    }
+}
+
+uint16_t mapView_RandomClanColour(int clan) {
+    return clan >= CLAN_FIRST && clan <= CLAN_LAST ? sClanColours[clan] : 0;
 }
 
 void rm_LoadResourceLayer() {

@@ -7,10 +7,15 @@
 #include "strategy/sim/map_files.h"
 
 // Reads the campaign's three map images into layers 1 to 3 (allocating the
-// five layers first, unless loading: a loaded heap image already holds
-// them, and only the palettes are read) and the four palettes.  Images that
-// do not fit the campaign's map, and territory numbers above 68, are fatal.
+// five layers first and the map image after, unless loading: a loaded heap
+// image already holds them, and only the palettes are read) and the four
+// palettes, then draws the clans' colours.  Images that do not fit the
+// campaign's map, and territory numbers above 68, are fatal.
 void rm_LoadMapLayers(int loading);
+// Three draws of the strategic generator for each clan 1 to 68, kept as a
+// 565 colour (low 5, 6 and 5 bits).
+void mapView_RandomClanColours();
+uint16_t mapView_RandomClanColour(int clan);
 // Reads the campaign's resource file into layer 4; land types above 10 are
 // fatal.
 void rm_LoadResourceLayer();

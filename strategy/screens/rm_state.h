@@ -1,9 +1,66 @@
 // rm_state.h -- the strategic game's game state (6, and the requests 12 and
-// 13 that its startup turns into 6).
+// 13 that its startup turns into 6): starting a campaign, resuming one after
+// a battle, ending one, and the state that travels with it.
 #pragma once
+
+#include <cstdint>
+
+class loc_eco;
+class CClanData;
+class CArmyReferenceList;
 
 void rm_Startup();
 void rm_Update();
 void rm_Shutdown();
-// Registers the strategic game's pointer variables for state 6.
-void rm_Register();
+// Registers the pointer variables of state 6 that travel in its heap image
+// and the data script's "clan_stat" statement.
+void rm_RegisterStatePointers();
+// The pointer variables alone, with the kernel in use (a test's second
+// kernel that must read the first one's images).
+void rm_RegisterStateVariables();
+
+// A new campaign on the running campaign's map; 1.
+int rm_NewCampaign();
+// Gives the campaign back (tables, screen graphics, texts and leaders,
+// locations); 1.
+int rm_FreeCampaign();
+// The screens' state a new or loaded campaign starts from.
+void rm_ResetInterfaceState();
+// The 800 x 600 16-bit mode; an undecided pixel form is taken from it.
+void rm_SetDisplayMode();
+// Map view and selection as a campaign starts; the next frame enters the
+// campaign map.
+void rm_ResetView();
+// The map view centred on the location at zoom 0.54 (null: nothing).
+void mapView_CentreOnLocation(const loc_eco* location);
+void rm_HideSystemCursor();
+void rm_ShowSystemCursor();
+
+// Kept outside the kernel heap, so that they survive the change of state.
+constexpr int RM_SLOT_NAME_SIZE = 80;
+struct rm_CampaignState {
+    uint8_t loadRequested;  // state 12 seen, until the load succeeds
+    uint8_t resumed;        // back from a battle: the next frame redraws all
+    uint8_t clanChosen;     // saved with a game, read by nothing else
+    // The second copies of the map size, and the map scale.
+    int32_t mapWidth2;
+    int32_t mapHeight2;
+    float mapScale;
+    // 407 x 406 from a view reset, 0 when a map screen is entered.
+    uint16_t mapPanelWidth;
+    uint16_t mapPanelHeight;
+    // "savedata\games\slotx", the slot's digit in place of the x.
+    char slotName[RM_SLOT_NAME_SIZE];
+};
+extern rm_CampaignState gRmState;
+
+// Pointer variables of state 6 (the layers and the news log are the
+// simulation's own): the location spy mode shows, the current screen's
+// 960,000-byte background (the kit's background), the map image, and the
+// clan data and army reference tables of 69 entries.
+extern loc_eco* gSpyModeLocation;
+extern uint16_t* gMapImage;
+extern CClanData** gClanDataTable;
+extern CArmyReferenceList** gArmyRefTable;
+constexpr int RM_CLAN_TABLE_ENTRIES = 69;
+constexpr uint32_t RM_BACKGROUND_BYTES = 960000;

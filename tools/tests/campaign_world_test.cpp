@@ -21,6 +21,7 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/eco_horizon.h"
@@ -50,6 +51,7 @@ void RegisterStrategicPointers() {
     loc_RegisterPointers();
     stratText_Register();
     clan_Register();
+    rm_RegisterStateVariables();
 }
 
 class CampaignWorld : public ::testing::Test {

@@ -1,0 +1,337 @@
+// The strategic game state on the data builder's data: both campaigns as
+// their startups begin them, a resume after a battle, a load that cannot be
+// done, the shell's state keys, and the kernel loop through a failed load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/runtime/ai_data.h"
+#include "game/boot.h"
+#include "game/strat_boot.h"
+#include "gfx2d/background.h"
+#include "gfx2d/spritebank.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "platform/cdmusic/cd_music.h"
+#include "platform/display/display.h"
+#include "platform/host/keys.h"
+#include "strategy/screens/campaign_world.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/clan_locations.h"
+#include "strategy/sim/clan_types.h"
+#include "strategy/sim/leader.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/news.h"
+#include "strategy/sim/rm_random.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "testsupport/test_env.h"
+#include "tools/databuild/databuild.h"
+
+namespace {
+
+constexpr int kNoPrevious = STATE_NONE;
+
+class RmState : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        boot_RegisterAll();
+        gDir = new TempDataDir();
+        std::string error;
+        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
+        EXPECT_TRUE(gBuilt) << error;
+    }
+    static void TearDownTestSuite() {
+        delete gDir;
+        gDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(gBuilt);
+        gPixelFormat = 2;
+        display_StartHeadless(800, 600);
+        mKernel.ResetStates();
+        mKernel.Reset();
+        screenLink_Reset();
+        strat_ResetState();
+        gRmState = {};
+        std::memset(keyState, 0, 256);
+        dad_Init();
+        dad_OpenArchive();
+        ai_LoadModelTypes();
+        boot_CopyStrategicTypes();
+        gSndcd.ResetCalls();
+    }
+    void TearDown() override {
+        // Ending the campaign for anything but a battle gives it all back.
+        mKernel.SetState(STATE_FRONTEND);
+        rm_Shutdown();
+        mKernel.Reset();
+        mKernel.ResetStates();
+        dad_CloseArchive();
+        screenLink_Reset();
+        strat_ResetState();
+        gDisplay.Destroy();
+        gPixelFormat = 2;
+        std::memset(keyState, 0, 256);
+    }
+
+    // The kernel's request as it comes: a state after a previous one.
+    void Enter(int previous, int state) {
+        mKernel.SetState(previous);
+        mKernel.SetState(state);
+        rm_Startup();
+    }
+
+    bool InHeap(const void* p) const { return mKernel.Contains(p) != 0; }
+
+    static TempDataDir* gDir;
+    static bool gBuilt;
+    HeadlessHostScope mHost;
+    CKernel& mKernel = kernel_Create();
+};
+TempDataDir* RmState::gDir = nullptr;
+bool RmState::gBuilt = false;
+
+TEST_F(RmState, BothCampaignsStartOnTheirOwnMapsWithTheirOwnClans) {
+    const struct {
+        int state;
+        int width, height, playerClan, locations, firstClan, lastClan;
+    } cases[] = {
+        {STATE_STRATEGIC, 712, 843, 3, 61, 1, 61},
+        {STATE_NEW_CAMPAIGN_2, 839, 1003, 62, 7, 62, 68},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        Enter(kNoPrevious, c.state);
+        ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+        EXPECT_EQ(gScreenLink.campaign, c.state == STATE_NEW_CAMPAIGN_2 ? 1 : 0);
+        EXPECT_EQ(gScreenLink.mapWidth, c.width);
+        EXPECT_EQ(gScreenLink.mapHeight, c.height);
+        EXPECT_EQ(gRmState.mapWidth2, c.width);
+        EXPECT_EQ(gRmState.mapHeight2, c.height);
+        EXPECT_EQ(gRmState.mapScale, 1.0f);
+        EXPECT_EQ(clan_CampaignFirst(), c.firstClan);
+        EXPECT_EQ(clan_CampaignLast(), c.lastClan);
+        EXPECT_EQ(strat_CountLocations(), c.locations);
+        EXPECT_EQ(gStrat.currentClan, c.playerClan);
+        ASSERT_NE(gStrat.currentLocation, nullptr);
+        EXPECT_EQ(gStrat.currentLocation->clan, c.playerClan);
+        EXPECT_EQ(gScreenLink.playerClan, 3);  // the set-up record's, also in campaign two
+
+        // What the screens start from: the map first, the view on the
+        // player's location, the pixel form from the mode, the music.
+        EXPECT_EQ(gPendingScreen, 1);
+        EXPECT_EQ(gCalendarRunning, 1);
+        EXPECT_EQ(gRmState.resumed, 0);
+        EXPECT_EQ(gRmState.mapPanelWidth, 407);
+        EXPECT_EQ(gRmState.mapPanelHeight, 406);
+        EXPECT_EQ(gMapView.centreX, float(gStrat.currentLocation->mapX));
+        EXPECT_EQ(gMapView.centreY, float(gStrat.currentLocation->mapY));
+        EXPECT_EQ(gMapView.zoom, 0.54f);
+        EXPECT_EQ(gMapView.hoveredTerritory, 255);
+        EXPECT_EQ(gPixelFormat, 1);
+        EXPECT_EQ(gSndcd.Calls().lastMusic, 1);
+        EXPECT_GT(gResidentFrames, 0);
+        EXPECT_EQ(gWorkforceMapMode, 2);
+
+        // The state's heap blocks, each of its size.
+        ASSERT_TRUE(InHeap(gBackground));
+        ASSERT_TRUE(InHeap(gMapImage));
+        EXPECT_EQ(gMapImage[c.width * c.height - 1], 0);
+        ASSERT_TRUE(InHeap(gClanDataTable));
+        ASSERT_TRUE(InHeap(gArmyRefTable));
+        for (int i = 0; i < RM_CLAN_TABLE_ENTRIES; ++i) {
+            EXPECT_EQ(gClanDataTable[i], nullptr);
+            EXPECT_EQ(gArmyRefTable[i], nullptr);
+        }
+        EXPECT_NE(clan_LocationList(c.playerClan), nullptr);
+        EXPECT_NE(news_Log, nullptr);
+        mKernel.CheckHeap();
+
+        // A new campaign (F8) ends this one first.
+        mKernel.SetState(STATE_NEW_CAMPAIGN_2);
+        rm_Shutdown();
+        EXPECT_EQ(gStrat.currentLocation, nullptr);
+        EXPECT_EQ(gBackground, nullptr);
+        EXPECT_EQ(gMapImage, nullptr);
+        EXPECT_EQ(gClanDataTable, nullptr);
+        EXPECT_EQ(gFrameHeaders, nullptr);
+        EXPECT_EQ(gScreenLink.mapLayers[0], nullptr);
+        mKernel.Reset();
+    }
+    std::vector<std::string> lines = gDir->TraceLines();
+    int campaigns = 0;
+    for (const std::string& line : lines)
+        campaigns += line == "Campaign: 61 locations, 61 clans" || line == "Campaign: 7 locations, 7 clans";
+    EXPECT_EQ(campaigns, 2);
+}
+
+// The clans' colours take 204 draws of the strategic generator as the map
+// is read, before the start relations draw theirs.
+TEST_F(RmState, TheClanColoursDrawTwoHundredAndFourNumbersBeforeTheRelations) {
+    constexpr uint32_t kSeed = 4242;
+    rm_SetRandomSeed(kSeed);
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    rm_SetRandomSeed(kSeed);
+    for (int clan = 1; clan <= 68; ++clan) {
+        const uint32_t r = rm_Random() & 31, g = rm_Random() & 63, b = rm_Random() & 31;
+        EXPECT_EQ(mapView_RandomClanColour(clan), uint16_t(r << 11 | g << 5 | b)) << clan;
+    }
+    auto relations = [] {
+        std::vector<float> all;
+        for (int i = 1; i <= 61; ++i)
+            for (int j = 1; j <= 61; ++j) all.push_back(clan_Get(i)->relation[j - 1]);
+        return all;
+    };
+    const std::vector<float> started = relations();
+    // The same draws again: the relations come out as the start made them.
+    rm_SetRandomSeed(kSeed);
+    for (int i = 0; i < 204; ++i) rm_Random();
+    clan_InitRelations();
+    EXPECT_EQ(relations(), started);
+    // Without the colours' draws they would not.
+    rm_SetRandomSeed(kSeed);
+    clan_InitRelations();
+    EXPECT_NE(relations(), started);
+}
+
+TEST_F(RmState, AResumeAfterABattleKeepsEveryPointerAndByteAndRedrawsAll) {
+    for (int state : {STATE_STRATEGIC, STATE_NEW_CAMPAIGN_2}) {
+        SCOPED_TRACE(state);
+        Enter(kNoPrevious, state);
+        ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+        const int campaign = gScreenLink.campaign;
+        const uint32_t cells = uint32_t(gScreenLink.mapWidth) * uint32_t(gScreenLink.mapHeight);
+        // Marks in the blocks the screens fill, to see them come back.
+        uint16_t* background = const_cast<uint16_t*>(gBackground);
+        for (uint32_t i = 0; i < RM_BACKGROUND_BYTES / 2; ++i) background[i] = uint16_t(i * 7);
+        for (uint32_t i = 0; i < cells; ++i) gMapImage[i] = uint16_t(i * 3);
+        gSpyModeLocation = gStrat.currentLocation->next;
+        const std::vector<const void*> pointers = {
+            gStrat.currentLocation, gBackground, gMapImage, gClanDataTable, gArmyRefTable, gSpyModeLocation,
+            news_Log, gClanLocations, gClanTable, gLeaderArray, gScreenLink.mapLayers[0],
+            gScreenLink.mapLayers[1], gScreenLink.mapLayers[2], gScreenLink.mapLayers[3],
+            gScreenLink.mapLayers[4]};
+        const std::vector<uint8_t> territories(gScreenLink.mapLayers[1], gScreenLink.mapLayers[1] + cells);
+        const std::string location = gStrat.currentLocation->name;
+
+        // Into a battle: nothing is freed, the kernel keeps the heap image.
+        mKernel.SetState(STATE_BATTLE);
+        rm_Shutdown();
+        EXPECT_EQ(gStrat.currentLocation, pointers[0]);
+        mKernel.SwapHeap(0, 1);
+        mKernel.SetState(STATE_STRATEGIC);
+        mKernel.SwapHeap(1, 0);
+        gSndcd.ResetCalls();
+        rm_Startup();
+
+        ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+        EXPECT_EQ(gRmState.resumed, 1);
+        EXPECT_EQ(gScreenLink.campaign, campaign);
+        EXPECT_EQ(uint32_t(gScreenLink.mapWidth) * uint32_t(gScreenLink.mapHeight), cells);
+        const std::vector<const void*> after = {
+            gStrat.currentLocation, gBackground, gMapImage, gClanDataTable, gArmyRefTable, gSpyModeLocation,
+            news_Log, gClanLocations, gClanTable, gLeaderArray, gScreenLink.mapLayers[0],
+            gScreenLink.mapLayers[1], gScreenLink.mapLayers[2], gScreenLink.mapLayers[3],
+            gScreenLink.mapLayers[4]};
+        EXPECT_EQ(after, pointers);
+        bool same = true;
+        for (uint32_t i = 0; i < RM_BACKGROUND_BYTES / 2; ++i) same = same && gBackground[i] == uint16_t(i * 7);
+        for (uint32_t i = 0; i < cells; ++i) same = same && gMapImage[i] == uint16_t(i * 3);
+        EXPECT_TRUE(same);
+        EXPECT_EQ(std::vector<uint8_t>(gScreenLink.mapLayers[1], gScreenLink.mapLayers[1] + cells), territories);
+        EXPECT_EQ(std::string(gStrat.currentLocation->name), location);
+        EXPECT_EQ(gSndcd.Calls().lastMusic, 1);
+        mKernel.CheckHeap();
+
+        mKernel.SetState(STATE_FRONTEND);
+        rm_Shutdown();
+        mKernel.Reset();
+        gRmState.resumed = 0;
+    }
+}
+
+TEST_F(RmState, ALoadThatFailsGoesToStateTwoAndTheNextStartIsANewCampaign) {
+    std::snprintf(gRmState.slotName, sizeof gRmState.slotName, "savedata\\games\\slot1");
+    Enter(STATE_STRATEGIC, STATE_LOAD_GAME);
+    EXPECT_EQ(mKernel.State(), STATE_FAILED);
+    EXPECT_EQ(gStrat.currentLocation, nullptr);
+    // The request does not outlive the failure: a start from the front end
+    // begins a campaign rather than trying the slot again.
+    EXPECT_EQ(gRmState.loadRequested, 0);
+    mKernel.SetState(STATE_FRONTEND);
+    rm_Shutdown();
+    mKernel.Reset();
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    EXPECT_EQ(mKernel.State(), STATE_STRATEGIC);
+    EXPECT_EQ(strat_CountLocations(), 61);
+}
+
+TEST_F(RmState, ShellAndSharedKeysRequestTheirStatesFromThePass) {
+    const struct {
+        const char* what;
+        std::vector<int> keys;
+        int state;
+    } cases[] = {
+        {"nothing", {}, STATE_STRATEGIC},
+        {"F8: campaign two", {KEY_F8}, STATE_NEW_CAMPAIGN_2},
+        {"F2: a battle", {KEY_F2}, STATE_BATTLE},
+        {"B: a battle", {KEY_B}, STATE_BATTLE},
+        {"Escape: the front end", {KEY_ESCAPE}, STATE_FRONTEND},
+        {"Escape with Backspace: left to the kernel's quit", {KEY_ESCAPE, KEY_BACK}, STATE_STRATEGIC},
+    };
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mKernel.SetState(STATE_STRATEGIC);
+        std::memset(keyState, 0, 256);
+        rm_Update();  // every key up: each press below is new
+        for (int k : c.keys) keyState[k] = 0x80;
+        rm_Update();
+        EXPECT_EQ(mKernel.State(), c.state);
+    }
+    // A key held as the state starts does nothing until pressed again.
+    std::memset(keyState, 0, 256);
+    keyState[KEY_B] = 0x80;
+    mKernel.SetState(STATE_STRATEGIC);
+    rmScreen_GlobalKeysStart();
+    rm_Update();
+    EXPECT_EQ(mKernel.State(), STATE_STRATEGIC);
+}
+
+// The kernel loop: the front end asks for a load, the load fails, the
+// failed state leads back to the front end, which then quits.
+int gFrontEndEntries = 0;
+void FrontEndStartup() { ++gFrontEndEntries; }
+void FrontEndUpdate() { gKernel->SetState(gFrontEndEntries == 1 ? STATE_LOAD_GAME : STATE_QUIT); }
+void IntroStartup() { gKernel->SetState(STATE_FRONTEND); }
+
+TEST_F(RmState, TheKernelLoopTakesAFailedLoadThroughStateTwoToTheFrontEnd) {
+    gFrontEndEntries = 0;
+    KernelProgram program;
+    program.intro = {IntroStartup, nullptr, nullptr};
+    program.frontEnd = {FrontEndStartup, FrontEndUpdate, nullptr};
+    program.strategic = {rm_Startup, rm_Update, rm_Shutdown};
+    mKernel.Run(program);
+    EXPECT_EQ(gFrontEndEntries, 2);
+    std::vector<std::string> states;
+    for (const std::string& line : gDir->TraceLines())
+        if (line.find("Resource management") != std::string::npos || line.find("no game state") != std::string::npos)
+            states.push_back(line.substr(line.find_first_not_of('\t')));
+    ASSERT_GE(states.size(), 4u);
+    const std::vector<std::string> tail(states.end() - 4, states.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Leave:  Kernel: Resource management startup - FAILED",
+                                              "Enter:  Kernel: Resource management shutdown",
+                                              "Leave:  Kernel: Resource management shutdown",
+                                              "Kernel: no game state 2, going to state 4"}));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// rm_campaign.cpp -- a new campaign in the game's order, the screens' state
+// a campaign starts from, the view reset, the display mode and the cursor,
+// and the end of a campaign.
+#include <cstring>
+
+#include "gfx2d/background.h"
+#include "gfx2d/effects.h"
+#include "gfx2d/font.h"
+#include "gfx2d/spritebank.h"
+#include "kernel/kernel.h"
+#include "platform/display/display.h"
+#include "platform/host/host.h"
+#include "platform/host/input.h"
+#include "strategy/screens/campaign_world.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/territory.h"
+
+namespace {
+
+constexpr const char* kResidentBank = "hollo\\data\\graphics\\sprites\\base\\basesprs.bin";
+constexpr int32_t kProgramCursor = 0xF0;
+constexpr uint16_t kMapPanelWidth = 407, kMapPanelHeight = 406;
+constexpr float kLocationZoom = 0.54f;
+constexpr uint8_t kNoTerritory = 255;
+constexpr uint32_t kGreen565Bit = 0x400;
+
+}  // namespace
+
+int rm_NewCampaign() {
+    gRmState.resumed = 0;
+    gCalendarRunning = 1;
+    draw2d_InitFont();
+    rm_ResetInterfaceState();
+    strat_NewCampaignRecords();
+    gInput.HideCursor();
+    draw2d_LoadSpriteBank(kResidentBank);
+    mapView_LoadWallTexture();
+    strat_NewCampaignMap();
+    rmScreen_GraphSetColours();
+    gGraphType = 0;
+    gGraphWord = 0;
+    gWorkforceMapMode = 2;
+    gPlaceStrongholdMode = 0;
+    strat_NewCampaignClans();
+    rm_ResetView();
+    strat_NewCampaignPeople();
+    gDisplay.SetCursorResource(kProgramCursor);
+    gInput.ShowCursor();
+    return 1;
+}
+
+void rm_ResetInterfaceState() {
+    gTextEntryActive = 0;
+    gPagesShowing = 0;
+    gScreenLink.fastMode = 0;
+    gPageHold = 0;
+    gScreenLink.daySkip = 0;
+    gMapView.resourceView = 0;
+    gEconomyRecompute = 0;
+    gClanTurnPosition = 0;
+    gClanTurnCounter = 0;
+    rmScreen_ResetBackgroundTable();
+    gMapView.hoveredTerritory = kNoTerritory;
+    gMapView.shading = 1;
+    gMapView.relationTint = 1;
+    gMapView.names = 1;
+    gMapView.markers = 1;
+    gMapView.caravans = 1;
+    gBackground = static_cast<uint16_t*>(gKernel->AllocUp(RM_BACKGROUND_BYTES));
+    gBuildingPanelMode = 0;
+    gMilitaryBoxCount = 0;
+    event_ResetQueue();
+}
+
+void rm_SetDisplayMode() {
+    gDisplay.SetMode(800, 600, 16);
+    if (gPixelFormat == 2) gPixelFormat = (gModeTable[gModeIndex].greenMask & kGreen565Bit) ? 1 : 0;
+}
+
+void rm_ResetView() {
+    gMapView.pickedKind = 0;
+    draw2d_ForgetFade();
+    gRmState.mapPanelWidth = kMapPanelWidth;
+    gRmState.mapPanelHeight = kMapPanelHeight;
+    gMapView.centreX = float(gScreenLink.mapWidth / 2);
+    gMapView.centreY = float(gScreenLink.mapHeight / 2);
+    gPendingScreen = 1;
+}
+
+void mapView_CentreOnLocation(const loc_eco* location) {
+    if (!location) return;
+    gMapView.centreX = float(location->mapX);
+    gMapView.centreY = float(location->mapY);
+    gMapView.zoom = kLocationZoom;
+    mapView_ClampCentre();
+}
+
+void rm_HideSystemCursor() {
+    while (host_ShowCursor(false) >= 0) {
+    }
+}
+
+void rm_ShowSystemCursor() {
+    while (host_ShowCursor(true) < 0) {
+    }
+}
+
+int rm_FreeCampaign() {
+    territory_FreeTables();
+    draw2d_FreeSpriteBanks();
+    if (gBackground) gKernel->Free(const_cast<uint16_t*>(gBackground));
+    gBackground = nullptr;
+    strat_FreeCampaignRecords();
+    // The kernel empties the heap after: nothing may point into it.
+    gSpyModeLocation = nullptr;
+    if (gClanDataTable) gKernel->Free(gClanDataTable);
+    if (gArmyRefTable) gKernel->Free(gArmyRefTable);
+    gClanDataTable = nullptr;
+    gArmyRefTable = nullptr;
+    return 1;
+}

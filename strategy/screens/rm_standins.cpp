@@ -1,0 +1,113 @@
+// rm_standins.cpp -- the strategic game's stand-ins for the parts of the
+// program that do not exist yet, one section each; every section is
+// replaced whole when its part is built.
+#include "strategy/screens/rm_standins.h"
+
+#include "kernel/kernel.h"
+#include "platform/host/keys.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/sim/clan_locations.h"
+#include "strategy/sim/screen_link.h"
+
+// ---- events and the battle list ----
+CBattleList gBattleList;
+CRMEventList gEventList;
+void CBattleList::Reset() {}
+void CBattleList::Process() {}
+void CRMEventList::Reset() {}
+void rm_ScheduleInitialEvents() {}
+
+// ---- clan data and army references ----
+void CClanData::RateLocations() {}
+void clan_CreateAll() { clan_CreateLocationLists(); }
+
+// ---- routes ----
+void route_InitCampaign() {}
+void route_Shutdown() {}
+void loc_BuildNeighbourLists() {}
+
+// ---- sound ----
+void bsnd_LoadScreenBank() {}
+void bsnd_Play(int32_t, int32_t, float) {}
+
+// ---- save games ----
+int rm_LoadGame(const char*) { return 0; }
+
+// ---- tabs and hotspots ----
+void rmScreen_TabsInit() {}
+int rmScreen_TabsUpdate() { return 0; }
+void rmScreen_HotspotClear() {}
+void rmScreen_HotspotSetScreenCallbacks() {}
+
+// ---- text entry ----
+uint8_t gTextEntryActive = 0;
+void rmScreen_TextEntryKey() {}
+
+// ---- keys ----
+namespace {
+bool sEscapeHeld = false;
+bool sBattleKeyHeld = false;
+
+// Escape with Backspace is the kernel's quit, not a way back.
+bool EscapeAlone() { return key_Held(keyState, KEY_ESCAPE) && !key_Held(keyState, KEY_BACK); }
+}  // namespace
+
+void rmScreen_GlobalKeysStart() {
+    sEscapeHeld = EscapeAlone();
+    sBattleKeyHeld = key_Held(keyState, KEY_B);
+}
+
+void rmScreen_GlobalKeys() {
+    const bool escape = EscapeAlone(), battleKey = key_Held(keyState, KEY_B);
+    if (escape && !sEscapeHeld) gKernel->SetState(STATE_FRONTEND);
+    else if (battleKey && !sBattleKeyHeld) gKernel->SetState(STATE_BATTLE);
+    sEscapeHeld = escape;
+    sBattleKeyHeld = battleKey;
+}
+
+// ---- event pages ----
+void event_ResetQueue() {}
+int event_QueueCount() { return 0; }
+void event_Input() {}
+void event_DrawFrame() {}
+
+// ---- map view, image, overlays and input ----
+mapView_State gMapView;
+void mapView_ClampCentre() {}
+void mapView_MouseInput() {}
+void mapView_ColourTerritories(int) {}
+void mapView_LoadWallTexture() {}
+
+// ---- status bars, panel bodies and portraits ----
+void rmScreen_ClanStatusBar(loc_eco*, int) {}
+void rmScreen_TownStatusBar(loc_eco*, int) {}
+void rmScreen_MilitaryLoadPortraits() {}
+int32_t gBuildingPanelMode = 0;
+int32_t gMilitaryBoxCount = 0;
+
+// ---- economy graph and workforce screen ----
+void rmScreen_GraphSetColours() {}
+int32_t gGraphType = 0, gGraphWord = 0;
+int32_t gWorkforceMapMode = 0;
+int32_t gPlaceStrongholdMode = 0;
+
+// ---- daily step ----
+void rm_TimeStep() {}
+uint8_t gEconomyRecompute = 0;
+int32_t gClanTurnPosition = 0, gClanTurnCounter = 0;
+
+// ==== frame and panels: replaced by their own files ====
+// The frame runs the shared keys and the battle list and shows the back
+// image as it is.
+uint8_t gPendingScreen = 0;
+uint8_t gPagesShowing = 0;
+uint8_t gPageHold = 0;
+uint8_t gCalendarRunning = 0;
+
+int rmScreen_Frame() {
+    if (!gTextEntryActive && !gPagesShowing && !gScreenLink.fastMode && !gPageHold) rmScreen_GlobalKeys();
+    gBattleList.Process();
+    return 1;
+}
+
+void rmScreen_ResetBackgroundTable() {}

@@ -1,0 +1,121 @@
+// rm_standins.h -- what the strategic game calls of parts of the program
+// that do not exist yet.  Each section stands in for one of them and does
+// the least its callers need; each is replaced whole by the real thing.
+#pragma once
+
+#include <cstdint>
+
+class loc_eco;
+
+// ---- events and the battle list ----
+// The pending battles and missions; processed every frame.
+class CBattleList {
+public:
+    void Reset();
+    void Process();
+};
+// The timed campaign events.
+class CRMEventList {
+public:
+    void Reset();
+};
+extern CBattleList gBattleList;
+extern CRMEventList gEventList;
+// The first campaign events.
+void rm_ScheduleInitialEvents();
+
+// ---- clan data and army references ----
+// A clan's spies, scouts and messengers and its rating of its locations.
+class CClanData {
+public:
+    void RateLocations();
+    int32_t clan = 0;
+};
+// The armies a clan holds.
+class CArmyReferenceList;
+// Fills the three per-clan tables for clans 0 to 68: the location lists
+// are made; clan data and army references stay null until they exist.
+void clan_CreateAll();
+
+// ---- routes ----
+void route_InitCampaign();
+void route_Shutdown();
+// Every location's list of neighbours.
+void loc_BuildNeighbourLists();
+
+// ---- sound ----
+// The 2D screens' samples (button, arrow, toggle, page, horse, sheep, cow).
+void bsnd_LoadScreenBank();
+void bsnd_Play(int32_t slot, int32_t variants, float volume);
+
+// ---- save games ----
+// Loads the slot into the strategic game: 1, or 0 when it cannot (no game
+// can be loaded yet, so always 0).
+int rm_LoadGame(const char* slotName);
+
+// ---- tabs and hotspots ----
+void rmScreen_TabsInit();
+// The screen a tab asks for (1-12), a negative value while a wipe runs,
+// else 0.
+int rmScreen_TabsUpdate();
+void rmScreen_HotspotClear();
+void rmScreen_HotspotSetScreenCallbacks();
+
+// ---- text entry ----
+extern uint8_t gTextEntryActive;
+void rmScreen_TextEntryKey();
+
+// ---- keys ----
+// The keys every screen shares: Escape (with Backspace up: Escape with
+// Backspace quits) goes back to the front end, B fights a battle.  Each
+// acts on its press; the startup takes the keys held as it starts, so a
+// key held across the change of state does nothing.
+void rmScreen_GlobalKeys();
+void rmScreen_GlobalKeysStart();
+
+// ---- event pages ----
+// The queue of pages stays empty.
+void event_ResetQueue();
+int event_QueueCount();
+void event_Input();
+void event_DrawFrame();
+
+// ---- map view, image, overlays and input ----
+struct mapView_State {
+    float centreX, centreY;  // map cells
+    float zoom;              // map cells per view pixel
+    // Display switches.
+    uint8_t resourceView, shading, relationTint, names, markers, caravans, armiesHidden, sixth;
+    // Selection: the picked kind (0 location, 1 army, 2 caravan, 4
+    // building, 5 spy) and the hovered territory (255 none).
+    int32_t pickedKind;
+    uint8_t hoveredTerritory;
+};
+extern mapView_State gMapView;
+void mapView_ClampCentre();
+void mapView_MouseInput();
+void mapView_ColourTerritories(int clan);
+// The wall texture is read by no drawing.
+void mapView_LoadWallTexture();
+
+// ---- status bars, panel bodies and portraits ----
+void rmScreen_ClanStatusBar(loc_eco* location, int clan);
+void rmScreen_TownStatusBar(loc_eco* location, int clan);
+void rmScreen_MilitaryLoadPortraits();
+// The building panel's mode and the military screen's box ring count.
+extern int32_t gBuildingPanelMode;
+extern int32_t gMilitaryBoxCount;
+
+// ---- economy graph and workforce screen ----
+void rmScreen_GraphSetColours();
+extern int32_t gGraphType, gGraphWord;
+extern int32_t gWorkforceMapMode;
+extern int32_t gPlaceStrongholdMode;
+
+// ---- daily step ----
+// The simulation's per-frame step: nothing yet, so the date runs and the
+// economy waits.
+void rm_TimeStep();
+// The economy's recompute request and the clan turn position and counter.
+extern uint8_t gEconomyRecompute;
+extern int32_t gClanTurnPosition, gClanTurnCounter;

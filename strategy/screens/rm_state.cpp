@@ -1,0 +1,140 @@
+// rm_state.cpp -- the strategic game's game state: its startup (a new
+// campaign, a loaded one or a resume after a battle), its pass and its end.
+#include "strategy/screens/rm_state.h"
+
+#include <cstring>
+
+#include "gfx2d/background.h"
+#include "gfx2d/cursor_item.h"
+#include "gfx2d/tooltip.h"
+#include "kernel/crand.h"
+#include "kernel/kernel.h"
+#include "kernel/trace.h"
+#include "platform/cdmusic/cd_music.h"
+#include "platform/display/display.h"
+#include "platform/host/keys.h"
+#include "strategy/screens/campaign_world.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/clan_stat.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/territory.h"
+
+rm_CampaignState gRmState;
+loc_eco* gSpyModeLocation = nullptr;
+CClanData** gClanDataTable = nullptr;
+CArmyReferenceList** gArmyRefTable = nullptr;
+
+namespace {
+
+constexpr uint32_t kStartSeed = 9876;
+constexpr int kStrategicMusic = 1;
+
+bool ResumingFrom(int previous) { return previous == STATE_BATTLE || previous == STATE_FRONTEND_RESULTS; }
+
+void TraceCampaign(const char* how) {
+    trace_Print("Campaign: %d locations, %d clans%s", strat_CountLocations(), strat_CountClansWithLocations(), how);
+}
+
+}  // namespace
+
+void rm_RegisterStatePointers() {
+    rm_RegisterStateVariables();
+    clan_RegisterStatKeyword();
+}
+
+void rm_RegisterStateVariables() {
+    CKernel& kernel = kernel_Create();
+    kernel.RegisterBss(&gSpyModeLocation, STATE_STRATEGIC);
+    // The kit draws the background through a read-only pointer; the block
+    // is the game state's, which fills it.
+    kernel.RegisterBss(const_cast<uint16_t**>(&gBackground), STATE_STRATEGIC);
+    kernel.RegisterBss(&gMapImage, STATE_STRATEGIC);
+    kernel.RegisterBss(&gArmyRefTable, STATE_STRATEGIC);
+    kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
+}
+
+void rm_Startup() {
+    const int previous = gKernel->PreviousState();
+    const bool resuming = ResumingFrom(previous);
+    // The clan tables come back with the heap image on a resume.
+    if (!resuming) {
+        const uint32_t bytes = RM_CLAN_TABLE_ENTRIES * sizeof(void*);
+        gArmyRefTable = static_cast<CArmyReferenceList**>(gKernel->AllocUpNoCompact(bytes));
+        gClanDataTable = static_cast<CClanData**>(gKernel->AllocUpNoCompact(bytes));
+    }
+    crand_Seed(kStartSeed);
+
+    // A resume keeps the campaign it left: its map and clans are in the
+    // heap image.
+    if (!resuming) gScreenLink.campaign = 0;
+    if (gKernel->State() == STATE_LOAD_GAME) {
+        gRmState.loadRequested = 1;
+        gKernel->SetState(STATE_STRATEGIC);
+    }
+    if (gKernel->State() == STATE_NEW_CAMPAIGN_2) {
+        gScreenLink.campaign = 1;
+        gKernel->SetState(STATE_STRATEGIC);
+    }
+    bsnd_LoadScreenBank();
+    rm_SetDisplayMode();
+    rm_SetCampaignMapSize();
+    gRmState.mapWidth2 = gScreenLink.mapWidth;
+    gRmState.mapHeight2 = gScreenLink.mapHeight;
+    gRmState.mapScale = 1.0f;
+    rmScreen_GlobalKeysStart();
+
+    if (resuming) {
+        // The kernel has put the heap image back with every registered
+        // pointer: nothing else is loaded.
+        gCursorItem.frame = 0;
+        gRmState.resumed = 1;
+        TraceCampaign(", resumed");
+    } else {
+        if (!gRmState.loadRequested && previous != STATE_FRONTEND) strat_CampaignFirstStart();
+        strat_CampaignTables();
+        if (gRmState.loadRequested) {
+            if (!rm_LoadGame(gRmState.slotName)) {
+                // Kept, the request would make every later start try the
+                // slot again and fail in turn.
+                gRmState.loadRequested = 0;
+                gKernel->SetState(STATE_FAILED);
+                return;
+            }
+            gRmState.loadRequested = 0;
+            clan_BuildTurnTable();
+            rm_ScheduleInitialEvents();
+        } else {
+            if (!rm_NewCampaign()) {
+                gKernel->SetState(STATE_FAILED);
+                return;
+            }
+            strat_StartCampaignTurns();
+            TraceCampaign("");
+        }
+    }
+    gSndcd.PlayMusic(kStrategicMusic);
+    mapView_CentreOnLocation(gStrat.currentLocation);
+}
+
+void rm_Update() {
+    draw2d_ClearTooltipRequest();
+    gDisplay.LockBack();
+    const int drawn = rmScreen_Frame();
+    gDisplay.Unlock();
+    if (drawn) gDisplay.Present();
+    // The shell's state keys, also while a page shows.
+    if (key_Held(keyState, KEY_F8)) gKernel->SetState(STATE_NEW_CAMPAIGN_2);
+    if (key_Held(keyState, KEY_F2)) gKernel->SetState(STATE_BATTLE);
+}
+
+void rm_Shutdown() {
+    route_Shutdown();
+    // Into a battle the campaign stays as it is, for the kernel to keep in
+    // the heap image.
+    if (gKernel->State() == STATE_BATTLE) return;
+    rm_FreeCampaign();
+}
