@@ -16,6 +16,7 @@
 #include "kernel/kernel.h"
 #include "platform/cdmusic/cd_music.h"
 #include "platform/display/display.h"
+#include "platform/host/host.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_frame.h"
@@ -305,6 +306,23 @@ TEST_F(RmState, ShellAndSharedKeysRequestTheirStatesFromThePass) {
     rmScreen_GlobalKeysStart();
     rm_Update();
     EXPECT_EQ(mKernel.State(), STATE_STRATEGIC);
+}
+
+TEST_F(RmState, TheModeDecidesOnlyAnUndecidedPixelFormAndTheCursorCountsToItsSide) {
+    // The test modes are all 565: only an undecided form follows them.
+    for (auto [before, after] : {std::pair{2, 1}, {0, 0}, {1, 1}}) {
+        gPixelFormat = uint8_t(before);
+        rm_SetDisplayMode();
+        EXPECT_EQ(gPixelFormat, after) << before;
+        EXPECT_EQ(gModeTable[gModeIndex].width, 800u);
+    }
+    // Shown and hidden however deep the count had gone.
+    for (int i = 0; i < 3; ++i) host_ShowCursor(true);
+    rm_HideSystemCursor();
+    EXPECT_EQ(host_CursorCount(), -1);
+    for (int i = 0; i < 3; ++i) host_ShowCursor(false);
+    rm_ShowSystemCursor();
+    EXPECT_EQ(host_CursorCount(), 0);
 }
 
 // The kernel loop: the front end asks for a load, the load fails, the
