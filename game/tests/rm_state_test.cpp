@@ -259,6 +259,14 @@ TEST_F(RmState, AResumeAfterABattleKeepsEveryPointerAndByteAndRedrawsAll) {
     }
 }
 
+TEST_F(RmState, ABattleWithNoCampaignBehindItReturnsToANewOne) {
+    Enter(STATE_BATTLE, STATE_STRATEGIC);
+    EXPECT_EQ(mKernel.State(), STATE_STRATEGIC);
+    EXPECT_EQ(gRmState.resumed, 0);
+    EXPECT_EQ(strat_CountLocations(), 61);
+    EXPECT_TRUE(InHeap(gClanDataTable));
+}
+
 TEST_F(RmState, ALoadThatFailsGoesToStateTwoAndTheNextStartIsANewCampaign) {
     std::snprintf(gRmState.slotName, sizeof gRmState.slotName, "savedata\\games\\slot1");
     Enter(STATE_STRATEGIC, STATE_LOAD_GAME);

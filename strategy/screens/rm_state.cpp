@@ -33,7 +33,12 @@ namespace {
 constexpr uint32_t kStartSeed = 9876;
 constexpr int kStrategicMusic = 1;
 
-bool ResumingFrom(int previous) { return previous == STATE_BATTLE || previous == STATE_FRONTEND_RESULTS; }
+// Back from a battle the kernel has put the campaign's heap image back; an
+// image without a campaign in it (none had been started) has nothing to
+// resume, and a new campaign begins instead.
+bool Resuming(int previous) {
+    return (previous == STATE_BATTLE || previous == STATE_FRONTEND_RESULTS) && gStrat.currentLocation;
+}
 
 void TraceCampaign(const char* how) {
     trace_Print("Campaign: %d locations, %d clans%s", strat_CountLocations(), strat_CountClansWithLocations(), how);
@@ -59,7 +64,7 @@ void rm_RegisterStateVariables() {
 
 void rm_Startup() {
     const int previous = gKernel->PreviousState();
-    const bool resuming = ResumingFrom(previous);
+    const bool resuming = Resuming(previous);
     // The clan tables come back with the heap image on a resume.
     if (!resuming) {
         const uint32_t bytes = RM_CLAN_TABLE_ENTRIES * sizeof(void*);
