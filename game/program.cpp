@@ -10,7 +10,6 @@
 #include "battle/battle_state.h"
 #include "frontend/fd_state.h"
 #include "game/boot.h"
-#include "game/movie_intro.h"
 #include "game/strat_boot.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
@@ -19,6 +18,7 @@
 #include "platform/display/display.h"
 #include "platform/host/input.h"
 #include "platform/host/window.h"
+#include "platform/media/movie.h"
 #include "strategy/screens/rm_state.h"
 
 // Every game state of the program, as the kernel loop drives them.
@@ -29,6 +29,10 @@ static KernelProgram ProgramStates() {
     program.strategic = {rm_Startup, rm_Update, rm_Shutdown};
     program.battle = {battle_Startup, battle_FrameStep, battle_Shutdown};
     program.netBattle = {battle_NetStartup, battle_NetFrameStep, battle_NetShutdown};
+    program.movieQueued = movie_Queued;
+    program.movieQueuedOpen = movie_QueuedOpen;
+    program.movieQueuedFrame = movie_QueuedFrame;
+    program.movieQueuedClose = movie_QueuedClose;
     // Once per run: the AI's model types, strongholds and tuning values,
     // and the strategic game's copies of the building types.
     program.boot = boot_Startup;
@@ -118,6 +122,9 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     // a fatal box, as nothing could be drawn without it.
     dad_Init();
     dad_OpenArchive();
+    // The CD music's disc table and drive: a data folder without its table
+    // is as damaged as one without its archive.
+    gSndcd.Open();
     gInput.Init();
     gDisplay.Init();
     if (gCursorShown) gInput.ShowCursor();
@@ -130,6 +137,7 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     kernel.Reset();
     kernel.Run(ProgramStates());
 
+    gSndcd.Shutdown();
     host_CloseWindow();
     win_SetWindowProc(nullptr);
     host_Shutdown();

@@ -10,6 +10,7 @@
 #include "platform/host/keys.h"
 #include "platform/host/window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ TEST(Program, ScriptedWindowCloseEndsCleanly) {
 TEST(Program, EscapeWithBackspaceQuits) {
     TempDataDir dir;
     EXPECT_EQ(RunWithScript([] {
-                  hostHeadless_At(3, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
-                  hostHeadless_At(4, {HEADLESS_KEY_DOWN, KEY_BACK});
+                  hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
+                  hostHeadless_At(6, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
+                  hostHeadless_At(7, {HEADLESS_KEY_DOWN, KEY_BACK});
               }),
               0);
 }
@@ -63,13 +65,14 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
     TempDataDir dir;
     gSndcd.ResetCalls();
     EXPECT_EQ(RunWithScript([] {
-                  hostHeadless_KeyTap(2, KEY_F1);      // front end: a new campaign
-                  hostHeadless_KeyTap(5, KEY_F2);      // strategic game: the shell's battle key
-                  hostHeadless_KeyTap(8, KEY_ESCAPE);  // battle: back to the strategic game
-                  hostHeadless_KeyTap(11, KEY_B);      // strategic game: the shared battle key
-                  hostHeadless_KeyTap(14, KEY_ESCAPE); // battle: back again
-                  hostHeadless_KeyTap(17, KEY_ESCAPE); // strategic game: the front end
-                  hostHeadless_KeyTap(20, KEY_ESCAPE); // front end: quit
+                  hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
+                  hostHeadless_KeyTap(5, KEY_F1);      // front end: a new campaign
+                  hostHeadless_KeyTap(8, KEY_F2);      // strategic game: the shell's battle key
+                  hostHeadless_KeyTap(11, KEY_ESCAPE); // battle: back to the strategic game
+                  hostHeadless_KeyTap(14, KEY_B);      // strategic game: the shared battle key
+                  hostHeadless_KeyTap(17, KEY_ESCAPE); // battle: back again
+                  hostHeadless_KeyTap(20, KEY_ESCAPE); // strategic game: the front end
+                  hostHeadless_KeyTap(23, KEY_ESCAPE); // front end: quit
               }),
               0);
     std::vector<std::string> trace = dir.TraceLines();
@@ -91,7 +94,7 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
         "Enter:  Kernel: Front end shutdown", "Leave:  Kernel: Front end shutdown"};
     std::vector<std::string> expected = {
         "Enter:  Kernel: Intro startup",
-        "Leave:  Kernel: intro startup - FAILED",  // no movie can be played
+        "Leave:  Kernel: Intro startup - success",  // the intro's title card
         "Enter:  Kernel: intro shutdown",
         "Leave:  Kernel: intro shutdown"};
     expected.insert(expected.end(), frontEnd.begin(), frontEnd.end());
@@ -104,6 +107,70 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
     int strategicMusic = 0;
     for (size_t i = 0; i < gSndcd.Calls().keptCount; ++i) strategicMusic += gSndcd.Calls().kept[i] == 1;
     EXPECT_EQ(strategicMusic, 3);
+}
+
+namespace {
+
+// The frames kept by a run, taken as its host shuts down.
+std::vector<HeadlessFrame> gKeptFrames;
+void KeepFramesAtTheEnd(uint32_t pass) {
+    if (pass == kHeadlessRunEnded) gKeptFrames = hostHeadless_Frames();
+}
+
+}  // namespace
+
+TEST(Program, OpensOnTheIntrosCardAndEscapeLeadsToTheFrontEnd) {
+    TempDataDir dir;
+    gKeptFrames.clear();
+    EXPECT_EQ(RunWithScript([] {
+                  hostHeadless_KeepFrames(true);
+                  hostHeadless_SetPassHook(KeepFramesAtTheEnd);
+                  hostHeadless_SetClockPerPass(100);
+                  hostHeadless_KeyTap(8, KEY_ESCAPE);   // the intro: skipped
+                  hostHeadless_At(12, {HEADLESS_CLOSE});
+              }),
+              0);
+    // The card's frames first, 640 x 480, fading in, the title lettered in
+    // light ink on the dark ground; then the front end's own screen.
+    std::vector<int> brightest;  // the reddest pixel of each card
+    size_t firstOther = 0;
+    const std::vector<HeadlessFrame>& frames = gKeptFrames;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const HeadlessFrame& f = frames[i];
+        if (f.width != 640 || f.height != 480) {
+            if (!firstOther) firstOther = i;
+            continue;
+        }
+        EXPECT_EQ(firstOther, 0u) << "a card after the front end";
+        int red = 0;
+        for (uint16_t p : f.pixels) red = std::max(red, int(p >> 11));
+        brightest.push_back(red);
+    }
+    ASSERT_GE(brightest.size(), 5u);
+    EXPECT_LT(brightest.front(), brightest.back());
+    EXPECT_GE(brightest.back(), 20);
+    EXPECT_GT(firstOther, 0u);
+    bool frontEnd = false;
+    for (const std::string& line : dir.TraceLines())
+        frontEnd = frontEnd || line.find("Front end startup - success") != std::string::npos;
+    EXPECT_TRUE(frontEnd);
+}
+
+TEST(Program, WithoutAnIntroMovieTheFrontEndComesAtOnce) {
+    TempDataDir dir;
+    EXPECT_EQ(RunWithScript([] {
+                  std::filesystem::remove("rpl/intro.rpl");
+                  hostHeadless_At(4, {HEADLESS_CLOSE});
+              }),
+              0);
+    std::vector<std::string> trace = dir.TraceLines();
+    bool failed = false, warned = false;
+    for (const std::string& line : trace) {
+        failed = failed || line.find("intro startup - FAILED") != std::string::npos;
+        warned = warned || line.find("Movie \"rpl\\Intro.rpl\" cannot be played") != std::string::npos;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(warned);
 }
 
 TEST(ProgramDeath, WithoutTheArchiveTheProgramStopsWithAFatalBox) {

@@ -130,6 +130,11 @@ private:
 
 extern TDisplay gDisplay;
 
+// The display's face: seven rows of five ('#' for ink) for a character,
+// small letters as capitals; null for a character it has no glyph for.
+// The movie cards letter their titles with it too.
+const char* display_GlyphRows(char c);
+
 inline bool display_Is555() { return gPixelFormat == 0; }
 
 // Tests and tools: the headless host with its window, one image mode of this

@@ -44,14 +44,14 @@ const Glyph kFace[] = {
     {'%', "##..###..#...#...#...#...#..###..##"}, {'_', "..............................#####"},
 };
 
-const char* RowsOf(char c) {
+}  // namespace
+
+const char* display_GlyphRows(char c) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     for (const Glyph& g : kFace)
         if (g.c == c) return g.rows;
     return nullptr;
 }
-
-}  // namespace
 
 void TDisplay::TextOut(const char* text) {
     if (!text || !LockBack()) return;
@@ -60,7 +60,7 @@ void TDisplay::TextOut(const char* text) {
     const int32_t x0 = gClientRect.left, y0 = gClientRect.top;
     const size_t length = strlen(text);
     for (size_t i = 0; i < length; ++i) {
-        const char* rows = RowsOf(text[i]);
+        const char* rows = display_GlyphRows(text[i]);
         for (int r = 0; r < kCellHeight; ++r) {
             int32_t y = y0 + r;
             if (y < 0 || y >= gLockDesc.height) continue;

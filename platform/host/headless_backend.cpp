@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/audio.h"
 #include "platform/host/backend.h"
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
@@ -260,6 +261,8 @@ THostBackend* host_NewHeadlessBackend() {
 }
 
 void host_BeginPass() {
+    // Both back ends: the audio output is filled once a pass.
+    hostAudio_Pump();
     if (!host_IsInitialised() || host_Kind() != HOST_HEADLESS || !gHeadless) return;
     if (gHeadless->mPass > 0 && gHeadless->mPassHook) gHeadless->mPassHook(gHeadless->mPass - 1);
     ++gHeadless->mPass;

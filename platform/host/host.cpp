@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/audio.h"
 #include "platform/host/backend.h"
 #include "platform/host/gl_surface.h"
 #include "platform/host/keys.h"
@@ -108,6 +109,7 @@ bool host_Init(HostBackendKind kind) {
 }
 
 void host_Shutdown() {
+    hostAudio_Close();
     hostGl_Close();
     delete gHost;
     gHost = nullptr;

@@ -130,8 +130,9 @@ bool host_HasPresentation();
 // scaled to the window, at the 60 Hz pace.
 void host_Show(const HostImage* image, bool is555, const HostRect& rect);
 
-// Marks the start of one pass of the program's loop: the headless back end
-// applies its scripted events and clock by pass; a no-op on SDL.
+// Marks the start of one pass of the program's loop: the audio output is
+// filled (audio.h), and the headless back end applies its scripted events
+// and clock by pass.
 void host_BeginPass();
 
 // Milliseconds from a fixed start, wrapping as an unsigned 32-bit value.

@@ -3,6 +3,7 @@
 // the same archive path.
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_campaign_maps.h"
+#include "tools/databuild/databuild_media.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_screens.h"
@@ -29,6 +30,8 @@ const DataStep kSteps[] = {
     {"3D models", databuild_Models},
     {"soldier models", databuild_Soldiers},
     {"screen backgrounds", databuild_ScreenBackgrounds},
+    {"CD tracks and their table", databuild_CdAudio},
+    {"movies", databuild_Movies},
 };
 
 }  // namespace

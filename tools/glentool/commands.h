@@ -3,6 +3,7 @@
 #pragma once
 
 int glentool_Aimap(int argc, char** argv);
+int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
@@ -10,10 +11,12 @@ int glentool_Gfx(int argc, char** argv);
 int glentool_Gl(int argc, char** argv);
 int glentool_Heap(int argc, char** argv);
 int glentool_Model(int argc, char** argv);
+int glentool_Movie(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
 int glentool_Run(int argc, char** argv);
 int glentool_Script(int argc, char** argv);
 int glentool_Strat(int argc, char** argv);
+int glentool_Sysinfo(int argc, char** argv);
 // strat map, clans and leaders; -1 when the words ask for none of them.
 int glentool_StratCampaign(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);

@@ -17,6 +17,9 @@ const Command kCommands[] = {
                               "                         build the AI map over a ground: OUT.png and OUT.txt\n"
                               "  glentool aimap path [--ground G] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png\n"
                               "                         ask the AI map for a route, draw it and print its points"},
+    {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
+                        "  glentool cd play INDEX [--for MS]\n"
+                        "                         play a music index (silent, counted, without a device)"},
     {"dad", glentool_Dad, "dad pack FOLDER ARCHIVE pack a host folder into a data archive\n"
                           "  glentool dad build SCRIPT ARCHIVE\n"
                           "                         pack the files a build script names\n"
@@ -46,6 +49,9 @@ const Command kCommands[] = {
                               "                         print a model folder as the loader reads it\n"
                               "  glentool model png PATH OUT.png [--level N]\n"
                               "                         draw a level's edges from the top, front and side"},
+    {"movie", glentool_Movie, "movie info FILE        a movie's header and where it shows\n"
+                              "  glentool movie png FILE FRAME OUT.png\n"
+                              "                         one frame as the player shows it"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
@@ -66,6 +72,8 @@ const Command kCommands[] = {
                               "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=SPEC\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
+    {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"
+                                  "                         describe this machine, or check it against a minimum"},
     {"terrain", glentool_Terrain, "terrain png OUT.png [--at X Z --size S --step D]\n"
                                   "                         draw the battle terrain, or a window of it in detail\n"
                                   "  glentool terrain height X Z [--depth D]\n"

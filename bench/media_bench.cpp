@@ -1,0 +1,71 @@
+// The movie player's doubling of a 320 x 240 card into the 640 x 480 image,
+// beside a memcpy of the 614,400 bytes it writes; and a second of CD music
+// mixed by the audio output, beside a memcpy of the bytes it makes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/host/audio.h"
+#include "platform/media/rpl_card.h"
+
+namespace {
+
+constexpr size_t kScreenBytes = size_t(640) * 480 * 2;
+constexpr uint32_t kSecondFrames = kHostAudioRate;
+constexpr size_t kSecondBytes = size_t(kSecondFrames) * 4;
+
+void BM_MovieDoubleCard320x240(benchmark::State& state) {
+    std::vector<uint16_t> card(size_t(320) * 240, 0x5A5A), screen(size_t(640) * 480);
+    for (auto _ : state) {
+        rpl_Double(card.data(), 320, 320, 240, screen.data(), 640);
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes));
+}
+BENCHMARK(BM_MovieDoubleCard320x240);
+
+void BM_MovieMemcpy640x480(benchmark::State& state) {
+    std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), kScreenBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes));
+}
+BENCHMARK(BM_MovieMemcpy640x480);
+
+// A second of a 22,050 Hz track, as our disc's tracks are, into 44,100 Hz
+// stereo at a volume below full.
+void BM_AudioMixSecondOfMusic(benchmark::State& state) {
+    std::vector<int16_t> out(size_t(kSecondFrames) * 2);
+    std::vector<int16_t> track(22050 * 2);
+    for (size_t i = 0; i < track.size(); ++i) track[i] = static_cast<int16_t>(i * 37);
+    hostAudio_StreamSetVolume(100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        hostAudio_StreamPlay(track, 22050, 0);
+        state.ResumeTiming();
+        hostAudio_Mix(out.data(), kSecondFrames);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSecondBytes));
+    hostAudio_Close();
+}
+BENCHMARK(BM_AudioMixSecondOfMusic);
+
+void BM_AudioMemcpySecondOfMusic(benchmark::State& state) {
+    std::vector<uint8_t> from(kSecondBytes, 0x5A), to(kSecondBytes);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), kSecondBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSecondBytes));
+}
+BENCHMARK(BM_AudioMemcpySecondOfMusic);
+
+}  // namespace
