@@ -92,17 +92,25 @@ TEST(RunTool, RunsTheProgramHeadlessAndWritesAShownFrame) {
     std::string error;
     ASSERT_TRUE(databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
     ASSERT_TRUE(Spit(dir.Path() + "/script.txt",
-                     "# the front end shows its screen, then Escape quits\n"
-                     "3 shot front.png\n"
-                     "5 key ESCAPE tap\n"));
+                     "# the intro's card, Escape to the front end, its screen, then Escape quits\n"
+                     "1 shot intro.png\n"
+                     "2 key ESCAPE tap\n"
+                     "5 shot front.png\n"
+                     "7 key ESCAPE tap\n"));
     ToolResult r = RunTool("run --args \"-v5\" " + dir.Path() + "/script.txt");
     EXPECT_EQ(r.status, 0) << r.output;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir.Path() + "/front.png").c_str())) << r.output;
-    EXPECT_EQ(image.width, 800u);
-    EXPECT_EQ(image.height, 600u);
-    png_image_free(&image);
+    const struct {
+        const char* file;
+        unsigned width, height;
+    } shots[] = {{"/intro.png", 640, 480}, {"/front.png", 800, 600}};
+    for (const auto& shot : shots) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir.Path() + shot.file).c_str())) << r.output;
+        EXPECT_EQ(image.width, shot.width) << shot.file;
+        EXPECT_EQ(image.height, shot.height) << shot.file;
+        png_image_free(&image);
+    }
 }
 
 TEST(RunTool, ABadLineStopsBeforeTheRunWithItsNumber) {
