@@ -2,8 +2,8 @@
 // world: its place on the actor wheel of the tick, its message queue, its
 // membership in one behaviour agent and its perception.
 //
-// Perception and the path state arrive with the AI map; until then an actor
-// perceives nothing.
+// The path state lives here too; the path bookkeeping, the timed actions
+// and the steering that use it are in their own files.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 
 class CAIAgent;
 struct ai_message;
+struct aiMap_PathRequest;
+struct FloorTile;
 
 // actorFlags bits.
 enum : uint32_t {
@@ -50,6 +52,22 @@ public:
     virtual float GetRating() const { return 0.0f; }
     virtual int32_t GetGroupId() const { return -1; }
     virtual int32_t GetGroupSize() const { return 1; }
+    virtual int SeesPoint(const float* /*point*/, float /*factor*/) const { return 0; }
+    virtual int InContact(const CAIArtefact* /*other*/) const { return 0; }
+    // The map path module hands a requested route here: the points from the
+    // goal (index 0) to the start, or none and -1 when there is no route.
+    virtual void SetPath(float* points, int32_t count);
+    virtual void MoveTo(const float* point, int32_t facing, int32_t costKind);
+    virtual int MoveInto(FloorTile* tile, int32_t facing, int32_t costKind);
+    // One step along the path; the answer is the move status.
+    virtual int Move(float /*speed*/, float /*tolerance*/) { return 0; }
+    virtual int MoveWithAction(const float* /*point*/, int32_t /*heading*/, float /*duration*/,
+                               float /*speed*/) {
+        return 0;
+    }
+    virtual int Steer(float* /*point*/, float* /*duration*/, float /*speed*/) { return 0; }
+    virtual int TraceGrid(float* target, float* distance);
+    virtual void PlayAction(uint32_t action, const float* point, int32_t facing, int32_t ticks);
 
     // Keeps the later of the current and the requested due tick; 0 unschedules.
     static void ScheduleAt(CAIActor* actor, uint32_t tick);
@@ -60,6 +78,8 @@ public:
     static void Perceive(CAIActor* actor, float radius);
     // Appends a message to the queue.
     void Enqueue(ai_message* message);
+    // Cancels a pending route request and frees the paths being followed.
+    void ClearPath();
 
     uint32_t actorFlags = 0;
     uint32_t dueTick = 0;
@@ -73,7 +93,19 @@ public:
     ai_message* queueHead = nullptr;
     ai_message* queueTail = nullptr;
     uint8_t* seenFlag = nullptr;
+    float actionStepRatio = 0.0f;
+    aiMap_PathRequest* pathRequest = nullptr;
+    float* pointPath = nullptr;  // (x, y) pairs; index 0 the destination
+    int32_t pointIndex = 0;
+    int32_t finalFacing = 0x7FFF;
+    float steerX = 0.0f, steerY = 0.0f;
+    FloorTile** floorPath = nullptr;  // index 0 the destination tile
+    int32_t floorIndex = 0;
 
 private:
     void Rescheduled(int answer);
 };
+
+// Written by the path follower every step, read by the movers and the
+// behaviours to decide arrival.
+extern float pathDistanceToGo;
