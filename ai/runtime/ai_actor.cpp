@@ -2,6 +2,8 @@
 // queue, agent membership.
 #include "ai/runtime/ai_actor.h"
 
+#include <algorithm>
+#include <cmath>
 
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
@@ -65,6 +67,8 @@ void CAIActor::ScheduleAt(CAIActor* actor, uint32_t t) {
         break;
     case 1:
         if (actor->dueTick != 0) UnlinkFromBucket(actor);
+        // Listed at 0 it would never come due: it dies next tick.
+        if (t == 0) t = ai_kernel.tick + 1;
         actor->bucketLink = ai_kernel.dyingActors;
         ai_kernel.dyingActors = actor;
         actor->SetCondition(2);
@@ -180,12 +184,112 @@ void CAIActor::Die() {
     state &= ~(kArtefactConditionMask | kArtefactOwnerCodeMask | kArtefactHumanBit);
     SetCondition(ARTEFACT_DEAD);
     if (blip != -1) aiMap_RemoveBlip(this);
+    if (actorFlags & ACTOR_SEES_ENEMY) ai_kernel.combatCount -= 1;
 }
 
-void CAIActor::Perceive(CAIActor* /*actor*/, float /*radius*/) {
+// ---- Perception ------------------------------------------------------------------------
+
+namespace {
+
+// One pass of Perceive: the rows kept nearest first, equal distances in the
+// order met; past the table's room only the nearest stay.
+struct PerceptionPass {
+    AIPerception& p;
+    const CAIActor* perceiver;
+    int32_t side;  // the perceiver's player, -1 for none
+    float r2;
+
+    void AddRow(CAIArtefact* a, float dx, float dy, float distance) {
+        AIPerceptionRow* rows = p.rows;
+        int32_t n = p.rowCount;
+        if (n == kAIPerceptionLimit) {
+            if (!(distance < rows[n - 1].distance)) return;
+            n -= 1;
+        }
+        AIPerceptionRow* at = std::upper_bound(
+            rows, rows + n, distance, [](float d, const AIPerceptionRow& row) { return d < row.distance; });
+        std::move_backward(at, rows + n, rows + n + 1);
+        *at = AIPerceptionRow{a, dx, dy, distance, -1, -1};
+        p.rowCount = n + 1;
+    }
+
+    bool IsEnemy(const CAIArtefact* a) const {
+        const int32_t other = a->owner;
+        if (side < 0 || other < 0 || other >= kAIMaxPlayers || !ai_kernel.players[other]) return false;
+        return ai_kernel.relations[side][other] == AI_RELATION_ENEMY;
+    }
+
+    // A live human (or occupant) within the radius: a row, and counted.
+    void Counted(CAIArtefact* a, float dx, float dy, float d2) {
+        AddRow(a, dx, dy, std::sqrt(d2));
+        CAIActor* actor = a->IsKindOf(CAIActor::sClassEntry->id) ? static_cast<CAIActor*>(a) : nullptr;
+        const float rating = actor ? actor->GetRating() : 0.0f;
+        if (!IsEnemy(a)) {
+            p.friendStrength += rating;
+            return;
+        }
+        p.enemyCount += 1;
+        p.enemyStrength += rating;
+        if (!actor) return;
+        if (actor->seenFlag) *actor->seenFlag = 1;
+        // An idle enemy is woken to see its perceiver in turn.
+        if (!(actor->actorFlags & ACTOR_SEES_ENEMY) && actor->dueTick == 0)
+            CAIActor::ScheduleAt(actor, ai_kernel.tick + 1);
+    }
+
+    void Visit(CAIArtefact* a) {
+        const float dx = a->x - perceiver->x, dy = a->y - perceiver->y;
+        const float d2 = dx * dx + dy * dy;
+        const uint32_t kind = a->Kind();
+        if (kind == ARTEFACT_HUMAN) {
+            if (a->Condition() == ARTEFACT_ALIVE && d2 <= r2) Counted(a, dx, dy, d2);
+            return;
+        }
+        if (kind == ARTEFACT_KIND2) return;
+        AddRow(a, dx, dy, std::sqrt(d2));
+        const AIModelCalls& models = aiModel_Calls();
+        for (CAIArtefact* o = models.FirstOccupant(a); o; o = models.NextOccupant(a, o)) {
+            if (o == perceiver || o->Condition() != ARTEFACT_ALIVE) continue;
+            const float ox = o->x - perceiver->x, oy = o->y - perceiver->y;
+            const float o2 = ox * ox + oy * oy;
+            if (o2 <= r2) Counted(o, ox, oy, o2);
+        }
+    }
+};
+
+// floor(v) clamped to the grid; a value that is not a number gives 0.
+int CellBound(float v) { return std::clamp(num_TruncToInt(std::floor(v)), 0, 255); }
+
+}  // namespace
+
+void CAIActor::Perceive(CAIActor* actor, float r) {
     AIPerception& p = ai_kernel.perception;
     p.rowCount = 0;
     p.enemyCount = 0;
     p.enemyStrength = 0.0f;
     p.friendStrength = 0.0f;
+    // Without an owner player an artefact has no enemies.
+    const int32_t side =
+        actor->owner >= 0 && actor->owner < kAIMaxPlayers && ai_kernel.players[actor->owner] ? actor->owner : -1;
+    PerceptionPass pass{p, actor, side, r * r};
+    if (aiMap_Cells()) {
+        const int x0 = CellBound(actor->x - r), x1 = CellBound(actor->x + r);
+        const int y0 = CellBound(actor->y - r), y1 = CellBound(actor->y + r);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (CAIArtefact* a = aiMap_CellAt(x, y)->firstOccupant; a; a = a->nextInCell)
+                    if (a != actor) pass.Visit(a);
+    }
+    if (ai_kernel.dramaType == AI_DRAMA_PASTORAL) {
+        p.enemyCount = 0;
+        p.enemyStrength = 0.0f;
+        return;
+    }
+    if (p.enemyCount > 0 && !(actor->actorFlags & ACTOR_SEES_ENEMY)) {
+        actor->actorFlags |= ACTOR_SEES_ENEMY;
+        ai_PostMessage(actor, actor, ai_kernel.tick, 1, nullptr, nullptr, 0);
+    } else if (p.enemyCount == 0 && (actor->actorFlags & ACTOR_SEES_ENEMY)) {
+        actor->actorFlags &= ~ACTOR_SEES_ENEMY;
+        ai_PostMessage(actor, actor, ai_kernel.tick, 2, nullptr, nullptr, 0);
+    }
 }

@@ -144,6 +144,8 @@ struct AIModelCalls {
     CAIArtefact* (*FirstOccupant)(const CAIArtefact* model);
     float (*LargestRadius)();
     int (*FloorTileCount)(const CAIArtefact* model);
+    // The occupant after `occupant` in the model's list, or null.
+    CAIArtefact* (*NextOccupant)(const CAIArtefact* model, const CAIArtefact* occupant);
 };
 // The installed calls; null puts the stand-in back (a model is its circle,
 // has no occupants, style 0, geometry 0, no larger radius than 0).

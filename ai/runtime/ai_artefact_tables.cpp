@@ -25,9 +25,11 @@ CAIArtefact* FirstNone(const CAIArtefact*) { return nullptr; }
 float RadiusZero() { return 0.0f; }
 // Hand-made floors have no tile count to ask: a generous bound.
 int TilesUnknown(const CAIArtefact*) { return 1024; }
+CAIArtefact* NextNone(const CAIArtefact*, const CAIArtefact*) { return nullptr; }
 
 const AIModelCalls kStandIn = {CircleInside, StyleZero, GeometryZero, NoOccupants,
-                               NoOccupants,  FirstNone, RadiusZero,   TilesUnknown};
+                               NoOccupants,  FirstNone, RadiusZero,   TilesUnknown,
+                               NextNone};
 AIModelCalls gCalls = kStandIn;
 
 }  // namespace

@@ -72,6 +72,7 @@ void ai_Reset() {
     ai_kernel.resourcesTransferred = 0;
     memset(ai_kernel.typedText, 0, sizeof ai_kernel.typedText);
     memset(&ai_kernel.perception, 0, sizeof ai_kernel.perception);
+    ai_kernel.combatCount = 0;
 }
 
 void ai_End() {

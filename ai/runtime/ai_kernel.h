@@ -26,6 +26,7 @@ constexpr int kAIMaxAgents = 512;
 constexpr int kAIMaxPlayers = 16;
 constexpr int kAITypedTextSize = 128;
 constexpr int kAIMessagePoolSize = 256;
+constexpr int32_t AI_DRAMA_PASTORAL = 3;
 // A due tick of all ones: dead (actors), parked (agents), off the list (bombs).
 constexpr uint32_t kAINever = 0xFFFFFFFFu;
 
@@ -76,6 +77,9 @@ struct AIKernelState {
     // rescheduled into the same bucket waits for its next turn.
     CAIActor* runningActors;
     CAIAgent* runningAgents;
+    // The battle music's combat counter: lowered by an actor that dies
+    // while it sees an enemy; the battle's music selector reads it.
+    int32_t combatCount;
 };
 
 extern AIKernelState ai_kernel;

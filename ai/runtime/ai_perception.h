@@ -7,6 +7,9 @@
 class CAIArtefact;
 
 constexpr int kAIPerceptionRows = 256;
+// The sort kept one row for its root: at most this many are perceived, the
+// nearest.
+constexpr int kAIPerceptionLimit = kAIPerceptionRows - 1;
 
 struct AIPerceptionRow {
     CAIArtefact* actor;

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_selection.h"
+#include "ai/runtime/ai_sequencer.h"
 #include "ai/runtime/ai_settings.h"
 #include "kernel/trace.h"
 
@@ -102,6 +104,116 @@ int CAIPlayer::SetOrderPoint(float x, float y, int32_t facing) {
     orderY = y;
     orderFacing = facing;
     return 1;
+}
+
+CAISequencer* CAIPlayer::FindSequencer(CAISelectionSet* set) {
+    set->Mark();
+    CAISequencer* found = nullptr;
+    for (CAISequencer* s = ai_kernel.activeSequencers; s && !found; s = s->next)
+        if (s->selection->count == set->count && !s->selection->AnyUnmarked()) found = s;
+    set->Unmark();
+    return found;
+}
+
+static CAIActor* AsActor(CAIArtefact* a) {
+    return a->IsKindOf(CAIActor::sClassEntry->id) ? static_cast<CAIActor*>(a) : nullptr;
+}
+
+CAIAgent* CAIPlayer::IssueOrder(const AIClassEntry* requested) {
+    selection->RemoveInactive();
+    orderTargets->RemoveInactive();
+    if (selection->count == 0) return nullptr;
+    selection->SortForOrder();
+    orderTargets->SortForOrder();
+
+    if (orderMode == 1) {
+        CAISequencer* s = FindSequencer(selection);
+        if (!s) {
+            s = new CAISequencer();
+            s->SetPlayer(index);
+            s->selection->CopyFrom(selection);
+        }
+        CAICommand* c = new CAICommand();
+        c->agentClass = requested;
+        c->pointX = orderX;
+        c->pointY = orderY;
+        c->facing = orderFacing;
+        c->commandTargets->CopyFrom(orderTargets);
+        s->AddCommand(c);
+        return nullptr;
+    }
+
+    CAIAgent* g = nullptr;
+    while (selection->count > 0) {
+        const AIClassEntry* h = ChooseAgentClass(requested, selection, orderTargets);
+        if (!h) break;
+        const uint32_t n = aiOrder_CountMembers(selection, index);
+        uint32_t m = 0;
+        for (int32_t i = 0; i < orderTargets->count; ++i)
+            if (!orderTargets->items[i]->IsMarked()) ++m;
+        // A choice that marks every member would make an empty agent each
+        // round until the agent table is full: such a round ends the order.
+        if (!selection->AnyUnmarked()) {
+            selection->Unmark();
+            orderTargets->Unmark();
+            break;
+        }
+
+        CAIActor* first = AsActor(selection->items[0]);
+        CAIAgent* old = first ? first->GetAgent(h->id) : nullptr;
+        bool reuse = old && (old->agentFlags & kAgentReusable) && old->memberCount == n &&
+                     old->targetCapacity >= m;
+        for (int32_t i = 1; reuse && i < selection->count; ++i) {
+            CAIArtefact* a = selection->items[i];
+            if (a->IsMarked()) continue;
+            CAIActor* actor = AsActor(a);
+            reuse = actor && actor->GetAgentIndex(old) != -1;
+        }
+        if (reuse) {
+            g = old;
+            while (g->targetCount > 0) g->RemoveTarget(0);
+            selection->Unmark();
+            selection->Clear();
+        } else {
+            CAIObject* made = h->creator ? h->creator() : nullptr;
+            if (!made || !made->IsKindOf(CAIAgent::sClassEntry->id)) {
+                trace_Warning("Class %s is no agent on CAIPlayer::IssueOrder", h->name);
+                delete made;
+                selection->Unmark();
+                orderTargets->Unmark();
+                break;
+            }
+            g = static_cast<CAIAgent*>(made);
+            g->AllocateMembers(n, m);
+            // Marked members stay, in their order, for the next round.
+            float sum = 0.0f;
+            int32_t kept = 0;
+            for (int32_t i = 0; i < selection->count; ++i) {
+                CAIArtefact* a = selection->items[i];
+                if (a->IsMarked()) {
+                    a->state &= ~kArtefactMarkBit;
+                    selection->items[kept++] = a;
+                    continue;
+                }
+                CAIActor* actor = AsActor(a);
+                if (actor && actor->JoinAgent(g)) sum += actor->GetRank();
+            }
+            selection->count = kept;
+            g->orderFactor = g->memberCount ? sum / float(g->memberCount) : sum;
+            g->player = index;
+        }
+        for (int32_t i = 0; i < orderTargets->count; ++i) {
+            CAIArtefact* t = orderTargets->items[i];
+            if (t->IsMarked())
+                t->state &= ~kArtefactMarkBit;
+            else
+                g->AddTarget(t);
+        }
+        g->SetDestination(orderX, orderY, orderFacing);
+        g->speedFactor = orderSpeed;
+        g->Start();
+    }
+    return g;
 }
 
 static void StartResultCountdown() {

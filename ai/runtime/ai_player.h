@@ -1,6 +1,7 @@
 // ai_player.h -- CAIPlayer, the AI side of one battle side: its index and
 // control type, its relations, its outcome, and the order under
-// construction.  Issuing orders arrives with agents and sequencers.
+// construction, and the issuing of that order to behaviour agents at once
+// or through a sequencer.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_object.h"
 
+class CAIAgent;
 class CAISelectionSet;
+class CAISequencer;
 
 constexpr int32_t kPlayerSetRoom = 512;
 constexpr int32_t kNoFacing = 0x7FFF;
@@ -42,6 +45,12 @@ public:
     void ResetDamageFactor() { damageFactor = 1.0f; }
     void SetDamageFactor(float value) { damageFactor = value; }
     static void SetOutcome(CAIPlayer* player, int32_t outcome);
+    // Turns the order into agents of the class the player chooses (answering
+    // the last one made or reused), or queues it on the selection's
+    // sequencer (answering none).
+    CAIAgent* IssueOrder(const AIClassEntry* requested);
+    // The scheduled sequencer that drives exactly this set, or none.
+    static CAISequencer* FindSequencer(CAISelectionSet* set);
 
     int32_t controlType = 0;
     int32_t index = 0;

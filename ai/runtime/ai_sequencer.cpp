@@ -1,10 +1,18 @@
-// ai_sequencer.cpp -- the sequencers' three lists.
+// ai_sequencer.cpp -- queued commands and the sequencers that issue them.
 #include "ai/runtime/ai_sequencer.h"
 
+#include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_player.h"
+#include "ai/runtime/ai_selection.h"
+#include "kernel/numeric.h"
 
-CAISequencer::CAISequencer() {
+CAICommand::CAICommand() : commandTargets(new CAISelectionSet()) {}
+
+CAICommand::~CAICommand() { delete commandTargets; }
+
+CAISequencer::CAISequencer() : selection(new CAISelectionSet()) {
     next = ai_kernel.idleSequencers;
     ai_kernel.idleSequencers = this;
 }
@@ -15,7 +23,7 @@ static CAISequencer** ListOf(uint32_t due) {
     return &ai_kernel.activeSequencers;
 }
 
-void CAISequencer::ScheduleAt(CAISequencer* s, uint32_t t) {
+static void Unlink(CAISequencer* s) {
     for (CAISequencer** link = ListOf(s->dueTick); *link; link = &(*link)->next) {
         if (*link == s) {
             *link = s->next;
@@ -23,6 +31,36 @@ void CAISequencer::ScheduleAt(CAISequencer* s, uint32_t t) {
         }
     }
     s->next = nullptr;
+}
+
+CAISequencer::~CAISequencer() {
+    Unlink(this);
+    if (agent && agent->sequencer == this) ReleaseAgent();
+    while (CAICommand* c = firstCommand) {
+        firstCommand = c->nextCommand;
+        delete c;
+    }
+    delete selection;
+}
+
+void CAISequencer::ReleaseAgent() {
+    agent->sequencer = nullptr;
+    agent->sequencerRefs -= 1;
+    agent = nullptr;
+}
+
+void CAISequencer::AddCommand(CAICommand* command) {
+    command->nextCommand = nullptr;
+    if (lastCommand)
+        lastCommand->nextCommand = command;
+    else
+        firstCommand = command;
+    lastCommand = command;
+    if (dueTick == kSequencerIdle || dueTick == kSequencerWaiting) ScheduleAt(this, ai_kernel.tick + 1);
+}
+
+void CAISequencer::ScheduleAt(CAISequencer* s, uint32_t t) {
+    Unlink(s);
     if (t == kSequencerDeleted) {
         s->dueTick = kSequencerDeleted;
         if (s->agent) {
@@ -47,23 +85,120 @@ void CAISequencer::ScheduleAt(CAISequencer* s, uint32_t t) {
     *link = s;
 }
 
+void CAISequencer::Retime(int32_t p, int32_t n) {
+    uint32_t due = ai_kernel.tick + 1;
+    if (p != 0 && n != 0) {
+        const int32_t pp = p * p, nn = n * n;
+        const float ahead = float(pp) / float(nn) * 28800.0f * float(ai_kernel.ticksPerSecond);
+        due = uint32_t(num_TruncToInt(float(ai_kernel.tick + 1) + ahead));
+    }
+    ScheduleAt(this, due);
+}
+
+uint32_t aiOrder_CountMembers(const CAISelectionSet* set, int32_t player) {
+    const uint32_t model = aiClass_GetId("CAIModel");
+    const AIModelCalls& calls = aiModel_Calls();
+    uint32_t n = 0;
+    for (int32_t i = 0; i < set->count; ++i) {
+        const CAIArtefact* a = set->items[i];
+        if (a->IsMarked()) continue;
+        n += 1;
+        if (!model || !a->IsKindOf(model)) continue;
+        for (const CAIArtefact* o = calls.FirstOccupant(a); o; o = calls.NextOccupant(a, o))
+            if (o->owner == player) n += 1;
+    }
+    return n;
+}
+
+// The selection's actors offered to the agent; the mean rank of those that
+// joined (their sum when none did).
+static float JoinAll(CAIAgent* g, const CAISelectionSet* set) {
+    const uint32_t actorId = CAIActor::sClassEntry->id;
+    float sum = 0.0f;
+    for (int32_t i = 0; i < set->count; ++i) {
+        CAIArtefact* a = set->items[i];
+        if (!a->IsKindOf(actorId)) continue;
+        CAIActor* actor = static_cast<CAIActor*>(a);
+        if (actor->JoinAgent(g)) sum += actor->GetRank();
+    }
+    return g->memberCount ? sum / float(g->memberCount) : sum;
+}
+
 void CAISequencer::Step() {
     if (!firstCommand) {
         if (keepCount != 0) {
             ScheduleAt(this, kSequencerWaiting);
             return;
         }
-        if (agent) {
-            agent->sequencer = nullptr;
-            agent->sequencerRefs -= 1;
-            agent = nullptr;
-        }
+        if (agent) ReleaseAgent();
         ScheduleAt(this, kSequencerDeleted);
         return;
     }
-    // Issuing commands arrives with the orders; until then a queued command
-    // is dropped so that the sequencer drains.
-    firstCommand = firstCommand->nextCommand;
+    if (agent) {
+        if (agent->memberCount == 0) {
+            while (CAICommand* c = firstCommand) {
+                firstCommand = c->nextCommand;
+                delete c;
+            }
+            lastCommand = nullptr;
+            ReleaseAgent();
+            ScheduleAt(this, kSequencerDeleted);
+            return;
+        }
+        // Actors that have left the agent leave the group.
+        agent->MarkMembers();
+        selection->RemoveUnmarked();
+        agent->UnmarkMembers();
+    }
+    selection->RemoveInactive();
+
+    CAICommand* c = firstCommand;
+    firstCommand = c->nextCommand;
     if (!firstCommand) lastCommand = nullptr;
-    ScheduleAt(this, ai_kernel.tick + 1);
+
+    CAIPlayer* owner = player >= 0 && player < kAIMaxPlayers ? ai_kernel.players[player] : nullptr;
+    const AIClassEntry* h =
+        owner ? owner->ChooseAgentClass(c->agentClass, selection, c->commandTargets) : nullptr;
+    if (!h) {
+        delete c;
+        return;
+    }
+
+    CAIAgent* g = agent;
+    const uint32_t actorId = CAIActor::sClassEntry->id;
+    // The agent must also be of the chosen class: a reusable agent of one
+    // behaviour does not carry out a command for another.
+    bool reuse = g && (g->agentFlags & kAgentReusable) && g->IsKindOf(h->id) &&
+                 g->memberCount == uint32_t(selection->count) &&
+                 g->targetCapacity >= uint32_t(c->commandTargets->count);
+    for (int32_t i = 1; reuse && i < selection->count; ++i) {
+        CAIArtefact* a = selection->items[i];
+        reuse = a->IsKindOf(actorId) && static_cast<CAIActor*>(a)->GetAgentIndex(g) != -1;
+    }
+    if (reuse) {
+        while (g->targetCount > 0) g->RemoveTarget(0);
+    } else {
+        CAIObject* made = h->creator ? h->creator() : nullptr;
+        if (!made || !made->IsKindOf(CAIAgent::sClassEntry->id)) {
+            delete made;
+            delete c;
+            return;
+        }
+        g = static_cast<CAIAgent*>(made);
+        g->AllocateMembers(aiOrder_CountMembers(selection, player), uint32_t(c->commandTargets->count));
+        float mean = JoinAll(g, selection);
+        if (g->memberCount > 0 && (g->Member(0)->state & kArtefactLeaderBit))
+            mean = (g->Member(0)->GetRank() + mean) * 0.5f;
+        g->orderFactor = mean;
+        g->player = player;
+        if (agent) ReleaseAgent();
+        agent = g;
+        g->sequencer = this;
+        g->sequencerRefs += 1;
+    }
+    for (int32_t i = 0; i < c->commandTargets->count; ++i) g->AddTarget(c->commandTargets->items[i]);
+    g->SetDestination(c->pointX, c->pointY, c->facing);
+    g->Start();
+    Retime(g->pendingCount, int32_t(g->memberCount));
+    delete c;
 }

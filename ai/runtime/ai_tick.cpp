@@ -12,6 +12,8 @@
 #include "ai/runtime/ai_timebomb.h"
 #include "kernel/trace.h"
 
+constexpr int kAIRunsPerTick = 16;
+
 static void RunActor(CAIActor* actor) {
     CAIActor::Perceive(actor, actor->sightRadius);
     actor->ProcessMessages();
@@ -48,11 +50,30 @@ static void RunAgentBucket(uint32_t bucket) {
     }
 }
 
+// An actor that its update leaves where it was runs again at once; one
+// whose agent keeps answering so would hold the tick for ever, so after
+// kAIRunsPerTick runs in a row it waits for the next tick.
 static void RunActorBucket(uint32_t bucket) {
     ai_kernel.runningActors = ai_kernel.actorBuckets[bucket];
     ai_kernel.actorBuckets[bucket] = nullptr;
-    // An actor that its update leaves where it was runs again at once.
-    while (CAIActor* actor = ai_kernel.runningActors) RunActor(actor);
+    CAIActor* last = nullptr;
+    int runs = 0;
+    while (CAIActor* actor = ai_kernel.runningActors) {
+        runs = actor == last ? runs + 1 : 1;
+        last = actor;
+        if (runs > kAIRunsPerTick) {
+            trace_Warning("Actor ran %d times in tick %u for agent %s", kAIRunsPerTick, ai_kernel.tick,
+                          actor->agent ? actor->agent->GetClassName() : "none");
+            CAIActor::ScheduleAt(actor, ai_kernel.tick + 1);
+            if (ai_kernel.runningActors == actor) {
+                // Not alive: it cannot be rescheduled, only taken out.
+                ai_kernel.runningActors = actor->bucketLink;
+                actor->bucketLink = nullptr;
+            }
+            continue;
+        }
+        RunActor(actor);
+    }
 }
 
 static void RunRoundRobin() {

@@ -225,6 +225,7 @@ const AIModelCalls kCountingModels = {
     [](const CAIArtefact*) -> CAIArtefact* { return nullptr; },
     [] { return 0.0f; },
     [](const CAIArtefact*) { return 3; },
+    [](const CAIArtefact*, const CAIArtefact*) -> CAIArtefact* { return nullptr; },
 };
 
 TEST_F(AIArtefactTest, APointOnTheEdgeOfTwoTilesIsCrossedByAMoveButNotByAPlacement) {
