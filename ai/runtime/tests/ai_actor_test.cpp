@@ -1,0 +1,276 @@
+// Actors: the wheel's order, dying, the first step of a member, perception
+// over the map's cells, and what death leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_message.h"
+#include "ai/runtime/ai_settings.h"
+#include "ai/runtime/tests/ai_map_fixture.h"
+#include "ai/runtime/tests/ai_order_fixture.h"
+#include "testsupport/test_env.h"
+
+using namespace aitest;
+
+namespace {
+
+std::vector<CAIActor*> gUpdates;
+std::vector<std::pair<CAIActor*, uint32_t>> gMessages;
+
+// Logs its updates and the messages it reads.
+class CLoggingSoldier : public CTestSoldier {
+    AI_CLASS(CLoggingSoldier, CTestSoldier)
+public:
+    void Update() override {
+        gUpdates.push_back(this);
+        CTestSoldier::Update();
+    }
+    void OnEnemyInView(ai_message* m) override { gMessages.emplace_back(this, m->type); }
+    void OnViewClear(ai_message* m) override { gMessages.emplace_back(this, m->type); }
+};
+
+// Two players, enemies; the map flat at 10.
+class AIActorTest : public AIMapFixture {
+protected:
+    AIActorTest() {
+        RegisterOrderClasses();
+        static bool registered = false;
+        if (!registered) CLoggingSoldier::RegisterClass();
+        registered = true;
+        gUpdates.clear();
+        gMessages.clear();
+        gSteps.clear();
+        BuildFlat(10.0f);
+        new CAIPlayer();
+        new CAIPlayer();
+    }
+    CLoggingSoldier* At(int32_t owner, float x, float y) {
+        auto* s = new CLoggingSoldier();
+        s->owner = owner;
+        s->SetPositionXY(0, x, y);
+        return s;
+    }
+    std::vector<CAIArtefact*> Rows() const {
+        std::vector<CAIArtefact*> rows;
+        for (int32_t i = 0; i < ai_kernel.perception.rowCount; ++i) rows.push_back(ai_kernel.perception.rows[i].actor);
+        return rows;
+    }
+    CrewCalls crews;
+};
+
+}  // namespace
+
+TEST_F(AIActorTest, ActorsDueAtOneTickRunLastScheduledFirst) {
+    CLoggingSoldier* a = At(0, 1.5f, 1.5f);
+    CLoggingSoldier* b = At(0, 2.5f, 1.5f);
+    CLoggingSoldier* c = At(0, 3.5f, 1.5f);
+    CAIActor::ScheduleAt(a, 5);
+    CAIActor::ScheduleAt(b, 5);
+    CAIActor::ScheduleAt(c, 6);
+    CAIActor::ScheduleAt(c, 5);  // earlier: stays at 6
+    for (int i = 0; i < 7; ++i) ai_Tick();
+    EXPECT_EQ(gUpdates, (std::vector<CAIActor*>{b, a, c}));
+}
+
+TEST_F(AIActorTest, ADyingActorRefusesPostsAndDiesAtItsTickAndUnscheduledDiesNextTick) {
+    CLoggingSoldier* a = At(0, 5.5f, 5.5f);
+    CLoggingSoldier* b = At(0, 6.5f, 5.5f);
+    ai_Tick();  // tick 0
+    a->SetCondition(ARTEFACT_DYING);
+    CAIActor::ScheduleAt(a, 3);
+    ai_PostMessage(nullptr, a, 1, 6, nullptr, nullptr, 0);
+    EXPECT_EQ(ai_kernel.pendingMessages, nullptr);
+    b->SetCondition(ARTEFACT_DYING);
+    CAIActor::ScheduleAt(b, 0);
+    EXPECT_EQ(b->Condition(), uint32_t(ARTEFACT_DYING_LISTED));
+    EXPECT_EQ(b->dueTick, 1u);
+    ai_Tick();  // tick 1
+    EXPECT_EQ(b->Condition(), uint32_t(ARTEFACT_DEAD));
+    EXPECT_EQ(a->Condition(), uint32_t(ARTEFACT_DYING_LISTED));
+    ai_Tick();
+    ai_Tick();  // tick 3
+    EXPECT_EQ(a->Condition(), uint32_t(ARTEFACT_DEAD));
+    EXPECT_EQ(a->dueTick, kAINever);
+}
+
+TEST_F(AIActorTest, AMembersFirstStepHasAgainZeroAndLaterOnesOne) {
+    CLoggingSoldier* s = At(0, 5.5f, 5.5f);
+    auto* g = new CWalkAgent();
+    g->AllocateMembers(1, 0);
+    s->JoinAgent(g);
+    g->SetDestination(8.5f, 5.5f, 0x7FFF);
+    g->Start();
+    for (int i = 0; i < 5; ++i) ai_Tick();
+    ASSERT_EQ(gSteps.size(), 3u);  // two steps on the way, the third arrives
+    EXPECT_EQ(gSteps[0].second, 0);
+    EXPECT_EQ(gSteps[1].second, 1);
+    EXPECT_EQ(gSteps[2].second, 1);
+    EXPECT_EQ(s->actorFlags & ACTOR_BUSY, 0u);
+    EXPECT_EQ(g->pendingCount, 0);
+}
+
+TEST_F(AIActorTest, ABuildingInAScannedCellHasARowAndItsOccupantsOnlyWithinTheRadius) {
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    CAIArtefact* building = new CAIArtefact();
+    building->SetKind(ARTEFACT_MODEL);
+    building->SetCondition(ARTEFACT_DEAD);  // whatever its state
+    building->SetPositionXY(0, 12.9f, 12.9f);
+    CTestSoldier* inside = new CTestSoldier();  // not on the map: only the model lists it
+    inside->owner = 1;
+    inside->x = 11.0f;
+    inside->y = 11.0f;
+    CTestSoldier* far = new CTestSoldier();
+    far->owner = 1;
+    far->x = 12.5f;
+    far->y = 12.9f;
+    gCrews[building] = {far, me, inside};
+    CAIActor::Perceive(me, 2.0f);
+    EXPECT_EQ(Rows(), (std::vector<CAIArtefact*>{inside, building}));
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 1);
+    EXPECT_FLOAT_EQ(ai_kernel.perception.rows[1].distance, std::sqrt(2.0f * 2.4f * 2.4f));
+}
+
+TEST_F(AIActorTest, EqualDistancesKeepTheScanOrder) {
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    CLoggingSoldier* east = At(0, 11.5f, 10.5f);
+    CLoggingSoldier* west = At(0, 9.5f, 10.5f);
+    CLoggingSoldier* south = At(0, 10.5f, 9.5f);
+    CLoggingSoldier* d = At(0, 10.25f, 11.5f);
+    CLoggingSoldier* e = At(0, 10.75f, 11.5f);  // same cell as d, listed before it
+    CLoggingSoldier* near = At(0, 10.5f, 10.75f);
+    CAIActor::Perceive(me, 4.1f);
+    EXPECT_EQ(Rows(), (std::vector<CAIArtefact*>{near, south, west, east, e, d}));
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 0);
+    EXPECT_FLOAT_EQ(ai_kernel.perception.friendStrength, 6.0f);
+}
+
+TEST_F(AIActorTest, ASeenIdleEnemyIsWokenAndSeenFlagsAndMessagesFollowTheView) {
+    ai_Tick();  // tick 0
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    CLoggingSoldier* idle = At(1, 12.5f, 10.5f);
+    CLoggingSoldier* alert = At(1, 10.5f, 12.5f);
+    alert->actorFlags |= ACTOR_SEES_ENEMY;
+    alert->rating = 2.5f;
+    uint8_t seen = 0;
+    idle->seenFlag = &seen;
+    CAIActor::Perceive(me, 4.1f);
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 2);
+    EXPECT_FLOAT_EQ(ai_kernel.perception.enemyStrength, 3.5f);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(idle->dueTick, 1u);
+    EXPECT_EQ(alert->dueTick, 0u);
+    EXPECT_NE(me->actorFlags & ACTOR_SEES_ENEMY, 0u);
+    me->ProcessMessages();
+    CAIActor::Perceive(me, 4.1f);  // still in view: no second message
+    me->ProcessMessages();
+    idle->SetPositionXY(0, 40.5f, 40.5f);
+    alert->SetPositionXY(0, 40.5f, 41.5f);
+    CAIActor::Perceive(me, 4.1f);
+    me->ProcessMessages();
+    EXPECT_EQ(me->actorFlags & ACTOR_SEES_ENEMY, 0u);
+    EXPECT_EQ(gMessages, (std::vector<std::pair<CAIActor*, uint32_t>>{{me, 1}, {me, 2}}));
+}
+
+TEST_F(AIActorTest, WithoutAnOwnerNobodyIsAnEnemy) {
+    CLoggingSoldier* me = At(-1, 10.5f, 10.5f);
+    At(1, 11.5f, 10.5f);
+    CAIActor::Perceive(me, 4.1f);
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 0);
+    EXPECT_EQ(ai_kernel.perception.rowCount, 1);
+    CLoggingSoldier* mine = At(0, 20.5f, 20.5f);
+    At(-1, 21.5f, 20.5f);
+    CAIActor::Perceive(mine, 4.1f);
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 0);
+    EXPECT_FLOAT_EQ(ai_kernel.perception.friendStrength, 1.0f);
+}
+
+TEST_F(AIActorTest, APastoralDramaReportsNoEnemiesAndPostsNothing) {
+    ai_SetDrama(AI_DRAMA_PASTORAL);
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    At(1, 11.5f, 10.5f);
+    CAIActor::Perceive(me, 4.1f);
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 0);
+    EXPECT_EQ(ai_kernel.perception.enemyStrength, 0.0f);
+    EXPECT_EQ(ai_kernel.perception.rowCount, 1);
+    EXPECT_EQ(me->actorFlags & ACTOR_SEES_ENEMY, 0u);
+    EXPECT_EQ(me->queueHead, nullptr);
+}
+
+// The table keeps 255 rows, the nearest; every one of the 300 is still
+// counted, flagged as seen and woken.
+TEST_F(AIActorTest, ThreeHundredHumansInOneCellKeepTheNearestRowsAndCountEveryOne) {
+    ai_Tick();
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    static uint8_t seen[300];
+    std::vector<CLoggingSoldier*> enemies;
+    for (int i = 0; i < 300; ++i) {
+        // Spread over the cell, each at its own distance.
+        const float f = float(i) / 300.0f;
+        CLoggingSoldier* e = At(1, 10.0f + 0.9f * f + 0.05f, 10.05f + 0.3f * f);
+        seen[i] = 0;
+        e->seenFlag = &seen[i];
+        enemies.push_back(e);
+    }
+    CAIActor::Perceive(me, 4.1f);
+    const AIPerception& p = ai_kernel.perception;
+    EXPECT_EQ(p.rowCount, kAIPerceptionLimit);
+    EXPECT_EQ(p.enemyCount, 300);
+    EXPECT_FLOAT_EQ(p.enemyStrength, 300.0f);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(seen[i], 1);
+        EXPECT_EQ(enemies[size_t(i)]->dueTick, 1u);
+    }
+    std::vector<float> all;
+    for (CLoggingSoldier* e : enemies) all.push_back(std::hypot(e->x - me->x, e->y - me->y));
+    std::sort(all.begin(), all.end());
+    for (int i = 0; i < p.rowCount; ++i) {
+        EXPECT_NEAR(p.rows[i].distance, all[size_t(i)], 1e-5f);
+        if (i > 0) {
+            EXPECT_LE(p.rows[i - 1].distance, p.rows[i].distance);
+        }
+    }
+}
+
+TEST_F(AIActorTest, DeathLeavesTheCellAndTheMinimapAndLowersTheCombatCount) {
+    ai_Tick();
+    CLoggingSoldier* a = new CLoggingSoldier();
+    a->owner = 0;
+    a->state = (a->state & ~kArtefactRelationMask) | (1u << kArtefactRelationShift);  // own side
+    a->object3D = 1;
+    a->SetPositionXY(0, 30.5f, 30.5f);
+    ASSERT_NE(a->blip, -1);
+    ai_map_cell* cell = a->cell;
+    a->actorFlags |= ACTOR_SEES_ENEMY;
+    ai_kernel.combatCount = 3;
+    a->SetCondition(ARTEFACT_DYING);
+    CAIActor::ScheduleAt(a, 2);
+    ai_Tick();
+    ai_Tick();  // tick 2
+    EXPECT_EQ(a->Condition(), uint32_t(ARTEFACT_DEAD));
+    EXPECT_EQ(cell->firstOccupant, nullptr);
+    EXPECT_EQ(a->blip, -1);
+    EXPECT_EQ(ai_kernel.combatCount, 2);
+}
+
+TEST_F(AIActorTest, AnActorItsAgentKeepsRunningWaitsForTheNextTickAfterSixteenRuns) {
+    TempDataDir dir;
+    CLoggingSoldier* s = At(0, 5.5f, 5.5f);
+    auto* g = new CWalkAgent();
+    g->answer = 2;  // again in this tick, for ever
+    g->AllocateMembers(1, 0);
+    s->JoinAgent(g);
+    ai_Tick();  // tick 0: the round robin runs index 0 once, unscheduled
+    gSteps.clear();
+    CAIActor::ScheduleAt(s, 3);
+    for (int i = 0; i < 3; ++i) ai_Tick();  // through tick 3
+    EXPECT_EQ(gSteps.size(), 16u);
+    EXPECT_EQ(s->dueTick, 4u);
+    ai_Tick();
+    EXPECT_EQ(gSteps.size(), 32u);
+    bool warned = false;
+    for (const std::string& line : dir.TraceLines())
+        warned = warned || line.find("CWalkAgent") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
