@@ -100,6 +100,10 @@ public:
     CFormationAgent() { agentFlags |= kAgentReusable; }
 };
 
+class CStrollAgent : public CWalkAgent {
+    AI_CLASS(CStrollAgent, CWalkAgent)
+};
+
 // Chooses the requested class; may mark members to leave them out of the
 // round (every member but the first, or all of them).
 class CTestPlayer : public CAIPlayer {
@@ -128,6 +132,7 @@ inline void RegisterOrderClasses() {
     if (!aiClass_GetId("CAIModel")) CAIModel::RegisterClass();
     CWalkAgent::RegisterClass();
     CFormationAgent::RegisterClass();
+    CStrollAgent::RegisterClass();
     CTestPlayer::RegisterClass();
 }
 
@@ -177,6 +182,7 @@ struct OrderWorld : AIWorldScope {
     }
     static const AIClassEntry* Walk() { return CWalkAgent::sClassEntry; }
     static const AIClassEntry* Formation() { return CFormationAgent::sClassEntry; }
+    static const AIClassEntry* Stroll() { return CStrollAgent::sClassEntry; }
 };
 
 }  // namespace aitest
