@@ -275,10 +275,12 @@ void CAIActor::Perceive(CAIActor* actor, float r) {
     if (aiMap_Cells()) {
         const int x0 = CellBound(actor->x - r), x1 = CellBound(actor->x + r);
         const int y0 = CellBound(actor->y - r), y1 = CellBound(actor->y + r);
-        for (int y = y0; y <= y1; ++y)
+        for (int y = y0; y <= y1; ++y) {
+            ai_map_cell* row = aiMap_Cells() + y * 256;
             for (int x = x0; x <= x1; ++x)
-                for (CAIArtefact* a = aiMap_CellAt(x, y)->firstOccupant; a; a = a->nextInCell)
+                for (CAIArtefact* a = row[x].firstOccupant; a; a = a->nextInCell)
                     if (a != actor) pass.Visit(a);
+        }
     }
     if (ai_kernel.dramaType == AI_DRAMA_PASTORAL) {
         p.enemyCount = 0;

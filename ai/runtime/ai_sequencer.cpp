@@ -35,7 +35,9 @@ static void Unlink(CAISequencer* s) {
 
 CAISequencer::~CAISequencer() {
     Unlink(this);
-    if (agent && agent->sequencer == this) ReleaseAgent();
+    // A deleted sequencer has let its agent go already; the pointer it keeps
+    // may name an agent destroyed since.
+    if (dueTick != kSequencerDeleted && agent && agent->sequencer == this) ReleaseAgent();
     while (CAICommand* c = firstCommand) {
         firstCommand = c->nextCommand;
         delete c;

@@ -95,14 +95,17 @@ TEST(AISequencer, ParksWhileMembersArePendingAndStepsOneTickAfterTheLastIsDone) 
     // Each member walks a unit a step; the one farthest from the point is
     // the last to be done.
     uint32_t lastDone = 0;
+    bool oneDone = false;
     while (g->pendingCount > 0 && ai_kernel.tick < 100) {
         const int32_t before = g->pendingCount;
         ai_Tick();
         if (before == 4 && g->pendingCount == 3) {
+            oneDone = true;
             EXPECT_EQ(s->dueTick, ai_kernel.tick + 1 + 9u * 28800u * 20u / 16u);
         }
         if (g->pendingCount == 0) lastDone = ai_kernel.tick;
     }
+    EXPECT_TRUE(oneDone);
     ASSERT_NE(lastDone, 0u);
     EXPECT_EQ(s->dueTick, lastDone + 1);
     ai_Tick();  // the step: no command left, the sequencer ends
