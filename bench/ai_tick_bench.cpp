@@ -3,8 +3,10 @@
 
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
+#include "engine3d/ai3d_fake.h"
 #include "game/boot.h"
 #include "kernel/kernel.h"
 
@@ -28,9 +30,12 @@ static void BM_AITickWith500ScheduledActors(benchmark::State& state) {
     registered = true;
     aiRoot_Create(kAIRootDefaultSize);
     ai_Reset();
+    // Actors perceive over the battle's map, empty here.
+    aiMap_Init();
     ai_SetTicksPerSecond(20);
     for (uint32_t i = 0; i < 500; ++i) CAIActor::ScheduleAt(new CBenchActor(), 1 + i % 8);
     for (auto _ : state) ai_Tick();
+    ai3DFake_Reset();
     ai_End();
     aiRoot_Destroy();
     kernel_SetGlobal(previous);
