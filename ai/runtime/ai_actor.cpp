@@ -32,6 +32,7 @@ static bool UnlinkFromBucket(CAIActor* actor) {
 // messages still on their way to it (the delivery step drops a message
 // without a receiver), not the messages it sent, not the perception rows.
 CAIActor::~CAIActor() {
+    ClearPath();
     if (!UnlinkFromBucket(this)) Unlink(&ai_kernel.dyingActors, this);
     while (ai_message* m = queueHead) {
         queueHead = m->next;

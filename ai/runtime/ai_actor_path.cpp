@@ -3,8 +3,26 @@
 // the movers arrive.
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map_path.h"
+#include "ai/runtime/ai_root.h"
 
 float pathDistanceToGo = 0.0f;
+
+void CAIActor::ClearPath() {
+    if (pathRequest) {
+        // The queue drops a cancelled request unanswered, so nothing reaches
+        // this actor for a route it no longer wants.
+        pathRequest->state = AIPATH_CANCELLED;
+        pathRequest->owner = nullptr;
+        pathRequest = nullptr;
+    }
+    if (pointPath) aiRoot_Free(pointPath);
+    pointPath = nullptr;
+    pointIndex = 0;
+    if (floorPath) aiRoot_Free(floorPath);
+    floorPath = nullptr;
+    floorIndex = 0;
+}
 
 void CAIActor::SetPath(float* points, int32_t count) {
     pathRequest = nullptr;

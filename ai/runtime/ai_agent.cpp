@@ -10,6 +10,7 @@
 
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_sequencer.h"
 #include "kernel/trace.h"
@@ -40,6 +41,7 @@ CAIAgent::~CAIAgent() {
         }
     }
     if (sequencer && sequencer->agent == this) sequencer->agent = nullptr;
+    aiMap_CancelPaths(this);
     if (dueTick == kAINever)
         Unlink(&ai_kernel.parkedAgents, this);
     else if (dueTick != 0 && !Unlink(&ai_kernel.agentBuckets[dueTick & kAIWheelMask], this))

@@ -10,7 +10,8 @@ void aiMap_DeliverPath(CAIObject* owner, float* points, int32_t n) {
     if (owner && owner->IsKindOf(CAIArtefact::sClassEntry->id)) {
         // Only actors keep paths; a plain artefact has nowhere to put one.
         if (owner->IsKindOf(CAIActor::sClassEntry->id)) {
-            (void)n;  // CAIActor::SetPath takes them here
+            static_cast<CAIActor*>(owner)->SetPath(points, n);
+            return;
         }
     } else if (owner && owner->IsKindOf(CAIAgent::sClassEntry->id)) {
         static_cast<CAIAgent*>(owner)->PathReady(points, n);

@@ -239,6 +239,45 @@ TEST_F(AIMapPaths, ADestroyedOwnerGetsNothing) {
     EXPECT_EQ(aiMap_QueuedPaths(), 0);
 }
 
+TEST_F(AIMapPaths, AnActorTakesItsRouteAndClearingItDropsWhatItAskedFor) {
+    BuildFlat(10.0f);
+    CAIActor* actor = new CAIActor();
+    actor->pathRequest = Ask(actor, 6.5f, 5.5f, 9.5f, 5.5f);
+    for (int t = 0; t < 3 && actor->pathRequest; ++t) aiMap_ProcessPaths();
+    ASSERT_EQ(actor->pathRequest, nullptr);
+    ASSERT_NE(actor->pointPath, nullptr);
+    // Goal first: the actor steers for the last point, the start's cell.
+    EXPECT_EQ(actor->pointIndex, 3);
+    EXPECT_FLOAT_EQ(actor->pointPath[0], 9.5f);
+    EXPECT_FLOAT_EQ(actor->steerX, actor->pointPath[6]);
+    EXPECT_FLOAT_EQ(actor->steerY, actor->pointPath[7]);
+    // A second request, cleared before its answer: never delivered, and the
+    // route the actor held is gone with it.
+    aiMap_PathRequest* pending = Ask(actor, 6.5f, 5.5f, 30.5f, 30.5f);
+    actor->pathRequest = pending;
+    actor->ClearPath();
+    EXPECT_EQ(pending->state, AIPATH_CANCELLED);
+    EXPECT_EQ(pending->owner, nullptr);
+    EXPECT_EQ(actor->pointPath, nullptr);
+    EXPECT_EQ(actor->pointIndex, 0);
+    for (int t = 0; t < 3; ++t) aiMap_ProcessPaths();
+    EXPECT_EQ(actor->pointPath, nullptr);
+    delete actor;
+}
+
+TEST_F(AIMapPaths, ADestroyedAgentsRequestsAreNeverAnswered) {
+    BuildFlat(10.0f);
+    std::vector<Answer> goneLog;
+    CRouteAgent* gone = new CRouteAgent(&goneLog);
+    aiMap_PathRequest* r = Ask(gone, 5.5f, 5.5f, 30.5f, 9.5f);
+    delete gone;
+    EXPECT_EQ(r->state, AIPATH_CANCELLED);
+    EXPECT_EQ(r->owner, nullptr);
+    for (int t = 0; t < 3; ++t) aiMap_ProcessPaths();
+    EXPECT_TRUE(goneLog.empty());
+    EXPECT_EQ(aiMap_QueuedPaths(), 0);
+}
+
 TEST_F(AIMapPaths, APointNotANumberOrFarOffTheGridGetsNoPathWithoutASearch) {
     BuildFlat(10.0f);
     Ask(agent, 10.5f, 10.5f, 20.5f, 10.5f);
