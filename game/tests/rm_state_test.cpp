@@ -21,6 +21,7 @@
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"

@@ -13,6 +13,7 @@
 #include "platform/host/input.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/loc_eco.h"
@@ -71,7 +72,7 @@ void rm_ResetInterfaceState() {
     gMapView.names = 1;
     gMapView.markers = 1;
     gMapView.caravans = 1;
-    gBackground = static_cast<uint16_t*>(gKernel->AllocUp(RM_BACKGROUND_BYTES));
+    gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
     gBuildingPanelMode = 0;
     gMilitaryBoxCount = 0;
     event_ResetQueue();

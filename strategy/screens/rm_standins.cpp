@@ -82,32 +82,14 @@ void mapView_LoadWallTexture() {}
 void rmScreen_ClanStatusBar(loc_eco*, int) {}
 void rmScreen_TownStatusBar(loc_eco*, int) {}
 void rmScreen_MilitaryLoadPortraits() {}
-int32_t gBuildingPanelMode = 0;
 int32_t gMilitaryBoxCount = 0;
 
 // ---- economy graph and workforce screen ----
 void rmScreen_GraphSetColours() {}
 int32_t gGraphType = 0, gGraphWord = 0;
-int32_t gWorkforceMapMode = 0;
 int32_t gPlaceStrongholdMode = 0;
 
 // ---- daily step ----
 void rm_TimeStep() {}
 uint8_t gEconomyRecompute = 0;
 int32_t gClanTurnPosition = 0, gClanTurnCounter = 0;
-
-// ==== frame and panels: replaced by their own files ====
-// The frame runs the shared keys and the battle list and shows the back
-// image as it is.
-uint8_t gPendingScreen = 0;
-uint8_t gPagesShowing = 0;
-uint8_t gPageHold = 0;
-uint8_t gCalendarRunning = 0;
-
-int rmScreen_Frame() {
-    if (!gTextEntryActive && !gPagesShowing && !gScreenLink.fastMode && !gPageHold) rmScreen_GlobalKeys();
-    gBattleList.Process();
-    return 1;
-}
-
-void rmScreen_ResetBackgroundTable() {}

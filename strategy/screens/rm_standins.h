@@ -90,6 +90,12 @@ struct mapView_State {
     // building, 5 spy) and the hovered territory (255 none).
     int32_t pickedKind;
     uint8_t hoveredTerritory;
+    // The zoom's limits (the largest from the map panel's layout), the
+    // picked object (null none), the hovered location and the drag.
+    float maxZoom, minZoom;
+    void* pickedObject;
+    loc_eco* hoveredLocation;
+    uint8_t dragging;
 };
 extern mapView_State gMapView;
 void mapView_ClampCentre();
@@ -102,14 +108,12 @@ void mapView_LoadWallTexture();
 void rmScreen_ClanStatusBar(loc_eco* location, int clan);
 void rmScreen_TownStatusBar(loc_eco* location, int clan);
 void rmScreen_MilitaryLoadPortraits();
-// The building panel's mode and the military screen's box ring count.
-extern int32_t gBuildingPanelMode;
+// The military screen's box ring count.
 extern int32_t gMilitaryBoxCount;
 
 // ---- economy graph and workforce screen ----
 void rmScreen_GraphSetColours();
 extern int32_t gGraphType, gGraphWord;
-extern int32_t gWorkforceMapMode;
 extern int32_t gPlaceStrongholdMode;
 
 // ---- daily step ----

@@ -63,4 +63,3 @@ extern uint16_t* gMapImage;
 extern CClanData** gClanDataTable;
 extern CArmyReferenceList** gArmyRefTable;
 constexpr int RM_CLAN_TABLE_ENTRIES = 69;
-constexpr uint32_t RM_BACKGROUND_BYTES = 960000;

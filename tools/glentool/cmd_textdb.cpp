@@ -155,11 +155,13 @@ int glentool_Textdb(int argc, char** argv) {
 
 int glentool_Strat(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "calendar") == 0) return Calendar(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "shot") == 0) return glentool_StratShot(argc - 1, argv + 1);
     int status = glentool_StratCampaign(argc, argv);
     if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans\n"
-                    "       glentool strat leaders [--stats FILE]\n");
+                    "       glentool strat leaders [--stats FILE]\n"
+                    "       glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n");
     return 2;
 }

@@ -19,6 +19,8 @@ int glentool_Strat(int argc, char** argv);
 int glentool_Sysinfo(int argc, char** argv);
 // strat map, clans and leaders; -1 when the words ask for none of them.
 int glentool_StratCampaign(int argc, char** argv);
+// strat shot: one strategic screen of a new campaign as a PNG.
+int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
 int glentool_Terrain(int argc, char** argv);
 int glentool_Tex(int argc, char** argv);

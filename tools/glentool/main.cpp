@@ -69,7 +69,9 @@ const Command kCommands[] = {
                               "                         draw the campaign map's territories\n"
                               "  glentool strat clans   the clan table of a new campaign\n"
                               "  glentool strat leaders [--stats FILE]   the leader table as read\n"
-                              "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations"},
+                              "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations\n"
+                              "  glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
+                              "                         a strategic screen (1-12) of a new campaign, two frames drawn"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=SPEC\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

@@ -1,0 +1,57 @@
+// rm_cmap.cpp -- screen 1, the clan's campaign map: the map with its button
+// bar above and the side panel beside it.
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_frame_standin.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_screens.h"
+#include "strategy/sim/sim_state.h"
+
+void rmScreen_CmapLayout() {
+    if (gPanels[PANEL_MAP].shown) {
+        rmScreen_CreatePanel(PANEL_MAP, 0.08125f, 0.21f, 0.59f, 0.88666666f);
+        gMapInputSurface = gPanels[PANEL_MAP].index;
+    }
+    if (gPanels[PANEL_MAP_SIDE].shown) rmScreen_CreatePanel(PANEL_MAP_SIDE, 0.5975f, 0.20333333f, 0.9175f, 0.5466667f);
+    if (gPanels[PANEL_BUTTON_BAR].shown) rmScreen_CreatePanel(PANEL_BUTTON_BAR, 0.075f, 0.13833334f, 0.5125f, 0.205f);
+    rmScreen_LowerRightLayout();
+}
+
+void rmScreen_CmapDirty() {
+    rmScreen_CheckPanel(PANEL_MAP);
+    if (int16_t i = gPanels[PANEL_MAP].index; i >= 0) {
+        gMapPanelPos[0] = int16_t(gSurfaces[i].x);
+        gMapPanelPos[1] = int16_t(gSurfaces[i].y);
+    }
+    rmScreen_CheckPanel(PANEL_BUTTON_BAR);
+    rmScreen_CheckPanel(PANEL_MAP_SIDE);
+    rmScreen_CheckPanel(PANEL_INFO);
+}
+
+void rmScreen_CmapEnter() {
+    rmScreen_ResetMapPanelSize();
+    for (int p : {PANEL_SCREEN, PANEL_MAP, PANEL_STATUS_BAR, PANEL_MAP_SIDE, PANEL_BUTTON_BAR, PANEL_INFO})
+        gPanels[p].shown = 1;
+    gMapView.pickedKind = 0;
+    if (!gSpyMode) mapView_ColourTerritories(gStrat.currentClan);
+    gMapView.hoveredLocation = gStrat.currentLocation;
+    gMapView.pickedObject = nullptr;
+}
+
+void rmScreen_CmapInput() {
+    rmScreen_MouseUpdate();
+    rmScreen_HotspotProcess();
+    if (gPanels[PANEL_MAP].shown) mapView_CameraUpdate();
+}
+
+// The map's six toggle buttons come with the map's hotspots.
+void rmScreen_CmapSetup() {}
+
+void rmScreen_CmapDraw() {
+    rmScreen_DrawBlock(PANEL_SCREEN);
+    rmScreen_MapBlock(PANEL_MAP);
+    rmScreen_DrawBlock(PANEL_MAP_SIDE);
+    rmScreen_DrawBlock(PANEL_INFO);
+    if (rmScreen_DrawBlock(PANEL_BUTTON_BAR)) rmScreen_HotspotDraw();
+    rmScreen_LocationArrowsDraw();
+}

@@ -1,0 +1,28 @@
+// rm_frame_standin.cpp -- STAND-INS for the parts of the screens that the
+// frame calls and that are not built yet (see rm_frame_standin.h).
+#include "strategy/screens/rm_frame_standin.h"
+
+#include "strategy/sim/screen_link.h"
+
+void rmScreen_MapKeys() {}
+void rmScreen_TmainKeys() {}
+void rmScreen_TworkersKeys() {}
+
+void rmScreen_HotspotProcess() {}
+void rmScreen_HotspotDraw() {}
+
+uint8_t gEventOpeningState = 0;
+int32_t* CMessenger_MessageKind(void* messenger) { return static_cast<int32_t*>(messenger); }
+
+uint8_t gSpyMode = 0;
+
+float mapView_ZoomLimit() {
+    float byHeight = float(double(gScreenLink.mapHeight) * (1.0 / 406));
+    float byWidth = float(double(gScreenLink.mapWidth) * (1.0 / 407));
+    return byHeight < byWidth ? byHeight : byWidth;
+}
+
+void mapView_CameraUpdate() {}
+
+void rmScreen_MilitaryCancelDrag() {}
+void rmScreen_MilitaryRestoreMission() {}

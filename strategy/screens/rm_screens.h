@@ -1,0 +1,123 @@
+// rm_screens.h -- the slots of the strategic screens' table, screen by
+// screen, and the screen-wide variables that their enter handlers reset.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "gfx2d/surface.h"
+
+// A panel of the current screen from its fractions of the screen surface.
+void rmScreen_CreatePanel(int panel, float x0, float y0, float x1, float y1);
+// The lower-right panel, shown or not, where the screens that have one put it.
+void rmScreen_LowerRightLayout();
+
+// Shared by several screens.
+void rmScreen_CommonLayout();
+void rmScreen_CommonDirty();
+void rmScreen_EmptySlot();
+
+// 1 cmap
+void rmScreen_CmapLayout();
+void rmScreen_CmapDraw();
+void rmScreen_CmapDirty();
+void rmScreen_CmapEnter();
+void rmScreen_CmapInput();
+void rmScreen_CmapSetup();
+
+// 2 csettle
+extern int16_t gTableScroll;
+extern int16_t gClanGridScroll;
+void rmScreen_CsettleDraw();
+void rmScreen_CsettleEnter();
+void rmScreen_CsettleInput();
+void rmScreen_CsettleSetup();
+
+// 3 cleaders
+extern int16_t gLeadersShownClan;
+extern int16_t gLeadersPortraitLoaded;  // -1 none
+extern int16_t gLeaderUpdateIndex;      // the periodic leader update's rotating index
+void rmScreen_CleadersDraw();
+void rmScreen_CleadersEnter();
+void rmScreen_CleadersInput();
+void rmScreen_CleadersSetup();
+
+// 4 carmy
+void rmScreen_CarmyDraw();
+void rmScreen_CarmyEnter();
+void rmScreen_CarmyInput();
+void rmScreen_CarmySetup();
+
+// 5 cstores
+extern int16_t gStoresScroll;
+void rmScreen_CstoresLayout();
+void rmScreen_CstoresDraw();
+void rmScreen_CstoresEnter();
+void rmScreen_CstoresInput();
+void rmScreen_CstoresSetup();
+
+// 6 ctrade
+extern int16_t gCaravanFilter;
+extern int16_t gCaravanListScroll;
+void rmScreen_CtradeLayout();
+void rmScreen_CtradeDraw();
+void rmScreen_CtradeEnter();
+void rmScreen_CtradeInput();
+
+// 7 cmessage
+void rmScreen_CmessageLayout();
+void rmScreen_CmessageDraw();
+void rmScreen_CmessageEnter();
+void rmScreen_CmessageInput();
+
+// 8 tmain
+extern uint8_t gBuildingPanelMode;
+void rmScreen_TmainLayout();
+void rmScreen_TmainDraw();
+void rmScreen_TmainDirty();
+void rmScreen_TmainEnter();
+void rmScreen_TmainInput();
+
+// 9 tworkers
+extern uint8_t gWorkforceMapMode;
+void rmScreen_TworkersLayout();
+void rmScreen_TworkersDraw();
+void rmScreen_TworkersDirty();
+void rmScreen_TworkersEnter();
+void rmScreen_TworkersInput();
+void rmScreen_TworkersSetup();
+
+// 10 tmilitar
+extern uint8_t gMilitaryMode;
+extern void* gMilitarySelected;
+void rmScreen_TmilitarLayout();
+void rmScreen_TmilitarDraw();
+void rmScreen_TmilitarDirty();
+void rmScreen_TmilitarEnter();
+void rmScreen_TmilitarInput();
+void rmScreen_TmilitarSetup();
+
+// 11 ttrade
+extern int16_t gTradePage;
+extern int16_t gTradeStage;
+extern int16_t gTradeListScroll;
+extern int16_t gGuardIndex;
+void rmScreen_TtradeLayout();
+void rmScreen_TtradeDraw();
+void rmScreen_TtradeDirty();
+void rmScreen_TtradeEnter();
+void rmScreen_TtradeInput();
+void rmScreen_TtradeSetup();
+
+// 12 tnews
+extern int16_t gNewsScroll;
+void rmScreen_TnewsDraw();
+void rmScreen_TnewsEnter();
+void rmScreen_TnewsInput();
+
+// The map block of the map screens' draw slots, on the map panel or on
+// another panel that shows the map.
+void rmScreen_MapBlock(int panel);
+// Opening a map that the draw slot was asked for (tmilitar, ttrade):
+// a negative byte is an open request.
+void rmScreen_OpenMapRequest(int8_t* mapOpen);

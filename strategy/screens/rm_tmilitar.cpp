@@ -1,0 +1,58 @@
+// rm_tmilitar.cpp -- screen 10, the town's military: the army panels, the
+// box area or the map, and the settlement arrows.
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_frame_standin.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_screens.h"
+
+uint8_t gMilitaryMode = 0;
+void* gMilitarySelected = nullptr;
+int8_t gMilitaryMapOpen = 0;
+
+void rmScreen_TmilitarLayout() {
+    if (gPanels[PANEL_ARMY].shown) {
+        if (gMilitaryMapOpen > 0) rmScreen_CreatePanel(PANEL_ARMY, 0.065f, 0.13333334f, 0.39f, 0.7f);
+        else rmScreen_CreatePanel(PANEL_ARMY, 0.065f, 0.13333334f, 0.92f, 0.59833336f);
+    }
+    if (gPanels[PANEL_BOX_AREA].shown && gMilitaryMapOpen <= 0)
+        rmScreen_CreatePanel(PANEL_BOX_AREA, 0.07125f, 0.6f, 0.94f, 0.84666667f);
+    if (gMilitaryMapOpen > 0) {
+        rmScreen_CreatePanel(PANEL_MAP, 0.4125f, 0.15333334f, 0.91375f, 0.66833335f);
+        gMapInputSurface = gPanels[PANEL_MAP].index;
+    }
+    rmScreen_LowerRightLayout();
+}
+
+void rmScreen_TmilitarDirty() {
+    rmScreen_CheckPanel(PANEL_ARMY);
+    rmScreen_CheckPanel(PANEL_BOX_AREA);
+    if (gMilitaryMapOpen > 0) rmScreen_CheckPanel(PANEL_MAP);
+}
+
+void rmScreen_TmilitarEnter() {
+    rmScreen_ResetMapPanelSize();
+    for (int p : {PANEL_INFO, PANEL_STATUS_BAR, PANEL_ARMY, PANEL_BOX_AREA, PANEL_LOWER_RIGHT}) gPanels[p].shown = 1;
+    gMilitaryMode = 0;
+    gMilitarySelected = nullptr;
+}
+
+// The military clicks and drag come with the military screen; their mouse
+// update stands.
+void rmScreen_TmilitarInput() {
+    rmScreen_MouseUpdate();
+    rmScreen_HotspotProcess();
+    if (gMilitaryMapOpen > 0) mapView_CameraUpdate();
+    rmScreen_LocationArrowsInput();
+}
+
+// The military screen's own set-up comes with it.
+void rmScreen_TmilitarSetup() {}
+
+void rmScreen_TmilitarDraw() {
+    rmScreen_DrawBlock(PANEL_SCREEN);
+    rmScreen_DrawBlock(PANEL_BOX_AREA);
+    if (rmScreen_DrawBlock(PANEL_ARMY)) rmScreen_HotspotDraw();
+    rmScreen_OpenMapRequest(&gMilitaryMapOpen);
+    rmScreen_LocationArrowsDraw();
+}

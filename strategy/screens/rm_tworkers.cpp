@@ -1,0 +1,75 @@
+// rm_tworkers.cpp -- screen 9, the town's workforce: the sliders and pies,
+// the graph area with its title, the goods strip, the building panel and
+// the settlement arrows.
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_frame_standin.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_screens.h"
+#include "strategy/sim/screen_link.h"
+
+uint8_t gWorkforceMapMode = 2;
+
+namespace {
+constexpr uint8_t kTownPicked = 11;
+}  // namespace
+
+void rmScreen_TworkersLayout() {
+    if (gPanels[PANEL_WORKFORCE].shown) rmScreen_CreatePanel(PANEL_WORKFORCE, 0.06375f, 0.135f, 0.60875f, 0.8616667f);
+    if (gPanels[PANEL_GRAPH_AREA].shown) {
+        rmScreen_CreatePanel(PANEL_GRAPH_AREA, 0.66f, 0.13166666f, 0.94625f, 0.47f);
+        rmScreen_CreatePanel(PANEL_GRAPH_TITLE, 0.6525f, 0.09f, 0.93875f, 0.12333333f);
+        gMapInputSurface = gPanels[PANEL_GRAPH_AREA].index;
+    }
+    if (gPanels[PANEL_GOODS_STRIP].shown) rmScreen_CreatePanel(PANEL_GOODS_STRIP, 0.66125f, 0.49666667f, 0.9475f, 0.54333335f);
+    rmScreen_LowerRightLayout();
+}
+
+void rmScreen_TworkersDirty() {
+    rmScreen_CheckPanel(PANEL_WORKFORCE);
+    if (int16_t i = gPanels[PANEL_WORKFORCE].index; i >= 0) {
+        gWorkforcePanelPos[0] = int16_t(gSurfaces[i].x);
+        gWorkforcePanelPos[1] = int16_t(gSurfaces[i].y);
+    }
+    // The map input works on the graph area here.
+    rmScreen_CheckPanel(PANEL_GRAPH_AREA);
+    if (int16_t i = gPanels[PANEL_GRAPH_AREA].index; i >= 0) {
+        gMapPanelPos[0] = int16_t(gSurfaces[i].x);
+        gMapPanelPos[1] = int16_t(gSurfaces[i].y);
+    }
+    // The title shares the graph's flag.
+    if (int16_t i = gPanels[PANEL_GRAPH_TITLE].index; i >= 0 && (gSurfaces[i].sizeChanged || gSurfaces[i].moved))
+        gPanels[PANEL_GRAPH_AREA].redraw = 1;
+    rmScreen_CheckPanel(PANEL_GOODS_STRIP);
+    rmScreen_CheckPanel(PANEL_LOWER_RIGHT);
+}
+
+void rmScreen_TworkersEnter() {
+    rmScreen_ResetMapPanelSize();
+    for (int p : {PANEL_INFO, PANEL_WORKFORCE, PANEL_STATUS_BAR, PANEL_GRAPH_AREA, PANEL_GOODS_STRIP, PANEL_LOWER_RIGHT})
+        gPanels[p].shown = 1;
+    gMapView.pickedKind = kTownPicked;
+    rmScreen_WorkersLoad();
+    rmScreen_WorkersLoadLocks();
+}
+
+// The building lists' and the location panel's inputs come with their
+// panels; the location panel's mouse update stands.
+void rmScreen_TworkersInput() {
+    mapView_CameraUpdate();
+    rmScreen_MouseUpdate();
+    rmScreen_LocationArrowsInput();
+}
+
+// The workforce screen's own set-up comes with it.
+void rmScreen_TworkersSetup() {}
+
+void rmScreen_TworkersDraw() {
+    rmScreen_DrawBlock(PANEL_SCREEN);
+    rmScreen_DrawBlock(PANEL_WORKFORCE);
+    rmScreen_DrawBlock(PANEL_GOODS_STRIP);
+    rmScreen_DrawBlock(PANEL_INFO);
+    // The graph and its title on the one flag.
+    if (rmScreen_DrawBlock(PANEL_GRAPH_AREA)) rmScreen_RestorePanel(PANEL_GRAPH_TITLE);
+    rmScreen_LocationArrowsDraw();
+}

@@ -1,0 +1,295 @@
+// The strategic frame over a small archive: each screen's panels in their
+// order and places, the screen change and its assets, the settlement
+// arrows, the pages that stop input and time, the day run, and what a frame
+// draws.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "gfx2d/pix16.h"
+#include "strategy/screens/rm_screens.h"
+#include "strategy/screens/tests/frame_fixture.h"
+
+using frame_test::FrameTest;
+
+namespace {
+
+using Rect = std::array<int, 4>;  // x, y, width, height
+
+Rect RectOf(int16_t surface) {
+    const surface_type& s = gSurfaces[surface];
+    return {s.x, s.y, s.width, s.height};
+}
+
+std::vector<Rect> Surfaces() {
+    std::vector<Rect> out;
+    for (int16_t i = 0; i < gSurfaceCount; ++i) out.push_back(RectOf(i));
+    return out;
+}
+
+const Rect kScreen = {0, 0, 800, 600}, kStatus = {17, 17, 766, 25}, kLowerRight = {630, 550, 150, 39};
+
+}  // namespace
+
+TEST_F(FrameTest, EachScreenLaysOutItsPanelsInOrderAndInPlace) {
+    struct Case {
+        int screen;
+        std::vector<Rect> surfaces;
+    } cases[] = {
+        {1, {kScreen, kStatus, {65, 125, 406, 406}, {478, 122, 256, 206}, {60, 83, 350, 39}, {476, 340, 250, 159}}},
+        {2, {kScreen, kStatus, {52, 80, 692, 468}}},
+        {3, {kScreen, kStatus, {52, 80, 692, 468}}},
+        {4, {kScreen, kStatus, {52, 80, 692, 468}}},
+        {5, {kScreen, kStatus, {52, 80, 692, 40}, {60, 122, 674, 416}}},
+        {6, {kScreen, kStatus, {54, 81, 429, 465}, {516, 51, 256, 496}}},
+        {7, {kScreen, kStatus, {54, 81, 429, 465}, {516, 51, 256, 496}}},
+        {8, {kScreen, kStatus, {54, 85, 429, 431}, {54, 85, 429, 431}, kLowerRight, {522, 339, 241, 242}}},
+        {9,
+         {kScreen, kStatus, {51, 81, 435, 436}, {528, 79, 229, 203}, {522, 54, 229, 19}, {529, 298, 229, 28},
+          kLowerRight, {522, 339, 241, 242}}},
+        {10, {kScreen, kStatus, {52, 80, 684, 279}, {57, 360, 695, 148}, kLowerRight, {57, 83, 683, 324}}},
+        {11, {kScreen, kStatus, {55, 83, 425, 428}, kLowerRight, {514, 51, 257, 488}}},
+        {12, {kScreen, kStatus, kLowerRight, {52, 80, 692, 468}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Enter(c.screen);
+        EXPECT_EQ(gRmScreen.currentScreen, c.screen);
+        EXPECT_EQ(Surfaces(), c.surfaces);
+        // The map input answers to the map's surface where there is one.
+        if (c.screen == 1 || c.screen == 6 || c.screen == 7 || c.screen == 8) {
+            EXPECT_EQ(gMapInputSurface, 2);
+        }
+        if (c.screen == 9) {
+            EXPECT_EQ(gMapInputSurface, 3);
+        }
+    }
+    // The event page comes before the status bar when it is shown.
+    gPanels[PANEL_EVENT_PAGE].shown = 1;
+    Frame();
+    EXPECT_EQ(RectOf(1), (Rect{78, 110, 645, 374}));
+    EXPECT_EQ(RectOf(2), kStatus);
+}
+
+TEST_F(FrameTest, HiddenPanelHasNoSurfaceAndLaterPanelsMoveUp) {
+    Enter(SCREEN_TWORKERS);
+    ASSERT_EQ(gPanels[PANEL_GRAPH_AREA].index, 3);
+    ASSERT_EQ(gPanels[PANEL_LOWER_RIGHT].index, 6);
+    gPanels[PANEL_WORKFORCE].shown = 0;
+    Frame();
+    EXPECT_EQ(gPanels[PANEL_WORKFORCE].index, -1);
+    EXPECT_EQ(gPanels[PANEL_GRAPH_AREA].index, 2);
+    EXPECT_EQ(gPanels[PANEL_LOWER_RIGHT].index, 5);
+    EXPECT_EQ(RectOf(5), kLowerRight);
+    EXPECT_EQ(gSurfaceCount, 7);
+}
+
+TEST_F(FrameTest, ChangeReloadsBackgroundAndBanksAndRunsTheEnterHandler) {
+    // A 565 display: rows flipped to top first, then widened to 565.
+    Enter(SCREEN_CARMY);
+    EXPECT_EQ(gBackground[0], pix16_To565(0x7000 + 4));
+    EXPECT_EQ(gBackground[800], pix16_To565(0x0400 * 4 + 1));
+    EXPECT_EQ(gBackground[800 * 600 - 1], pix16_To565(0x0400 * 4 + 1));
+    // carmy: clan bank first, the military bank second, no map bank.
+    EXPECT_EQ(gRmScreen.firstBankBase, frame_test::kResidentFrames);
+    EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + 32);
+    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 212);
+    EXPECT_EQ(FrameValue(gRmScreen.secondBankBase + 211), 0x0500 + 211);
+
+    Enter(SCREEN_TMILITAR);
+    EXPECT_EQ(FrameValue(gRmScreen.firstBankBase), 0x0800);
+    EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + 32);
+    EXPECT_EQ(gRmScreen.mapBankBase, frame_test::kResidentFrames + 32 + 212);
+    EXPECT_EQ(FrameValue(gRmScreen.mapBankBase), 0x0300);
+    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 212 + 32);
+
+    // The same screen again runs its enter handler anew.
+    gMilitaryMode = 3;
+    gStoresScroll = 9;
+    Enter(SCREEN_TMILITAR);
+    EXPECT_EQ(gMilitaryMode, 0);
+    Enter(SCREEN_CSTORES);
+    EXPECT_EQ(gStoresScroll, 0);
+    EXPECT_EQ(gPanels[PANEL_INFO].shown, 1);
+    EXPECT_EQ(gPanels[PANEL_LOWER_RIGHT].shown, 0);
+    EXPECT_EQ(gRmScreen.setupPending, 0);
+}
+
+TEST_F(FrameTest, ShortBackgroundIsTheArchivesFatal) {
+    EXPECT_FATAL(rmScreen_LoadBackground(SCREEN_NONE), "not in the archive");
+    // An archive whose tnews background lacks its last two bytes.
+    TearDown();
+    mShortScreen = SCREEN_TNEWS;
+    SetUp();
+    EXPECT_FATAL(rmScreen_LoadBackground(SCREEN_TNEWS), "Read passed end of file");
+}
+
+TEST_F(FrameTest, A555DisplayKeepsThePixelsAsStored) {
+    TearDown();
+    mIs555 = true;
+    SetUp();
+    Enter(SCREEN_CMAP);
+    EXPECT_EQ(gBackground[0], 0x7000 + 1);
+    EXPECT_EQ(gBackground[1000], 0x0400 + 1);
+    EXPECT_EQ(ScreenPixel(3, 300), 0x0400 + 1);
+}
+
+TEST_F(FrameTest, SingleLocationArrowReentersItsScreenOnTheSameLocation) {
+    std::vector<loc_eco*> l = MakeLocations({5, 6, 7});
+    Enter(SCREEN_TMAIN);
+    gTownMapShown = 1;
+    const int16_t lowerRight = gPanels[PANEL_LOWER_RIGHT].index;
+    MouseAt(630 + 80, 550 + 10);  // over "previous"
+    Frame();
+    EXPECT_EQ(gHoveredSurface, lowerRight);
+    EXPECT_EQ(gPanelMouse.hover[55], 1);
+    frame_test::gMouse.leftHeld = 1;
+    Frame();
+    EXPECT_EQ(gPendingScreen, SCREEN_TMAIN);
+    EXPECT_EQ(gStrat.currentLocation, l[0]);
+    frame_test::gMouse.leftHeld = 0;
+    Frame();
+    EXPECT_EQ(gPendingScreen, 0);
+    EXPECT_EQ(gTownMapShown, 0);  // entered anew
+}
+
+TEST_F(FrameTest, ArrowsWalkTheRingToTheClansOtherSettlements) {
+    std::vector<loc_eco*> l = MakeLocations({5, 6, 5, 7, 5});
+    Enter(SCREEN_TNEWS);
+    const auto click = [&](int x) {
+        MouseAt(630 + x, 560);
+        Frame();
+        frame_test::gMouse.leftHeld = 1;
+        frame_test::gNow += 20;
+        Frame();
+        frame_test::gMouse.leftHeld = 0;
+        frame_test::gNow += 20;
+        Frame();
+    };
+    click(110);  // next
+    EXPECT_EQ(gStrat.currentLocation, l[2]);
+    EXPECT_EQ(gMapView.centreX, float(l[2]->mapX));
+    click(110);
+    EXPECT_EQ(gStrat.currentLocation, l[4]);
+    click(110);
+    EXPECT_EQ(gStrat.currentLocation, l[0]);
+    click(80);  // previous
+    EXPECT_EQ(gStrat.currentLocation, l[4]);
+    // The same pixels of another panel are not the arrows.
+    MouseAt(522 + 80, 339 + 10);
+    Frame();
+    frame_test::gMouse.leftHeld = 1;
+    Frame();
+    EXPECT_EQ(gPendingScreen, 0);
+    EXPECT_EQ(gStrat.currentLocation, l[4]);
+}
+
+TEST_F(FrameTest, ArrowsShowPlainHoveredAndHeldPictures) {
+    MakeLocations({5});
+    Enter(SCREEN_TWORKERS);
+    const int base = gRmScreen.firstBankBase;
+    EXPECT_EQ(ScreenPixel(630 + 70, 550 + 4), FrameValue(base + 17));
+    EXPECT_EQ(ScreenPixel(630 + 105, 550 + 4), FrameValue(base + 20));
+    MouseAt(630 + 110, 560);
+    Frame();
+    Frame();  // the panel-changed flag of the hover redraws the panel
+    EXPECT_EQ(ScreenPixel(630 + 105, 550 + 4), FrameValue(base + 19));
+    EXPECT_EQ(ScreenPixel(630 + 70, 550 + 4), FrameValue(base + 17));
+    frame_test::gMouse.leftHeld = 1;
+    Frame();
+    Frame();
+    EXPECT_EQ(ScreenPixel(630 + 105, 550 + 4), FrameValue(base + 21));
+}
+
+TEST_F(FrameTest, PagesStopInputAndTheCalendarButDrawingGoesOn) {
+    Enter(SCREEN_CSETTLE);
+    Frame();
+    const uint32_t seconds = gCalendar.gameSeconds;
+    gCalendar.clockSpeed = 60;
+    gPagesShowing = 1;
+    frame_test::gMouse.leftHeld = 1;
+    frame_test::gNow += 1000;
+    // The page draws itself and the status bar waits: nothing to present.
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(gPanelMouse.pressEdge, 0);  // no input ran its mouse update
+    EXPECT_EQ(gCalendar.gameSeconds, seconds);
+    gPagesShowing = 0;
+    frame_test::gNow += 1000;
+    Frame();
+    EXPECT_EQ(gPanelMouse.pressEdge, 1);
+    EXPECT_GT(gCalendar.gameSeconds, seconds);
+}
+
+TEST_F(FrameTest, DayRunAdvancesWholeDaysUntilTheLeftButton) {
+    Enter(SCREEN_CMAP);
+    gScreenLink.fastMode = 1;
+    const uint32_t seconds = gCalendar.gameSeconds;
+    Frame();
+    EXPECT_EQ(gCalendar.gameSeconds, seconds + 86400);
+    Frame();
+    EXPECT_EQ(gCalendar.gameSeconds, seconds + 2 * 86400);
+    frame_test::gMouse.leftHeld = 1;
+    Frame();
+    EXPECT_EQ(gScreenLink.fastMode, 0);
+    EXPECT_EQ(gRmScreen.leftHeldFrames, 1);
+    const uint32_t after = gCalendar.gameSeconds;
+    Frame();
+    EXPECT_LT(gCalendar.gameSeconds, after + 86400);
+}
+
+TEST_F(FrameTest, FrameDrawsBackgroundStatusBarAndFeedsTheCalendar) {
+    MakeLocations({5, 5});
+    Enter(SCREEN_TNEWS);
+    EXPECT_EQ(ScreenPixel(300, 300), pix16_To565(0x0400 * 12 + 1));
+    EXPECT_EQ(gScreenLink.statusSurface, gPanels[PANEL_STATUS_BAR].index);
+    // Nothing changes: only the status bar is drawn, and the frame presented.
+    draw2d_BeginFrame();
+    EXPECT_EQ(rmScreen_Frame(), 1);
+    EXPECT_EQ(gSurfaceMarks[gPanels[PANEL_STATUS_BAR].index], 1);
+    EXPECT_EQ(gSurfaceMarks[gPanels[PANEL_INFO].index], 0);
+    EXPECT_EQ(gSurfaceMarks[gPanels[PANEL_SCREEN].index], 0);
+    draw2d_EndFrame();
+    // Scribbled pixels stay until a full redraw puts the background back.
+    uint16_t* p = reinterpret_cast<uint16_t*>(gLockedPixels + 300 * gLockDesc.pitch) + 300;
+    *p = 0x1234;
+    Frame();
+    EXPECT_EQ(ScreenPixel(300, 300), 0x1234);
+    gRmState.resumed = 1;
+    Frame();
+    EXPECT_EQ(ScreenPixel(300, 300), pix16_To565(0x0400 * 12 + 1));
+    EXPECT_EQ(gRmState.resumed, 0);
+    MouseAt(100, 30);
+    Frame();
+    EXPECT_EQ(gScreenLink.cursorSurface, gPanels[PANEL_STATUS_BAR].index);
+    EXPECT_EQ(gScreenLink.cursorX, 100 - 17);
+}
+
+TEST_F(FrameTest, MapSideCallbacks) {
+    int32_t kind = 3;
+    rmScreen_MessageChoiceChosen(7, &kind);
+    EXPECT_EQ(kind, 7);
+    rmScreen_MessageChoiceChosen(15, &kind);
+    EXPECT_EQ(kind, 7);
+    rmScreen_DebugZoneChosen(12, nullptr);
+    const event_type* page = screenLink_Posted(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->text, "Zone:12");
+    EXPECT_EQ(page->category, 0);
+    EXPECT_EQ(page->buttons, 3);
+}
+
+TEST_F(FrameTest, ZoomFromCursorSpansTheZoomsOverTheMapPanelsHeight) {
+    Enter(SCREEN_CMAP);
+    EXPECT_FLOAT_EQ(gMapView.maxZoom, 712.0f / 407);
+    EXPECT_EQ(gRmState.mapPanelWidth, 0);
+    gPanelMouse.y = 203;
+    mapView_ZoomFromCursor();
+    EXPECT_FLOAT_EQ(gMapView.zoom, gMapView.maxZoom * 0.5f);
+    gPanelMouse.y = 900;
+    mapView_ZoomFromCursor();
+    EXPECT_FLOAT_EQ(gMapView.zoom, gMapView.maxZoom);
+    gPanelMouse.y = -5;
+    mapView_ZoomFromCursor();
+    EXPECT_FLOAT_EQ(gMapView.zoom, 0.0f);
+}

@@ -1,0 +1,114 @@
+// The strategic screens' assets as the data builder puts them in the
+// archive, read the way a screen change reads them, and "glentool strat
+// shot" drawing every screen of both campaigns in both pixel forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx2d/background.h"
+#include "gfx2d/spritebank.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "platform/display/display.h"
+#include "strategy/screens/rm_frame.h"
+#include "testsupport/test_env.h"
+#include "tools/databuild/databuild.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class StratShot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gDir = new TempDataDir();
+        std::string error;
+        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
+        EXPECT_TRUE(gBuilt) << error;
+    }
+    static void TearDownTestSuite() {
+        delete gDir;
+        gDir = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(gBuilt); }
+
+    // Width and height from a PNG's header.
+    static std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes) {
+        if (bytes.size() < 24) return {0, 0};
+        auto be = [&](size_t at) {
+            return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+                   uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+        };
+        return {be(16), be(20)};
+    }
+
+    static TempDataDir* gDir;
+    static bool gBuilt;
+};
+
+TempDataDir* StratShot::gDir = nullptr;
+bool StratShot::gBuilt = false;
+
+TEST_F(StratShot, EveryScreensBackgroundAndBanksAreInTheArchiveAtTheirSizes) {
+    CKernel kernel(24u << 20, kKernelAnyBase);
+    CKernel* previous = kernel_SetGlobal(&kernel);
+    gPixelFormat = 1;
+    dad_Init();
+    dad_OpenArchive();
+    rmScreen_ResetFrame();
+    rmScreen_ResetBackgroundTable();
+    draw2d_LoadSpriteBank("hollo\\data\\graphics\\sprites\\base\\basesprs.bin");
+    gBackground = static_cast<uint16_t*>(kernel.AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
+    for (int s = 1; s <= RM_SCREEN_COUNT; ++s) {
+        SCOPED_TRACE(s);
+        int h = dad_Open(rmScreen_BackgroundPath(s));
+        ASSERT_GE(h, 0) << rmScreen_BackgroundPath(s);
+        EXPECT_EQ(dad_FileSize(h), uint32_t(RM_BACKGROUND_HEADER + RM_BACKGROUND_BYTES));
+        dad_Close(h);
+        rmScreen_LoadBackground(s);
+        rmScreen_LoadSpriteBanks(s);
+        if (gScreenAssets[s].banks[0]) {
+            EXPECT_EQ(gRmScreen.firstBankBase, gResidentFrames);
+            EXPECT_GE(draw2d_FrameCount(), gResidentFrames + 22);
+        }
+        if (s >= 8 && s <= 12) {
+            // The settlement arrows: frames 16-21 of the town bank.
+            const sprite_frame* arrow = draw2d_Frame(gRmScreen.firstBankBase + 21);
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_GT(arrow->width, 1);
+        }
+        if (s == SCREEN_CARMY || s == SCREEN_TMILITAR) {
+            // The military bank second, its frame 211 the map's frame.
+            const sprite_frame* frame = draw2d_Frame(gRmScreen.secondBankBase + 211);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->width, 414);
+            EXPECT_EQ(frame->height, 322);
+        }
+        if (gScreenAssets[s].mapBank) {
+            EXPECT_GE(draw2d_FrameCount() - gRmScreen.mapBankBase, 32);
+        }
+    }
+    draw2d_FreeSpriteBanks();
+    gBackground = nullptr;
+    dad_CloseArchive();
+    gPixelFormat = 2;
+    kernel_SetGlobal(previous);
+}
+
+TEST_F(StratShot, DrawsEveryScreenOfBothCampaignsInBothForms) {
+    std::string out;
+    for (int s = 1; s <= 12; ++s) {
+        for (const char* extra : {"", " --campaign 2 -v5"}) {
+            SCOPED_TRACE(std::to_string(s) + extra);
+            std::string png = gDir->Path() + "/shot" + std::to_string(s) + ".png";
+            ASSERT_EQ(RunTool("strat shot " + std::to_string(s) + " " + png + extra, &out), 0) << out;
+            EXPECT_EQ(PngSize(Slurp(png)), (std::pair<uint32_t, uint32_t>{800, 600}));
+            EXPECT_NE(out.find(std::string("campaign ") + (*extra ? "2, 555" : "1, 565")), std::string::npos) << out;
+        }
+    }
+    ASSERT_EQ(RunTool("strat shot tnews " + gDir->Path() + "/news.png", &out), 0) << out;
+    EXPECT_NE(out.find("screen 12 (tnews)"), std::string::npos) << out;
+    for (const char* bad : {"13 x.png", "0 x.png", "cmap", "cmap x.png --campaign 3", "cmap x.png -v6"})
+        EXPECT_EQ(RunTool(std::string("strat shot ") + bad, &out), 2) << bad;
+}
+
+}  // namespace
