@@ -158,10 +158,13 @@ int glentool_Strat(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "shot") == 0) return glentool_StratShot(argc - 1, argv + 1);
     int status = glentool_StratCampaign(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratDays(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans\n"
                     "       glentool strat leaders [--stats FILE]\n"
-                    "       glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n");
+                    "       glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
+                    "       glentool strat days N [--location NAME]\n");
     return 2;
 }

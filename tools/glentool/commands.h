@@ -22,6 +22,8 @@ int glentool_StratCampaign(int argc, char** argv);
 // strat shot: one strategic screen of a new campaign as a PNG.
 int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
+// strat days; -1 when the words do not ask for it.
+int glentool_StratDays(int argc, char** argv);
 int glentool_Terrain(int argc, char** argv);
 int glentool_Tex(int argc, char** argv);
 int glentool_Textdb(int argc, char** argv);

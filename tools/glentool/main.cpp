@@ -71,7 +71,10 @@ const Command kCommands[] = {
                               "  glentool strat leaders [--stats FILE]   the leader table as read\n"
                               "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations\n"
                               "  glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
-                              "                         a strategic screen (1-12) of a new campaign, two frames drawn"},
+                              "                         a strategic screen (1-12) of a new campaign, two frames drawn\n"
+                              "  glentool strat days N [--location NAME]\n"
+                              "                         run campaign one N days: a line of totals a day,\n"
+                              "                         with the location's stores and, at the end, its shortages"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=SPEC\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

@@ -1,0 +1,426 @@
+// dayrun.cpp -- the headless day runner and the invariants it checks.
+#include "tools/dayrun/dayrun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "ai/runtime/ai_data.h"
+#include "game/strat_boot.h"
+#include "kernel/crand.h"
+#include "kernel/numeric.h"
+#include "strategy/screens/campaign_world.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/eco_land.h"
+#include "strategy/sim/eco_population.h"
+#include "strategy/sim/eco_production.h"
+#include "strategy/sim/eco_storage.h"
+#include "strategy/sim/leader.h"
+#include "strategy/sim/loc_buildings.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_stock.h"
+#include "strategy/sim/rm_random.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+
+namespace {
+
+constexpr float kSecondsPerDay = 86400.0f;
+// How closely a location's change of population must match its terms.
+constexpr double kPopulationSlack = 1e-3;
+
+// ---- Steps of the crafts and the forecast --------------------------------
+// The day's crafts, food, clothing and building, the craft caps, the
+// forecast and the goods of the day belong to modules of their own that are
+// not in yet.  Until they are, the day runs without them: these four are the
+// only places the runner would call them.
+void CraftsAndFood(loc_eco*) {}
+void CapCraftJobs(loc_eco*) {}
+void RefreshForecast(loc_eco*) {}
+void PickGoodsOfTheDay(loc_eco*) {}
+// The housing share, as the daily work sets it before the people's day: its
+// own module is not in yet either.  Without it every location keeps the
+// share of 0 it was created with, and then the plague breaks out everywhere
+// within eight days and never lets go.
+constexpr float kMostHousing = 0.999f;
+void UpdateHousingRatio(loc_eco* l) {
+    l->cover1 = float(l->built1) / l->populationShown;
+    if (l->cover1 > kMostHousing) l->cover1 = kMostHousing;
+}
+// ---------------------------------------------------------------------------
+
+int gDaysRun = 0;
+// Each location's population before its day, by serial: serials stay put
+// when the heap moves the records.
+std::map<int, float> gPopulationBefore;
+
+// The job split, in hundredths of the people.
+struct JobShare {
+    int job;
+    int percent;
+};
+constexpr JobShare kJobShares[] = {
+    {JOB_FARMERS, 35}, {JOB_MINERS, 6},    {JOB_FORESTERS, 8},   {JOB_QUARRYMEN, 5}, {JOB_BAKERS, 10},
+    {JOB_ARMOURERS, 3}, {JOB_JEWELLERS, 2}, {JOB_TAILORS, 4},    {JOB_BUILDERS, 3},
+};
+// What the armourers and the jewellers make when the location has nothing
+// chosen: the first troop type's equipment and the first jewels.
+constexpr int16_t kArmourerItem = 1;
+constexpr int16_t kJewellerProduct = 1;
+
+// Each location of the ring in turn, from the current one, at most once
+// round.  The visit must not allocate: the records stay where they are.
+template <class Visit>
+void EachLocation(Visit&& visit) {
+    loc_eco* start = gStrat.currentLocation;
+    if (!start) return;
+    loc_eco* l = start;
+    int n = 0;
+    do {
+        visit(l);
+        l = l->next;
+    } while (l && l != start && ++n < gStrat.locationCount);
+}
+
+// Each location's worked land as the workforce allocation places it.
+void AllocateLand() {
+    // Making units may move records: the walk follows the current location,
+    // which the heap keeps up to date.
+    for (int i = 0; i < gStrat.locationCount; ++i) {
+        loc_eco* l = gStrat.currentLocation;
+        eco_ZeroLandJobCaps();
+        eco_TakeWorkersToPlace(l);
+        eco_TakeHerdNeeds(l);
+        eco_AllocateWorkedLand(l);
+        eco_CapJobCaps(num_TruncToInt(l->population));
+        gStrat.currentLocation = gStrat.currentLocation->next;
+    }
+}
+
+// The economy's steps of one location's day, in the daily work's order, on
+// the current location.  A step may move the record (a news page allocates):
+// each takes the current location afresh.
+void LocationDay() {
+    gPopulationBefore[gStrat.currentLocation->serial] = gStrat.currentLocation->population;
+    eco_DailyHerds(gStrat.currentLocation);
+    eco_DailyLandProduction(gStrat.currentLocation);
+    CraftsAndFood(gStrat.currentLocation);
+    CapCraftJobs(gStrat.currentLocation);
+    UpdateHousingRatio(gStrat.currentLocation);
+    eco_DailyPopulation(gStrat.currentLocation);
+    const float lost = eco_StoreGoods(gStrat.currentLocation, 0);
+    gStrat.currentLocation->spoilage = lost;
+}
+
+void SumTotals(dayRun_Totals* t) {
+    *t = dayRun_Totals{};
+    t->day = num_TruncToInt(gCalendar.dayOfYear);
+    t->year = gCalendar.year;
+    EachLocation([&](const loc_eco* l) {
+        t->population += double(l->population);
+        t->births += double(l->births);
+        t->deaths += double(l->deaths);
+        t->immigrants += double(l->immigrants);
+        t->emigrants += double(l->emigrants);
+        t->food += double(l->foodTotal);
+        t->money += double(l->money);
+        t->spoilage += double(l->spoilage);
+        if (l->plagueDays != 0) ++t->plague;
+    });
+}
+
+// ---- Invariants -----------------------------------------------------------
+
+struct FloatField {
+    const char* name;
+    float loc_eco::*field;
+};
+const FloatField kFloatFields[] = {
+    {"populationShown", &loc_eco::populationShown}, {"population", &loc_eco::population},
+    {"births", &loc_eco::births}, {"deaths", &loc_eco::deaths}, {"immigrants", &loc_eco::immigrants},
+    {"emigrants", &loc_eco::emigrants}, {"morale", &loc_eco::morale}, {"hunger", &loc_eco::hunger},
+    {"dietImbalance", &loc_eco::dietImbalance}, {"health", &loc_eco::health}, {"cover1", &loc_eco::cover1},
+    {"clothing", &loc_eco::clothing}, {"plagueExposure", &loc_eco::plagueExposure},
+    {"plagueStrength", &loc_eco::plagueStrength}, {"money", &loc_eco::money},
+    {"incomeRate", &loc_eco::incomeRate}, {"builderExp", &loc_eco::builderExp},
+    {"farmerExp", &loc_eco::farmerExp}, {"quarrymanExp", &loc_eco::quarrymanExp},
+    {"foresterExp", &loc_eco::foresterExp}, {"minerExp", &loc_eco::minerExp},
+    {"bakerExp", &loc_eco::bakerExp}, {"armourerExp", &loc_eco::armourerExp},
+    {"tailorExp", &loc_eco::tailorExp}, {"jewellerExp", &loc_eco::jewellerExp},
+    {"landInUse", &loc_eco::landInUse}, {"landWeightSum", &loc_eco::landWeightSum},
+    {"buildingBuilders", &loc_eco::buildingBuilders}, {"partBuilders", &loc_eco::partBuilders},
+    {"pastureNeed", &loc_eco::pastureNeed}, {"foodTotal", &loc_eco::foodTotal},
+    {"rationSize", &loc_eco::rationSize}, {"rationReceived", &loc_eco::rationReceived},
+    {"landEfficiency", &loc_eco::landEfficiency}, {"builderShare", &loc_eco::builderShare},
+    {"taxRate", &loc_eco::taxRate}, {"clanValueC", &loc_eco::clanValueC},
+    {"clanValueB", &loc_eco::clanValueB}, {"spoilage", &loc_eco::spoilage},
+};
+const FloatField kShareFields[] = {
+    {"hunger", &loc_eco::hunger}, {"health", &loc_eco::health}, {"morale", &loc_eco::morale},
+    {"dietImbalance", &loc_eco::dietImbalance}, {"clothing", &loc_eco::clothing},
+};
+// Goods that never go below 0; the rest (timber, the crafts' and builders'
+// inputs) may run into debt, but stay numbers.
+const int kNeverNegative[] = {5, 6, 7, 14, 15, 16, 17, 18, 19, 20};
+
+class Checker {
+public:
+    explicit Checker(dayRun_Fault* fault) : mFault(fault) {}
+
+    bool Location(const loc_eco* l) {
+        mLocation = l;
+        for (const FloatField& f : kFloatFields) Finite(f.name, l->*f.field);
+        for (int g = 0; g < GOODS_COUNT; ++g) Finite(Indexed("goods", g), *loc_StockField(l, g));
+        for (int g = 0; g < GOODS_COUNT; ++g) {
+            Finite(Indexed("price", g), l->prices[g].current);
+            Finite(Indexed("pendingPrice", g), l->prices[g].pending);
+        }
+        for (int i = 0; i < LOC_AGENT_KINDS; ++i) Finite(Indexed("agentProgress", i), l->agentProgress[i]);
+        for (int i = 0; i < LOC_LAND_WEIGHTS; ++i) Finite(Indexed("landWeights", i), l->landWeights[i]);
+        for (int i = 0; i < FORECAST_SERIES_COUNT; ++i) {
+            Finite(Indexed("yearChange", i), l->yearChange[i]);
+            Finite(Indexed("shortage", i), l->shortages[i].amount);
+        }
+        for (int i = 0; i < LOC_RECIPES; ++i) Finite(Indexed("recipeFactors", i), l->recipeFactors[i]);
+
+        Check(l->population >= ECO_POPULATION_MIN && l->population <= ECO_POPULATION_MAX, "population",
+              l->population);
+        int sum = 0;
+        for (int j = 0; j < JOB_COUNT; ++j) {
+            Check(l->jobs[j] >= 0, Indexed("jobs", j), l->jobs[j]);
+            sum += l->jobs[j];
+        }
+        Check(sum == num_TruncToInt(l->population), "jobs", sum, "sum, people " + Number(l->population));
+        for (const FloatField& f : kShareFields) Check(l->*f.field >= 0.0f && l->*f.field <= 1.0f, f.name, l->*f.field);
+        for (int g : kNeverNegative) Check(*loc_StockField(l, g) >= 0.0f, Indexed("goods", g), *loc_StockField(l, g));
+        for (int g = GOODS_EQUIPMENT_FIRST; g <= GOODS_EQUIPMENT_LAST; ++g)
+            Check(*loc_StockField(l, g) >= 0.0f, Indexed("goods", g), *loc_StockField(l, g));
+        const float food = l->stock17 + l->stock18 + l->stock19 + l->stock20;
+        Check(l->foodTotal == food, "foodTotal", l->foodTotal, "goods 17 to 20 hold " + Number(food));
+        PopulationChange(l);
+        Buildings(l);
+        Land(l);
+        return Ok();
+    }
+
+    bool Ok() const { return mFault->field.empty(); }
+
+private:
+    static std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+    static std::string Number(double v) {
+        char text[64];
+        snprintf(text, sizeof text, "%.9g", v);
+        return text;
+    }
+
+    void Check(bool holds, const std::string& field, double value, const std::string& note = "") {
+        if (holds || !Ok()) return;
+        mFault->location = mLocation->name;
+        mFault->field = field;
+        mFault->detail = Number(value) + (note.empty() ? "" : " (" + note + ")");
+    }
+    void Finite(const std::string& field, float value) { Check(std::isfinite(value), field, double(value)); }
+
+    // The change of the day is its terms, unless the bounds held it.
+    void PopulationChange(const loc_eco* l) {
+        auto before = gPopulationBefore.find(l->serial);
+        if (before == gPopulationBefore.end()) return;
+        const double terms = double(l->births) + double(l->immigrants) - double(l->deaths) - double(l->emigrants);
+        const double unbounded = double(before->second) + terms;
+        const double change = double(l->population) - double(before->second);
+        if (l->population == ECO_POPULATION_MIN && unbounded <= double(ECO_POPULATION_MIN) + kPopulationSlack) return;
+        if (l->population == ECO_POPULATION_MAX && unbounded >= double(ECO_POPULATION_MAX) - kPopulationSlack) return;
+        Check(std::fabs(change - terms) <= kPopulationSlack, "population", l->population,
+              "changed by " + Number(change) + ", terms " + Number(terms));
+    }
+
+    // The category totals are the sums over the building ring.
+    void Buildings(const loc_eco* l) {
+        constexpr int kCategories[] = {BCAT_1, BCAT_4, BCAT_16, BCAT_32, BCAT_64};
+        int built[5] = {}, planned[5] = {}, counted[5] = {};
+        int walked = 0;
+        if (const loc_building* first = l->buildingRing) {
+            const loc_building* b = first;
+            do {
+                ++walked;
+                for (int c = 0; c < 5; ++c) {
+                    const int amount = loc_BuildingAmount(b->type, kCategories[c]);
+                    if (b->complete == 1) {
+                        built[c] += amount;
+                        counted[c] += amount ? 1 : 0;
+                    } else {
+                        planned[c] += amount;
+                    }
+                }
+                b = b->next;
+            } while (b && b != first && walked <= l->buildingCount);
+        }
+        Check(walked == l->buildingCount, "buildingCount", l->buildingCount, std::to_string(walked) + " in the ring");
+        loc_eco* record = const_cast<loc_eco*>(l);
+        for (int c = 0; c < 5; ++c) {
+            loc_CategoryTotals totals;
+            if (!loc_CategoryTotalsOf(record, kCategories[c], &totals)) continue;
+            const std::string cat = std::to_string(kCategories[c]);
+            Check(*totals.built == built[c], "built" + cat, *totals.built, std::to_string(built[c]) + " in the ring");
+            Check(*totals.planned == planned[c], "planned" + cat, *totals.planned,
+                  std::to_string(planned[c]) + " in the ring");
+            Check(*totals.count == counted[c], "count" + cat, *totals.count, std::to_string(counted[c]) + " in the ring");
+        }
+    }
+
+    // The land counts are the land ring's walk.
+    void Land(const loc_eco* l) {
+        int byKind[LAND_KIND_COUNT] = {};
+        int walked = 0;
+        if (const unit_of_worked_land* first = l->landRing) {
+            const unit_of_worked_land* u = first;
+            do {
+                ++walked;
+                if (u->kind < LAND_KIND_COUNT) ++byKind[u->kind];
+                u = u->next;
+            } while (u && u != first && walked <= l->landUnitCount);
+        }
+        Check(walked == l->landUnitCount, "landUnitCount", l->landUnitCount, std::to_string(walked) + " in the ring");
+        for (int k = 0; k < LAND_KIND_COUNT; ++k)
+            Check(byKind[k] == l->landUnitsByKind[k], Indexed("landUnitsByKind", k), l->landUnitsByKind[k],
+                  std::to_string(byKind[k]) + " in the ring");
+    }
+
+    dayRun_Fault* mFault;
+    const loc_eco* mLocation = nullptr;
+};
+
+}  // namespace
+
+void dayRun_Start(int campaign) {
+    screenLink_Reset();
+    strat_ResetState();
+    ai_LoadModelTypes();
+    boot_CopyStrategicTypes();
+    rm_SetRandomSeed(0);
+    crand_Seed(1);
+    strat_NewCampaignWorld(campaign);
+    gDaysRun = 0;
+    gPopulationBefore.clear();
+    for (int i = 0; i < gStrat.locationCount; ++i) {
+        dayRun_SplitJobs(gStrat.currentLocation);
+        gStrat.currentLocation = gStrat.currentLocation->next;
+    }
+    AllocateLand();
+}
+
+void dayRun_Stop() {
+    strat_FreeCampaignWorld();
+    gPopulationBefore.clear();
+    gDaysRun = 0;
+}
+
+void dayRun_SplitJobs(loc_eco* location) {
+    if (!location) return;
+    const int people = num_TruncToInt(location->population);
+    int placed = 0;
+    for (int16_t& j : location->jobs) j = 0;
+    for (const JobShare& s : kJobShares) {
+        const int n = people * s.percent / 100;
+        location->jobs[s.job] = num_Narrow<int16_t>(n);
+        placed += n;
+    }
+    location->jobs[JOB_IDLE] = num_Narrow<int16_t>(people - placed);
+    if (location->armourerItem == 0) location->armourerItem = kArmourerItem;
+    if (location->jewellerProduct == 0) location->jewellerProduct = kJewellerProduct;
+}
+
+bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
+    ++gDaysRun;
+    calendar_Advance(kSecondsPerDay);
+    if (gStrat.currentLocation) {
+        // Every other location first, each counting down to its next full
+        // update, then the one that was current.
+        gStrat.currentLocation = gStrat.currentLocation->next;
+        for (int i = 0; i < gStrat.locationCount - 1; ++i) {
+            LocationDay();
+            loc_eco* l = gStrat.currentLocation;
+            if (--l->updateCountdown <= 0) l->updateCountdown = l->updatePeriod;
+            PickGoodsOfTheDay(l);
+            gStrat.currentLocation = gStrat.currentLocation->next;
+        }
+        LocationDay();
+        RefreshForecast(gStrat.currentLocation);
+        PickGoodsOfTheDay(gStrat.currentLocation);
+    }
+    leader_DailyArrival();
+    leader_DailyLoyalty();
+    clan_SumStatistics();
+    if (totals) SumTotals(totals);
+    dayRun_Fault local;
+    return dayRun_CheckInvariants(fault ? fault : &local);
+}
+
+int dayRun_DaysRun() { return gDaysRun; }
+
+bool dayRun_CheckInvariants(dayRun_Fault* fault) {
+    *fault = dayRun_Fault{};
+    fault->day = gDaysRun;
+    Checker checker(fault);
+    bool ok = true;
+    EachLocation([&](const loc_eco* l) {
+        if (ok) ok = checker.Location(l);
+    });
+    return ok;
+}
+
+std::string dayRun_Describe(const dayRun_Fault& fault) {
+    return "day " + std::to_string(fault.day) + ", location " + fault.location + ": " + fault.field + " = " +
+           fault.detail;
+}
+
+loc_eco* dayRun_FindLocation(const char* name) {
+    loc_eco* found = nullptr;
+    EachLocation([&](loc_eco* l) {
+        if (!found && std::strncmp(l->name, name, LOC_NAME_SIZE) == 0) found = l;
+    });
+    return found;
+}
+
+loc_eco* dayRun_FindSerial(int serial) {
+    loc_eco* found = nullptr;
+    EachLocation([&](loc_eco* l) {
+        if (!found && l->serial == serial) found = l;
+    });
+    return found;
+}
+
+std::string dayRun_StoresHeader() {
+    std::string line = "stores";
+    for (int g = 0; g < GOODS_COUNT; ++g) line += "\tgoods" + std::to_string(g);
+    return line + "\tmoney\tfood";
+}
+
+std::string dayRun_StoresLine(const loc_eco* location) {
+    std::string line = "stores";
+    char cell[48];
+    for (int g = 0; g < GOODS_COUNT; ++g) {
+        snprintf(cell, sizeof cell, "\t%.2f", double(*loc_StockField(location, g)));
+        line += cell;
+    }
+    snprintf(cell, sizeof cell, "\t%.2f\t%.2f", double(location->money), double(location->foodTotal));
+    return line + cell;
+}
+
+std::string dayRun_StoresBytes() {
+    std::string bytes;
+    auto put = [&](float v) {
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        bytes.append(raw, sizeof raw);
+    };
+    EachLocation([&](const loc_eco* l) {
+        for (int g = 0; g < GOODS_COUNT; ++g) put(*loc_StockField(l, g));
+        put(l->money);
+        put(l->foodTotal);
+        put(l->population);
+    });
+    return bytes;
+}

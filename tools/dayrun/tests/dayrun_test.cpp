@@ -1,0 +1,237 @@
+// The day runner over a campaign built from the data builder's data: a year
+// with every invariant holding, the same stores from two runs, a broken
+// invariant caught with its place, and glentool's "strat days".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/boot.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "kernel/numeric.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_ring.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "testsupport/test_env.h"
+#include "tools/databuild/databuild.h"
+#include "tools/dayrun/dayrun.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+constexpr uint32_t kHeap = 32u << 20;
+
+class DayRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        boot_RegisterAll();
+        gDir = new TempDataDir();
+        std::string error;
+        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
+        EXPECT_TRUE(gBuilt) << error;
+    }
+    static void TearDownTestSuite() {
+        delete gDir;
+        gDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(gBuilt);
+        Open();
+    }
+    void TearDown() override { Close(); }
+
+    // A kernel of its own for each run, so that a second run starts from
+    // the same empty heap as the first.
+    void Open() {
+        mKernel = new CKernel(kHeap, kKernelAnyBase);
+        mPrevious = kernel_SetGlobal(mKernel);
+        loc_RegisterPointers();
+        mKernel->SetState(STATE_STRATEGIC);
+        dad_Init();
+        dad_OpenArchive();
+        dayRun_Start(0);
+    }
+    void Close() {
+        if (!mKernel) return;
+        dayRun_Stop();
+        dad_CloseArchive();
+        screenLink_Reset();
+        strat_ResetState();
+        kernel_SetGlobal(mPrevious);
+        delete mKernel;
+        mKernel = nullptr;
+    }
+
+    // Runs the days; the first broken invariant ends the test.
+    void Run(int days, std::vector<dayRun_Totals>* totals = nullptr) {
+        for (int d = 0; d < days; ++d) {
+            dayRun_Totals t;
+            dayRun_Fault fault;
+            ASSERT_TRUE(dayRun_Day(&t, &fault)) << dayRun_Describe(fault);
+            if (totals) totals->push_back(t);
+        }
+    }
+
+    static TempDataDir* gDir;
+    static bool gBuilt;
+    CKernel* mKernel = nullptr;
+    CKernel* mPrevious = nullptr;
+};
+TempDataDir* DayRun::gDir = nullptr;
+bool DayRun::gBuilt = false;
+
+TEST_F(DayRun, EveryLocationGetsTheJobSplitAndItsLand) {
+    loc_eco* start = gStrat.currentLocation;
+    loc_eco* l = start;
+    int n = 0;
+    do {
+        SCOPED_TRACE(l->name);
+        int sum = 0;
+        for (int16_t j : l->jobs) sum += j;
+        EXPECT_EQ(sum, num_TruncToInt(l->population));
+        EXPECT_GT(l->jobs[JOB_BAKERS], 0);
+        EXPECT_GT(l->jobs[JOB_TAILORS], 0);
+        EXPECT_GT(l->jobs[JOB_BUILDERS], 0);
+        EXPECT_GT(l->jobs[JOB_ARMOURERS], 0);
+        EXPECT_NE(l->armourerItem, 0);
+        EXPECT_NE(l->jewellerProduct, 0);
+        EXPECT_GT(l->landUnitCount, 0);
+        ++n;
+        l = l->next;
+    } while (l != start);
+    EXPECT_EQ(n, 61);
+    dayRun_Fault fault;
+    EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+}
+
+// The year, then the same year again from a fresh start: the stores come
+// out byte for byte the same.
+TEST_F(DayRun, AYearOfCampaignOneKeepsEveryInvariantAndRunsAlikeTwice) {
+    std::vector<dayRun_Totals> year;
+    Run(365, &year);
+    ASSERT_EQ(year.size(), 365u);
+    EXPECT_EQ(dayRun_DaysRun(), 365);
+    EXPECT_EQ(year[0].day, 181);
+    EXPECT_EQ(year.back().year, 1281);
+    // People are born and die every day and the stores spoil.
+    for (const dayRun_Totals& t : year) {
+        EXPECT_GT(t.births, 0.0);
+        EXPECT_GT(t.deaths, 0.0);
+        EXPECT_GE(t.population, 61.0);
+    }
+    double spoilt = 0;
+    for (const dayRun_Totals& t : year) spoilt += t.spoilage;
+    EXPECT_GT(spoilt, 0.0);
+    const std::string first = dayRun_StoresBytes();
+
+    Close();
+    Open();
+    Run(365);
+    EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's stores differ";
+}
+
+// Each fault is put in one location after a day, found with its place, and
+// taken out again.
+TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
+    Run(2);
+    loc_eco* l = gStrat.currentLocation->next->next;
+    const std::string name = l->name;
+    struct Case {
+        const char* field;
+        std::function<void(loc_eco*, bool)> breakIt;  // false puts it back
+    };
+    float saved = 0;
+    int16_t savedWord = 0;
+    const Case cases[] = {
+        {"hunger", [&](loc_eco* x, bool b) { b ? (saved = x->hunger, x->hunger = 1.5f) : x->hunger = saved; }},
+        {"health", [&](loc_eco* x, bool b) { b ? (saved = x->health, x->health = NAN) : x->health = saved; }},
+        {"goods[17]", [&](loc_eco* x, bool b) { b ? (saved = x->stock17, x->stock17 = -1.0f) : x->stock17 = saved; }},
+        {"goods[30]", [&](loc_eco* x, bool b) {
+             b ? (saved = x->equipment[9], x->equipment[9] = -0.5f) : x->equipment[9] = saved; }},
+        {"foodTotal", [&](loc_eco* x, bool b) { b ? (saved = x->foodTotal, x->foodTotal += 3) : x->foodTotal = saved; }},
+        {"jobs", [&](loc_eco* x, bool b) { x->jobs[JOB_IDLE] = int16_t(x->jobs[JOB_IDLE] + (b ? 1 : -1)); }},
+        {"jobs[3]", [&](loc_eco* x, bool b) {
+             x->jobs[JOB_QUARRYMEN] = int16_t(x->jobs[JOB_QUARRYMEN] + (b ? -500 : 500));
+             x->jobs[JOB_IDLE] = int16_t(x->jobs[JOB_IDLE] + (b ? 500 : -500)); }},
+        {"population", [&](loc_eco* x, bool b) {
+             b ? (saved = x->population, x->population += 0.5f) : x->population = saved; }},
+        {"built16", [&](loc_eco* x, bool b) { x->built16 = int16_t(x->built16 + (b ? 4 : -4)); }},
+        {"landUnitCount", [&](loc_eco* x, bool b) { x->landUnitCount = int16_t(x->landUnitCount + (b ? 1 : -1)); }},
+        {"landUnitsByKind[5]", [&](loc_eco* x, bool b) {
+             b ? (savedWord = x->landUnitsByKind[5], x->landUnitsByKind[5] = 99) : x->landUnitsByKind[5] = savedWord; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        c.breakIt(l, true);
+        dayRun_Fault fault;
+        EXPECT_FALSE(dayRun_CheckInvariants(&fault));
+        EXPECT_EQ(fault.day, 2);
+        EXPECT_EQ(fault.location, name);
+        EXPECT_EQ(fault.field, c.field) << dayRun_Describe(fault);
+        c.breakIt(l, false);
+        EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+    }
+    // And the day itself stops on it.
+    l->clothing = -0.25f;
+    dayRun_Totals t;
+    dayRun_Fault fault;
+    EXPECT_FALSE(dayRun_Day(&t, &fault));
+    EXPECT_EQ(fault.day, 3);
+    EXPECT_EQ(fault.field, "clothing");
+    EXPECT_NE(dayRun_Describe(fault).find("day 3, location " + name + ": clothing = -0.25"), std::string::npos)
+        << dayRun_Describe(fault);
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresAndItsShortages) {
+    const std::string name = gStrat.currentLocation->name;
+    std::string out;
+    ASSERT_EQ(RunTool("strat days 3 --location '" + name + "'", &out), 0) << out;
+    const auto rows = Rows(out);
+    // Two headers, a line of totals and one of stores a day, then the
+    // shortages' header and its 20 series.
+    ASSERT_EQ(rows.size(), 2u + 3u * 2u + 21u) << out.substr(0, 600);
+    EXPECT_EQ(rows[0].size(), 11u);
+    EXPECT_EQ(rows[0][10], "plague");
+    EXPECT_EQ(rows[1].size(), 48u);
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_EQ(rows[size_t(2 + 2 * d)].size(), 11u);
+        EXPECT_EQ(rows[size_t(2 + 2 * d)][0], std::to_string(181 + d));
+        EXPECT_EQ(rows[size_t(2 + 2 * d)][1], "1280");
+        EXPECT_EQ(rows[size_t(3 + 2 * d)].size(), 48u);
+        EXPECT_EQ(rows[size_t(3 + 2 * d)][0], "stores");
+    }
+    EXPECT_EQ(rows[8][0], "shortage");
+    EXPECT_EQ(rows.back()[1], "19");
+
+    // Without a location only the totals.
+    ASSERT_EQ(RunTool("strat days 2", &out), 0) << out;
+    EXPECT_EQ(Rows(out).size(), 3u);
+    // The same days run the same.
+    std::string again;
+    ASSERT_EQ(RunTool("strat days 2", &again), 0);
+    EXPECT_EQ(again, out);
+
+    for (const char* bad : {"strat days 0", "strat days x", "strat days 3 --location Nowhere",
+                            "strat days 3 --place X", "strat days"}) {
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
+    }
+}
+
+}  // namespace
