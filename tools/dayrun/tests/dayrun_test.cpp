@@ -13,10 +13,12 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/clan.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/sim/strat_text.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
@@ -50,7 +52,10 @@ protected:
     void Open() {
         mKernel = new CKernel(kHeap, kKernelAnyBase);
         mPrevious = kernel_SetGlobal(mKernel);
+        // The strategic game's pointer variables, which a compaction moves.
         loc_RegisterPointers();
+        stratText_Register();
+        clan_Register();
         mKernel->SetState(STATE_STRATEGIC);
         dad_Init();
         dad_OpenArchive();
