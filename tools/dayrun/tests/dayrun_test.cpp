@@ -182,13 +182,16 @@ TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
         EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
     }
     // And the day itself stops on it.
-    l->clothing = -0.25f;
+    l->built16 = int16_t(l->built16 + 4);
     dayRun_Totals t;
     dayRun_Fault fault;
     EXPECT_FALSE(dayRun_Day(&t, &fault));
+    l = gStrat.currentLocation->next->next;  // the day may have moved it
     EXPECT_EQ(fault.day, 3);
-    EXPECT_EQ(fault.field, "clothing");
-    EXPECT_NE(dayRun_Describe(fault).find("day 3, location " + name + ": clothing = -0.25"), std::string::npos)
+    EXPECT_EQ(fault.field, "built16");
+    EXPECT_NE(dayRun_Describe(fault).find("day 3, location " + name + ": built16 = " + std::to_string(l->built16) +
+                                          " (" + std::to_string(l->built16 - 4) + " in the ring)"),
+              std::string::npos)
         << dayRun_Describe(fault);
 }
 
