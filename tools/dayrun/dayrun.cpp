@@ -13,6 +13,8 @@
 #include "strategy/screens/campaign_world.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
 #include "strategy/sim/eco_population.h"
 #include "strategy/sim/eco_production.h"
@@ -31,19 +33,11 @@ constexpr float kSecondsPerDay = 86400.0f;
 // How closely a location's change of population must match its terms.
 constexpr double kPopulationSlack = 1e-3;
 
-// ---- Steps of the crafts and the forecast --------------------------------
-// The day's crafts, food, clothing and building, the craft caps, the
-// forecast and the goods of the day belong to modules of their own that are
-// not in yet.  Until they are, the day runs without them: these four are the
-// only places the runner would call them.
-void CraftsAndFood(loc_eco*) {}
-void CapCraftJobs(loc_eco*) {}
-void RefreshForecast(loc_eco*) {}
-void PickGoodsOfTheDay(loc_eco*) {}
-// The housing share, as the daily work sets it before the people's day: its
-// own module is not in yet either.  Without it every location keeps the
-// share of 0 it was created with, and then the plague breaks out everywhere
-// within eight days and never lets go.
+// ---- Steps of modules not in yet ------------------------------------------
+// The housing share, as the daily work sets it before the people's day; its
+// own module is not in yet.  Without it every location keeps the share of 0
+// it was created with, and then the plague breaks out everywhere within
+// eight days and never lets go.
 constexpr float kMostHousing = 0.999f;
 void UpdateHousingRatio(loc_eco* l) {
     l->cover1 = float(l->built1) / l->populationShown;
@@ -106,8 +100,8 @@ void LocationDay() {
     gPopulationBefore[gStrat.currentLocation->serial] = gStrat.currentLocation->population;
     eco_DailyHerds(gStrat.currentLocation);
     eco_DailyLandProduction(gStrat.currentLocation);
-    CraftsAndFood(gStrat.currentLocation);
-    CapCraftJobs(gStrat.currentLocation);
+    eco_DailyCraftsAndFood(gStrat.currentLocation);
+    eco_CapCraftJobs(gStrat.currentLocation, 1);
     UpdateHousingRatio(gStrat.currentLocation);
     eco_DailyPopulation(gStrat.currentLocation);
     const float lost = eco_StoreGoods(gStrat.currentLocation, 0);
@@ -346,12 +340,12 @@ bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
             LocationDay();
             loc_eco* l = gStrat.currentLocation;
             if (--l->updateCountdown <= 0) l->updateCountdown = l->updatePeriod;
-            PickGoodsOfTheDay(l);
+            eco_PickGoodsOfTheDay(l);
             gStrat.currentLocation = gStrat.currentLocation->next;
         }
         LocationDay();
-        RefreshForecast(gStrat.currentLocation);
-        PickGoodsOfTheDay(gStrat.currentLocation);
+        eco_RefreshForecast(gStrat.currentLocation);
+        eco_PickGoodsOfTheDay(gStrat.currentLocation);
     }
     leader_DailyArrival();
     leader_DailyLoyalty();

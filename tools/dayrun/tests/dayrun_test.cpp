@@ -132,6 +132,9 @@ TEST_F(DayRun, AYearOfCampaignOneKeepsEveryInvariantAndRunsAlikeTwice) {
     double spoilt = 0;
     for (const dayRun_Totals& t : year) spoilt += t.spoilage;
     EXPECT_GT(spoilt, 0.0);
+    // Fed and housed, the people neither die out nor starve.
+    EXPECT_GT(year.back().population, 0.5 * year[0].population);
+    EXPECT_GT(year.back().food, 0.0);
     const std::string first = dayRun_StoresBytes();
 
     Close();
