@@ -40,7 +40,8 @@ constexpr double kPopulationSlack = 1e-3;
 // eight days and never lets go.
 constexpr float kMostHousing = 0.999f;
 void UpdateHousingRatio(loc_eco* l) {
-    l->cover1 = float(l->built1) / l->populationShown;
+    // No one published yet: as housed as can be, not a division by 0.
+    l->cover1 = l->populationShown > 0.0f ? float(l->built1) / l->populationShown : kMostHousing;
     if (l->cover1 > kMostHousing) l->cover1 = kMostHousing;
 }
 // ---------------------------------------------------------------------------
