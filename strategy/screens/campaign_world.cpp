@@ -100,6 +100,9 @@ void strat_FreeCampaignWorld() {
 
 void strat_FreeCampaignRecords() {
     rm_FreeTextAndLeaders();
+    // The calendar's names point into the text just given back; left set,
+    // they would be relocated as live pointers at the next compaction.
+    calendar_ForgetNames();
     loc_DeleteAll();
     clan_FreeLocationLists();
     delete news_Log;

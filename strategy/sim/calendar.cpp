@@ -110,6 +110,11 @@ void calendar_ResetModule() {
     gCalendar.gameSeconds = 0;
 }
 
+void calendar_ForgetNames() {
+    for (const char*& name : gCalendar.monthNames) name = nullptr;
+    for (const char*& name : gCalendar.weekdayNames) name = nullptr;
+}
+
 void calendar_RegisterPointers() {
     CKernel& kernel = kernel_Create();
     for (const char*& name : gCalendar.monthNames)

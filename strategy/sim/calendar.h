@@ -49,6 +49,9 @@ void calendar_UpdateLeapYear();
 void calendar_UpdateWeekday();
 // Clears time of day, date, weekday, year and game seconds.
 void calendar_ResetModule();
+// The month and weekday names point into the text database: forgotten when
+// it is given back, so that nothing keeps a pointer into the freed text.
+void calendar_ForgetNames();
 // Registers the name pointers (into the text database) for state 6.
 void calendar_RegisterPointers();
 

@@ -308,9 +308,6 @@ void dayRun_Start(int campaign) {
 
 void dayRun_Stop() {
     strat_FreeCampaignWorld();
-    // The calendar's names point into the text database just given back.
-    for (const char*& name : gCalendar.monthNames) name = nullptr;
-    for (const char*& name : gCalendar.weekdayNames) name = nullptr;
     gPopulationBefore.clear();
     gDaysRun = 0;
 }
