@@ -55,6 +55,7 @@ struct ActorWorld {
         ai_Tick();
     }
     ~ActorWorld() {
+        aiMap_End();
         ai3DFake_Reset();
         ai_End();
         aiRoot_Destroy();

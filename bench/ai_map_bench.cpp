@@ -29,6 +29,7 @@ struct MapWorld {
         aiMap_BuildGrid(4000.0f, 4000.0f);
     }
     ~MapWorld() {
+        aiMap_End();
         ai3DFake_Reset();
         ai_End();
         aiRoot_Destroy();

@@ -35,6 +35,7 @@ static void BM_AITickWith500ScheduledActors(benchmark::State& state) {
     ai_SetTicksPerSecond(20);
     for (uint32_t i = 0; i < 500; ++i) CAIActor::ScheduleAt(new CBenchActor(), 1 + i % 8);
     for (auto _ : state) ai_Tick();
+    aiMap_End();
     ai3DFake_Reset();
     ai_End();
     aiRoot_Destroy();

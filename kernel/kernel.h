@@ -177,12 +177,32 @@ CKernel* kernel_SetGlobal(CKernel* kernel);
 CKernel& kernel_Create();
 void kernel_Destroy();
 
-// CKernel::AllocUp and CKernel::Free on the global kernel.
 // The heap stress switch: every allocation that may compact compacts first
 // and checks the heap, so a raw pointer kept across one fails at once. On
 // with GLEN_HEAP_STRESS set to anything but "0" in the environment, or always
 // in a build configured with the option of the same name.
 bool kernel_HeapStress();
 
+// Holds an object of the global kernel's heap where it is while the pin
+// lives, so that a raw pointer to it survives allocations that may compact.
+// Anything that is not an object of that heap (none, a test's own record) is
+// left alone.
+class CKernelPin {
+public:
+    explicit CKernelPin(const void* object)
+        : mObject(gKernel && object && gKernel->IsObject(object) ? object : nullptr) {
+        if (mObject) gKernel->Pin(mObject);
+    }
+    ~CKernelPin() {
+        if (mObject) gKernel->Unpin(mObject);
+    }
+    CKernelPin(const CKernelPin&) = delete;
+    CKernelPin& operator=(const CKernelPin&) = delete;
+
+private:
+    const void* mObject;
+};
+
+// CKernel::AllocUp and CKernel::Free on the global kernel.
 void* kernel_Alloc(uint32_t n);
 void kernel_Free(void* p);

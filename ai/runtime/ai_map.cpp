@@ -86,7 +86,16 @@ void aiMap_Tick() {
 }
 
 // The requests live outside the AI heap, so they are given back here.
-void aiMap_End() { aiMap_FreePaths(); }
+void aiMap_End() {
+    aiMap_FreePaths();
+    // The grid goes with its battle: a world without a map must find none,
+    // not the previous battle's cells.
+    if (gGrid) {
+        gKernel->Unpin(gGrid);
+        gKernel->Free(gGrid);
+        gGrid = nullptr;
+    }
+}
 
 void aiMap_BuildGrid(float centreX, float centreY) {
     if (!gGrid) err_FatalError("The AI map is built before it exists");

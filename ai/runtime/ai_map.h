@@ -64,6 +64,8 @@ extern int32_t gAiMapTracing;
 void aiMap_Init();
 // Once per AI tick, after ai_Tick.
 void aiMap_Tick();
+// At the battle's end: every route request given back, the grid freed and
+// forgotten.
 void aiMap_End();
 // Builds every cell over the installed ground (fatal without one).
 void aiMap_BuildGrid(float centreX, float centreY);

@@ -51,24 +51,6 @@ Costs CostsOf(int type) {
             bt->categories != 0};
 }
 
-// Records held across an allocation keep their address: making a building
-// may compact the heap.
-class RecordPin {
-public:
-    explicit RecordPin(const void* record)
-        : mRecord(gKernel && record && gKernel->IsObject(record) ? record : nullptr) {
-        if (mRecord) gKernel->Pin(mRecord);
-    }
-    ~RecordPin() {
-        if (mRecord) gKernel->Unpin(mRecord);
-    }
-    RecordPin(const RecordPin&) = delete;
-    RecordPin& operator=(const RecordPin&) = delete;
-
-private:
-    const void* mRecord;
-};
-
 enum Role { ROLE_PLAIN, ROLE_GROUP, ROLE_MEMBER };
 
 // The building ring from its head, once round.  The buildings that follow a
@@ -323,12 +305,13 @@ loc_building* loc_PlaceBuilding(int groupType, loc_eco* location) {
     if (!location || !group) return nullptr;
     // A building belongs to the current location as it is made.
     loc_eco* current = gStrat.currentLocation;
-    const RecordPin pinCurrent(current);
-    const RecordPin pinLocation(location);
+    // Making a building may compact the heap: the records held stay put.
+    const CKernelPin pinCurrent(current);
+    const CKernelPin pinLocation(location);
     gStrat.currentLocation = location;
     const int count = std::min<int>(group->memberCount, STRAT_GROUP_MEMBERS_MAX);
     auto* first = new loc_building(group->members[0], location->buildingRing, 0);
-    const RecordPin pinFirst(first);
+    const CKernelPin pinFirst(first);
     for (int i = 1; i < count; ++i) new loc_building(group->members[i], location->buildingRing, 0);
     auto* record = new loc_building(groupType, first, 1);
     location->buildingRing = record;

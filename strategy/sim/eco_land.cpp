@@ -202,24 +202,6 @@ void AllocCell(loc_eco* location, const LandPass& pass, int landType, int x, int
     }
 }
 
-// The walk holds the location's address while it makes units, and making
-// one may compact the heap: the record stays put until the walk is done.
-class LocationPin {
-public:
-    explicit LocationPin(const loc_eco* location)
-        : mLocation(gKernel && gKernel->IsObject(location) ? location : nullptr) {
-        if (mLocation) gKernel->Pin(mLocation);
-    }
-    ~LocationPin() {
-        if (mLocation) gKernel->Unpin(mLocation);
-    }
-    LocationPin(const LocationPin&) = delete;
-    LocationPin& operator=(const LocationPin&) = delete;
-
-private:
-    const loc_eco* mLocation;
-};
-
 using CellHandler = void (*)(loc_eco*, int, int, int);
 
 // One pass over the location's own cells, nearest rings first.
@@ -293,7 +275,9 @@ void eco_ClearWorkedLand(loc_eco* location) {
 
 void eco_ScanWorkedLand(loc_eco* location) {
     if (!location) return;
-    const LocationPin pin(location);
+    // The walk makes units, which may compact the heap, while it holds the
+    // location's address.
+    const CKernelPin pin(location);
     const int radius = num_TruncToInt(mapView_WorkRadius(location));
     WalkSpiral(location, radius, eco_AllocLandValue1);
     WalkSpiral(location, radius, eco_AllocLandValue2);

@@ -28,24 +28,6 @@ void PostPlague(const loc_eco* location, const char* text) {
     if (Players(location)) event_Post(text, kPlagueCategory, kPlagueKind, kPlagueButtons, nullptr, nullptr, 0);
 }
 
-// A page reaches the news log, whose new item may compact the heap: the
-// location keeps its address while its numbers are worked out.
-class LocationPin {
-public:
-    explicit LocationPin(const loc_eco* location)
-        : mLocation(gKernel && gKernel->IsObject(location) ? location : nullptr) {
-        if (mLocation) gKernel->Pin(mLocation);
-    }
-    ~LocationPin() {
-        if (mLocation) gKernel->Unpin(mLocation);
-    }
-    LocationPin(const LocationPin&) = delete;
-    LocationPin& operator=(const LocationPin&) = delete;
-
-private:
-    const loc_eco* mLocation;
-};
-
 }  // namespace
 
 void eco_DailyPopulation(loc_eco* location) {
@@ -114,7 +96,8 @@ float eco_Emigrants(loc_eco* location) {
 
 void eco_UpdatePopulation(loc_eco* location) {
     if (!location) return;
-    const LocationPin pin(location);
+    // A plague page adds a news item, which may compact the heap.
+    const CKernelPin pin(location);
     location->births = eco_Births(location);
     location->deaths = eco_Deaths(location);
     location->immigrants = eco_Immigrants(location);

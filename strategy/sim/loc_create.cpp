@@ -40,24 +40,6 @@ struct StartEquipment {
 constexpr StartEquipment kStartEquipment[] = {{0, 4}, {1, 5}, {2, 6}, {15, 5}, {18, 5},
                                               {21, 5}, {22, 5}, {23, 5}};
 
-// A location being filled keeps its address: its own constructor and each
-// of its buildings allocate, and any allocation may compact the heap.
-class LocationPin {
-public:
-    explicit LocationPin(const void* record)
-        : mRecord(gKernel && gKernel->IsObject(record) ? record : nullptr) {
-        if (mRecord) gKernel->Pin(mRecord);
-    }
-    ~LocationPin() {
-        if (mRecord) gKernel->Unpin(mRecord);
-    }
-    LocationPin(const LocationPin&) = delete;
-    LocationPin& operator=(const LocationPin&) = delete;
-
-private:
-    const void* mRecord;
-};
-
 // The record's block, taken and pinned before the constructor runs, which
 // links it into the clan's list (an allocation) before the caller has it.
 void* NewLocationBlock() {
@@ -110,7 +92,7 @@ void AddRandomBuildings(loc_eco* location, int categoryFlag, int demand, int com
     // built otherwise), so the redraws below end; without lists none could.
     const loc_BuildingList* tech0 = loc_BuildingListOf(0, categoryFlag);
     if (!location || !tech0 || tech0->count == 0) return;
-    const LocationPin pin(location);
+    const CKernelPin pin(location);  // each building allocates
     while (demand > 0) {
         int level = num_TruncToInt(double(crand_Next()) * 4.99 * double(location->builderExp) / 32768.0);
         // Experience from outside 0..1 must not reach past the lists.
@@ -230,7 +212,7 @@ loc_eco* loc_CreateFounded(int territory, int x, int y, int clan, int population
 
 void loc_FoundFrom(loc_eco* location, int x, int y, int n) {
     if (!location) return;
-    const LocationPin pin(location);
+    const CKernelPin pin(location);  // the new location and its buildings allocate
     location->foundFlag = 0;
     const float before = location->population;
     const float after = before - float(n);

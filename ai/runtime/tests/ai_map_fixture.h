@@ -19,6 +19,7 @@ protected:
         aiStat_GlobalHitMultiplier.value = 1.0f;
     }
     ~AIMapFixture() override {
+        aiMap_End();
         aiModel_InstallCalls(nullptr);
         ai3DFake_Reset();  // the ground and the grid go back with it
     }

@@ -329,7 +329,9 @@ TEST_F(AIMapPaths, TheEndGivesBackEveryRequestAndANewBattleStartsClean) {
     aiMap_End();
     EXPECT_EQ(aiMap_CurrentPath(), nullptr);
     EXPECT_EQ(aiMap_QueuedPaths(), 0);
-    aiMap_InitPaths();
+    EXPECT_EQ(aiMap_Cells(), nullptr);
+    aiMap_Init();
+    BuildFlat(10.0f);
     Ask(agent, 5.5f, 5.5f, 8.5f, 5.5f);
     aiMap_ProcessPaths();
     ASSERT_EQ(log.size(), 1u);
