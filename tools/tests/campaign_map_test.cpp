@@ -10,6 +10,7 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/start_positions.h"
@@ -119,6 +120,10 @@ TEST_F(CampaignData, BothMapsLoadAndAgreeWithTheirTerritoryFiles) {
             mKernel.Free(layer);
             layer = nullptr;
         }
+        // The map image too: left set, the next campaign's end would free it
+        // from a kernel that is gone.
+        if (gMapImage) mKernel.Free(gMapImage);
+        gMapImage = nullptr;
     }
 }
 
