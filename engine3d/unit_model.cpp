@@ -54,24 +54,24 @@ std::string Lower(const char* text) {
 bool Has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 // "dad:\objects\characters\swordsman\=2 claymore": the model in messages.
-std::string ModelName(const char* specification) {
+std::string ModelName(const char* kit) {
     char folder[kCore3dDirSize];
     core3d_GetDir(folder);
-    return std::string(folder) + "=" + (specification ? specification : "");
+    return std::string(folder) + "=" + (kit ? kit : "");
 }
 
-[[noreturn]] void UnitFail(const char* specification, const char* why) {
-    const std::string text = "Soldier model " + ModelName(specification) + ": " + why;
+[[noreturn]] void UnitFail(const char* kit, const char* why) {
+    const std::string text = "Soldier model " + ModelName(kit) + ": " + why;
     err_FatalError(text.c_str());
 }
 
 // The lines of "used.asc" in the current folder.
-std::vector<std::string> UsedLines(const char* specification) {
+std::vector<std::string> UsedLines(const char* kit) {
     const int handle = dad_Open("used.asc");
     if (handle < 0) {
         char folder[kCore3dDirSize];
         core3d_GetDir(folder);
-        UnitFail(specification, (std::string("no \"used.asc\" in level folder ") + folder).c_str());
+        UnitFail(kit, (std::string("no \"used.asc\" in level folder ") + folder).c_str());
     }
     const uint32_t size = dad_FileSize(handle);
     std::string text(size, '\0');
@@ -88,14 +88,14 @@ std::vector<std::string> UsedLines(const char* specification) {
     if (lines.size() < size_t(kUnitTextures)) {
         char folder[kCore3dDirSize];
         core3d_GetDir(folder);
-        UnitFail(specification, (std::string("\"used.asc\" of ") + folder + " has fewer than five lines").c_str());
+        UnitFail(kit, (std::string("\"used.asc\" of ") + folder + " has fewer than five lines").c_str());
     }
     return lines;
 }
 
-Model* LoadHere(const char* sharedFolder, const char* animation, const char* specification) {
+Model* LoadHere(const char* sharedFolder, const char* animation, const char* kit) {
     Model* model = model_Load(sharedFolder, animation);
-    if (!model) UnitFail(specification, "the folder holds no model");
+    if (!model) UnitFail(kit, "the folder holds no model");
     return model;
 }
 
@@ -103,8 +103,8 @@ Model* LoadHere(const char* sharedFolder, const char* animation, const char* spe
 
 const char* unit_HairName(int colour) { return colour == 0 ? "hairred" : "hairblack"; }
 
-UnitChoice unit_Choose(const char* folderPath, const char* specification) {
-    const std::string path = Lower(folderPath), spec = Lower(specification);
+UnitChoice unit_Choose(const char* folderPath, const char* kitText) {
+    const std::string path = Lower(folderPath), kit = Lower(kitText);
     UnitChoice c{};
     c.kind = kUnitKinds - 1;
     for (int k = 0; k + 1 < kUnitKinds; ++k)
@@ -114,17 +114,17 @@ UnitChoice unit_Choose(const char* folderPath, const char* specification) {
         }
     c.weapon = kUnitKindTable[c.kind].weapon;
     for (const UnitWeaponWord& w : kUnitWeaponWords)
-        if (Has(spec, w.word)) {
+        if (Has(kit, w.word)) {
             c.weapon = w.code;
             break;
         }
     double n = 0;
-    if (unit_ParseNumber(spec.c_str(), &n)) {
+    if (unit_ParseNumber(kit.c_str(), &n)) {
         // Out of the int range: still outside the colours, which is all
         // that matters of it.
         c.colour = n > -1e9 && n < 1e9 ? int(n) : -1;
     }
-    c.leader = Has(spec, "leader") || Has(path, "english");
+    c.leader = Has(kit, "leader") || Has(path, "english");
     c.cavalry = Has(path, "cavalry");
     return c;
 }
@@ -154,37 +154,37 @@ void unit_TextureName(int kind, const char* prefix, int colour, int face, char* 
     }
 }
 
-Model* unit_BuildCharacterModel(const char* specification) {
+Model* unit_BuildCharacterModel(const char* kit) {
     char folder[kCore3dDirSize];
     core3d_GetDir(folder);
-    const UnitChoice c = unit_Choose(folder, specification);
-    if (c.cavalry) return LoadHere(nullptr, kHorseAnimation, specification);
-    return unit_AssembleModel(specification, c.kind, c.colour, c.weapon, kUnitKindTable[c.kind].face,
+    const UnitChoice c = unit_Choose(folder, kit);
+    if (c.cavalry) return LoadHere(nullptr, kHorseAnimation, kit);
+    return unit_AssembleModel(kit, c.kind, c.colour, c.weapon, kUnitKindTable[c.kind].face,
                               c.leader ? 1 : 0);
 }
 
-Model* unit_AssembleModel(const char* specification, int clothing, int colour, int weapon, int face,
+Model* unit_AssembleModel(const char* kit, int clothing, int colour, int weapon, int face,
                           int leader) {
-    if (weapon < 0 || weapon >= kUnitWeapons) UnitFail(specification, "weapon code outside 0-16");
-    if (clothing < 0 || clothing >= kUnitKinds) UnitFail(specification, "clothing outside the kinds");
+    if (weapon < 0 || weapon >= kUnitWeapons) UnitFail(kit, "weapon code outside 0-16");
+    if (clothing < 0 || clothing >= kUnitKinds) UnitFail(kit, "clothing outside the kinds");
     const UnitWeapon& arms = kUnitWeaponTable[weapon];
     char remembered[kCore3dDirSize];
     core3d_GetDir(remembered);
     Model* body = nullptr;
     if (leader) {
-        body = LoadHere(nullptr, arms.animation, specification);
+        body = LoadHere(nullptr, arms.animation, kit);
     } else {
         if (colour < 0 || colour >= kUnitColours) {
             char why[64];
             snprintf(why, sizeof why, "colour %d is outside 0-13", colour);
-            UnitFail(specification, why);
+            UnitFail(kit, why);
         }
         TexDefinition definitions[kModelLevels * kUnitTextures] = {};
         int levels = 0;
         for (; levels < kModelLevels; ++levels) {
             const char name[2] = {char('0' + levels), 0};
             if (dad_TryChangeDir(name) != 0) break;
-            const std::vector<std::string> lines = UsedLines(specification);
+            const std::vector<std::string> lines = UsedLines(kit);
             for (int j = 0; j < kUnitTextures; ++j) {
                 TexDefinition& d = definitions[levels * kUnitTextures + j];
                 unit_TextureName(unit_LineTextureKind(lines[size_t(j)].c_str()), kUnitKindTable[clothing].prefix,
@@ -199,14 +199,14 @@ Model* unit_AssembleModel(const char* specification, int clothing, int colour, i
             }
             core3d_ChangeDir("..");
         }
-        if (levels == 0) UnitFail(specification, "no level folder \"0\"");
+        if (levels == 0) UnitFail(kit, "no level folder \"0\"");
         model_SetSharedDefinitions(definitions, levels);
-        body = LoadHere(kTexturePool, arms.animation, specification);
+        body = LoadHere(kTexturePool, arms.animation, kit);
     }
     if (dad_TryChangeDir((std::string(kWeaponFolder) + arms.folder).c_str()) != 0)
-        UnitFail(specification, (std::string("no weapon folder ") + kWeaponFolder + arms.folder).c_str());
-    Model* weaponModel = LoadHere(nullptr, nullptr, specification);
+        UnitFail(kit, (std::string("no weapon folder ") + kWeaponFolder + arms.folder).c_str());
+    Model* weaponModel = LoadHere(nullptr, nullptr, kit);
     core3d_ChangeDir(remembered);
-    model_JoinWeapon(body, weaponModel, ModelName(specification).c_str());
+    model_JoinWeapon(body, weaponModel, ModelName(kit).c_str());
     return body;
 }

@@ -1,7 +1,7 @@
 // unit_model.h -- soldier models: soldiers of one kind share a body but
 // differ in colours, face, hair, helmet and weapon.  A character object
-// named "FOLDER=SPEC" is built here: the kind from the folder's path, the
-// colour number and weapon from the specification, the clothing, face, hair
+// named "FOLDER=KIT" is built here: the kind from the folder's path, the
+// colour number and weapon from the kit, the clothing, face, hair
 // and helmet textures chosen by name and numbered through the texture id
 // list (tex_idlist.h), the body loaded with them from the shared texture
 // pool, and the weapon model joined to it as part 14.
@@ -30,7 +30,7 @@ struct UnitWeaponWord {
     const char* word;
     int code;
 };
-// In the order the specification is tested ("longbow" before "bow").
+// In the order the kit is tested ("longbow" before "bow").
 extern const UnitWeaponWord kUnitWeaponWords[kUnitWeapons];
 
 struct UnitWeapon {
@@ -43,16 +43,16 @@ extern const char* const kUnitColourNames[kUnitColours];
 // "hairred" for colour 0, "hairblack" for the others.
 const char* unit_HairName(int colour);
 
-// What a character folder's path and a specification choose, before any
-// model is loaded.  Path and specification in any case.
+// What a character folder's path and a kit choose, before any
+// model is loaded.  Path and kit in any case.
 struct UnitChoice {
     int kind;         // row of kUnitKindTable
     int weapon;       // code 0-16
-    int colour;       // the specification's first number, truncated
-    bool leader;      // own textures: "leader" in the specification or "english" in the path
+    int colour;       // the kit's first number, truncated
+    bool leader;      // own textures: "leader" in the kit or "english" in the path
     bool cavalry;     // "cavalry" in the path: the horse model alone
 };
-UnitChoice unit_Choose(const char* folderPath, const char* specification);
+UnitChoice unit_Choose(const char* folderPath, const char* kit);
 
 // The kind of texture line j (0-based) of a "used.asc" text: 0 for a line
 // with "k." but not "k.tga", else 2 "face", 3 "hair", 4 "helmet", 1 the rest.
@@ -64,14 +64,14 @@ int unit_TextureKind(int j);
 // "face3", "hairblack", "helmet") into buffer.
 void unit_TextureName(int kind, const char* prefix, int colour, int face, char* buffer, int size);
 
-// The model of the character folder that is current, for the specification
+// The model of the character folder that is current, for the kit
 // behind the object name's "="; the current folder is the same afterwards.
-Model* unit_BuildCharacterModel(const char* specification);
+Model* unit_BuildCharacterModel(const char* kit);
 // The body with textures by colour and face (or its own for a leader) and
 // the weapon joined.  A colour outside 0-13, a body with fewer than 15
 // parts, a level folder without five "used.asc" lines or a missing weapon
 // folder is fatal, naming the model.
-Model* unit_AssembleModel(const char* specification, int clothing, int colour, int weapon, int face,
+Model* unit_AssembleModel(const char* kit, int clothing, int colour, int weapon, int face,
                           int leader);
 
 // Joins the weapon's first object at each level of the body as part 14:

@@ -1,4 +1,4 @@
-// Soldier models: the kind, weapon and colour a folder and a specification
+// Soldier models: the kind, weapon and colour a folder and a kit
 // choose, the textures by name and id, and the weapon joined to the body at
 // every level as part 14.
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@
 
 // ---- Choosing ---------------------------------------------------------------------
 
-TEST(UnitChoose, KindWeaponColourAndLeaderFromPathAndSpecification) {
+TEST(UnitChoose, KindWeaponColourAndLeaderFromPathAndKit) {
     struct Case {
         const char* path;
-        const char* spec;
+        const char* kit;
         int kind, weapon, colour;
         bool leader, cavalry;
     } cases[] = {
@@ -37,11 +37,11 @@ TEST(UnitChoose, KindWeaponColourAndLeaderFromPathAndSpecification) {
         {"dad:\\objects\\characters\\peasant\\", "6 leader for some fukup or other", 5, 0, 6, true, false},
     };
     for (const Case& c : cases) {
-        const UnitChoice u = unit_Choose(c.path, c.spec);
-        EXPECT_EQ(u.kind, c.kind) << c.path << c.spec;
-        EXPECT_EQ(u.weapon, c.weapon) << c.path << c.spec;
-        EXPECT_EQ(u.colour, c.colour) << c.spec;
-        EXPECT_EQ(u.leader, c.leader) << c.path << c.spec;
+        const UnitChoice u = unit_Choose(c.path, c.kit);
+        EXPECT_EQ(u.kind, c.kind) << c.path << c.kit;
+        EXPECT_EQ(u.weapon, c.weapon) << c.path << c.kit;
+        EXPECT_EQ(u.colour, c.colour) << c.kit;
+        EXPECT_EQ(u.leader, c.leader) << c.path << c.kit;
         EXPECT_EQ(u.cavalry, c.cavalry) << c.path;
     }
 }
@@ -58,8 +58,8 @@ TEST(UnitChoose, EveryOffenceClassNameGivesItsWeaponByTheWordOrder) {
                                         "Spear", "Spear", "Spear", "Spear", "One_handed", "Two_handed", "Bow",
                                         "Bow", "Crossbow", "One_handed", nullptr, "One_handed", "Spear"};
     for (int code = 0; code < 18; ++code) {
-        const std::string spec = std::string("3 ") + classes[code] + " CGreatShield CChainMail pigsarse";
-        const UnitChoice u = unit_Choose("dad:\\objects\\characters\\swordsman\\", spec.c_str());
+        const std::string kit = std::string("3 ") + classes[code] + " CGreatShield CChainMail pigsarse";
+        const UnitChoice u = unit_Choose("dad:\\objects\\characters\\swordsman\\", kit.c_str());
         const int want = weapons[code] < 0 ? kUnitKindTable[1].weapon : weapons[code];
         EXPECT_EQ(u.weapon, want) << classes[code];
         if (animations[code]) {
@@ -193,11 +193,11 @@ protected:
         tex_LoadIdList("objects\\mapid.txt");
     }
 
-    Model* Build(const char* folder, const char* spec) {
+    Model* Build(const char* folder, const char* kit) {
         dad_ChangeDir((std::string("dad:\\objects\\characters\\") + folder).c_str());
         char before[300], after[300];
         dad_GetCwd(before, sizeof before);
-        Model* m = unit_BuildCharacterModel(spec);
+        Model* m = unit_BuildCharacterModel(kit);
         dad_GetCwd(after, sizeof after);
         EXPECT_STREQ(after, before);
         dad_ChangeDir("dad:\\");

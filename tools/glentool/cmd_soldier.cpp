@@ -1,4 +1,4 @@
-// cmd_soldier.cpp -- "glentool soldier "FOLDER=SPEC"..." builds soldier
+// cmd_soldier.cpp -- "glentool soldier "FOLDER=KIT"..." builds soldier
 // models in a data folder as a battle does (the texture id list read, the
 // body from "objects\characters\FOLDER" with its pooled textures, the
 // weapon joined) and prints for each the kind, clothing prefix, face,
@@ -27,7 +27,7 @@
 namespace {
 
 int Usage() {
-    fprintf(stderr, "usage: glentool soldier \"FOLDER=SPEC\"...\n"
+    fprintf(stderr, "usage: glentool soldier \"FOLDER=KIT\"...\n"
                     "       glentool soldier --all\n");
     return 2;
 }
@@ -46,9 +46,9 @@ const char* FamilyFolder(int code) {
 std::vector<std::string> EveryKind() {
     std::vector<std::string> names;
     for (int code = 0; code < kOffenceCodes; ++code) {
-        const std::string spec = std::to_string(code % kUnitColours) + " " + aiSetup_OffenceClassName(code) +
+        const std::string kit = std::to_string(code % kUnitColours) + " " + aiSetup_OffenceClassName(code) +
                                  " CTarge CChainMail pigsarse";
-        names.push_back(std::string(FamilyFolder(code)) + "=" + spec +
+        names.push_back(std::string(FamilyFolder(code)) + "=" + kit +
                         (code == 0 ? " leader for some fukup or other" : ""));
     }
     names.push_back("berserker=1 CGreatSword CAINoDefence CAINoArmour pigsarse");
@@ -69,7 +69,7 @@ bool Show(const std::string& object) {
         fprintf(stderr, "glentool soldier: \"%s\" has no \"=\"\n", object.c_str());
         return false;
     }
-    const std::string folder = object.substr(0, equals), spec = object.substr(equals + 1);
+    const std::string folder = object.substr(0, equals), kit = object.substr(equals + 1);
     const std::string path = "dad:\\objects\\characters\\" + folder;
     if (dad_TryChangeDir(path.c_str()) != 0) {
         fprintf(stderr, "glentool soldier: no character folder \"%s\"\n", path.c_str());
@@ -77,8 +77,8 @@ bool Show(const std::string& object) {
     }
     char here[kCore3dDirSize];
     core3d_GetDir(here);
-    const UnitChoice c = unit_Choose(here, spec.c_str());
-    Model* model = unit_BuildCharacterModel(spec.c_str());
+    const UnitChoice c = unit_Choose(here, kit.c_str());
+    Model* model = unit_BuildCharacterModel(kit.c_str());
     dad_ChangeDir("dad:\\");
     const UnitKind& kind = kUnitKindTable[c.kind];
     printf("%s\n", object.c_str());

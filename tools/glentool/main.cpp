@@ -75,7 +75,7 @@ const Command kCommands[] = {
                               "  glentool strat days N [--location NAME]\n"
                               "                         run campaign one N days: a line of totals a day,\n"
                               "                         with the location's stores and, at the end, its shortages"},
-    {"soldier", glentool_Soldier, "soldier \"FOLDER=SPEC\"...|--all\n"
+    {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"
                                   "                         describe this machine, or check it against a minimum"},
