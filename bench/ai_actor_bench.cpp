@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
+#include "bench/ai_bench_world.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_root.h"
@@ -40,29 +41,15 @@ void RegisterBenchClasses() {
     done = true;
 }
 
+void InstallFlatGround() { ai3DGround_InstallFlat(10.0f); }
+
 // A battle's AI with its map over a flat ground and two enemy players.
-struct ActorWorld {
-    ActorWorld() : kernel(1 << 23, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
-        boot_RegisterAll();
-        RegisterBenchClasses();
-        aiRoot_Create(kAIRootDefaultSize);
-        ai_Reset();
-        aiMap_Init();
-        ai3DGround_InstallFlat(10.0f);
-        aiMap_BuildGrid(4000.0f, 4000.0f);
+struct ActorWorld : AIBenchWorld {
+    ActorWorld() : AIBenchWorld(InstallFlatGround, RegisterBenchClasses) {
         new CAIPlayer();
         new CAIPlayer();
         ai_Tick();
     }
-    ~ActorWorld() {
-        aiMap_End();
-        ai3DFake_Reset();
-        ai_End();
-        aiRoot_Destroy();
-        kernel_SetGlobal(previous);
-    }
-    CKernel kernel;
-    CKernel* previous;
 };
 
 // 432 humans of two sides on a 40 x 40 field, the same every run.

@@ -7,6 +7,7 @@
 
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_kernel.h"
+#include "bench/ai_bench_world.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_root.h"
 #include "engine3d/ai3d_fake.h"
@@ -18,25 +19,11 @@ namespace {
 
 constexpr int kHumans = 400;
 
+void InstallFlatGround() { ai3DGround_InstallFlat(10.0f); }
+
 // A battle's AI with its map built over a flat ground, for one benchmark.
-struct MapWorld {
-    MapWorld() : kernel(1 << 23, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
-        boot_RegisterAll();
-        aiRoot_Create(kAIRootDefaultSize);
-        ai_Reset();
-        aiMap_Init();
-        ai3DGround_InstallFlat(10.0f);
-        aiMap_BuildGrid(4000.0f, 4000.0f);
-    }
-    ~MapWorld() {
-        aiMap_End();
-        ai3DFake_Reset();
-        ai_End();
-        aiRoot_Destroy();
-        kernel_SetGlobal(previous);
-    }
-    CKernel kernel;
-    CKernel* previous;
+struct MapWorld : AIBenchWorld {
+    MapWorld() : AIBenchWorld(InstallFlatGround) {}
 };
 
 // 400 enemy humans spread over a 64 x 64 field, the same every run.

@@ -12,6 +12,7 @@
 
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
+#include "bench/ai_bench_world.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/ai_map_search.h"
@@ -26,25 +27,11 @@ namespace {
 
 constexpr int kPairs = 100;
 
-struct RouteWorld {
-    RouteWorld() : kernel(1 << 23, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
-        boot_RegisterAll();
-        aiRoot_Create(kAIRootDefaultSize);
-        ai_Reset();
-        aiMap_Init();
-        ai3DGround_InstallTest(7);
-        aiMap_BuildGrid(4000.0f, 4000.0f);
-        aiMap_BuildTestWalls(7);
-    }
-    ~RouteWorld() {
-        aiMap_End();
-        ai3DFake_Reset();
-        ai_End();
-        aiRoot_Destroy();
-        kernel_SetGlobal(previous);
-    }
-    CKernel kernel;
-    CKernel* previous;
+void InstallTestGround() { ai3DGround_InstallTest(7); }
+
+// The seeded test ground with its walls, the same every run.
+struct RouteWorld : AIBenchWorld {
+    RouteWorld() : AIBenchWorld(InstallTestGround) { aiMap_BuildTestWalls(7); }
 };
 
 struct Pair {
