@@ -37,8 +37,25 @@ if(GLEN_FUZZ)
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
 elseif(GLEN_SANITIZE)
+  # The undefined-behaviour checks are compiled into the program's own code
+  # only: a test or benchmark source under them takes twice as long to build
+  # and finds nothing the checked libraries it calls would not.  Address
+  # checks stay everywhere, since a test's own buffers must be checked too.
+  set(_glen_own_code "$<NOT:$<BOOL:$<TARGET_PROPERTY:GLEN_TEST_CODE>>>")
   target_compile_options(glen_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=address -fno-omit-frame-pointer
+    "$<${_glen_own_code}:-fsanitize=undefined>"
+    "$<${_glen_own_code}:-fno-sanitize-recover=undefined>")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Built that way, GCC's flow warnings follow the standard library's
+    # inlined containers in test sources into paths no test can take (a
+    # shrinking resize read as a fill of 2^64 bytes); the address checks
+    # catch at run time what these would, and the program keeps them.
+    target_compile_options(glen_options INTERFACE
+      "$<$<NOT:${_glen_own_code}>:-Wno-stringop-overflow>"
+      "$<$<NOT:${_glen_own_code}>:-Wno-array-bounds>"
+      "$<$<NOT:${_glen_own_code}>:-Wno-null-dereference>")
+  endif()
   target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -63,6 +80,7 @@ function(glen_tests name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
+  set_target_properties(${name} PROPERTIES GLEN_TEST_CODE ON)
   target_link_libraries(${name} PRIVATE ${ARGN} glen_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
