@@ -1,7 +1,8 @@
 // The strategic frame: one frame that redraws the whole workforce screen
-// (every panel's background, the status bar with the date, the arrows), and
-// a screen background read from the archive, flipped and widened to 565,
-// beside memcpy of its 960,000 bytes (bench/ratios.txt holds the bound).
+// (every panel's background, the status bar with the date, the arrows), one
+// frame with an event page shown over the map, and a screen background read
+// from the archive, flipped and widened to 565, beside memcpy of its
+// 960,000 bytes (bench/ratios.txt holds the bounds).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "kernel/dad_builder.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
+#include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
@@ -31,7 +33,8 @@ namespace {
 constexpr const char* kScreenNames[] = {"cmap",   "csettle",  "cleaders", "carmy",  "cstores", "ctrade",    "cmessage",
                                         "tmain",  "tworkers", "tmilitar", "ttrade", "tnews",   "tmess_mock"};
 constexpr const char* kBanks[] = {"clan\\clansprs.bin",  "cmap\\cmapsprs.bin",  "clead\\cldsprs.bin", "tmil\\tmilsprs.bin",
-                                  "town\\townsprs.bin", "twork\\twksprs.bin", "ttrade\\ttrsprs.bin"};
+                                  "town\\townsprs.bin", "twork\\twksprs.bin", "ttrade\\ttrsprs.bin",
+                                  "event\\evb_info.bin", "event\\evicons.bin"};
 
 uint32_t Clock() { return 1000; }
 void NoMouse() {}
@@ -116,6 +119,30 @@ void BM_RmScreenFullRedrawFrame(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_RmScreenFullRedrawFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EventPageFrame(benchmark::State& state) {
+    StrategicScreens screens;
+    event_ResetQueue();
+    event_ResetScreen();
+    gPendingScreen = SCREEN_CMAP;
+    event_Post("A page of news, long enough to wrap over three or four lines of the page, as the daily "
+               "step's reports are, with a button to close it.",
+               0, 1, 1, nullptr, nullptr, 1);
+    for (int i = 0; i < 2; ++i) {
+        draw2d_BeginFrame();
+        rmScreen_Frame();
+        draw2d_EndFrame();
+    }
+    for (auto _ : state) {
+        draw2d_BeginFrame();
+        benchmark::DoNotOptimize(rmScreen_Frame());
+        draw2d_EndFrame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    event_ResetQueue();
+    event_ResetScreen();
+}
+BENCHMARK(BM_EventPageFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RmScreenLoadBackground(benchmark::State& state) {
     StrategicScreens screens;

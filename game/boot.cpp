@@ -12,6 +12,7 @@
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/strat_text.h"
 
@@ -35,4 +36,5 @@ void boot_RegisterAll() {
     stratText_Register();
     clan_Register();
     rm_RegisterStatePointers();
+    event_StaticInit();
 }

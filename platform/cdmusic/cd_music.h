@@ -49,6 +49,8 @@ public:
     void Shutdown();
 
     bool HasDrive() const { return mDrive != nullptr; }
+    // The open drive's disc identifier, 0 with no drive.
+    uint32_t DiscId() const { return mDrive ? mDrive->Id() : 0; }
     int MatchedRow() const { return mMatchedRow; }
     int CurrentTrack() const { return mCurrentTrack; }
     int TrackCount() const { return mTrackCount; }

@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/input.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
@@ -76,6 +77,7 @@ void rm_ResetInterfaceState() {
     gBuildingPanelMode = 0;
     gMilitaryBoxCount = 0;
     event_ResetQueue();
+    event_ResetScreen();
 }
 
 void rm_SetDisplayMode() {

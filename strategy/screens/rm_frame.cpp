@@ -10,6 +10,7 @@
 #include "gfx2d/cursor_item.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
+#include "strategy/screens/event_page.h"
 #include "platform/host/input.h"
 #include "strategy/screens/calendar_draw.h"
 #include "strategy/screens/rm_frame_standin.h"
@@ -113,7 +114,7 @@ void rmScreen_Switch() {
         bsnd_Play(kPageSample, 1, 1.0f);
         rm_ShowSystemCursor();
     }
-    if (!gPanels[PANEL_EVENT_PAGE].shown && event_QueueCount()) {
+    if (!gPanels[PANEL_EVENT_PAGE].shown && gEventQueue.count > 0) {
         gEventOpeningState = 2;
         gPanels[PANEL_EVENT_PAGE].shown = 1;
         gPanels[PANEL_EVENT_PAGE].redraw = 1;

@@ -1,7 +1,7 @@
 // rm_frame_standin.h -- STAND-INS: what the strategic frame calls of the
 // parts of the screens not built yet that rm_standins.h does not hold (the
-// screens' key slots, the hotspots' hit test and drawing, the page screen's
-// opening state, the messenger's message kind, spy mode, the map camera and
+// screens' key slots, the hotspots' hit test and drawing, the messenger's
+// message kind, spy mode, the map camera and
 // zoom limit, the military screen's drag and mission).  Each does the least
 // its caller needs; each is replaced whole by the real one, and this file
 // goes when the last is.
@@ -18,8 +18,6 @@ void rmScreen_TworkersKeys();
 void rmScreen_HotspotProcess();
 void rmScreen_HotspotDraw();
 
-// Event pages.
-extern uint8_t gEventOpeningState;
 // The message kind of the messenger a message page carries.
 int32_t* CMessenger_MessageKind(void* messenger);
 

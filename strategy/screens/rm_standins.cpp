@@ -28,10 +28,18 @@ void loc_BuildNeighbourLists() {}
 
 // ---- sound ----
 void bsnd_LoadScreenBank() {}
-void bsnd_Play(int32_t, int32_t, float) {}
+bsnd_PlayRecord gBsndPlays;
+void bsnd_Play(int32_t slot, int32_t variants, float volume) {
+    ++gBsndPlays.count;
+    gBsndPlays.slot = slot;
+    gBsndPlays.variants = variants;
+    gBsndPlays.volume = volume;
+}
 
 // ---- save games ----
 int rm_LoadGame(const char*) { return 0; }
+void event_ReadSaveSlots() {}
+const char* event_SaveSlotDescription(int) { return "Empty Slot"; }
 
 // ---- tabs and hotspots ----
 void rmScreen_TabsInit() {}
@@ -44,6 +52,7 @@ uint8_t gTextEntryActive = 0;
 void rmScreen_TextEntryKey() {}
 
 // ---- keys ----
+int16_t gShowAll = 0;
 namespace {
 bool sEscapeHeld = false;
 bool sBattleKeyHeld = false;
@@ -65,11 +74,22 @@ void rmScreen_GlobalKeys() {
     sBattleKeyHeld = battleKey;
 }
 
-// ---- event pages ----
-void event_ResetQueue() {}
-int event_QueueCount() { return 0; }
-void event_Input() {}
-void event_DrawFrame() {}
+// ---- caravans and armies ----
+bool caravan_GetDealView(caravan* c, caravan_DealView* view) {
+    if (!c) return false;
+    caravan_Standin* r = reinterpret_cast<caravan_Standin*>(c);
+    view->to = r->to;
+    view->money = &r->money;
+    view->lineCount = r->lineCount;
+    view->lineType = r->lineType;
+    view->lineAmount = r->lineAmount;
+    return true;
+}
+loc_eco* army_TargetLocation(const army* a) {
+    return a ? reinterpret_cast<const army_Standin*>(a)->target : nullptr;
+}
+caravan* caravan_FromStandin(caravan_Standin* record) { return reinterpret_cast<caravan*>(record); }
+army* army_FromStandin(army_Standin* record) { return reinterpret_cast<army*>(record); }
 
 // ---- map view, image, overlays and input ----
 mapView_State gMapView;

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class loc_eco;
+class caravan;
+class army;
 
 // ---- events and the battle list ----
 // The pending battles and missions; processed every frame.
@@ -47,11 +49,23 @@ void loc_BuildNeighbourLists();
 // The 2D screens' samples (button, arrow, toggle, page, horse, sheep, cow).
 void bsnd_LoadScreenBank();
 void bsnd_Play(int32_t slot, int32_t variants, float volume);
+// What was played, for tests: the number of plays and the last one.
+struct bsnd_PlayRecord {
+    int32_t count;
+    int32_t slot, variants;
+    float volume;
+};
+extern bsnd_PlayRecord gBsndPlays;
 
 // ---- save games ----
 // Loads the slot into the strategic game: 1, or 0 when it cannot (no game
 // can be loaded yet, so always 0).
 int rm_LoadGame(const char* slotName);
+// The slot page's ten slot descriptions: no game can be saved yet, so every
+// slot reads "Empty Slot".
+constexpr int RM_SAVE_SLOTS = 10;
+void event_ReadSaveSlots();
+const char* event_SaveSlotDescription(int slot);
 
 // ---- tabs and hotspots ----
 void rmScreen_TabsInit();
@@ -72,13 +86,37 @@ void rmScreen_TextEntryKey();
 // key held across the change of state does nothing.
 void rmScreen_GlobalKeys();
 void rmScreen_GlobalKeysStart();
+// The show-all switch: every location, army and caravan is shown, and the
+// diplomacy list offers every action.
+extern int16_t gShowAll;
 
-// ---- event pages ----
-// The queue of pages stays empty.
-void event_ResetQueue();
-int event_QueueCount();
-void event_Input();
-void event_DrawFrame();
+// ---- caravans and armies ----
+// The fields of a caravan that the trade deal reads and writes, and an
+// army's target location.  Until the records exist, a caravan or an army
+// pointer names one of the stand-in records below.
+constexpr int RM_CARAVAN_LINES = 5;
+struct caravan_DealView {
+    loc_eco* to;          // destination
+    int16_t* money;       // the purse
+    uint8_t lineCount;
+    uint8_t* lineType;    // RM_CARAVAN_LINES goods types
+    int16_t* lineAmount;  // RM_CARAVAN_LINES amounts
+};
+// False for no caravan.
+bool caravan_GetDealView(caravan* c, caravan_DealView* view);
+loc_eco* army_TargetLocation(const army* a);
+struct caravan_Standin {
+    loc_eco* to;
+    int16_t money;
+    uint8_t lineCount;
+    uint8_t lineType[RM_CARAVAN_LINES];
+    int16_t lineAmount[RM_CARAVAN_LINES];
+};
+struct army_Standin {
+    loc_eco* target;
+};
+caravan* caravan_FromStandin(caravan_Standin* record);
+army* army_FromStandin(army_Standin* record);
 
 // ---- map view, image, overlays and input ----
 struct mapView_State {

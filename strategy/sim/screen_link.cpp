@@ -6,32 +6,14 @@
 
 #include "kernel/numeric.h"
 #include "kernel/kernel.h"
-#include "strategy/sim/calendar.h"
 #include "strategy/sim/loc_eco.h"
-#include "strategy/sim/news.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/sim_state.h"
 
 screenLink_State gScreenLink;
 
 namespace {
-// The headless page: every combination passes, nothing is drawn.
-event_type* HeadlessPost(const char* text, int category, int kind, int buttons,
-                         event_Handler handler, void* data, int force) {
-    (void)force;
-    event_type& page = gScreenLink.pages[gScreenLink.postedCount % EVENT_PAGE_COUNT];
-    std::memset(&page, 0, sizeof page);
-    if (text) std::strncpy(page.text, text, sizeof page.text - 1);
-    page.category = category;
-    page.kind = kind;
-    page.buttons = buttons;
-    page.handler = handler;
-    page.data = data;
-    ++gScreenLink.postedCount;
-    return &page;
-}
-
-const screenLink_Services kHeadless = {HeadlessPost};
+const screenLink_Services kHeadless = {};
 const screenLink_Services* gServices = &kHeadless;
 }  // namespace
 
@@ -42,6 +24,7 @@ void screenLink_Install(const screenLink_Services* services) {
 void screenLink_Reset() {
     std::memset(&gScreenLink, 0, sizeof gScreenLink);
     gServices = &kHeadless;
+    event_ResetQueue();
 }
 
 void screenLink_FirstStartSetup() {
@@ -61,23 +44,6 @@ void screenLink_FirstStartSetup() {
 void screenLink_RegisterPointers() {
     CKernel& kernel = kernel_Create();
     for (uint8_t*& layer : gScreenLink.mapLayers) kernel.RegisterBss(&layer, STATE_STRATEGIC);
-}
-
-const event_type* screenLink_Posted(int n) {
-    if (n < 0 || n >= gScreenLink.postedCount || gScreenLink.postedCount - n > EVENT_PAGE_COUNT)
-        return nullptr;
-    return &gScreenLink.pages[n % EVENT_PAGE_COUNT];
-}
-
-event_type* event_Post(const char* text, int category, int kind, int buttons,
-                       event_Handler handler, void* data, int force) {
-    bool news = category >= 0 && category <= 7 && category != 4 && kind >= 0;
-    if (news && news_Log) news_Log->Add(gCalendar.dayOfMonth, gCalendar.month, text ? text : "");
-    return gServices->Post(text, category, kind, buttons, handler, data, force);
-}
-
-event_type* event_PostPlain(const char* text) {
-    return event_Post(text, 3, 0, 0, nullptr, nullptr, 0);
 }
 
 float mapView_WorkRadius(const loc_eco* location) {

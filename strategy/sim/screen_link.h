@@ -1,13 +1,13 @@
 // screen_link.h -- what the strategic simulation asks of the strategic
-// screens: posting event pages, the screens' flags and copies it reads or
-// sets, the map view's object pointers, and a few small routines.  Until the
-// screens exist a headless stand-in serves: it keeps the posted pages so that
-// tests can read them, and draws nothing.  The screens install their own
-// services over it (screenLink_Install) when they start.
+// screens: the screens' flags and copies it reads or sets, the map view's
+// object pointers, and a few small routines.  Event pages are posted into
+// the queue of event_queue.h, below the screens.  The screens install their
+// hooks (screenLink_Install) when they start.
 #pragma once
 
 #include <cstdint>
 
+#include "strategy/sim/event_queue.h"
 #include "strategy/sim/strat_constants.h"
 
 class loc_eco;
@@ -15,47 +15,15 @@ class loc_building;
 class army;
 class caravan;
 
-constexpr int EVENT_PAGE_COUNT = 80;
-constexpr int EVENT_TEXT_SIZE = 256;
 constexpr int MAP_LAYER_COUNT = 5;
 constexpr int MAP_LAYER_HEIGHT = 0;  // index of layer 1
 constexpr int SETUP_LEADER_PAIRS = 17;
 
-// Called with (answer index, data) when the player answers; returns 1.
-using event_Handler = int (*)(int answer, void* data);
-
-// One event page.
-struct event_type {
-    char text[EVENT_TEXT_SIZE];
-    int32_t category;
-    int32_t kind;
-    int32_t buttons;
-    event_Handler handler;
-    void* data;
-    int32_t answer;
-    int32_t amount;
-    int32_t value;
-    int32_t relation;
-    int32_t armySlot;
-    int32_t cleared;
-};
-
-// The screens' side of the link.  Post returns the page, or null when the
-// page filter rejected it.
-struct screenLink_Services {
-    event_type* (*Post)(const char* text, int category, int kind, int buttons,
-                        event_Handler handler, void* data, int force);
-};
+// The hooks the screens install over the simulation.
+struct screenLink_Services {};
 
 // Installs the screens' services; null puts the headless stand-in back.
 void screenLink_Install(const screenLink_Services* services);
-
-// Pages of the news categories (0 to 3 and 5 to 7, kind not negative) are
-// first written into the news log, when there is one, with the calendar's
-// day and month, whether or not the page is then queued.
-event_type* event_Post(const char* text, int category, int kind, int buttons,
-                       event_Handler handler, void* data, int force);
-event_type* event_PostPlain(const char* text);
 
 // The screens' state that the simulation reads or sets.
 struct screenLink_State {
@@ -110,24 +78,18 @@ struct screenLink_State {
     uint8_t leaderPairs[SETUP_LEADER_PAIRS][2];
     // The leaders screen's selected leader, -1 none.
     int16_t selectedLeader;
-    // Headless stand-in: the pages posted since the last reset, the last
-    // of them kept in the page ring.
-    int32_t postedCount;
-    event_type pages[EVENT_PAGE_COUNT];
 };
 
 extern screenLink_State gScreenLink;
 // Registers the map layers with the kernel for the strategic heap image.
 void screenLink_RegisterPointers();
-// Clears the state and puts the headless stand-in back.
+// Clears the state, empties the page queue and puts the headless stand-in
+// back.
 void screenLink_Reset();
 // The set-up record's values at a first start: 10 clans in play, the player
 // leading major clan 16, pair i = (2i + 1, 2i + 2) and the player's own pair
 // (0, 2).
 void screenLink_FirstStartSetup();
-// The n-th page posted since the reset (0 the first), while it is still in
-// the ring; null otherwise.
-const event_type* screenLink_Posted(int n);
 
 // Radius in map cells of the land a location works: sqrt(trunc(population))
 // / 6 + 1.8.

@@ -161,6 +161,11 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
             long n = -1;
             if (!(words >> n) || n < 1 || n > kMaxFrames) return fail("placeholders without a count");
             for (long i = 0; i < n; ++i) frames.back().push_back(NumberedFrame(int(frames.back().size())));
+        } else if (word == "numbered") {
+            long first = -1, n = -1;
+            if (!(words >> first >> n) || first < 0 || first > 99999 || n < 1 || n > kMaxFrames)
+                return fail("numbered needs a first number and a count");
+            for (long i = 0; i < n; ++i) frames.back().push_back(NumberedFrame(int(first + i)));
         } else if (word == "arrows") {
             std::vector<SpriteArt> arrows = ArrowFrames();
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());

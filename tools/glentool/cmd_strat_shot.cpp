@@ -1,11 +1,22 @@
 // cmd_strat_shot.cpp -- "glentool strat shot SCREEN OUT.png [--campaign 2]
-// [-v5]": a new campaign started headless in the data folder here through
-// the strategic state's own start, the screen entered, two strategic passes
-// run and the back image written as a PNG (565, or 555 with -v5).  SCREEN is
-// 1-12 or a screen's name.
+// [-v5] [--input SCRIPT] [--post CATEGORY KIND BUTTONS TEXT]": a new
+// campaign started headless in the data folder here through the strategic
+// state's own start, the screen entered, two strategic passes run (or as
+// many as the script names) and the back image written as a PNG (565, or
+// 555 with -v5).  SCREEN is 1-12 or a screen's name.
+//
+// The script is a "glentool run" script whose passes count from the
+// screen's first frame; its shot lines write the back image after their
+// pass.  --post queues an event page, forced past the filter, once the
+// screen has been drawn twice; its answer is printed as "answer N".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/boot.h"
 #include "game/strat_boot.h"
@@ -13,12 +24,17 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
+#include "platform/host/input.h"
+#include "platform/host/keys.h"
 #include "png/png16.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/event_queue.h"
 #include "strategy/sim/sim_state.h"
 #include "tools/glentool/commands.h"
+#include "tools/runscript/run_script.h"
 
 namespace {
 
@@ -35,10 +51,91 @@ int ParseScreen(const char* text) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
+    fprintf(stderr, "usage: glentool strat shot SCREEN OUT.png [--campaign 2] [-v5] [--input SCRIPT]\n"
+                    "       [--post CATEGORY KIND BUTTONS TEXT]\n"
                     "       SCREEN: 1-12 or cmap, csettle, cleaders, carmy, cstores, ctrade, cmessage,\n"
                     "       tmain, tworkers, tmilitar, ttrade, tnews\n");
     return 2;
+}
+
+// The script's person at the keyboard: the mouse the frame reads and the
+// clock it reads, both moved only by the script.
+MouseState sMouse = {};
+uint32_t sNow = 0;
+constexpr uint32_t kPassMs = 17;
+
+uint32_t ScriptClock() { return sNow; }
+void ScriptMouse() {
+    const MouseState before = mouseState;
+    mouseState = sMouse;
+    mouseState.leftChanged = uint16_t(sMouse.leftHeld != before.leftHeld);
+    mouseState.rightChanged = uint16_t(sMouse.rightHeld != before.rightHeld);
+    mouseState.middleChanged = uint16_t(sMouse.middleHeld != before.middleHeld);
+    sMouse.dz = 0;  // a wheel turn is read once
+}
+
+// Applies one script event; false when it closes the window.
+bool Apply(const HeadlessEvent& e) {
+    switch (e.kind) {
+    case HEADLESS_KEY_DOWN: keyState[e.a & 0xFF] = 0x80; break;
+    case HEADLESS_KEY_UP: keyState[e.a & 0xFF] = 0; break;
+    case HEADLESS_MOUSE_MOVE:
+        sMouse.x = e.a;
+        sMouse.y = e.b;
+        break;
+    case HEADLESS_BUTTON_DOWN:
+    case HEADLESS_BUTTON_UP: {
+        const uint16_t held = e.kind == HEADLESS_BUTTON_DOWN ? 1 : 0;
+        if (e.a == 0) sMouse.leftHeld = held;
+        else if (e.a == 1) sMouse.rightHeld = held;
+        else sMouse.middleHeld = held;
+        break;
+    }
+    case HEADLESS_WHEEL: sMouse.dz += e.a * 120; break;
+    case HEADLESS_CLOCK: sNow += uint32_t(e.a); break;
+    case HEADLESS_CLOSE: return false;
+    default: break;
+    }
+    return true;
+}
+
+int32_t PrintAnswer(int32_t answer, void*) {
+    printf("answer %d\n", answer);
+    return 1;
+}
+
+bool WriteBack(const char* path, bool is555) {
+    if (png_Write16(path, reinterpret_cast<const uint16_t*>(gLockedPixels), gLockDesc.pitch / 2, gLockDesc.width,
+                    gLockDesc.height, is555))
+        return true;
+    fprintf(stderr, "glentool strat shot: cannot write \"%s\"\n", path);
+    return false;
+}
+
+bool ReadScript(const char* path, RunScript* script) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "glentool strat shot: cannot read \"%s\"\n", path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    int badLine = 0;
+    std::string why;
+    if (!runScript_Parse(text.str(), script, &badLine, &why)) {
+        fprintf(stderr, "glentool strat shot: %s:%d: %s\n", path, badLine, why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A whole decimal number from low to high.
+bool Number(const char* text, long low, long high, int32_t* value) {
+    char* end = nullptr;
+    const long v = strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high) return false;
+    *value = int32_t(v);
+    return true;
 }
 
 }  // namespace
@@ -47,8 +144,21 @@ int glentool_StratShot(int argc, char** argv) {
     int screen = 0, campaign = 0;
     bool is555 = false;
     const char* out = nullptr;
+    const char* input = nullptr;
+    bool post = false;
+    int32_t postCategory = 0, postKind = 0, postButtons = 0;
+    const char* postText = nullptr;
     for (int i = 0; i < argc; ++i) {
-        if (strcmp(argv[i], "--campaign") == 0 && i + 1 < argc) {
+        if (strcmp(argv[i], "--input") == 0 && i + 1 < argc && !input) {
+            input = argv[++i];
+        } else if (strcmp(argv[i], "--post") == 0 && i + 4 < argc && !post) {
+            post = true;
+            if (!Number(argv[i + 1], -1000, 1000, &postCategory) || !Number(argv[i + 2], -1000, 1000, &postKind) ||
+                !Number(argv[i + 3], 0, 1000, &postButtons))
+                return Usage();
+            postText = argv[i + 4];
+            i += 4;
+        } else if (strcmp(argv[i], "--campaign") == 0 && i + 1 < argc) {
             if (strcmp(argv[++i], "1") && strcmp(argv[i], "2")) return Usage();
             campaign = argv[i][0] == '2';
         } else if (strcmp(argv[i], "-v5") == 0) {
@@ -82,13 +192,43 @@ int glentool_StratShot(int argc, char** argv) {
         fprintf(stderr, "glentool strat shot: the strategic game did not start\n");
         return 1;
     }
-    gPendingScreen = uint8_t(screen);
-    for (int frame = 0; frame < 2; ++frame) rm_Update();
-    if (!png_Write16(out, reinterpret_cast<const uint16_t*>(gLockedPixels), gLockDesc.pitch / 2, gLockDesc.width,
-                     gLockDesc.height, is555)) {
-        fprintf(stderr, "glentool strat shot: cannot write \"%s\"\n", out);
-        return 1;
+    RunScript script;
+    if (input && !ReadScript(input, &script)) return 1;
+    if (input) {
+        // The script alone moves the mouse and the clock.
+        sNow = gKernel->FrameTick();
+        rmScreen_SetSources(ScriptClock, ScriptMouse);
+        calendar_SetClock(ScriptClock);
     }
+    gPendingScreen = uint8_t(screen);
+    // Two passes draw the screen; a posted page shows from the third.
+    uint32_t passes = post ? 3 : 2;
+    if (input && script.lastPass + 1 > passes) passes = script.lastPass + 1;
+    bool open = true;
+    size_t nextEvent = 0, nextShot = 0;
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const RunEvent& a, const RunEvent& b) { return a.pass < b.pass; });
+    std::stable_sort(script.shots.begin(), script.shots.end(),
+                     [](const RunShot& a, const RunShot& b) { return a.pass < b.pass; });
+    for (uint32_t pass = 0; pass < passes && open; ++pass) {
+        if (post && pass == 2) {
+            event_Post(postText, postCategory, postKind, postButtons, PrintAnswer, nullptr, 1);
+            fflush(stdout);
+        }
+        for (; nextEvent < script.events.size() && script.events[nextEvent].pass <= pass; ++nextEvent)
+            if (!Apply(script.events[nextEvent].event)) open = false;
+        if (!open) break;
+        rm_Update();
+        fflush(stdout);
+        sNow += kPassMs;
+        for (; nextShot < script.shots.size() && script.shots[nextShot].pass <= pass; ++nextShot)
+            if (!WriteBack(script.shots[nextShot].file.c_str(), is555)) return 1;
+    }
+    if (input) {
+        rmScreen_SetSources(nullptr, nullptr);
+        calendar_SetClock(nullptr);
+    }
+    if (!WriteBack(out, is555)) return 1;
     const loc_eco* at = gStrat.currentLocation;
     printf("%s: screen %d (%s), campaign %d, %s, at %.*s\n", out, screen, kNames[screen], campaign + 1,
            is555 ? "555" : "565", at ? LOC_NAME_SIZE : 11, at ? at->name : "no location");

@@ -77,7 +77,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     std::vector<GeneratedBank> banks;
     std::string error;
     ASSERT_TRUE(spriteGen_Banks(text.str(), &banks, &error)) << error;
-    ASSERT_EQ(banks.size(), 9u);
+    ASSERT_EQ(banks.size(), 16u);
     EXPECT_EQ(banks[0].path, "hollo\\data\\graphics\\sprites\\base\\basesprs.bin");
     EXPECT_EQ(banks[1].path, "Fenwy\\Data\\Sprites\\English\\Etxtfonts.bin");
 
@@ -85,9 +85,11 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     HeadlessHostScope host;
     CKernel kernel(16u << 20, kKernelAnyBase);
     CKernel* previous = kernel_SetGlobal(&kernel);
+    // The strategic resident bank holds the fonts and frames 2168-2271.
+    const int residentFrames[2] = {2272, kFontBlockFrames};
     for (size_t i = 0; i < 2; ++i) {
         draw2d_LoadSpriteBankBytes(banks[i].path.c_str(), banks[i].bytes.data(), banks[i].bytes.size());
-        EXPECT_EQ(gResidentFrames, kFontBlockFrames);
+        EXPECT_EQ(gResidentFrames, residentFrames[i]);
         draw2d_FreeSpriteBanks();
     }
     // The screen banks append behind the resident one, the largest pair of
@@ -101,7 +103,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         {"ttrade\\ttrsprs.bin", 32},
     };
     draw2d_LoadSpriteBankBytes(banks[0].path.c_str(), banks[0].bytes.data(), banks[0].bytes.size());
-    int expected = kFontBlockFrames;
+    int expected = 2272;
     for (size_t i = 0; i < std::size(screens); ++i) {
         const GeneratedBank& b = banks[2 + i];
         EXPECT_EQ(b.path, std::string("hollo\\data\\graphics\\sprites\\") + screens[i].path);
@@ -111,11 +113,27 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     }
     // The military map's picture frame covers the map's rectangle with a
     // six-pixel border; the town arrows are 25 x 25 buttons.
-    const int tmil = kFontBlockFrames + 32 * 3;
+    const int tmil = 2272 + 32 * 3;
     EXPECT_EQ(draw2d_Frame(tmil + 211)->width, 414);
     EXPECT_EQ(draw2d_Frame(tmil + 211)->height, 322);
     const int town = tmil + 212;
     for (int f = 16; f <= 21; ++f) EXPECT_EQ(draw2d_Frame(town + f)->width, 25) << f;
+    // A page's background bank and the icons behind the screen banks: the
+    // page fills the page panel, and the icons reach frame B + 15.
+    for (size_t i = 9; i < 16; ++i) {
+        SCOPED_TRACE(banks[i].path);
+        EXPECT_EQ(banks[i].path.rfind("hollo\\data\\graphics\\sprites\\event\\", 0), 0u);
+    }
+    draw2d_FreeSpriteBanks();
+    draw2d_LoadSpriteBankBytes(banks[0].path.c_str(), banks[0].bytes.data(), banks[0].bytes.size());
+    const GeneratedBank& trade = banks[12];
+    const GeneratedBank& icons = banks[15];
+    EXPECT_EQ(draw2d_AppendSpriteBankBytes(trade.path.c_str(), trade.bytes.data(), trade.bytes.size()), 3);
+    EXPECT_EQ(draw2d_AppendSpriteBankBytes(icons.path.c_str(), icons.bytes.data(), icons.bytes.size()), 13);
+    EXPECT_EQ(draw2d_Frame(2272 + 1)->width, 170);
+    EXPECT_EQ(draw2d_Frame(2272)->width, 645);
+    EXPECT_EQ(draw2d_Frame(2272)->height, 373);
+    EXPECT_NE(draw2d_Frame(2272 + 15), nullptr);
     draw2d_FreeSpriteBanks();
     kernel_SetGlobal(previous);
 }
@@ -123,10 +141,12 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
 TEST(SpriteGen, PlaceholdersArrowsAndPictures) {
     std::vector<GeneratedBank> banks;
     std::string error;
-    ASSERT_TRUE(spriteGen_Banks("bank a.bin\nplaceholders 3\narrows\npicture 20 15\nframes 10\n", &banks, &error))
+    ASSERT_TRUE(spriteGen_Banks("bank a.bin\nplaceholders 3\narrows\npicture 20 15\nnumbered 7 2\nframes 12\n", &banks,
+                                &error))
         << error;
     ASSERT_EQ(banks.size(), 1u);
-    for (const char* bad : {"bank a.bin\nplaceholders\n", "bank a.bin\nplaceholders 0\n",
+    for (const char* bad : {"bank a.bin\nplaceholders\n", "bank a.bin\nplaceholders 0\n", "bank a.bin\nnumbered 3\n",
+                            "bank a.bin\nnumbered -1 2\n",
                             "bank a.bin\npicture 5 5\n", "bank a.bin\npicture 900 20\n"}) {
         std::vector<GeneratedBank> none;
         EXPECT_FALSE(spriteGen_Banks(bad, &none, &error)) << bad;

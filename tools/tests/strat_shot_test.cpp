@@ -107,8 +107,25 @@ TEST_F(StratShot, DrawsEveryScreenOfBothCampaignsInBothForms) {
     }
     ASSERT_EQ(RunTool("strat shot tnews " + gDir->Path() + "/news.png", &out), 0) << out;
     EXPECT_NE(out.find("screen 12 (tnews)"), std::string::npos) << out;
-    for (const char* bad : {"13 x.png", "0 x.png", "cmap", "cmap x.png --campaign 3", "cmap x.png -v6"})
+    for (const char* bad : {"13 x.png", "0 x.png", "cmap", "cmap x.png --campaign 3", "cmap x.png -v6",
+                            "cmap x.png --post 0 5", "cmap x.png --post x 5 2 t", "cmap x.png --input"})
         EXPECT_EQ(RunTool(std::string("strat shot ") + bad, &out), 2) << bad;
+}
+
+TEST_F(StratShot, APostedPageIsAnsweredByTheScriptsClick) {
+    // The page panel starts at (78, 110); a two-button page's second button
+    // ends at x 610 of it, on the row from y 310.
+    const std::string script = gDir->Path() + "/click.txt", page = gDir->Path() + "/page.png",
+                      after = gDir->Path() + "/after.png";
+    Spit(script, "0 mouse 680 430\n3 shot " + page + "\n4 button left down\n5 button left up\n");
+    std::string out;
+    ASSERT_EQ(RunTool("strat shot 1 " + after + " --post 0 5 2 \"Shall we?\" --input " + script, &out), 0) << out;
+    EXPECT_NE(out.find("answer 1"), std::string::npos) << out;
+    EXPECT_EQ(PngSize(Slurp(page)), (std::pair<uint32_t, uint32_t>{800, 600}));
+    EXPECT_NE(Slurp(page), Slurp(after));
+    Spit(script, "0 jump\n");
+    EXPECT_EQ(RunTool("strat shot 1 " + after + " --input " + script, &out), 1);
+    EXPECT_NE(out.find("click.txt:1"), std::string::npos) << out;
 }
 
 }  // namespace

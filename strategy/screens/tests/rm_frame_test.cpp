@@ -272,11 +272,11 @@ TEST_F(FrameTest, MapSideCallbacks) {
     rmScreen_MessageChoiceChosen(15, &kind);
     EXPECT_EQ(kind, 7);
     rmScreen_DebugZoneChosen(12, nullptr);
-    const event_type* page = screenLink_Posted(0);
-    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(gEventQueue.count, 1);
+    const event_type* page = &gEventPages[0];
     EXPECT_STREQ(page->text, "Zone:12");
     EXPECT_EQ(page->category, 0);
-    EXPECT_EQ(page->buttons, 3);
+    EXPECT_EQ(page->buttonSet, 3);
 }
 
 TEST_F(FrameTest, ZoomFromCursorSpansTheZoomsOverTheMapPanelsHeight) {

@@ -216,11 +216,11 @@ TEST_F(EcoPopulation, ThePlaguesDaysKillAndItRecedesWithAPageForThePlayer) {
     // The outbreak is posted for the player's own location.
     crand_Seed(3);
     eco_PlagueOutbreak(mLoc);
-    ASSERT_EQ(gScreenLink.postedCount, 1);
-    EXPECT_STREQ(screenLink_Posted(0)->text, "Plague has broken out");
-    EXPECT_EQ(screenLink_Posted(0)->category, 0);
-    EXPECT_EQ(screenLink_Posted(0)->kind, 0);
-    EXPECT_EQ(screenLink_Posted(0)->buttons, 3);
+    ASSERT_EQ(gEventQueue.count, 1);
+    EXPECT_STREQ(gEventPages[0].text, "Plague has broken out");
+    EXPECT_EQ(gEventPages[0].category, 0);
+    EXPECT_EQ(gEventPages[0].kind, 0);
+    EXPECT_EQ(gEventPages[0].buttonSet, 3);
     EXPECT_EQ(news_Log->count, 1);
 
     // The first day kills 0.0001 x strength x population x (2 - cover1 x
@@ -241,8 +241,8 @@ TEST_F(EcoPopulation, ThePlaguesDaysKillAndItRecedesWithAPageForThePlayer) {
     // Below 0 it recedes.
     EXPECT_EQ(mLoc->plagueDays, 0);
     EXPECT_EQ(mLoc->condition, COND_NORMAL);
-    ASSERT_EQ(gScreenLink.postedCount, 2);
-    EXPECT_STREQ(screenLink_Posted(1)->text, "Plague has receded");
+    ASSERT_EQ(gEventQueue.count, 2);
+    EXPECT_STREQ(gEventPages[1].text, "Plague has receded");
     EXPECT_EQ(news_Log->count, 2);
 
     // Another clan's plague comes and goes without a page.
@@ -251,7 +251,7 @@ TEST_F(EcoPopulation, ThePlaguesDaysKillAndItRecedesWithAPageForThePlayer) {
     mLoc->plagueStrength = 0.0f;
     eco_PlagueDay(mLoc);
     EXPECT_EQ(mLoc->plagueDays, 0);
-    EXPECT_EQ(gScreenLink.postedCount, 2);
+    EXPECT_EQ(gEventQueue.count, 2);
 }
 
 TEST_F(EcoPopulation, TheDayRunsHungerMoraleAndNumbersInOrder) {

@@ -7,6 +7,7 @@
 
 #include "kernel/crand.h"
 #include "strategy/sim/loc_buildings.h"
+#include "strategy/sim/news.h"
 #include "strategy/sim/record_names.h"
 #include "strategy/sim/tests/clan_fixture.h"
 
@@ -241,14 +242,17 @@ TEST_F(Leaders, ADeserterLeavesWithAPageForAClanThePlayerHasMet) {
         if ((g.Next() & 2) && g.Next() > 0) break;  // he is looked at, and the draw is above zero
     }
     crand_Seed(seed);
+    news_Log = new news_system;
     leader_DailyLoyalty();
     EXPECT_EQ(leader_Get(10)->home, nullptr);
     EXPECT_EQ(far->leaderCount, 0);
-    const event_type* page = screenLink_Posted(0);
-    ASSERT_NE(page, nullptr);
-    EXPECT_NE(std::string(page->text).find("left for Clan7"), std::string::npos);
-    EXPECT_EQ(page->kind, 16);
-    EXPECT_EQ(page->buttons, 3);
+    // An information page of kind 16 with one button is filtered out: the
+    // news log has it, the queue does not.
+    EXPECT_EQ(gEventQueue.count, 0);
+    ASSERT_NE(news_Log, nullptr);
+    ASSERT_GE(news_Log->count, 1);
+    EXPECT_NE(std::string(news_Log->GetText(0)).find("left for Clan7"), std::string::npos);
+    news_Log = nullptr;
     EXPECT_EQ(seat->leaderCount, 0);
 }
 

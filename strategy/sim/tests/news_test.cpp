@@ -74,16 +74,12 @@ TEST_F(News, EventPostLogsTheNewsCategoriesWithTheCalendarsDate) {
     }
     EXPECT_EQ(news_Log->GetDay(0), 27);
     EXPECT_EQ(news_Log->GetMonth(0), 2);
-    // Also when the screens' filter turns the page away.
-    static const screenLink_Services refuse = {
-        [](const char*, int, int, int, event_Handler, void*, int) -> event_type* { return nullptr; }};
-    screenLink_Install(&refuse);
+    // Also when the filter turns the page away.
     EXPECT_EQ(event_Post("refused", 1, 0, 3, nullptr, nullptr, 0), nullptr);
     EXPECT_STREQ(news_Log->GetText(0), "refused");
     // Without a log nothing is written, and the page still goes out.
     news_Log = nullptr;
-    screenLink_Install(nullptr);
-    EXPECT_NE(event_Post("no log", 1, 0, 3, nullptr, nullptr, 0), nullptr);
+    EXPECT_NE(event_Post("no log", 1, 1, 3, nullptr, nullptr, 0), nullptr);
 }
 
 TEST(NewsSuffix, OrdinalSuffixes) {

@@ -1,4 +1,4 @@
-// The headless stand-in for the strategic screens.
+// The simulation's side of the screens: radii and the workers' copies.
 #include "strategy/sim/tests/world_fixture.h"
 
 #include <algorithm>
@@ -6,50 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace {
-int gAnswered = -1;
-int Answer(int answer, void*) {
-    gAnswered = answer;
-    return 1;
-}
-event_type gScreensPage;
-event_type* ScreensPost(const char*, int, int kind, int, event_Handler, void*, int force) {
-    gScreensPage.kind = kind;
-    return force ? &gScreensPage : nullptr;  // the screens' filter may refuse
-}
-}  // namespace
-
 using ScreenLink = StratWorld;
-
-TEST_F(ScreenLink, HeadlessPagesAreKeptForTestsAndTextsAreBounded) {
-    int data = 7;
-    event_type* page = event_Post("Siege?", 2, 4, 2, Answer, &data, 0);
-    ASSERT_NE(page, nullptr);
-    EXPECT_STREQ(page->text, "Siege?");
-    EXPECT_EQ(page->category, 2);
-    EXPECT_EQ(page->buttons, 2);
-    EXPECT_EQ(page->handler(1, page->data), 1);
-    EXPECT_EQ(gAnswered, 1);
-    event_PostPlain(std::string(1000, 'x').c_str());
-    ASSERT_NE(screenLink_Posted(1), nullptr);
-    EXPECT_EQ(std::strlen(screenLink_Posted(1)->text), size_t(EVENT_TEXT_SIZE - 1));
-    EXPECT_EQ(screenLink_Posted(1)->handler, nullptr);
-    EXPECT_EQ(screenLink_Posted(2), nullptr);
-    for (int i = 0; i < EVENT_PAGE_COUNT; ++i) event_PostPlain("more");
-    EXPECT_EQ(screenLink_Posted(0), nullptr);  // fallen out of the ring
-    EXPECT_NE(screenLink_Posted(EVENT_PAGE_COUNT + 1), nullptr);
-}
-
-TEST_F(ScreenLink, InstalledScreensTakeOverUntilReset) {
-    static const screenLink_Services screens = {ScreensPost};
-    screenLink_Install(&screens);
-    EXPECT_EQ(event_Post("a", 1, 9, 0, nullptr, nullptr, 0), nullptr);
-    EXPECT_EQ(event_Post("a", 1, 9, 0, nullptr, nullptr, 1), &gScreensPage);
-    EXPECT_EQ(gScreenLink.postedCount, 0);
-    screenLink_Install(nullptr);
-    EXPECT_NE(event_Post("a", 1, 9, 0, nullptr, nullptr, 0), nullptr);
-    EXPECT_EQ(gScreenLink.postedCount, 1);
-}
 
 TEST_F(ScreenLink, RadiiAndWorkerCopies) {
     loc_eco* l = AddLocation("A", 1, 0, 0, 36.9f);
