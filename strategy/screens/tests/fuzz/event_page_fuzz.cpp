@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mouseState.leftHeld = uint16_t(flags >> 1 & 1);
         mouseState.rightHeld = uint16_t(flags >> 2 & 1);
         mouseState.dz = (flags >> 3 & 1) ? ((flags >> 4 & 1) ? 120 : -120) : 0;
-        keyState[KEY_RETURN] = (flags >> 5 & 1) ? 0x80 : 0;
-        keyState[KEY_R] = (flags >> 6 & 1) ? 0x80 : 0;
-        keyState[KEY_ESCAPE] = (flags >> 7 & 1) ? 0x80 : 0;
+        keyState[KEY_RETURN] = uint8_t((flags >> 5 & 1) ? 0x80 : 0);
+        keyState[KEY_R] = uint8_t((flags >> 6 & 1) ? 0x80 : 0);
+        keyState[KEY_ESCAPE] = uint8_t((flags >> 7 & 1) ? 0x80 : 0);
         gPanelMouse.x = int16_t(in.Byte() * 3 - 60);
         gPanelMouse.y = int16_t(in.Byte() * 2 - 40);
         const uint8_t hover = in.Byte();
