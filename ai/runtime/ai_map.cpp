@@ -8,6 +8,7 @@
 
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_map_path.h"
+#include "ai/runtime/ai_map_sight.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 #include "engine3d/ai3d_services.h"
@@ -85,9 +86,12 @@ void aiMap_Tick() {
     aiMap_ProcessCellQueues();
 }
 
-// The requests live outside the AI heap, so they are given back here.
+// The requests live outside the AI heap, so they are given back here; the
+// sight table goes back to the AI heap, so that a map made again in the
+// same heap does not leave the old one behind.
 void aiMap_End() {
     aiMap_FreePaths();
+    aiMap_FreeSightTable();
     // The grid goes with its battle: a world without a map must find none,
     // not the previous battle's cells.
     if (gGrid) {
