@@ -5,6 +5,7 @@
 
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_sight.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_math.h"
 #include "kernel/numeric.h"
@@ -19,7 +20,11 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kPi = 3.14159265358979323846f;
 
-void Queue(AICellRing& ring, ai_map_cell* c) {
+// A full ring first applies its oldest entry as the tick would: writers
+// come faster than one a tick while troops march, and an entry lost with
+// its flag left set would unbalance the counts for the rest of the battle.
+void Queue(AICellRing& ring, ai_map_cell* c, void (*applyOldest)()) {
+    if (((ring.write + 1) & (kAiCellRingSize - 1)) == ring.read) applyOldest();
     ring.write = (ring.write + 1) & (kAiCellRingSize - 1);
     ring.cells[ring.write] = c;
 }
@@ -104,7 +109,7 @@ void aiMap_PlaceArtefact(CAIArtefact* a) {
                     c->flags &= ~AIMAP_LEAVE_QUEUED;
                 } else {
                     c->flags |= AIMAP_ENTER_QUEUED;
-                    Queue(gAiEnterRing, c);
+                    Queue(gAiEnterRing, c, aiMap_ApplyEnterRing);
                 }
             }
             if (a->blip == -1) aiMap_AddBlip(a);
@@ -142,7 +147,7 @@ void aiMap_RemoveArtefact(CAIArtefact* a) {
             heir->state |= kArtefactViewerBit;
         } else {
             c->flags = (c->flags | AIMAP_LEAVE_QUEUED) & ~AIMAP_VIEWER;
-            Queue(gAiLeaveRing, c);
+            Queue(gAiLeaveRing, c, aiMap_ApplyLeaveRing);
         }
         a->state &= ~kArtefactViewerBit;
     }

@@ -305,6 +305,10 @@ void Enter(ai_map_cell* c) {
 
 void Leave(ai_map_cell* c) {
     c->flags &= ~AIMAP_LEAVE_QUEUED;
+    // The enter ring can run behind the leave ring: the cell's enter is
+    // applied before its leave, or the counts would go below what they
+    // were given and wrap until the enter came round.
+    if (c->flags & AIMAP_ENTER_QUEUED) Enter(c);
     aiMap_ComputeVisibleCells(aiMap_CellX(c), aiMap_CellY(c));
     ai_map_cell* cells = aiMap_Cells();
     for (int32_t i = 0; i < gAiVisibleCount; ++i) {
@@ -317,8 +321,8 @@ void Leave(ai_map_cell* c) {
 
 }  // namespace
 
-// A cell whose flag was cleared meanwhile (its leave cancelled the enter)
-// is passed over.
+// A cell whose flag was cleared meanwhile (its leave cancelled the enter,
+// or the other ring applied it early) is passed over.
 void aiMap_ApplyEnterRing() {
     ai_map_cell* c = TakeOldest(gAiEnterRing);
     if (c && (c->flags & AIMAP_ENTER_QUEUED)) Enter(c);

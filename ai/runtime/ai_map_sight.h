@@ -52,7 +52,8 @@ int32_t aiMap_SightBoundsY(uint32_t bounds);
 // The cells that viewer cell (x, y) sees; an empty list off the grid.
 void aiMap_ComputeVisibleCells(int32_t x, int32_t y);
 
-// Applies the oldest entry of one ring, if any, as a tick does.
+// Applies the oldest entry of one ring, if any, as a tick does.  The ring
+// writers call these when a ring is full, so that no entry is ever lost.
 void aiMap_ApplyEnterRing();
 void aiMap_ApplyLeaveRing();
 // Entries waiting in a ring.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "ai/runtime/ai_actor.h"
@@ -267,14 +268,27 @@ TEST_F(AIMapOccupancy, AWanderingCrowdKeepsCellsViewersBlipsAndQueriesConsistent
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) aiMap_CellAt(x, y)->visibility = (x % 3 == 0) ? 3 : 1;
     std::vector<CAIArtefact*> crowd;
-    for (int i = 0; i < 120; ++i) crowd.push_back(Human(i % 2 ? 1 : 4, 5.5f, 5.5f));
+    std::map<const CAIArtefact*, bool> wantBlip;
+    for (int i = 0; i < 120; ++i) {
+        crowd.push_back(Human(i % 2 ? 1 : 4, 5.5f, 5.5f));
+        wantBlip[crowd.back()] = i % 2 == 1;  // the cell is not seen
+    }
     uint32_t s = 99;
     auto draw = [&s](float lo, float hi) {
         s = s * 1103515245u + 12345u;
         return lo + (hi - lo) * static_cast<float>((s >> 16) & 32767u) / 32768.0f;
     };
+    // An enemy's blip follows the count of the cell it moved into, at the
+    // moment it moved in; the rings change counts meanwhile (a full ring
+    // applies entries itself, and a tick between the steps drains them).
     for (int step = 0; step < 400; ++step) {
-        for (CAIArtefact* a : crowd) a->SetPositionXY(0, draw(-3.0f, 20.0f), draw(-3.0f, 20.0f));
+        while (gAiEnterRing.read != gAiEnterRing.write || gAiLeaveRing.read != gAiLeaveRing.write)
+            aiMap_ProcessCellQueues();
+        for (CAIArtefact* a : crowd) {
+            const ai_map_cell* was = a->cell;
+            a->SetPositionXY(0, draw(-3.0f, 20.0f), draw(-3.0f, 20.0f));
+            if (a->cell != was) wantBlip[a] = a->cell && (a->Relation() == 1 || a->cell->visibility >= 2);
+        }
         if (step % 50 == 49) {
             delete crowd.back();
             crowd.pop_back();
@@ -296,8 +310,7 @@ TEST_F(AIMapOccupancy, AWanderingCrowdKeepsCellsViewersBlipsAndQueriesConsistent
         int onGrid = 0;
         for (const CAIArtefact* a : crowd) {
             onGrid += a->cell != nullptr;
-            const bool wantBlip = a->cell && (a->Relation() == 1 || a->cell->visibility >= 2);
-            ASSERT_EQ(a->blip != -1, wantBlip);
+            ASSERT_EQ(a->blip != -1, wantBlip[a]);
             if (a->blip != -1) {
                 ASSERT_EQ(gAiBlips[a->blip].artefact, a);
             }

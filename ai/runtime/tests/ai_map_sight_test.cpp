@@ -239,5 +239,69 @@ TEST_F(AIMapSight, ACellSeenFromTwoViewerCellsTurnsUnseenOnlyAfterBothLeave) {
     EXPECT_EQ(NotifiesOf(102, 100)[1].ints[2], 0);
 }
 
+// ---- The rings under load --------------------------------------------------------------
+
+// Every count after the rings have drained: back to explored wherever a
+// viewer saw, and no flag of a ring left behind.
+void ExpectAllExploredOrUntouched(const std::set<std::pair<int, int>>& explored) {
+    for (int i = 0; i < kAiMapCells; ++i) {
+        const ai_map_cell& c = aiMap_Cells()[i];
+        const bool wasSeen = explored.count({i & 255, i >> 8}) != 0;
+        ASSERT_EQ(c.visibility, wasSeen ? 1 : 0) << "cell " << (i & 255) << "," << (i >> 8);
+        ASSERT_EQ(c.flags & (AIMAP_ENTER_QUEUED | AIMAP_LEAVE_QUEUED), 0u);
+    }
+}
+
+uint16_t LargestCount() {
+    uint16_t most = 0;
+    for (int i = 0; i < kAiMapCells; ++i) most = std::max(most, aiMap_Cells()[i].visibility);
+    return most;
+}
+
+TEST_F(AIMapSight, ThreeHundredViewersComingAndGoingInATickLoseNoEntryAndWrapNoCount) {
+    // More cells than a ring holds enter in one tick, and leave a few
+    // ticks later: a full ring applies its oldest entry before it takes
+    // another.
+    std::vector<CAIArtefact*> troops;
+    std::set<std::pair<int, int>> explored;
+    for (int i = 0; i < 300; ++i) {
+        const int x = 20 + (i % 20) * 11, y = 20 + (i / 20) * 13;
+        troops.push_back(OwnHuman(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+        const auto disc = Disc(x, y);
+        explored.insert(disc.begin(), disc.end());
+    }
+    // Viewers no closer than 11 cells: no cell is seen by more than a few.
+    constexpr uint16_t kMost = 2 * 16 + 1;
+    for (int t = 0; t < 3; ++t) {
+        aiMap_ProcessCellQueues();
+        ASSERT_LE(LargestCount(), kMost);
+    }
+    for (CAIArtefact* a : troops) a->SetPositionXY(0, -5.0f, -5.0f);
+    for (int t = 0; t < 3; ++t) {
+        aiMap_ProcessCellQueues();
+        ASSERT_LE(LargestCount(), kMost);
+    }
+    DrainRings();
+    ExpectAllExploredOrUntouched(explored);
+}
+
+TEST_F(AIMapSight, ACellLeftBeforeItsEnterWasAppliedTakesNothingItWasNotGiven) {
+    // Five cells wait to enter; the last one leaves at once and its leave
+    // comes round first.
+    std::set<std::pair<int, int>> explored;
+    CAIArtefact* last = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        last = OwnHuman(40.5f + 40.0f * static_cast<float>(i), 60.5f);
+        const auto disc = Disc(40 + 40 * i, 60);
+        explored.insert(disc.begin(), disc.end());
+    }
+    last->SetPositionXY(0, -5.0f, -5.0f);
+    for (int t = 0; t < 6; ++t) {
+        aiMap_ProcessCellQueues();
+        ASSERT_LE(LargestCount(), 3) << "tick " << t;
+    }
+    for (int x = 185; x <= 215; ++x) EXPECT_EQ(Cell(x, 60).visibility, 1) << x;  // the one that left
+    EXPECT_EQ(Cell(160, 60).visibility, 3);
+}
 
 }  // namespace
