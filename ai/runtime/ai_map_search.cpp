@@ -36,28 +36,33 @@ void PushFront(ai_map_cell* cells, uint32_t i, uint32_t bucket) {
     gAiSearch.bucketHead[bucket] = i;
 }
 
-// The one place a neighbour's new key is made: the sum is unsigned and
-// wraps, and what a key near the closed mark should do is settled here.
+inline uint32_t Saturate(uint64_t key) { return key > kAiLastOpenKey ? kAiLastOpenKey : static_cast<uint32_t>(key); }
+
+// The one place a neighbour's new key is made.  Keys saturate in the last
+// open bucket: a saturated neighbour is still expanded, after every cheaper
+// one, and the closed mark is never reached by a sum.
 inline uint32_t NewKey(uint32_t g, int32_t deviation, const ai_map_cell* e, const ai_map_cell* n) {
-    return gAiSearch.stepCost(g + Magnitude(deviation), e, n);
+    return gAiSearch.stepCost(Saturate(static_cast<uint64_t>(g) + Magnitude(deviation)), e, n);
 }
 
 }  // namespace
 
 uint32_t aiMap_StepCostHeight(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) {
-    return v + kAiStepCost + HeightStep(e, b);
+    return Saturate(static_cast<uint64_t>(v) + kAiStepCost + HeightStep(e, b));
 }
 
-uint32_t aiMap_StepCostFlat(uint32_t v, const ai_map_cell*, const ai_map_cell*) { return v + kAiStepCost; }
+uint32_t aiMap_StepCostFlat(uint32_t v, const ai_map_cell*, const ai_map_cell*) {
+    return Saturate(static_cast<uint64_t>(v) + kAiStepCost);
+}
 
 uint32_t aiMap_StepCostCovert(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) {
     // The local player's fog: seen cells cost more (the counts are those of
     // this machine's player, so machines of a networked battle may differ).
-    return aiMap_StepCostHeight(v, e, b) + (b->visibility >= 2 ? kAiCovertPenalty : 0u);
+    return Saturate(static_cast<uint64_t>(aiMap_StepCostHeight(v, e, b)) + (b->visibility >= 2 ? kAiCovertPenalty : 0u));
 }
 
 uint32_t aiMap_StepCostCovertZone(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) {
-    return aiMap_StepCostCovert(v, e, b) + ((b->flags & AIMAP_ZONE) ? kAiCovertPenalty : 0u);
+    return Saturate(static_cast<uint64_t>(aiMap_StepCostCovert(v, e, b)) + ((b->flags & AIMAP_ZONE) ? kAiCovertPenalty : 0u));
 }
 
 const AIMapStepCost kAiStepCosts[4] = {aiMap_StepCostHeight, aiMap_StepCostFlat, aiMap_StepCostCovert,

@@ -19,9 +19,14 @@ constexpr uint32_t kAiClosedKey = 0xFFFF0000u;
 constexpr uint32_t kAiStepCost = 65536;
 // What a seen cell adds to a covert step, and a building zone on top.
 constexpr uint32_t kAiCovertPenalty = 0x800000;
+// Keys stop here, in the last open bucket: a few hundred covert steps
+// through seen building zones would otherwise reach the closed mark and
+// wrap past 32 bits, into buckets the search has already left.
+constexpr uint32_t kAiLastOpenKey = 0xFFFEFFFFu;
 
 // The key of a neighbour reached with running value v (its g plus its
-// distance from the line), from the expanded cell e.
+// distance from the line), from the expanded cell e; never above
+// kAiLastOpenKey.
 using AIMapStepCost = uint32_t (*)(uint32_t v, const ai_map_cell* e, const ai_map_cell* b);
 uint32_t aiMap_StepCostHeight(uint32_t v, const ai_map_cell* e, const ai_map_cell* b);
 uint32_t aiMap_StepCostFlat(uint32_t v, const ai_map_cell* e, const ai_map_cell* b);

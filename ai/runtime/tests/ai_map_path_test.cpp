@@ -338,4 +338,28 @@ TEST_F(AIMapPaths, TheEndGivesBackEveryRequestAndANewBattleStartsClean) {
     EXPECT_EQ(log[0].n, 4);
 }
 
+TEST_F(AIMapPaths, ACovertSearchFloodingASeenMapOfZonesEndsCleanAndTheNextSearchFindsItsRoute) {
+    // Every step costs two penalties: keys pass the closed mark within a
+    // few hundred steps of the start, long before the flood is over.
+    BuildFlat(10.0f);
+    for (int i = 0; i < kAiMapCells; ++i) {
+        aiMap_Cells()[i].visibility = 3;
+        aiMap_Cells()[i].flags |= AIMAP_ZONE;
+    }
+    EncloseCell(200, 200);
+    Ask(agent, 5.5f, 5.5f, 200.5f, 200.5f, AIPATH_COST_COVERT_ZONE);
+    // Each cell but the goal is closed once, 1000 a tick.
+    for (int t = 0; t < kAiMapCells / kAiPathBudget + 3 && log.empty(); ++t) aiMap_ProcessPaths();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].n, -1);
+    for (int i = 0; i < kAiMapCells; ++i) ASSERT_EQ(aiMap_Cells()[i].pathCost, 0u) << "cell " << i;
+    EXPECT_EQ(gAiSearch.openCount, 0);
+
+    Ask(agent, 5.5f, 5.5f, 30.5f, 5.5f, AIPATH_COST_COVERT_ZONE);
+    for (int t = 0; t < 10 && log.size() < 2; ++t) aiMap_ProcessPaths();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].n, 26);
+    ExpectUnitSteps(log[1]);
+}
+
 }  // namespace
