@@ -2,12 +2,19 @@
 // ground and writes it out as a picture and as a table of cells, or asks it
 // for a route and draws that.
 //
-//   aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] OUT
+//   aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas]
+//              [--viewers N SEED] OUT
 //       OUT.png: 3 pixels a cell, height in grey, water blue, building zones
 //       tinted, closed passages dark; with --areas each connected area in a
 //       colour of its own.  OUT.txt: a header line, then per cell
 //       "x y height flags visibility" (raw 16.16 height, flags in hex, the
-//       area id in the flags' top byte)
+//       area id in the flags' top byte).  With --viewers, N humans of the
+//       local player's side stand on cells drawn from SEED and the sight
+//       rings are run empty first; the picture shades unseen cells dark,
+//       explored ones dim and seen ones bright
+//   aimap sight [--ground G] [--centre X Z] X Y OUT.png
+//       draws the cells that viewer cell (X, Y) sees over the map (unseen
+//       cells of its disc shadowed) and prints how many it sees
 //   aimap path [--ground G] [--centre X Z] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png
 //       asks for a route from (X0, Y0) to (X1, Y1), runs AI ticks until it
 //       is answered, draws it over the map, and prints the point count and
@@ -20,10 +27,12 @@
 #include <vector>
 
 #include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_map_area.h"
 #include "ai/runtime/ai_map_path.h"
+#include "ai/runtime/ai_map_sight.h"
 #include "ai/runtime/ai_map_walls.h"
 #include "ai/runtime/ai_root.h"
 #include "game/boot.h"
@@ -42,7 +51,9 @@ namespace {
 int Usage() {
     fprintf(stderr,
             "usage: glentool aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] OUT\n"
-            "       glentool aimap path [--ground G] [--centre X Z] [--walls SEED] [--cost 0-3] X0 Y0 X1 Y1 OUT.png\n");
+            "                           [--viewers N SEED]\n"
+            "       glentool aimap path [--ground G] [--centre X Z] [--walls SEED] [--cost 0-3] X0 Y0 X1 Y1 OUT.png\n"
+            "       glentool aimap sight [--ground G] [--centre X Z] X Y OUT.png\n");
     return 2;
 }
 
@@ -65,9 +76,17 @@ struct Options {
     bool haveWalls = false;
     uint32_t wallSeed = 0;
     int32_t cost = 0;
-    int points = 0;  // of the route's ends read so far
+    int points = 0;  // of the route's ends (or the viewer's cell) read so far
     float ends[4] = {};
+    bool haveViewers = false;
+    uint32_t viewers = 0, viewerSeed = 0;
 };
+
+// The commands that read options; a route wants four numbers, a sight two.
+enum class Mode { Dump, Path, Sight };
+
+// Humans a picture can be asked for: well within the AI heap.
+constexpr uint32_t kMaxViewers = 4096;
 
 bool ParseSeed(const char* text, uint32_t* seed) {
     char* end = nullptr;
@@ -93,9 +112,11 @@ bool ParseGround(const char* text, Options* o) {
     return false;
 }
 
-// The command's words after "dump" or "path"; false on any that do not
-// fit.  A route's ends come before its picture and may be negative.
-bool ParseOptions(int argc, char** argv, Options* o, bool path) {
+// The command's words after "dump", "path" or "sight"; false on any that
+// do not fit.  A route's ends come before its picture and may be negative.
+bool ParseOptions(int argc, char** argv, Options* o, Mode mode) {
+    const bool path = mode == Mode::Path;
+    const int numbers = mode == Mode::Path ? 4 : mode == Mode::Sight ? 2 : 0;
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--ground") == 0 && i + 1 < argc) {
             if (!ParseGround(argv[++i], o)) return false;
@@ -103,8 +124,13 @@ bool ParseOptions(int argc, char** argv, Options* o, bool path) {
             if (!ParseFloat(argv[i + 1], &o->centreX) || !ParseFloat(argv[i + 2], &o->centreY)) return false;
             o->haveCentre = true;
             i += 2;
-        } else if (!path && strcmp(argv[i], "--areas") == 0) {
+        } else if (mode == Mode::Dump && strcmp(argv[i], "--areas") == 0) {
             o->areas = true;
+        } else if (mode == Mode::Dump && strcmp(argv[i], "--viewers") == 0 && i + 2 < argc) {
+            if (!ParseSeed(argv[i + 1], &o->viewers) || o->viewers > kMaxViewers || !ParseSeed(argv[i + 2], &o->viewerSeed))
+                return false;
+            o->haveViewers = true;
+            i += 2;
         } else if (path && strcmp(argv[i], "--walls") == 0 && i + 1 < argc) {
             if (!ParseSeed(argv[++i], &o->wallSeed)) return false;
             o->haveWalls = true;
@@ -112,7 +138,7 @@ bool ParseOptions(int argc, char** argv, Options* o, bool path) {
             const char* k = argv[++i];
             if (k[0] < '0' || k[0] > '3' || k[1]) return false;
             o->cost = k[0] - '0';
-        } else if (path && o->points < 4) {
+        } else if (o->points < numbers) {
             if (!ParseFloat(argv[i], &o->ends[o->points])) return false;
             ++o->points;
         } else if (!o->out && argv[i][0] != '-' && argv[i][0]) {
@@ -121,7 +147,7 @@ bool ParseOptions(int argc, char** argv, Options* o, bool path) {
             return false;
         }
     }
-    return o->out != nullptr && (!path || o->points == 4);
+    return o->out != nullptr && o->points == numbers;
 }
 
 bool InstallGround(Options* o) {
@@ -196,6 +222,19 @@ void PaintCell(std::vector<uint8_t>* pixels, int x, int y, uint8_t r, uint8_t g,
         }
 }
 
+// Scales a cell's pixels by scale/256 and adds a tint (the closed-passage
+// marks keep their place).
+void ShadeCell(std::vector<uint8_t>* pixels, int x, int y, unsigned scale, const uint8_t* tint) {
+    for (int py = 0; py < kScale; ++py)
+        for (int px = 0; px < kScale; ++px) {
+            uint8_t* p = &(*pixels)[((size_t(y) * kScale + size_t(py)) * kSide + size_t(x) * kScale + size_t(px)) * 4];
+            for (int k = 0; k < 3; ++k) {
+                const unsigned v = p[k] * scale / 256u + tint[k];
+                p[k] = static_cast<uint8_t>(v > 255u ? 255u : v);
+            }
+        }
+}
+
 std::vector<uint8_t> DrawMap(bool areas) {
     const ai_map_cell* cells = aiMap_Cells();
     int lo = cells[0].height, hi = cells[0].height;
@@ -222,8 +261,19 @@ std::vector<uint8_t> DrawMap(bool areas) {
     return pixels;
 }
 
-bool WritePicture(const std::string& path, bool areas) {
-    const std::vector<uint8_t> pixels = DrawMap(areas);
+// The local player's fog over the picture: never explored dark, explored
+// dim, seen now as drawn.
+void ShadeFog(std::vector<uint8_t>* pixels) {
+    static const uint8_t kNone[3] = {0, 0, 0};
+    for (int i = 0; i < kAiMapCells; ++i) {
+        const uint16_t count = aiMap_Cells()[i].visibility;
+        if (count < 2) ShadeCell(pixels, i & 255, i >> 8, count ? 150u : 60u, kNone);
+    }
+}
+
+bool WritePicture(const std::string& path, bool areas, bool fog) {
+    std::vector<uint8_t> pixels = DrawMap(areas);
+    if (fog) ShadeFog(&pixels);
     return png_WriteRgba(path.c_str(), pixels.data(), kSide, kSide, kSide);
 }
 
@@ -251,13 +301,37 @@ bool BuildMap(Options* o) {
     return true;
 }
 
+// N humans of the local player's side on cells drawn from the seed (with
+// the program's generator formula), then AI ticks until both sight rings
+// are empty.  Answers the ticks run.
+int PlaceViewers(uint32_t n, uint32_t seed) {
+    uint32_t state = seed;
+    auto draw = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 32767u);
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        const float x = static_cast<float>(draw() % kAiMapSize) + 0.5f;
+        const float y = static_cast<float>(draw() % kAiMapSize) + 0.5f;
+        CAIArtefact* a = new CAIArtefact();
+        a->SetKind(ARTEFACT_HUMAN);
+        a->state = (a->state & ~kArtefactRelationMask) | (1u << kArtefactRelationShift);  // own side
+        a->SetPositionXY(0, x, y);
+    }
+    int ticks = 0;
+    for (; aiMap_RingBacklog(1) || aiMap_RingBacklog(0); ++ticks) aiMap_Tick();
+    return ticks;
+}
+
 int Dump(int argc, char** argv) {
     Options o;
-    if (!ParseOptions(argc, argv, &o, false)) return Usage();
+    if (!ParseOptions(argc, argv, &o, Mode::Dump)) return Usage();
     if (!BuildMap(&o)) return 1;
     if (o.areas) aiMap_ComputeAreas();
     const std::string png = std::string(o.out) + ".png", txt = std::string(o.out) + ".txt";
-    if (!WritePicture(png, o.areas) || !WriteTable(txt, o)) {
+    int ticks = 0;
+    if (o.haveViewers) ticks = PlaceViewers(o.viewers, o.viewerSeed);
+    if (!WritePicture(png, o.areas, o.haveViewers) || !WriteTable(txt, o)) {
         fprintf(stderr, "glentool aimap: cannot write \"%s\"\n", o.out);
         return 1;
     }
@@ -265,6 +339,14 @@ int Dump(int argc, char** argv) {
     for (int i = 0; i < kAiMapCells; ++i) water += (aiMap_Cells()[i].flags & AIMAP_WATER) != 0;
     printf("%s: %d x %d cells, %d water", o.out, kAiMapSize, kAiMapSize, water);
     if (o.areas) printf(", %d areas", gAiAreaCount);
+    if (o.haveViewers) {
+        int seen = 0, explored = 0;
+        for (int i = 0; i < kAiMapCells; ++i) {
+            seen += aiMap_Cells()[i].visibility >= 2;
+            explored += aiMap_Cells()[i].visibility == 1;
+        }
+        printf(", %u viewers: %d cells seen, %d explored, rings empty after %d ticks", o.viewers, seen, explored, ticks);
+    }
     printf("\n");
     return 0;
 }
@@ -284,7 +366,7 @@ public:
 
 int Path(int argc, char** argv) {
     Options o;
-    if (!ParseOptions(argc, argv, &o, true)) return Usage();
+    if (!ParseOptions(argc, argv, &o, Mode::Path)) return Usage();
     if (!BuildMap(&o)) return 1;
     if (o.haveWalls) aiMap_BuildTestWalls(o.wallSeed);
     CRouteAsker* asker = new CRouteAsker();
@@ -320,10 +402,47 @@ int Path(int argc, char** argv) {
     return 0;
 }
 
+int Sight(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, &o, Mode::Sight)) return Usage();
+    const int x = num_TruncToInt(o.ends[0]), y = num_TruncToInt(o.ends[1]);
+    if (o.ends[0] < 0.0f || x > 255 || o.ends[1] < 0.0f || y > 255) {
+        fprintf(stderr, "glentool aimap: the viewer cell %g %g is not on the grid (0 to 255)\n",
+                static_cast<double>(o.ends[0]), static_cast<double>(o.ends[1]));
+        return 2;
+    }
+    if (!BuildMap(&o)) return 1;
+    aiMap_ComputeVisibleCells(x, y);
+    std::vector<bool> seen(kAiMapCells, false);
+    for (int32_t i = 0; i < gAiVisibleCount; ++i) seen[gAiVisibleCells[i]] = true;
+    std::vector<uint8_t> pixels = DrawMap(false);
+    static const uint8_t kLit[3] = {70, 60, 0}, kNone[3] = {0, 0, 0};
+    int reach = 0;
+    for (int dy = -15; dy <= 15; ++dy)
+        for (int dx = -15; dx <= 15; ++dx) {
+            const int cx = x + dx, cy = y + dy;
+            if (dx * dx + dy * dy >= 256 || cx < 0 || cx > 255 || cy < 0 || cy > 255) continue;
+            ++reach;
+            if (seen[size_t(cy * kAiMapSize + cx)]) {
+                ShadeCell(&pixels, cx, cy, 200u, kLit);
+            } else {
+                ShadeCell(&pixels, cx, cy, 70u, kNone);
+            }
+        }
+    PaintCell(&pixels, x, y, 230, 40, 30);
+    if (!png_WriteRgba(o.out, pixels.data(), kSide, kSide, kSide)) {
+        fprintf(stderr, "glentool aimap: cannot write \"%s\"\n", o.out);
+        return 1;
+    }
+    printf("%d cells seen from %d %d, of %d within reach\n", gAiVisibleCount, x, y, reach);
+    return 0;
+}
+
 }  // namespace
 
 int glentool_Aimap(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "dump") == 0) return Dump(argc - 1, argv + 1);
     if (argc >= 1 && strcmp(argv[0], "path") == 0) return Path(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "sight") == 0) return Sight(argc - 1, argv + 1);
     return Usage();
 }

@@ -13,10 +13,12 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] OUT\n"
+    {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] [--viewers N SEED] OUT\n"
                               "                         build the AI map over a ground: OUT.png and OUT.txt\n"
                               "  glentool aimap path [--ground G] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png\n"
-                              "                         ask the AI map for a route, draw it and print its points"},
+                              "                         ask the AI map for a route, draw it and print its points\n"
+                              "  glentool aimap sight [--ground G] X Y OUT.png\n"
+                              "                         draw what one viewer cell sees and print how many cells"},
     {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
                         "  glentool cd play INDEX [--for MS]\n"
                         "                         play a music index (silent, counted, without a device)"},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -181,4 +182,67 @@ TEST(AimapTool, PathGoesRoundTheLakeAndTheWalls) {
     const std::string wet = std::to_string((lakeX0 + lakeX1) / 2) + ".5 " + std::to_string(lakeY) + ".5 ";
     ASSERT_EQ(RunTool("aimap path --ground test:7 20.5 20.5 " + wet + dir.Path() + "/wet.png", &out), 0) << out;
     EXPECT_EQ(out, "no path\n");
+}
+
+TEST(AimapTool, SightCountsTheCellsOneViewerSeesAndHillsHideSome) {
+    TempDataDir dir;
+    std::string out;
+    const std::string png = dir.Path() + "/sight.png";
+    ASSERT_EQ(RunTool("aimap sight --ground flat:10 128 128 " + png, &out), 0) << out;
+    EXPECT_EQ(out, "793 cells seen from 128 128, of 793 within reach\n");
+    EXPECT_EQ(Slurp(png).substr(1, 3), "PNG");
+    ASSERT_EQ(RunTool("aimap sight --ground flat:10 0.5 0.5 " + png, &out), 0) << out;
+    EXPECT_EQ(out, "214 cells seen from 0 0, of 214 within reach\n");
+
+    // Over the built battle terrain's relief part of the disc lies in shadow.
+    ASSERT_EQ(RunTool("data build " + dir.Path() + " " + GLEN_SOURCE_DIR + "/data", &out), 0) << out;
+    ASSERT_EQ(RunTool("aimap sight --ground terrain 108 83 " + png, &out), 0) << out;
+    int seen = 0, reach = 0;
+    ASSERT_EQ(sscanf(out.c_str(), "%d cells seen from 108 83, of %d within reach", &seen, &reach), 2) << out;
+    EXPECT_EQ(reach, 793);
+    EXPECT_GT(seen, 700);
+    EXPECT_LT(seen, reach);
+
+    for (const char* bad : {"aimap sight 1 x.png", "aimap sight 1 2", "aimap sight -1 5 x.png", "aimap sight 5 256 x.png",
+                            "aimap sight --viewers 1 1 5 5 x.png", "aimap sight 5 nan x.png"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad;
+}
+
+TEST(AimapTool, DumpWithViewersRunsTheRingsEmptyAndShadesTheFog) {
+    TempDataDir dir;
+    std::string out, header;
+    const std::string one = dir.Path() + "/one";
+    ASSERT_EQ(RunTool("aimap dump --ground flat:10 --viewers 1 5 " + one, &out), 0) << out;
+    std::vector<CellRow> rows = Rows(Slurp(one + ".txt"), &header);
+    ASSERT_EQ(rows.size(), 65536u);
+    int lit = 0;
+    for (const CellRow& r : rows) {
+        ASSERT_TRUE(r.visibility == 0 || r.visibility == 3) << r.x << "," << r.y << " " << r.visibility;
+        lit += r.visibility == 3;
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_NE(out.find("1 viewers: " + std::to_string(lit) + " cells seen, 0 explored, rings empty after 1 ticks"),
+              std::string::npos)
+        << out;
+
+    // More viewers than a ring holds: every seen cell is explored, and no
+    // count is more than the viewers could give.
+    const std::string many = dir.Path() + "/many";
+    ASSERT_EQ(RunTool("aimap dump --ground test:7 --viewers 600 9 " + many, &out), 0) << out;
+    rows = Rows(Slurp(many + ".txt"), &header);
+    ASSERT_EQ(rows.size(), 65536u);
+    int seen = 0;
+    for (const CellRow& r : rows) {
+        ASSERT_LE(r.visibility, 2u * 600u + 1u) << r.x << "," << r.y;
+        if (r.visibility >= 2) {
+            ASSERT_EQ(r.visibility & 1u, 1u) << r.x << "," << r.y;
+            ++seen;
+        }
+    }
+    EXPECT_NE(out.find("600 viewers: " + std::to_string(seen) + " cells seen"), std::string::npos) << out;
+    EXPECT_EQ(Slurp(many + ".png").substr(1, 3), "PNG");
+
+    for (const char* bad : {"aimap dump --viewers 5000 1 a", "aimap dump --viewers x 1 a", "aimap dump --viewers 3 a",
+                            "aimap path --viewers 1 1 1 2 3 4 x.png"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad;
 }
