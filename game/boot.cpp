@@ -14,6 +14,7 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/strat_text.h"
 
 void boot_RegisterAll() {
@@ -35,6 +36,7 @@ void boot_RegisterAll() {
     loc_RegisterPointers();
     stratText_Register();
     clan_Register();
+    route_Register();
     rm_RegisterStatePointers();
     event_StaticInit();
 }

@@ -107,6 +107,7 @@ void strat_FreeCampaignRecords() {
     clan_FreeLocationLists();
     delete news_Log;
     news_Log = nullptr;
+    route_FreeTables();
     for (uint8_t*& layer : gScreenLink.mapLayers) {
         if (layer) gKernel->Free(layer);
         layer = nullptr;

@@ -22,8 +22,6 @@ void CClanData::RateLocations() {}
 void clan_CreateAll() { clan_CreateLocationLists(); }
 
 // ---- routes ----
-void route_InitCampaign() {}
-void route_Shutdown() {}
 void loc_BuildNeighbourLists() {}
 
 // ---- sound ----

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "strategy/sim/route.h"
+
 class loc_eco;
 class caravan;
 class army;
@@ -40,8 +42,6 @@ class CArmyReferenceList;
 void clan_CreateAll();
 
 // ---- routes ----
-void route_InitCampaign();
-void route_Shutdown();
 // Every location's list of neighbours.
 void loc_BuildNeighbourLists();
 

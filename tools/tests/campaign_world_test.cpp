@@ -31,6 +31,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/news.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/start_tables.h"
@@ -51,6 +52,7 @@ void RegisterStrategicPointers() {
     loc_RegisterPointers();
     stratText_Register();
     clan_Register();
+    route_Register();
     rm_RegisterStateVariables();
 }
 

@@ -16,6 +16,7 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_text.h"
@@ -56,6 +57,7 @@ protected:
         loc_RegisterPointers();
         stratText_Register();
         clan_Register();
+    route_Register();
         mKernel->SetState(STATE_STRATEGIC);
         dad_Init();
         dad_OpenArchive();

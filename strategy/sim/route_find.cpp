@@ -1,0 +1,202 @@
+// route_find.cpp -- the search: best first over four neighbours, with a
+// bucket per whole cost and a penalty for straying from the straight line.
+#include <cmath>
+#include <cstdlib>
+
+#include "kernel/kernel.h"
+#include "kernel/numeric.h"
+#include "kernel/trace.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/route.h"
+#include "strategy/sim/screen_link.h"
+
+namespace {
+
+// Head of the visited list (index + 1): the cells closed by this search, so
+// that only they are cleared afterwards.
+uint32_t gVisited;
+
+void Push(route_cell* g, uint32_t* buckets, uint32_t cell, int32_t cost) {
+    g[cell].link = buckets[cost];
+    buckets[cost] = cell + 1;
+}
+
+// Takes a queued cell out of its bucket (the bucket of its cost).
+void Unlink(route_cell* g, uint32_t* buckets, uint32_t cell) {
+    uint32_t* at = &buckets[g[cell].word & ROUTE_COST_MASK];
+    while (*at && *at != cell + 1) at = &g[*at - 1].link;
+    if (*at) *at = g[cell].link;
+    g[cell].link = 0;
+}
+
+void Close(route_cell* g, uint32_t cell) {
+    g[cell].word |= ROUTE_CLOSED;
+    g[cell].link = gVisited;
+    gVisited = cell + 1;
+}
+
+// Every cell this search touched loses its cost and back direction, and the
+// buckets are emptied: the next search starts from a clean grid.
+void Clean() {
+    route_cell* g = gRoute.grid;
+    uint32_t* buckets = gRoute.buckets;
+    for (uint32_t at = gVisited; at;) {
+        route_cell& c = g[at - 1];
+        at = c.link;
+        c.word &= ~ROUTE_SEARCH_MASK;
+        c.link = 0;
+    }
+    gVisited = 0;
+    for (int32_t b = gRoute.lowest; b < ROUTE_BUCKETS; ++b) {
+        for (uint32_t at = buckets[b]; at;) {
+            route_cell& c = g[at - 1];
+            at = c.link;
+            c.word &= ~ROUTE_SEARCH_MASK;
+            c.link = 0;
+        }
+        buckets[b] = 0;
+    }
+    gRoute.queued = 0;
+    gRoute.lowest = 0;
+}
+
+// The cell a back direction leads to.
+uint32_t Back(uint32_t cell, uint32_t word, int32_t w) {
+    switch ((word & ROUTE_BACK_MASK) >> ROUTE_BACK_SHIFT) {
+    case ROUTE_BACK_UP: return cell - uint32_t(w);
+    case ROUTE_BACK_DOWN: return cell + uint32_t(w);
+    case ROUTE_BACK_RIGHT: return cell + 1;
+    default: return cell - 1;
+    }
+}
+
+route_path* ReadBack(uint32_t start, uint32_t goal) {
+    const int32_t w = gRoute.width;
+    int32_t count = 1;
+    for (uint32_t c = goal; c != start; c = Back(c, gRoute.grid[c].word, w)) ++count;
+    // Both allocations may move the grid: it is read again after them.
+    route_path* path = new route_path();
+    CKernelPin pin(path);
+    route_point* points =
+        static_cast<route_point*>(gKernel->AllocUpNoCompact(uint32_t(count) * uint32_t(sizeof(route_point))));
+    path->points = points;
+    path->count = count;
+    const route_cell* g = gRoute.grid;
+    uint32_t c = goal;
+    for (int32_t n = count - 1; n >= 0; --n) {
+        points[n] = route_point{num_Narrow<int16_t>(int32_t(c % uint32_t(w))),
+                                num_Narrow<int16_t>(int32_t(c / uint32_t(w)))};
+        if (n) c = Back(c, g[c].word, w);
+    }
+    return path;
+}
+
+}  // namespace
+
+route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
+    if (!gRoute.grid || !gRoute.buckets) trace_Error("A route was asked for before the route grid was made");
+    const int32_t w = gRoute.width, h = gRoute.height;
+    gRoute.lastCost = 0;
+    gRoute.lastVisited = 0;
+    if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= w || x1 >= w || y0 >= h || y1 >= h) return nullptr;
+    route_cell* g = gRoute.grid;
+    uint32_t* buckets = gRoute.buckets;
+    const uint32_t start = uint32_t(y0 * w + x0), goal = uint32_t(y1 * w + x1);
+
+    g[start].word = (g[start].word & ~ROUTE_SEARCH_MASK) | 1u;
+    g[start].link = 0;
+    buckets[0] = start + 1;
+    gRoute.queued = 1;
+    gRoute.lowest = 0;
+    gVisited = 0;
+    gRoute.clanRecord = clan_Get(gRoute.clan);
+    gRoute.heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
+    if (!gRoute.heights) trace_Error("A route was asked for without the map's heights");
+
+    // The line value of a cell is 16 times its signed distance from the line
+    // through start and goal.  A route to its own start has no line.
+    const int32_t dx = x1 - x0, dy = y1 - y0;
+    float a = 0.0f, b = 0.0f;
+    if (dx || dy) {
+        const float length = std::sqrt(float(dx * dx + dy * dy));
+        const float k = 1.0f / (length * 0.0625f);
+        a = float(dx) * k;
+        b = float(dy) * k;
+    }
+    const float origin = float(y0) * a - float(x0) * b;
+
+    bool found = false;
+    int32_t expanded = 0;
+    while (gRoute.queued > 0) {
+        --gRoute.queued;
+        int32_t lowest = gRoute.lowest;
+        while (!buckets[lowest]) ++lowest;
+        gRoute.lowest = lowest;
+        const uint32_t cell = buckets[lowest] - 1;
+        buckets[lowest] = g[cell].link;
+        const uint32_t word = g[cell].word;
+        const int32_t c = int32_t(word & ROUTE_COST_MASK);
+        Close(g, cell);
+        ++expanded;
+        if (cell == goal) {
+            found = true;
+            gRoute.lastCost = c;
+            break;
+        }
+        const int32_t col = int32_t(cell % uint32_t(w)), row = int32_t(cell / uint32_t(w));
+        const int32_t line = num_TruncToInt(float(row) * a - float(col) * b - origin);
+        const int32_t base = c - std::abs(line);
+        gRoute.cell = cell;
+        gRoute.cellX = col;
+        gRoute.cellY = row;
+
+        struct Step {
+            uint32_t wall;
+            int32_t dx, dy;
+            float lineChange;
+            uint32_t back;
+        };
+        const Step steps[4] = {{ROUTE_WALL_UP, 0, -1, -a, ROUTE_BACK_DOWN},
+                               {ROUTE_WALL_DOWN, 0, 1, a, ROUTE_BACK_UP},
+                               {ROUTE_WALL_RIGHT, 1, 0, -b, ROUTE_BACK_LEFT},
+                               {ROUTE_WALL_LEFT, -1, 0, b, ROUTE_BACK_RIGHT}};
+        for (const Step& s : steps) {
+            if (word & s.wall) continue;
+            const uint32_t next = uint32_t(int32_t(cell) + s.dy * w + s.dx);
+            const uint32_t nextCost = g[next].word & ROUTE_COST_MASK;
+            if (nextCost == ROUTE_CLOSED) continue;
+            gRoute.next = next;
+            gRoute.nextX = col + s.dx;
+            gRoute.nextY = row + s.dy;
+            cost();
+            const int32_t v =
+                num_TruncToInt(float(base) + std::fabs(float(line) + s.lineChange) + float(gRoute.stepCost));
+            if (v > 0 && v < ROUTE_BUCKETS) {
+                if (nextCost == 0) {
+                    ++gRoute.queued;
+                } else if (int32_t(nextCost) > v) {
+                    Unlink(g, buckets, next);
+                } else {
+                    continue;
+                }
+                Push(g, buckets, next, v);
+                if (v < gRoute.lowest) gRoute.lowest = v;
+                g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | s.back << ROUTE_BACK_SHIFT;
+            } else {
+                // Too dear (or a step cost gone wrong): closed for the rest of
+                // the search, and on the visited list so that it is opened
+                // again afterwards.
+                if (nextCost != 0) {
+                    Unlink(g, buckets, next);
+                    --gRoute.queued;
+                }
+                Close(g, next);
+            }
+        }
+    }
+    gRoute.lastVisited = expanded;
+
+    route_path* path = found ? ReadBack(start, goal) : nullptr;
+    Clean();
+    return path;
+}

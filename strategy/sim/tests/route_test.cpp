@@ -1,0 +1,340 @@
+// The route finder on small maps drawn in text: paths, walls, openings,
+// the cut-off, a clean grid after every search, roads, and the step costs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "kernel/crand.h"
+#include "strategy/sim/tests/route_fixture.h"
+#include "testsupport/fatal_catch.h"
+
+namespace {
+
+using RouteFind = RouteMap;
+
+const std::vector<std::string> kFlat6x5 = {"......", "......", "......", "......", "......"};
+
+void FlatStep() { gRoute.stepCost = 1; }
+void DearStep() { gRoute.stepCost = 40000; }
+// The step into (2, 1) from its left costs more than any search may pay.
+void TrapFromTheLeft() { gRoute.stepCost = gRoute.nextX == 2 && gRoute.nextY == 1 && gRoute.cellX == 1 ? 70000 : 1; }
+
+TEST_F(RouteFind, ARouteToItsOwnStartIsOnePoint) {
+    Draw(kFlat6x5);
+    route_path* path = route_Find(2, 3, 2, 3, route_ArmyStepCost);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(gRoute.lastCost, 1);
+    EXPECT_EQ(Points(path), "2,3");
+}
+
+TEST_F(RouteFind, DiagonalsOnFlatGroundAreStaircasesNewestFirst) {
+    Draw(kFlat6x5);
+    struct Case {
+        int x0, y0, x1, y1;
+        const char* points;
+    };
+    // Ties at equal cost go to the cell queued last, so each staircase
+    // keeps to the line: a step along, then a step across.
+    const Case cases[] = {
+        {0, 0, 5, 4, "0,0 1,0 1,1 2,1 2,2 3,2 3,3 4,3 4,4 5,4"},
+        {5, 4, 0, 0, "5,4 4,4 4,3 3,3 3,2 2,2 2,1 1,1 1,0 0,0"},
+        {0, 4, 5, 0, "0,4 1,4 1,3 2,3 2,2 3,2 3,1 4,1 4,0 5,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(Points(route_Find(c.x0, c.y0, c.x1, c.y1, route_CaravanStepCost)), c.points);
+        EXPECT_EQ(gRoute.lastCost, 15);
+        EXPECT_EQ(gRoute.lastVisited, 14);
+    }
+}
+
+TEST_F(RouteFind, EndsOffTheMapGiveNoRoute) {
+    Draw(kFlat6x5);
+    const int ends[][4] = {{-1, 0, 3, 3}, {0, -1, 3, 3}, {6, 0, 3, 3}, {0, 5, 3, 3},
+                           {3, 3, -1, 0}, {3, 3, 0, -1}, {3, 3, 6, 0}, {3, 3, 0, 5}};
+    for (const auto& e : ends) EXPECT_EQ(route_Find(e[0], e[1], e[2], e[3], FlatStep), nullptr) << e[0] << e[1] << e[2] << e[3];
+}
+
+TEST_F(RouteFind, StepsAtOrBeyondTheCutOffCloseTheirCell) {
+    Draw({".....", ".....", "....."});
+    // One dear step fits below 65536; two do not.
+    EXPECT_EQ(Points(route_Find(1, 1, 2, 1, DearStep)), "1,1 2,1");
+    EXPECT_EQ(gRoute.lastCost, 40001);
+    EXPECT_EQ(route_Find(1, 1, 3, 1, DearStep), nullptr);
+    // A cell cut off from one side stays closed when a cheap way reaches it
+    // from another: the route goes round.
+    EXPECT_EQ(Points(route_Find(0, 1, 4, 1, FlatStep)), "0,1 1,1 2,1 3,1 4,1");
+    EXPECT_EQ(Points(route_Find(0, 1, 4, 1, TrapFromTheLeft)), "0,1 1,1 1,2 2,2 3,2 3,1 4,1");
+    EXPECT_EQ(gRoute.lastCost, 7);
+}
+
+TEST_F(RouteFind, EveryCellTouchedIsClearedAfterTheSearch) {
+    Draw({"..1...", ".~~2..", "..3...", "......", "......"});
+    const size_t cells = size_t(gRoute.width) * size_t(gRoute.height);
+    const std::vector<route_cell> before(gRoute.grid, gRoute.grid + cells);
+    // Found, found over a longer way, not found (into the walled lake), cut
+    // off, and to itself.
+    delete route_Find(0, 0, 5, 4, route_ArmyStepCost);
+    delete route_Find(5, 4, 0, 1, route_CaravanStepCost);
+    EXPECT_EQ(route_Find(0, 0, 1, 1, route_ArmyStepCost), nullptr);
+    EXPECT_EQ(route_Find(0, 0, 5, 4, DearStep), nullptr);
+    delete route_Find(3, 3, 3, 3, route_ArmyStepCost);
+    for (size_t i = 0; i < cells; ++i) {
+        EXPECT_EQ(gRoute.grid[i].word, before[i].word) << i;
+        EXPECT_EQ(gRoute.grid[i].link, 0u) << i;
+    }
+    for (int b = 0; b < ROUTE_BUCKETS; ++b) ASSERT_EQ(gRoute.buckets[b], 0u) << b;
+    EXPECT_EQ(gRoute.queued, 0);
+}
+
+TEST_F(RouteFind, WallsStandBetweenWaterAndLandAndRoundTheEdge) {
+    // Land and water meet on the map's edge too (top and bottom rows).
+    Draw({"..~~", "..~~", "..~~"});
+    struct Case {
+        int x, y;
+        uint32_t walls;
+    };
+    const Case cases[] = {
+        {0, 0, ROUTE_WALL_UP | ROUTE_WALL_LEFT},
+        {1, 0, ROUTE_WALL_UP | ROUTE_WALL_RIGHT},
+        {2, 0, ROUTE_WALL_UP | ROUTE_WALL_LEFT},
+        {3, 0, ROUTE_WALL_UP | ROUTE_WALL_RIGHT},
+        {1, 1, ROUTE_WALL_RIGHT},
+        {2, 1, ROUTE_WALL_LEFT},
+        {0, 2, ROUTE_WALL_DOWN | ROUTE_WALL_LEFT},
+        {2, 2, ROUTE_WALL_DOWN | ROUTE_WALL_LEFT},
+        {3, 2, ROUTE_WALL_DOWN | ROUTE_WALL_RIGHT},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Word(c.x, c.y) & ROUTE_WALLS, c.walls) << c.x << "," << c.y;
+    EXPECT_TRUE(Word(2, 1) & ROUTE_WATER);
+    EXPECT_FALSE(Word(1, 1) & ROUTE_WATER);
+    EXPECT_EQ(route_Find(0, 1, 3, 1, FlatStep), nullptr);
+    EXPECT_EQ(route_Find(3, 1, 0, 1, FlatStep), nullptr);
+}
+
+TEST_F(RouteFind, LandAndWaterMeetOnlyInsideAnOpening) {
+    Draw({"....~~~~~~", "....~~~~~~", "....~~~~~~", "....~~~~~~", "....~~~~~~"});
+    EXPECT_EQ(route_Find(1, 2, 7, 2, route_CaravanStepCost), nullptr);
+    EXPECT_EQ(route_WaterNear(1, 2, 2.0f), 0);
+    EXPECT_EQ(route_WaterNear(2, 2, 2.0f), 1);
+    EXPECT_EQ(route_WaterNear(9, 4, 0.0f), 1);
+    EXPECT_EQ(route_FindOpening(3, 2), -1);
+
+    route_AddOpening(3, 2, 1.5f);  // columns 2 to 4, rows 1 to 3
+    EXPECT_EQ(route_OpeningCount(), 1);
+    EXPECT_EQ(route_FindOpening(3, 2), 0);
+    for (auto [from, to] : {std::pair{1, 7}, std::pair{7, 1}}) {
+        route_path* path = route_Find(from, 2, to, 2, route_CaravanStepCost);
+        ASSERT_NE(path, nullptr);
+        // Where the route goes from land to water or back, it is inside the
+        // circle.
+        for (int i = 1; i < path->count; ++i) {
+            const route_point a = path->points[i - 1], b = path->points[i];
+            if (bool(Word(a.x, a.y) & ROUTE_WATER) == bool(Word(b.x, b.y) & ROUTE_WATER)) continue;
+            EXPECT_LE((a.x - 3) * (a.x - 3) + (a.y - 2) * (a.y - 2), 2) << a.x << "," << a.y;
+        }
+        delete path;
+    }
+
+    // Growing reaches the map's top row, which keeps its edge wall.
+    route_GrowOpening(3, 2, 1.0f);
+    EXPECT_EQ(route_GetOpening(0)->radius, 1.5f);
+    EXPECT_TRUE(Word(3, 0) & ROUTE_WALL_RIGHT);
+    route_GrowOpening(3, 2, 2.5f);
+    EXPECT_EQ(route_GetOpening(0)->radius, 2.5f);
+    EXPECT_EQ(Word(3, 0) & ROUTE_WALLS, ROUTE_WALL_UP);
+    route_GrowOpening(1, 1, 9.0f);  // no opening there
+    EXPECT_EQ(route_OpeningCount(), 1);
+    EXPECT_EQ(route_GetOpening(1), nullptr);
+
+    // Taken away, the walls stand again.
+    EXPECT_EQ(route_RemoveOpening(3, 2), 1);
+    EXPECT_EQ(route_RemoveOpening(3, 2), 0);
+    EXPECT_EQ(route_Find(1, 2, 7, 2, route_CaravanStepCost), nullptr);
+    route_AddOpening(3, 2, 1.5f);
+    route_CloseAllOpenings();
+    EXPECT_EQ(route_OpeningCount(), 0);
+    EXPECT_EQ(route_Find(1, 2, 7, 2, route_CaravanStepCost), nullptr);
+}
+
+TEST_F(RouteFind, CirclesAreClippedAndTheEdgeKeepsItsWalls) {
+    Draw(kFlat6x5);
+    // A circle over the corner and one wholly off the map.
+    route_AddOpening(0, 0, 3.0f);
+    route_AddOpening(-20, 40, 4.0f);
+    EXPECT_EQ(route_OpeningCount(), 2);
+    EXPECT_EQ(Word(0, 0) & ROUTE_WALLS, ROUTE_WALL_UP | ROUTE_WALL_LEFT);
+    EXPECT_EQ(Word(0, 2) & ROUTE_WALLS, ROUTE_WALL_LEFT);
+    EXPECT_EQ(Word(2, 0) & ROUTE_WALLS, ROUTE_WALL_UP);
+    EXPECT_EQ(route_WaterNear(-20, 40, 4.0f), 0);
+    EXPECT_EQ(Points(route_Find(0, 1, 0, 0, FlatStep)), "0,1 0,0");
+}
+
+TEST_F(RouteFind, RoadsAreMarkedKeptAndTakenAway) {
+    Draw({"........", "........", "........", "........", "........", "........"});
+    EXPECT_EQ(route_AddRoad(1, 1, 6, 1, route_RoadStepCost), 1);
+    // The second starts on the first: leaving a road costs 65, once.
+    EXPECT_EQ(route_AddRoad(3, 1, 3, 5, route_RoadStepCost), 1);
+    EXPECT_EQ(route_AddRoad(3, 0, 30, 5, route_RoadStepCost), 0);  // no route: not counted
+    ASSERT_EQ(route_ActiveCount(), 2);
+    EXPECT_EQ(route_GetActive(2), nullptr);
+    for (int x = 1; x <= 6; ++x) EXPECT_TRUE(Word(x, 1) & ROUTE_ROAD) << x;
+    for (int y = 1; y <= 5; ++y) EXPECT_TRUE(Word(3, y) & ROUTE_ROAD) << y;
+    EXPECT_FALSE(Word(0, 1) & ROUTE_ROAD);
+    EXPECT_EQ(route_FindRoad(3, 1, 3, 5), 1);
+    EXPECT_EQ(route_FindRoad(3, 5, 3, 1), -1);
+
+    // The crossing stays a road of the other.
+    EXPECT_EQ(route_RemoveRoad(3, 1, 3, 5), 1);
+    EXPECT_EQ(route_RemoveRoad(3, 1, 3, 5), 0);
+    EXPECT_EQ(route_ActiveCount(), 1);
+    EXPECT_TRUE(Word(3, 1) & ROUTE_ROAD);
+    EXPECT_FALSE(Word(3, 3) & ROUTE_ROAD);
+    route_UnmarkAllRoads();
+    EXPECT_FALSE(Word(3, 1) & ROUTE_ROAD);
+    EXPECT_EQ(route_ActiveCount(), 1);
+}
+
+TEST_F(RouteFind, RoadsComeBackWithTheGridAfterABattle) {
+    Draw(kFlat6x5);
+    ASSERT_EQ(route_AddRoad(0, 0, 5, 4, route_RoadStepCost), 1);
+    const route_cell* grid = gRoute.grid;
+    const uint32_t roadWord = Word(5, 4);
+
+    mKernel.SetState(STATE_BATTLE);
+    mKernel.SetState(STATE_STRATEGIC);
+    route_InitCampaign();  // campaign one's roads would lie off this map
+    EXPECT_EQ(gRoute.grid, grid);
+    EXPECT_EQ(route_ActiveCount(), 1);
+    EXPECT_EQ(Word(5, 4), roadWord);
+
+    // A new campaign starts without roads.
+    mKernel.SetState(STATE_STRATEGIC);
+    route_Init();
+    EXPECT_EQ(route_ActiveCount(), 0);
+    EXPECT_FALSE(Word(5, 4) & ROUTE_ROAD);
+}
+
+TEST_F(RouteFind, A257thRoadOrOpeningIsFatalAndNamesItsTable) {
+    Draw(kFlat6x5);
+    for (int n = 0; n < ROUTE_TABLE_SIZE; ++n) {
+        ASSERT_EQ(route_AddRoad(1, 1, 1, 1, FlatStep), 1);
+        route_AddOpening(2, 2, 0.0f);
+    }
+    ScopedFatalCatch fatal;
+    for (int table = 0; table < 2; ++table) {
+        try {
+            if (table == 0) route_AddRoad(1, 1, 1, 1, FlatStep);
+            else route_AddOpening(2, 2, 0.0f);
+            ADD_FAILURE() << "no fatal error";
+        } catch (const FatalErrorCaught& e) {
+            EXPECT_NE(e.text.find(table == 0 ? "road table" : "opening table"), std::string::npos) << e.text;
+        }
+    }
+    EXPECT_EQ(route_ActiveCount(), ROUTE_TABLE_SIZE);
+}
+
+TEST_F(RouteFind, RoutesAndTheGridMoveWithTheHeap) {
+    void* spacer = mKernel.AllocUp(4096);
+    Draw(kFlat6x5);
+    route_path* path = route_Find(0, 0, 5, 4, route_CaravanStepCost);
+    ASSERT_NE(path, nullptr);
+    const route_cell* grid = gRoute.grid;
+    {
+        // The route itself stays where the test holds it.
+        CKernelPin pin(path);
+        mKernel.Free(spacer);
+        mKernel.Compact();
+        mKernel.CheckHeap();
+    }
+    EXPECT_NE(gRoute.grid, grid);
+    EXPECT_EQ(Points(path), "0,0 1,0 1,1 2,1 2,2 3,2 3,3 4,3 4,4 5,4");
+    EXPECT_EQ(Points(route_Find(0, 0, 5, 4, route_CaravanStepCost)), "0,0 1,0 1,1 2,1 2,2 3,2 3,3 4,3 4,4 5,4");
+}
+
+TEST_F(RouteFind, AFindBeforeTheGridIsMadeIsFatal) {
+    ScopedFatalCatch fatal;
+    EXPECT_THROW(route_Find(0, 0, 1, 1, FlatStep), FatalErrorCaught);
+}
+
+// ---- step costs ----
+using RouteCosts = RouteMap;
+
+TEST_F(RouteCosts, EachCallbackPricesClimbsDescentsAndRoads) {
+    Draw({".."});
+    uint8_t* heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
+    gRoute.heights = heights;
+    gRoute.cell = 0;
+    gRoute.next = 1;
+    struct Case {
+        int hc, hn;
+        bool roadHere, roadNext;
+        int army, caravan, road, rough;
+    };
+    const Case cases[] = {
+        {50, 50, false, false, 3, 1, 1, 1},    // flat
+        {50, 60, false, false, 31, 31, 31, 31},  // climb 10: 3d + 1
+        {60, 50, false, false, 13, 11, 11, 11},  // descend 10: |d| + 3, |d| + 1
+        {50, 50, true, true, 2, 1, 1, 1},      // along a road
+        {50, 50, true, false, 67, 1, 65, 1},   // off a road
+        {50, 50, false, true, 3, 1, 1, 1},     // onto a road
+        {50, 60, true, true, 16, 31, 16, 1},   // climbing along a road
+        {60, 50, true, true, 7, 11, 6, 1},     // descending along a road
+        {50, 0, false, false, -1, -1, 51, -1},  // into water: the road cost has no water test
+    };
+    route_StepCost callbacks[4] = {route_ArmyStepCost, route_CaravanStepCost, route_RoadStepCost,
+                                   route_RoughStepCost};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hc << "->" << c.hn << " roads " << c.roadHere << c.roadNext);
+        heights[0] = uint8_t(c.hc);
+        heights[1] = uint8_t(c.hn);
+        gRoute.grid[0].word = c.roadHere ? ROUTE_ROAD : 0;
+        gRoute.grid[1].word = c.roadNext ? ROUTE_ROAD : 0;
+        const int expected[4] = {c.army, c.caravan, c.road, c.rough};
+        for (int k = 0; k < 4; ++k) {
+            callbacks[k]();
+            if (expected[k] >= 0) {
+                EXPECT_EQ(gRoute.stepCost, expected[k]) << "callback " << k;
+            } else {
+                EXPECT_GE(gRoute.stepCost, 6) << "callback " << k;
+                EXPECT_LE(gRoute.stepCost, 10) << "callback " << k;
+            }
+        }
+    }
+}
+
+TEST_F(RouteCosts, WaterStepsDrawOneNumberEachFromTheCLibraryGenerator) {
+    Draw({".~"});
+    gRoute.heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
+    gRoute.cell = 0;
+    gRoute.next = 1;
+    crand_Seed(77);
+    std::vector<int> drawn;
+    for (int n = 0; n < 300; ++n) {
+        (n % 2 ? route_ArmyStepCost : route_CaravanStepCost)();
+        drawn.push_back(gRoute.stepCost);
+    }
+    crand_Seed(77);
+    bool seen6 = false, seen10 = false;
+    for (int cost : drawn) {
+        EXPECT_EQ(cost, 6 + crand_Next() / 8000);
+        seen6 |= cost == 6;
+        seen10 |= cost == 10;
+    }
+    EXPECT_TRUE(seen6 && seen10);
+    // Rough ground draws for its shift: high ground costs more some days.
+    gScreenLink.mapLayers[MAP_LAYER_HEIGHT][1] = 200;
+    int low = 1000, high = 0;
+    for (int n = 0; n < 200; ++n) {
+        route_RoughStepCost();
+        low = std::min(low, gRoute.stepCost);
+        high = std::max(high, gRoute.stepCost);
+    }
+    // Climb 190: 571, plus 40000 shifted by 13 to 17 bits (4 down to 0).
+    EXPECT_EQ(low, 571);
+    EXPECT_EQ(high, 575);
+}
+
+}  // namespace
