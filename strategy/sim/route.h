@@ -108,6 +108,7 @@ struct route_State {
     int32_t height;
     int32_t queued;            // cells in the buckets
     int32_t lowest;            // no bucket below this holds a cell
+    uint32_t visited;          // head of the cells closed by the search
     // Set by the caller before a search: whose route it is.
     uint8_t clan;
     const clan_record* clanRecord;

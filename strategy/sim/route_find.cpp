@@ -12,10 +12,6 @@
 
 namespace {
 
-// Head of the visited list (index + 1): the cells closed by this search, so
-// that only they are cleared afterwards.
-uint32_t gVisited;
-
 void Push(route_cell* g, uint32_t* buckets, uint32_t cell, int32_t cost) {
     g[cell].link = buckets[cost];
     buckets[cost] = cell + 1;
@@ -29,10 +25,12 @@ void Unlink(route_cell* g, uint32_t* buckets, uint32_t cell) {
     g[cell].link = 0;
 }
 
+// Closed cells go on the visited list, so that only they (and the cells
+// still queued) are cleared afterwards.
 void Close(route_cell* g, uint32_t cell) {
     g[cell].word |= ROUTE_CLOSED;
-    g[cell].link = gVisited;
-    gVisited = cell + 1;
+    g[cell].link = gRoute.visited;
+    gRoute.visited = cell + 1;
 }
 
 // Every cell this search touched loses its cost and back direction, and the
@@ -40,13 +38,13 @@ void Close(route_cell* g, uint32_t cell) {
 void Clean() {
     route_cell* g = gRoute.grid;
     uint32_t* buckets = gRoute.buckets;
-    for (uint32_t at = gVisited; at;) {
+    for (uint32_t at = gRoute.visited; at;) {
         route_cell& c = g[at - 1];
         at = c.link;
         c.word &= ~ROUTE_SEARCH_MASK;
         c.link = 0;
     }
-    gVisited = 0;
+    gRoute.visited = 0;
     for (int32_t b = gRoute.lowest; b < ROUTE_BUCKETS; ++b) {
         for (uint32_t at = buckets[b]; at;) {
             route_cell& c = g[at - 1];
@@ -108,7 +106,7 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     buckets[0] = start + 1;
     gRoute.queued = 1;
     gRoute.lowest = 0;
-    gVisited = 0;
+    gRoute.visited = 0;
     gRoute.clanRecord = clan_Get(gRoute.clan);
     gRoute.heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
     if (!gRoute.heights) trace_Error("A route was asked for without the map's heights");

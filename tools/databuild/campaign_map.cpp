@@ -2,6 +2,7 @@
 #include "tools/databuild/campaign_map.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <deque>
 
@@ -26,6 +27,82 @@ uint32_t Hash(int x, int y, uint32_t salt) {
 }
 
 int Dist2(int x1, int y1, int x2, int y2) { return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2); }
+
+int NearestStart(int campaign, int x, int y) {
+    const int first = campaign ? CAMPAIGN2_FIRST : CLAN_FIRST;
+    const int last = campaign ? CLAN_LAST : CAMPAIGN1_LAST;
+    int best = first, bestD = INT_MAX;
+    for (int t = first; t <= last; ++t) {
+        int d = Dist2(x, y, kLocStartPositions[t - 1].x, kLocStartPositions[t - 1].y);
+        if (d < bestD) bestD = d, best = t;
+    }
+    return best;
+}
+
+// The land reached from cell `from` over land, 4-neighbours.
+std::vector<uint8_t> LandFrom(int w, int h, size_t from, const std::vector<uint8_t>& water) {
+    std::vector<uint8_t> reached(water.size(), 0);
+    std::deque<size_t> queue{from};
+    reached[from] = 1;
+    while (!queue.empty()) {
+        const size_t i = queue.front();
+        queue.pop_front();
+        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+        const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& st : step) {
+            const int nx = x + st[0], ny = y + st[1];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+            if (reached[n] || water[n]) continue;
+            reached[n] = 1;
+            queue.push_back(n);
+        }
+    }
+    return reached;
+}
+
+// One land mass: every start that the first start's land does not reach is
+// joined to the nearest start it does reach by a causeway three cells wide,
+// each cell of it given to the nearest start's territory; land that no start
+// stands on goes back to the sea.  Every start then reaches every other over
+// land.
+void JoinLand(int campaign, int w, int h, std::vector<uint8_t>* water, std::vector<uint8_t>* territories) {
+    const int first = campaign ? CAMPAIGN2_FIRST : CLAN_FIRST;
+    const int last = campaign ? CLAN_LAST : CAMPAIGN1_LAST;
+    auto cell = [w](loc_StartCell s) { return size_t(s.y) * size_t(w) + size_t(s.x); };
+    for (;;) {
+        const std::vector<uint8_t> mass = LandFrom(w, h, cell(kLocStartPositions[first - 1]), *water);
+        int lone = 0;
+        for (int t = first; t <= last && !lone; ++t)
+            if (!mass[cell(kLocStartPositions[t - 1])]) lone = t;
+        if (!lone) {
+            for (size_t i = 0; i < water->size(); ++i)
+                if (!mass[i] && !(*water)[i]) (*water)[i] = 1, (*territories)[i] = 0;
+            return;
+        }
+        const loc_StartCell a = kLocStartPositions[lone - 1];
+        int to = first, toD = INT_MAX;
+        for (int t = first; t <= last; ++t) {
+            const loc_StartCell b = kLocStartPositions[t - 1];
+            const int d = Dist2(a.x, a.y, b.x, b.y);
+            if (mass[cell(b)] && d < toD) toD = d, to = t;
+        }
+        const loc_StartCell b = kLocStartPositions[to - 1];
+        const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        for (int k = 0; k <= steps; ++k) {
+            const int x = a.x + (b.x - a.x) * k / steps, y = a.y + (b.y - a.y) * k / steps;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = x + dx, cy = y + dy;
+                    if (cx < kSeaMargin || cy < kSeaMargin || cx >= w - kSeaMargin || cy >= h - kSeaMargin) continue;
+                    const size_t i = size_t(cy) * size_t(w) + size_t(cx);
+                    if (!(*water)[i]) continue;
+                    (*water)[i] = 0;
+                    (*territories)[i] = uint8_t(NearestStart(campaign, cx, cy));
+                }
+        }
+    }
+}
 
 }  // namespace
 
@@ -87,15 +164,19 @@ void campaignMap_Generate(int campaign, CampaignMap* map) {
             water[at(x, y)] = 0;
         }
 
-    // Lakes: in every third territory, clear of every start.
+    JoinLand(campaign, w, h, &water, &map->territories);
+
+    // Lakes: in every third territory, clear of every start, with land all
+    // round them so that they never cut the land or open onto the sea.
     for (int t = first; t <= last; t += 3) {
         int cx = start(t).x + 15, cy = start(t).y + 12;
         bool fits = true;
-        for (int dy = -kLakeRadius; dy <= kLakeRadius && fits; ++dy)
-            for (int dx = -kLakeRadius; dx <= kLakeRadius && fits; ++dx) {
+        for (int dy = -kLakeRadius - 1; dy <= kLakeRadius + 1 && fits; ++dy)
+            for (int dx = -kLakeRadius - 1; dx <= kLakeRadius + 1 && fits; ++dx) {
                 int x = cx + dx, y = cy + dy;
+                const bool rim = std::abs(dx) > kLakeRadius || std::abs(dy) > kLakeRadius;
                 if (x < 0 || y < 0 || x >= w || y >= h || water[at(x, y)] ||
-                    map->territories[at(x, y)] != t) {
+                    (!rim && map->territories[at(x, y)] != t)) {
                     fits = false;
                     break;
                 }

@@ -76,7 +76,9 @@ const Command kCommands[] = {
                               "                         a strategic screen (1-12) of a new campaign, two frames drawn\n"
                               "  glentool strat days N [--location NAME]\n"
                               "                         run campaign one N days: a line of totals a day,\n"
-                              "                         with the location's stores and, at the end, its shortages"},
+                              "                         with the location's stores and, at the end, its shortages\n"
+                              "  glentool strat route X0 Y0 X1 Y1 [--campaign 2] [--cost army|caravan|road|rough]\n"
+                              "                         [--points] [--png OUT]   a route over a new campaign's map"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

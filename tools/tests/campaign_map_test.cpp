@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cmath>
+#include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/start_positions.h"
 #include "strategy/sim/territory.h"
@@ -145,6 +148,142 @@ TEST_F(CampaignData, TheToolShowsMapClansAndLeaders) {
     ASSERT_EQ(RunTool("strat leaders", &out), 0) << out;
     EXPECT_NE(out.find("\n59\t"), std::string::npos);
     ASSERT_EQ(RunTool("strat leaders --stats nothing.txt", &out), 1);
+}
+
+// Cells reached from the seeds over 4-neighbours that pass the test.
+template <class Pass>
+std::vector<uint8_t> Flood(int w, int h, const std::vector<size_t>& seeds, Pass pass) {
+    std::vector<uint8_t> reached(size_t(w) * size_t(h), 0);
+    std::deque<size_t> queue;
+    for (size_t s : seeds)
+        if (pass(s) && !reached[s]) reached[s] = 1, queue.push_back(s);
+    while (!queue.empty()) {
+        const size_t at = queue.front();
+        queue.pop_front();
+        const int x = int(at % size_t(w)), y = int(at / size_t(w));
+        const int steps[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+        for (const auto& st : steps) {
+            const int nx = x + st[0], ny = y + st[1];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+            if (reached[n] || !pass(n)) continue;
+            reached[n] = 1;
+            queue.push_back(n);
+        }
+    }
+    return reached;
+}
+
+TEST_F(CampaignData, EachMapIsOneLandMassWithLakesInlandAndEveryLandKind) {
+    for (int campaign = 0; campaign < 2; ++campaign) {
+        SCOPED_TRACE(campaign);
+        gScreenLink.campaign = uint8_t(campaign);
+        rm_SetCampaignMapSize();
+        rm_LoadMapLayers(0);
+        rm_LoadResourceLayer();
+        const int w = gScreenLink.mapWidth, h = gScreenLink.mapHeight;
+        const uint8_t* height = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
+        const uint8_t* land = gScreenLink.mapLayers[MAP_LAYER_RESOURCE];
+        const int first = campaign ? CAMPAIGN2_FIRST : 1;
+        const loc_StartCell s = kLocStartPositions[first - 1];
+        const std::vector<uint8_t> mass =
+            Flood(w, h, {size_t(s.y) * size_t(w) + size_t(s.x)}, [&](size_t i) { return height[i] != 0; });
+        std::vector<size_t> rim;
+        for (int x = 0; x < w; ++x) rim.push_back(size_t(x)), rim.push_back(size_t(h - 1) * size_t(w) + size_t(x));
+        const std::vector<uint8_t> sea = Flood(w, h, rim, [&](size_t i) { return height[i] == 0; });
+        uint32_t kinds = 0;
+        size_t lakeCells = 0;
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+            if (height[i]) {
+                ASSERT_TRUE(mass[i]) << "land cut off at " << i % size_t(w) << "," << i / size_t(w);
+                kinds |= 1u << land[i];
+            } else if (!sea[i]) {
+                ++lakeCells;
+            }
+        }
+        EXPECT_GT(lakeCells, 0u);
+        EXPECT_EQ(kinds, 0x7FFu);  // land types 0 to 10
+        for (uint8_t*& layer : gScreenLink.mapLayers) {
+            mKernel.Free(layer);
+            layer = nullptr;
+        }
+        if (gMapImage) mKernel.Free(gMapImage);
+        gMapImage = nullptr;
+    }
+}
+
+TEST_F(CampaignData, CampaignOneLaysItsThirteenRoadsAndEveryStartReachesTheFirst) {
+    mKernel.SetState(STATE_STRATEGIC);
+    screenLink_RegisterPointers();
+    route_Register();
+    for (int campaign = 0; campaign < 2; ++campaign) {
+        SCOPED_TRACE(campaign);
+        gScreenLink.campaign = uint8_t(campaign);
+        rm_SetCampaignMapSize();
+        rm_LoadMapLayers(0);
+        route_InitCampaign();
+        const int first = campaign ? CAMPAIGN2_FIRST : 1, last = campaign ? 68 : 61;
+        ASSERT_EQ(route_ActiveCount(), campaign ? 0 : ROUTE_CAMPAIGN_ROADS);
+        for (int n = 0; n < route_ActiveCount(); ++n) {
+            const route_path* road = route_GetActive(n);
+            const loc_StartCell a = kLocStartPositions[kRouteCampaignRoads[n][0] - 1];
+            const loc_StartCell b = kLocStartPositions[kRouteCampaignRoads[n][1] - 1];
+            EXPECT_EQ(road->points[0].x, a.x);
+            EXPECT_EQ(road->points[0].y, a.y);
+            EXPECT_EQ(road->points[road->count - 1].x, b.x);
+            EXPECT_EQ(road->points[road->count - 1].y, b.y);
+        }
+        const loc_StartCell from = kLocStartPositions[first - 1];
+        for (int t = first + 1; t <= last; ++t) {
+            const loc_StartCell to = kLocStartPositions[t - 1];
+            route_path* path = route_Find(from.x, from.y, to.x, to.y, route_ArmyStepCost);
+            EXPECT_NE(path, nullptr) << "no army route to territory " << t;
+            delete path;
+        }
+        route_FreeTables();
+        for (uint8_t*& layer : gScreenLink.mapLayers) {
+            mKernel.Free(layer);
+            layer = nullptr;
+        }
+        if (gMapImage) mKernel.Free(gMapImage);
+        gMapImage = nullptr;
+    }
+}
+
+TEST_F(CampaignData, TheToolFindsAndDrawsARoute) {
+    // Across campaign one, from territory 39 in the west to 10 in the east.
+    std::string out;
+    ASSERT_EQ(RunTool("strat route 57 275 591 577 --points --png route.png", &out), 0) << out;
+    std::istringstream lines(out);
+    std::string word;
+    int count = 0, cost = 0, visited = 0;
+    lines >> word >> count >> word >> cost >> word >> visited;
+    ASSERT_GT(count, 591 - 57 + 577 - 275) << out.substr(0, 200);
+    EXPECT_GT(cost, 0);
+    EXPECT_GE(visited, count);
+    std::vector<std::pair<int, int>> points;
+    for (int x, y; lines >> x >> y;) points.emplace_back(x, y);
+    ASSERT_EQ(points.size(), size_t(count));
+    EXPECT_EQ(points.front(), std::make_pair(57, 275));
+    EXPECT_EQ(points.back(), std::make_pair(591, 577));
+    for (size_t i = 1; i < points.size(); ++i)
+        ASSERT_EQ(std::abs(points[i].first - points[i - 1].first) + std::abs(points[i].second - points[i - 1].second), 1);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "route.png"));
+    EXPECT_EQ(image.width, 712u);
+    EXPECT_EQ(image.height, 843u);
+    png_image_free(&image);
+
+    // The other costs and the second map; into the sea from land, none.
+    ASSERT_EQ(RunTool("strat route 57 275 591 577 --cost caravan", &out), 0) << out;
+    EXPECT_EQ(out.rfind("points\t", 0), 0u) << out;
+    ASSERT_EQ(RunTool("strat route 172 279 313 784 --campaign 2 --cost road", &out), 0) << out;
+    EXPECT_EQ(out.rfind("points\t", 0), 0u) << out;
+    ASSERT_EQ(RunTool("strat route 57 275 2 2", &out), 0) << out;
+    EXPECT_EQ(out.rfind("no route\nvisited\t", 0), 0u) << out;
+    for (const char* bad : {"strat route 1 2 3", "strat route 1 2 3 4 --cost fly", "strat route 1 2 3 x"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad;
 }
 
 }  // namespace
