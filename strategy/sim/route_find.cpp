@@ -94,6 +94,10 @@ route_path* ReadBack(uint32_t start, uint32_t goal) {
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     if (!gRoute.grid || !gRoute.buckets) trace_Error("A route was asked for before the route grid was made");
     const int32_t w = gRoute.width, h = gRoute.height;
+    // The step costs read the height map cell for cell with the grid.
+    if (!gScreenLink.mapLayers[MAP_LAYER_HEIGHT] || gScreenLink.mapWidth != w || gScreenLink.mapHeight != h)
+        trace_Error("The route grid is %d x %d cells and the map's heights %d x %d", w, h, gScreenLink.mapWidth,
+                    gScreenLink.mapHeight);
     gRoute.lastCost = 0;
     gRoute.lastVisited = 0;
     if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= w || x1 >= w || y0 >= h || y1 >= h) return nullptr;
@@ -109,7 +113,6 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     gRoute.visited = 0;
     gRoute.clanRecord = clan_Get(gRoute.clan);
     gRoute.heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
-    if (!gRoute.heights) trace_Error("A route was asked for without the map's heights");
 
     // The line value of a cell is 16 times its signed distance from the line
     // through start and goal.  A route to its own start has no line.

@@ -254,9 +254,16 @@ TEST_F(RouteFind, RoutesAndTheGridMoveWithTheHeap) {
     EXPECT_EQ(Points(route_Find(0, 0, 5, 4, route_CaravanStepCost)), "0,0 1,0 1,1 2,1 2,2 3,2 3,3 4,3 4,4 5,4");
 }
 
-TEST_F(RouteFind, AFindBeforeTheGridIsMadeIsFatal) {
+TEST_F(RouteFind, AFindWithoutAGridForTheMapIsFatal) {
     ScopedFatalCatch fatal;
     EXPECT_THROW(route_Find(0, 0, 1, 1, FlatStep), FatalErrorCaught);
+    // A grid made for another map would have the step costs read its heights
+    // out of bounds.
+    Draw(kFlat6x5);
+    gScreenLink.mapWidth = 7;
+    EXPECT_THROW(route_Find(0, 0, 1, 1, FlatStep), FatalErrorCaught);
+    gScreenLink.mapWidth = 6;
+    EXPECT_EQ(Points(route_Find(0, 0, 1, 0, FlatStep)), "0,0 1,0");
 }
 
 // ---- step costs ----
