@@ -8,6 +8,7 @@
 #include "kernel/trace.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/route.h"
+#include "strategy/sim/route_step_costs.h"
 #include "strategy/sim/screen_link.h"
 
 namespace {
@@ -89,6 +90,94 @@ route_path* ReadBack(uint32_t start, uint32_t goal) {
     return path;
 }
 
+// One search's state; Run expands cells until the goal is closed (true) or
+// the queue runs out.  The queue's count and lowest bucket stay in the
+// search and go back to gRoute when it ends: no step cost reads them.
+struct Search {
+    route_cell* g;
+    uint32_t* buckets;
+    int32_t w;
+    uint32_t goal;
+    float a, b, origin;
+    int32_t queued = 1;
+    int32_t lowest = 0;
+    int32_t expanded = 0;
+
+    template <class Cost>
+    bool Run(Cost cost) {
+        bool found = false;
+        while (queued > 0) {
+            --queued;
+            while (!buckets[lowest]) ++lowest;
+            const uint32_t cell = buckets[lowest] - 1;
+            buckets[lowest] = g[cell].link;
+            const uint32_t word = g[cell].word;
+            const int32_t c = int32_t(word & ROUTE_COST_MASK);
+            Close(g, cell);
+            ++expanded;
+            if (cell == goal) {
+                gRoute.lastCost = c;
+                found = true;
+                break;
+            }
+            const int32_t col = int32_t(cell % uint32_t(w)), row = int32_t(cell / uint32_t(w));
+            const int32_t line = num_TruncToInt(float(row) * a - float(col) * b - origin);
+            const int32_t base = c - std::abs(line);
+            gRoute.cell = cell;
+            gRoute.cellX = col;
+            gRoute.cellY = row;
+
+            struct Step {
+                uint32_t wall;
+                int32_t dx, dy;
+                float lineChange;
+                uint32_t back;
+            };
+            const Step steps[4] = {{ROUTE_WALL_UP, 0, -1, -a, ROUTE_BACK_DOWN},
+                                   {ROUTE_WALL_DOWN, 0, 1, a, ROUTE_BACK_UP},
+                                   {ROUTE_WALL_RIGHT, 1, 0, -b, ROUTE_BACK_LEFT},
+                                   {ROUTE_WALL_LEFT, -1, 0, b, ROUTE_BACK_RIGHT}};
+            for (const Step& s : steps) {
+                if (word & s.wall) continue;
+                const uint32_t next = uint32_t(int32_t(cell) + s.dy * w + s.dx);
+                const uint32_t nextCost = g[next].word & ROUTE_COST_MASK;
+                if (nextCost == ROUTE_CLOSED) continue;
+                gRoute.next = next;
+                gRoute.nextX = col + s.dx;
+                gRoute.nextY = row + s.dy;
+                cost();
+                const int32_t v =
+                    num_TruncToInt(float(base) + std::fabs(float(line) + s.lineChange) + float(gRoute.stepCost));
+                if (v > 0 && v < ROUTE_BUCKETS) {
+                    if (nextCost == 0) {
+                        ++queued;
+                    } else if (int32_t(nextCost) > v) {
+                        Unlink(g, buckets, next);
+                    } else {
+                        continue;
+                    }
+                    Push(g, buckets, next, v);
+                    if (v < lowest) lowest = v;
+                    g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | s.back << ROUTE_BACK_SHIFT;
+                } else {
+                    // Too dear (or a step cost gone wrong): closed for the rest of
+                    // the search, and on the visited list so that it is opened
+                    // again afterwards.
+                    if (nextCost != 0) {
+                        Unlink(g, buckets, next);
+                        --queued;
+                    }
+                    Close(g, next);
+                }
+            }
+        }
+        gRoute.queued = queued;
+        gRoute.lowest = lowest;
+        gRoute.lastVisited = expanded;
+        return found;
+    }
+};
+
 }  // namespace
 
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
@@ -126,76 +215,14 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     }
     const float origin = float(y0) * a - float(x0) * b;
 
-    bool found = false;
-    int32_t expanded = 0;
-    while (gRoute.queued > 0) {
-        --gRoute.queued;
-        int32_t lowest = gRoute.lowest;
-        while (!buckets[lowest]) ++lowest;
-        gRoute.lowest = lowest;
-        const uint32_t cell = buckets[lowest] - 1;
-        buckets[lowest] = g[cell].link;
-        const uint32_t word = g[cell].word;
-        const int32_t c = int32_t(word & ROUTE_COST_MASK);
-        Close(g, cell);
-        ++expanded;
-        if (cell == goal) {
-            found = true;
-            gRoute.lastCost = c;
-            break;
-        }
-        const int32_t col = int32_t(cell % uint32_t(w)), row = int32_t(cell / uint32_t(w));
-        const int32_t line = num_TruncToInt(float(row) * a - float(col) * b - origin);
-        const int32_t base = c - std::abs(line);
-        gRoute.cell = cell;
-        gRoute.cellX = col;
-        gRoute.cellY = row;
-
-        struct Step {
-            uint32_t wall;
-            int32_t dx, dy;
-            float lineChange;
-            uint32_t back;
-        };
-        const Step steps[4] = {{ROUTE_WALL_UP, 0, -1, -a, ROUTE_BACK_DOWN},
-                               {ROUTE_WALL_DOWN, 0, 1, a, ROUTE_BACK_UP},
-                               {ROUTE_WALL_RIGHT, 1, 0, -b, ROUTE_BACK_LEFT},
-                               {ROUTE_WALL_LEFT, -1, 0, b, ROUTE_BACK_RIGHT}};
-        for (const Step& s : steps) {
-            if (word & s.wall) continue;
-            const uint32_t next = uint32_t(int32_t(cell) + s.dy * w + s.dx);
-            const uint32_t nextCost = g[next].word & ROUTE_COST_MASK;
-            if (nextCost == ROUTE_CLOSED) continue;
-            gRoute.next = next;
-            gRoute.nextX = col + s.dx;
-            gRoute.nextY = row + s.dy;
-            cost();
-            const int32_t v =
-                num_TruncToInt(float(base) + std::fabs(float(line) + s.lineChange) + float(gRoute.stepCost));
-            if (v > 0 && v < ROUTE_BUCKETS) {
-                if (nextCost == 0) {
-                    ++gRoute.queued;
-                } else if (int32_t(nextCost) > v) {
-                    Unlink(g, buckets, next);
-                } else {
-                    continue;
-                }
-                Push(g, buckets, next, v);
-                if (v < gRoute.lowest) gRoute.lowest = v;
-                g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | s.back << ROUTE_BACK_SHIFT;
-            } else {
-                // Too dear (or a step cost gone wrong): closed for the rest of
-                // the search, and on the visited list so that it is opened
-                // again afterwards.
-                if (nextCost != 0) {
-                    Unlink(g, buckets, next);
-                    --gRoute.queued;
-                }
-                Close(g, next);
-            }
-        }
-    }
-    gRoute.lastVisited = expanded;
+    Search search{g, buckets, w, goal, a, b, origin};
+    bool found;
+    // The known step costs are built into the search; any other is called.
+    if (cost == route_ArmyStepCost) found = search.Run([] { routeCost::Army(); });
+    else if (cost == route_CaravanStepCost) found = search.Run([] { routeCost::Caravan(); });
+    else if (cost == route_RoadStepCost) found = search.Run([] { routeCost::Road(); });
+    else if (cost == route_RoughStepCost) found = search.Run([] { routeCost::Rough(); });
+    else found = search.Run(cost);
 
     route_path* path = found ? ReadBack(start, goal) : nullptr;
     Clean();

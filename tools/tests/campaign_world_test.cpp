@@ -141,6 +141,15 @@ protected:
                 << '\n';
         }
         out << "text " << textDb_Text(248) << " news " << (news_Log ? news_Log->count : -1);
+        // The roads, each with its own block of points.
+        out << " roads " << route_ActiveCount();
+        for (int n = 0; n < route_ActiveCount(); ++n) {
+            const route_path* road = route_GetActive(n);
+            EXPECT_TRUE(holds(road));
+            EXPECT_TRUE(holds(road->points));
+            out << ' ' << road->count << '@' << road->points[road->count - 1].x << ','
+                << road->points[road->count - 1].y;
+        }
         return out.str();
     }
 
@@ -295,6 +304,11 @@ TEST_F(CampaignWorld, TheCampaignComesBackFromAHeapImageAtAnotherBase) {
         gLeaderArray = nullptr;
         ASSERT_EQ(second.LoadHeap("campaign.img"), 1);
         EXPECT_EQ(Describe(second), before);
+        EXPECT_EQ(route_ActiveCount(), ROUTE_CAMPAIGN_ROADS);
+        // The grid came along too: a route still crosses the map.
+        route_path* path = route_Find(57, 275, 591, 577, route_CaravanStepCost);
+        ASSERT_NE(path, nullptr);
+        delete path;
         // A battle and back: the same campaign still ends cleanly.
         strat_FreeCampaignWorld();
         EXPECT_EQ(gStrat.currentLocation, nullptr);
