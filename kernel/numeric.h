@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 // Truncating float-to-int as the x86 does it: a value out of range or NaN
@@ -21,5 +22,23 @@ inline int32_t num_TruncToInt(float v) { return num_TruncToInt(static_cast<doubl
 template <typename To, typename From>
 constexpr To num_Narrow(From v) {
     static_assert(std::is_integral_v<To> && std::is_integral_v<From>, "integers only");
+    return static_cast<To>(v);
+}
+
+// Stores an integer into a narrower integer field held at the field's
+// bounds: for amounts, where a wrapped value would turn a large positive
+// into a negative one.
+template <typename To, typename From>
+constexpr To num_Saturate(From v) {
+    static_assert(std::is_integral_v<To> && std::is_integral_v<From>, "integers only");
+    using Wide = std::conditional_t<std::is_signed_v<From>, int64_t, uint64_t>;
+    const Wide w = static_cast<Wide>(v);
+    if constexpr (std::is_signed_v<From>) {
+        if (w < static_cast<int64_t>(std::numeric_limits<To>::min())) return std::numeric_limits<To>::min();
+        if (w > 0 && static_cast<uint64_t>(w) > static_cast<uint64_t>(std::numeric_limits<To>::max()))
+            return std::numeric_limits<To>::max();
+    } else {
+        if (w > static_cast<uint64_t>(std::numeric_limits<To>::max())) return std::numeric_limits<To>::max();
+    }
     return static_cast<To>(v);
 }
