@@ -11,6 +11,7 @@
 #include "battle/equipment_codes.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_ring.h"
@@ -37,6 +38,8 @@ void boot_RegisterAll() {
     stratText_Register();
     clan_Register();
     route_Register();
+    caravan_Register();
+    caravan_RegisterPointers();
     rm_RegisterStatePointers();
     event_StaticInit();
 }

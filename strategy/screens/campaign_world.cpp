@@ -8,9 +8,11 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_stat.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"
+#include "strategy/sim/eco_market.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_ring.h"
@@ -103,6 +105,9 @@ void strat_FreeCampaignRecords() {
     // The calendar's names point into the text just given back; left set,
     // they would be relocated as live pointers at the next compaction.
     calendar_ForgetNames();
+    // The caravans and the seller rings first: they point at the locations.
+    caravan_DeleteAll();
+    eco_ClearAllSellers();
     loc_DeleteAll();
     clan_FreeLocationLists();
     delete news_Log;

@@ -1,6 +1,5 @@
-// eco_trade_plan.h -- what the caravans plan to bring to or take from a
-// location on a day of its forecast.  The market and the caravans that make
-// these plans come later; until then nothing is planned.
+// eco_trade_plan.h -- what the caravans bring to a location on a day of its
+// forecast: the goods of its sent caravans whose days left run out that day.
 #pragma once
 
 #include "strategy/sim/strat_constants.h"

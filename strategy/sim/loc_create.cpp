@@ -11,6 +11,7 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/eco_horizon.h"
+#include "strategy/sim/eco_price.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
@@ -116,7 +117,9 @@ int loc_StartPopulation(int32_t pixelCount) {
 }
 
 void loc_CreateStartLocations() {
-    // The caravan globals are reset here once caravans exist.
+    // The market and the caravan ring of an earlier campaign went with its
+    // heap.
+    eco_ResetMarket();
     loc_CreateAllStart();
 }
 

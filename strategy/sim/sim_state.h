@@ -42,6 +42,10 @@ struct strat_State {
     // Days the economy forecast's graph counts (the forecast's own horizon
     // is the economy's, eco_ForecastHorizon).
     int16_t graphHorizon;
+    // The market's random walk and the two prices it sets (goods 16 and 15
+    // follow them); saved with the game.
+    float marketDrift;
+    float marketPrices[2];
 };
 
 extern strat_State gStrat;
