@@ -12,17 +12,21 @@
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
+#include "strategy/sim/eco_market.h"
 #include "strategy/sim/eco_population.h"
+#include "strategy/sim/eco_price.h"
 #include "strategy/sim/eco_production.h"
 #include "strategy/sim/eco_storage.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
+#include "strategy/sim/loc_water.h"
 #include "strategy/sim/rm_random.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
@@ -105,8 +109,19 @@ void LocationDay() {
     eco_CapCraftJobs(gStrat.currentLocation, 1);
     UpdateHousingRatio(gStrat.currentLocation);
     eco_DailyPopulation(gStrat.currentLocation);
+    if (gStrat.currentLocation->autoTrade) eco_CommitGoodsSettings(gStrat.currentLocation);
     const float lost = eco_StoreGoods(gStrat.currentLocation, 0);
     gStrat.currentLocation->spoilage = lost;
+    loc_UpdateWaterOpening(gStrat.currentLocation);
+    eco_UpdatePrices(gStrat.currentLocation);
+}
+
+// A location's update at the end of its countdown, on the current location:
+// the forecast the periodic update would leave (its workforce allocation
+// is not in yet), then the trade planning, which may move the record.
+void PeriodicTrade() {
+    if (gStrat.currentLocation->periodicUpdate) eco_RefreshForecast(gStrat.currentLocation);
+    if (gStrat.currentLocation->autoTrade) eco_PlanTrade();
 }
 
 void SumTotals(dayRun_Totals* t) {
@@ -190,6 +205,7 @@ public:
         Check(sum == num_TruncToInt(l->population), "jobs", sum, "sum, people " + Number(l->population));
         for (const FloatField& f : kShareFields) Check(l->*f.field >= 0.0f && l->*f.field <= 1.0f, f.name, l->*f.field);
         for (int g : kNeverNegative) Check(*loc_StockField(l, g) >= 0.0f, Indexed("goods", g), *loc_StockField(l, g));
+        for (int g = 0; g < GOODS_COUNT; ++g) Check(l->offered[g] >= 0, Indexed("offered", g), l->offered[g]);
         for (int g = GOODS_EQUIPMENT_FIRST; g <= GOODS_EQUIPMENT_LAST; ++g)
             Check(*loc_StockField(l, g) >= 0.0f, Indexed("goods", g), *loc_StockField(l, g));
         const float food = l->stock17 + l->stock18 + l->stock19 + l->stock20;
@@ -287,6 +303,52 @@ private:
     const loc_eco* mLocation = nullptr;
 };
 
+// The caravan ring: its count is its walk, every caravan sits in its own
+// home's list of sent caravans and in no other list, and every node of
+// those lists is a caravan of the ring.
+bool CheckCaravans(dayRun_Fault* fault) {
+    auto broken = [&](const std::string& where, const std::string& field, const std::string& detail) {
+        fault->location = where;
+        fault->field = field;
+        fault->detail = detail;
+        return false;
+    };
+    std::map<const caravan*, int> inRing;
+    const caravan* c = gCaravans.head;
+    int walked = 0;
+    if (c) {
+        do {
+            inRing[c] = 0;
+            c = c->next;
+        } while (c && c != gCaravans.head && ++walked <= gCaravans.count);
+        ++walked;
+    }
+    if (walked != gCaravans.count || (gCaravans.count == 0) != (gCaravans.head == nullptr))
+        return broken("caravans", "count", std::to_string(gCaravans.count) + " (" + std::to_string(walked) +
+                                                " in the ring)");
+    bool ok = true;
+    EachLocation([&](const loc_eco* l) {
+        const sent_caravans* node = l->sentCaravans;
+        int n = 0;
+        for (; node && n < l->sentCaravanCount + 1; node = node->next) {
+            ++n;
+            auto found = inRing.find(node->sent);
+            if (ok && (found == inRing.end() || node->home != l || node->sent->home != l))
+                ok = broken(l->name, "sentCaravans", "a node of no caravan of this home");
+            if (found != inRing.end()) ++found->second;
+            if (node->next == l->sentCaravans) break;
+        }
+        if (ok && n != l->sentCaravanCount)
+            ok = broken(l->name, "sentCaravanCount",
+                        std::to_string(l->sentCaravanCount) + " (" + std::to_string(n) + " in the list)");
+    });
+    for (const auto& [caravanRecord, lists] : inRing)
+        if (ok && lists != 1)
+            ok = broken(caravanRecord->home ? caravanRecord->home->name : "none", "caravan",
+                        "in " + std::to_string(lists) + " home lists");
+    return ok;
+}
+
 }  // namespace
 
 void dayRun_Start(int campaign) {
@@ -325,11 +387,20 @@ void dayRun_SplitJobs(loc_eco* location) {
     location->jobs[JOB_IDLE] = num_Narrow<int16_t>(people - placed);
     if (location->armourerItem == 0) location->armourerItem = kArmourerItem;
     if (location->jewellerProduct == 0) location->jewellerProduct = kJewellerProduct;
+    // A computer clan's location takes its clan's policy, as its first
+    // allocation would; the prices and the trade weigh by it.
+    const clan_record* clan = clan_Get(location->clan);
+    if (clan && location->clan != gStrat.currentClan) {
+        location->taxRate = clan->taxRate;
+        location->clanValueC = clan->valueC;
+        location->clanValueB = clan->valueB;
+    }
 }
 
 bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
     ++gDaysRun;
     calendar_Advance(kSecondsPerDay);
+    eco_MarketDrift();
     if (gStrat.currentLocation) {
         // Every other location first, each counting down to its next full
         // update, then the one that was current.
@@ -337,14 +408,20 @@ bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
         for (int i = 0; i < gStrat.locationCount - 1; ++i) {
             LocationDay();
             loc_eco* l = gStrat.currentLocation;
-            if (--l->updateCountdown <= 0) l->updateCountdown = l->updatePeriod;
-            eco_PickGoodsOfTheDay(l);
+            if (--l->updateCountdown <= 0) {
+                l->updateCountdown = l->updatePeriod;
+                PeriodicTrade();
+            }
+            eco_PickGoodsOfTheDay(gStrat.currentLocation);
             gStrat.currentLocation = gStrat.currentLocation->next;
         }
         LocationDay();
         eco_RefreshForecast(gStrat.currentLocation);
+        if (gStrat.currentLocation->autoTrade) eco_PlanTrade();
         eco_PickGoodsOfTheDay(gStrat.currentLocation);
     }
+    // The caravans move after every location's day.
+    caravan_DailyPass();
     leader_DailyArrival();
     leader_DailyLoyalty();
     clan_SumStatistics();
@@ -363,7 +440,7 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
     EachLocation([&](const loc_eco* l) {
         if (ok) ok = checker.Location(l);
     });
-    return ok;
+    return ok && CheckCaravans(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {
@@ -416,6 +493,21 @@ std::string dayRun_StoresBytes() {
         put(l->money);
         put(l->foodTotal);
         put(l->population);
+        for (const loc_Price& p : l->prices) put(p.current);
+        put(float(l->tradeWord));
     });
+    // The market and every caravan: where it is, what it carries, its purse.
+    put(gStrat.marketDrift);
+    const caravan* c = gCaravans.head;
+    for (int i = 0; c && i < gCaravans.count; ++i, c = c->next) {
+        put(float(c->home ? c->home->serial : 0));
+        put(float(c->destination ? c->destination->serial : 0));
+        put(float(c->state));
+        put(c->x);
+        put(c->y);
+        put(float(c->daysLeft));
+        put(float(c->purse));
+        for (int16_t amount : c->amounts) put(float(amount));
+    }
     return bytes;
 }

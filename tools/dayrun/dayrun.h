@@ -42,7 +42,8 @@ void dayRun_Start(int campaign);
 void dayRun_Stop();
 
 // The job split a location is given once: land jobs, bakers, tailors,
-// builders, armourers and jewellers (each with a product), the rest idle.
+// builders, armourers and jewellers (each with a product), the rest idle;
+// a location of a computer clan also takes its clan's policy values.
 void dayRun_SplitJobs(loc_eco* location);
 
 // One day of the world.  Fills the totals; false, with the fault filled in,
@@ -61,6 +62,7 @@ loc_eco* dayRun_FindSerial(int serial);
 // and the food total.
 std::string dayRun_StoresLine(const loc_eco* location);
 std::string dayRun_StoresHeader();
-// Every location's stores as raw bytes, in ring order from the current one:
-// two runs that went alike give the same bytes.
+// Every location's stores, prices and allowance as raw bytes, in ring order
+// from the current one, then the market and every caravan: two runs that
+// went alike give the same bytes.
 std::string dayRun_StoresBytes();

@@ -78,7 +78,10 @@ const Command kCommands[] = {
                               "                         run campaign one N days: a line of totals a day,\n"
                               "                         with the location's stores and, at the end, its shortages\n"
                               "  glentool strat route X0 Y0 X1 Y1 [--campaign 2] [--cost army|caravan|road|rough]\n"
-                              "                         [--points] [--png OUT]   a route over a new campaign's map"},
+                              "                         [--points] [--png OUT]   a route over a new campaign's map\n"
+                              "  glentool strat trade DAYS [--location NAME]\n"
+                              "                         run campaign one DAYS days, then the location's goods, prices,\n"
+                              "                         offers and wants, the market and every caravan"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

@@ -3,6 +3,7 @@
 // invariant caught with its place, and glentool's "strat days".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
@@ -57,7 +59,8 @@ protected:
         loc_RegisterPointers();
         stratText_Register();
         clan_Register();
-    route_Register();
+        route_Register();
+        caravan_RegisterPointers();
         mKernel->SetState(STATE_STRATEGIC);
         dad_Init();
         dad_OpenArchive();
@@ -116,11 +119,25 @@ TEST_F(DayRun, EveryLocationGetsTheJobSplitAndItsLand) {
     EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
 }
 
-// The year, then the same year again from a fresh start: the stores come
-// out byte for byte the same.
+// The year, then the same year again from a fresh start: the stores, the
+// prices and the caravans come out byte for byte the same.  Every day the
+// caravan ring's count is its walk and each caravan is in its home's list
+// alone (the invariants).
 TEST_F(DayRun, AYearOfCampaignOneKeepsEveryInvariantAndRunsAlikeTwice) {
     std::vector<dayRun_Totals> year;
-    Run(365, &year);
+    int mostCaravans = 0, daysSomeCameHome = 0, returning = 0;
+    for (int d = 0; d < 365; ++d) {
+        const int before = gCaravans.count;
+        Run(1, &year);
+        if (HasFatalFailure()) return;
+        mostCaravans = std::max<int>(mostCaravans, gCaravans.count);
+        if (gCaravans.count < before) ++daysSomeCameHome;
+        const caravan* c = gCaravans.head;
+        for (int i = 0; c && i < gCaravans.count; ++i, c = c->next) returning += c->state == CARAVAN_RETURNING;
+    }
+    EXPECT_GT(mostCaravans, 10);
+    EXPECT_GT(daysSomeCameHome, 30);
+    EXPECT_GT(returning, 0);
     ASSERT_EQ(year.size(), 365u);
     EXPECT_EQ(dayRun_DaysRun(), 365);
     EXPECT_EQ(year[0].day, 181);
@@ -174,6 +191,10 @@ TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
         {"landUnitCount", [&](loc_eco* x, bool b) { x->landUnitCount = int16_t(x->landUnitCount + (b ? 1 : -1)); }},
         {"landUnitsByKind[5]", [&](loc_eco* x, bool b) {
              b ? (savedWord = x->landUnitsByKind[5], x->landUnitsByKind[5] = 99) : x->landUnitsByKind[5] = savedWord; }},
+        {"offered[4]", [&](loc_eco* x, bool b) {
+             b ? (savedWord = x->offered[4], x->offered[4] = -1) : x->offered[4] = savedWord; }},
+        {"sentCaravanCount", [&](loc_eco* x, bool b) {
+             x->sentCaravanCount = int16_t(x->sentCaravanCount + (b ? 1 : -1)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -198,6 +219,18 @@ TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
                                           " (" + std::to_string(l->built16 - 4) + " in the ring)"),
               std::string::npos)
         << dayRun_Describe(fault);
+}
+
+TEST_F(DayRun, ACaravanRingCountThatIsNotItsWalkIsReported) {
+    Run(20);
+    ASSERT_GT(gCaravans.count, 0);
+    ++gCaravans.count;
+    dayRun_Fault fault;
+    EXPECT_FALSE(dayRun_CheckInvariants(&fault));
+    EXPECT_EQ(fault.location, "caravans");
+    EXPECT_EQ(fault.field, "count");
+    --gCaravans.count;
+    EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
 }
 
 std::vector<std::vector<std::string>> Rows(const std::string& out) {
@@ -243,6 +276,53 @@ TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresAndItsShortages) {
 
     for (const char* bad : {"strat days 0", "strat days x", "strat days 3 --location Nowhere",
                             "strat days 3 --place X", "strat days"}) {
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
+    }
+}
+
+// The rows of one kind ("goods", "caravan", ...).
+std::vector<std::vector<std::string>> RowsOf(const std::string& out, const std::string& kind) {
+    std::vector<std::vector<std::string>> rows;
+    for (auto& row : Rows(out))
+        if (!row.empty() && row[0] == kind) rows.push_back(row);
+    return rows;
+}
+
+TEST_F(DayRun, TheTradeToolShowsTheGoodsTheMarketAndCaravansOutAndBack) {
+    std::string out;
+    ASSERT_EQ(RunTool("strat trade 90", &out), 0) << out;
+    const auto trade = RowsOf(out, "trade");
+    ASSERT_EQ(trade.size(), 1u);
+    EXPECT_EQ(trade[0][1], "90");
+    EXPECT_EQ(trade[0][2], gStrat.currentLocation->name);  // the player's
+    const auto goods = RowsOf(out, "goods");
+    ASSERT_EQ(goods.size(), 45u);
+    for (const auto& g : goods) {
+        ASSERT_EQ(g.size(), 7u);
+        EXPECT_GE(std::stod(g[3]), 1.0) << g[1];  // no price below 1
+        EXPECT_GE(std::stoi(g[5]), 0) << g[1];
+    }
+    ASSERT_EQ(RowsOf(out, "market").size(), 1u);
+    const auto count = RowsOf(out, "caravans");
+    ASSERT_EQ(count.size(), 1u);
+    const auto caravans = RowsOf(out, "caravan");
+    EXPECT_EQ(std::to_string(caravans.size()), count[0][1]);
+    int out0 = 0, back = 0;
+    for (const auto& c : caravans) {
+        ASSERT_EQ(c.size(), 9u);
+        out0 += c[3] == "0";
+        back += c[3] == "255";
+    }
+    EXPECT_GT(out0, 0);
+    EXPECT_GT(back, 0);
+
+    std::string again;
+    ASSERT_EQ(RunTool("strat trade 90 --location Lovat", &again), 0) << again;
+    EXPECT_EQ(RowsOf(again, "trade")[0][2], "Lovat");
+    EXPECT_EQ(RowsOf(again, "caravan"), caravans);  // the same world, another view
+
+    for (const char* bad : {"strat trade x", "strat trade -1", "strat trade 3 --location Nowhere",
+                            "strat trade 3 --place X", "strat trade"}) {
         EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
     }
 }
