@@ -3,6 +3,8 @@
 // replaced whole when its part is built.
 #include "strategy/screens/rm_standins.h"
 
+#include <cstring>
+
 #include "kernel/kernel.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_frame.h"
@@ -26,13 +28,30 @@ void loc_BuildNeighbourLists() {}
 
 // ---- sound ----
 void bsnd_LoadScreenBank() {}
-bsnd_PlayRecord gBsndPlays;
-void bsnd_Play(int32_t slot, int32_t variants, float volume) {
-    ++gBsndPlays.count;
-    gBsndPlays.slot = slot;
-    gBsndPlays.variants = variants;
-    gBsndPlays.volume = volume;
+TSound gSound;
+bsnd_Record gBsndRecord = {0, -1, 0, 0.0f, {}, {}, 0};
+void bsnd_ResetRecord() {
+    gBsndRecord = {0, -1, 0, 0.0f, {}, {}, 0};
+    gSound = TSound();
 }
+void bsnd_Play(int32_t slot, int32_t variants, float volume) {
+    ++gBsndRecord.plays;
+    gBsndRecord.lastSlot = slot;
+    gBsndRecord.lastVariants = variants;
+    gBsndRecord.lastVolume = volume;
+    if (slot >= 0 && slot < kBsndSlots) ++gBsndRecord.slotPlays[slot];
+}
+void bsnd_Shutdown() {
+    gSound.ReleaseAll();
+    ++gBsndRecord.shutdowns;
+}
+void TSound::Init() {}
+void TSound::ReleaseAll() { memset(gBsndRecord.loaded, 0, sizeof gBsndRecord.loaded); }
+void TSound::LoadSample(int32_t slot, const char*, int32_t) {
+    if (slot >= 0 && slot < kBsndSlots) gBsndRecord.loaded[slot] = 1;
+}
+void TSound::SetEffectsVolume(float volume) { mEffectsAttenuation = 1.0f - volume; }
+void TSound::SetVoiceVolume(float volume) { mVoiceVolume = volume; }
 
 // ---- save games ----
 int rm_LoadGame(const char*) { return 0; }

@@ -49,13 +49,35 @@ void loc_BuildNeighbourLists();
 // The 2D screens' samples (button, arrow, toggle, page, horse, sheep, cow).
 void bsnd_LoadScreenBank();
 void bsnd_Play(int32_t slot, int32_t variants, float volume);
-// What was played, for tests: the number of plays and the last one.
-struct bsnd_PlayRecord {
-    int32_t count;
-    int32_t slot, variants;
-    float volume;
+// Releases every sample and the sound device.
+void bsnd_Shutdown();
+// The sound object's samples and volumes: nothing sounds, but what was
+// asked is kept for the tests to read.
+class TSound {
+public:
+    void Init();
+    void ReleaseAll();
+    void LoadSample(int32_t slot, const char* path, int32_t voice);
+    void SetEffectsVolume(float volume);
+    void SetVoiceVolume(float volume);
+    // 0 at full volume, 1 silent.
+    float EffectsAttenuation() const { return mEffectsAttenuation; }
+    float mEffectsAttenuation = 0.0f;
+    float mVoiceVolume = 1.0f;
 };
-extern bsnd_PlayRecord gBsndPlays;
+extern TSound gSound;
+constexpr int kBsndSlots = 64;
+struct bsnd_Record {
+    int32_t plays;            // every bsnd_Play
+    int32_t lastSlot;         // -1 before the first
+    int32_t lastVariants;
+    float lastVolume;
+    int32_t slotPlays[kBsndSlots];
+    uint8_t loaded[kBsndSlots];
+    int32_t shutdowns;
+};
+extern bsnd_Record gBsndRecord;
+void bsnd_ResetRecord();
 
 // ---- save games ----
 // Loads the slot into the strategic game: 1, or 0 when it cannot (no game

@@ -51,7 +51,7 @@ protected:
         event_ResetScreen();
         gAnswers.clear();
         Enter(SCREEN_CMAP);
-        gBsndPlays = {};
+        bsnd_ResetRecord();
     }
     void TearDown() override {
         textDb_Reset();

@@ -51,10 +51,10 @@ TEST_F(EventListTest, ArrowsScrollOnTheirPulseAndRPlaysTheArrowSound) {
     EXPECT_TRUE(gAnswers.empty());  // the arrows are no rows
     keyState[KEY_R] = 0x80;
     Frame();
-    EXPECT_EQ(gBsndPlays.count, 1);
-    EXPECT_EQ(gBsndPlays.slot, 5);
-    EXPECT_EQ(gBsndPlays.variants, 1);
-    EXPECT_EQ(gBsndPlays.volume, 1.0f);
+    EXPECT_EQ(gBsndRecord.plays, 1);
+    EXPECT_EQ(gBsndRecord.lastSlot, 5);
+    EXPECT_EQ(gBsndRecord.lastVariants, 1);
+    EXPECT_EQ(gBsndRecord.lastVolume, 1.0f);
 }
 
 TEST_F(EventListTest, TheDiplomacyListFollowsTheRelationLevel) {
