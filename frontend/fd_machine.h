@@ -42,6 +42,10 @@ constexpr int FD_SCREENSHOT_COUNT = 14;
 // Rows 1-20 serve screens 1-20; row 0 is never used.
 extern const FDscreen gFdScreenTable[FD_SCREEN_COUNT + 1];
 
+// The table the machine runs: gFdScreenTable unless a test put its own
+// (null puts the program's back).  Returns the one it replaces.
+const FDscreen* fd_SetScreenTable(const FDscreen* table);
+
 // The empty slot and the slot-5 handler that answers 0.
 void fd_NoHandler();
 int16_t fd_NoNextScreen();
@@ -91,5 +95,11 @@ void fd_LoadScreenBanks(int screen);
 // One frame with the back image locked; 1 when something must be presented.
 int fd_Frame();
 
-// The background path of a screen 1-20 ("" for others).
+// The background path of a screen 1-20 ("" for others), from the table
+// that fd_FillBackgroundTable fills.
 const char* fd_BackgroundPath(int screen);
+void fd_FillBackgroundTable();
+// How many sprite banks a screen loads.
+int fd_BankCount(int screen);
+// Forgets the machine and the button counters (state starts and tests).
+void fd_ResetMachine();

@@ -1,6 +1,6 @@
 // fd_standin.cpp -- the front end until its screens exist: it shows a black
 // 800 x 600 screen, F1 starts a new campaign and Escape quits.
-#include "frontend/fd_state.h"
+#include "frontend/fd_standin.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "platform/host/keys.h"
@@ -9,13 +9,13 @@
 static bool gEscapeHeld;
 static bool gF1Held;
 
-void fd_Startup() {
+void fdStandin_Startup() {
     gDisplay.SetMode(800, 600, 16);
     gEscapeHeld = key_Held(keyState, KEY_ESCAPE);
     gF1Held = key_Held(keyState, KEY_F1);
 }
 
-void fd_Update() {
+void fdStandin_Update() {
     bool escape = key_Held(keyState, KEY_ESCAPE);
     bool f1 = key_Held(keyState, KEY_F1);
     if (f1 && !gF1Held) {
@@ -30,4 +30,4 @@ void fd_Update() {
     gDisplay.Clear();
 }
 
-void fd_Shutdown() {}
+void fdStandin_Shutdown() {}

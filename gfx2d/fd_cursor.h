@@ -41,3 +41,7 @@ public:
 };
 
 extern CFDcursor gFdCursor;
+
+// How the count's sounds are played (the kit sits below the sound object);
+// null plays nothing.
+void fdCursor_SetSound(void (*play)(int32_t slot));
