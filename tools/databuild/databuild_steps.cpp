@@ -3,6 +3,7 @@
 // the same archive path.
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_campaign_maps.h"
+#include "tools/databuild/databuild_frontend.h"
 #include "tools/databuild/databuild_media.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
@@ -30,6 +31,7 @@ const DataStep kSteps[] = {
     {"3D models", databuild_Models},
     {"soldier models", databuild_Soldiers},
     {"screen backgrounds", databuild_ScreenBackgrounds},
+    {"front-end pictures and banks", databuild_FrontEnd},
     {"CD tracks and their table", databuild_CdAudio},
     {"movies", databuild_Movies},
 };

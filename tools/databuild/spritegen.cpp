@@ -121,11 +121,12 @@ uint16_t spriteGen_SafeColour(uint16_t pixel) {
     return pixel;
 }
 
-std::vector<SpriteArt> spriteGen_FontBlock() {
+std::vector<SpriteArt> spriteGen_FontBlock(int fonts) {
     std::vector<SpriteArt> frames;
     frames.reserve(kFontBlockFrames);
-    for (int font = 0; font < 16; ++font)
+    for (int font = 0; font < fonts && font < 16; ++font)
         for (int glyph = 1; glyph <= 133; ++glyph) frames.push_back(GlyphFrame(glyph, kStyles[font]));
+    if (fonts < 16) return frames;
     for (int font = 16; font < 20; ++font)
         for (int glyph = 53; glyph <= 62; ++glyph) frames.push_back(GlyphFrame(glyph, kStyles[font]));
     return frames;
@@ -155,7 +156,14 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
         } else if (banks->empty()) {
             return fail("\"" + word + "\" before the first bank");
         } else if (word == "fonts") {
-            std::vector<SpriteArt> block = spriteGen_FontBlock();
+            long fonts = 16;
+            std::string count;
+            if (words >> count) {
+                // A failed read would leave 0, which the range refuses.
+                std::istringstream number(count);
+                if (!(number >> fonts) || fonts < 1 || fonts > 16) return fail("fonts takes a count of 1 to 16");
+            }
+            std::vector<SpriteArt> block = spriteGen_FontBlock(int(fonts));
             frames.back().insert(frames.back().end(), block.begin(), block.end());
         } else if (word == "placeholders") {
             long n = -1;

@@ -12,7 +12,9 @@
 // 133 glyphs each, then the ten digits of fonts 16-19.
 constexpr int kFontBlockFrames = 16 * 133 + 4 * 10;
 
-std::vector<SpriteArt> spriteGen_FontBlock();
+// The font block, or only its first `fonts` fonts (133 glyphs each, no
+// digit fonts) for a bank that holds fewer.
+std::vector<SpriteArt> spriteGen_FontBlock(int fonts = 16);
 
 struct GeneratedBank {
     std::string path;  // archive path
@@ -20,7 +22,7 @@ struct GeneratedBank {
 };
 
 // Reads the manifest's text: "bank PATH" starts a bank, "fonts" adds the
-// font block to it, "placeholders N" N boxes each showing its frame number,
+// font block to it ("fonts N" only fonts 0 to N - 1), "placeholders N" N boxes each showing its frame number,
 // "arrows" the previous and next arrows (hovered, plain, held each),
 // "picture W H" a bordered picture frame, "frames N" states how many frames
 // it has by then (so that numbers other code depends on cannot drift); "#"

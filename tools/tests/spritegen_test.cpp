@@ -61,6 +61,10 @@ TEST(SpriteGen, ManifestErrors) {
         {"bank a.bin\nfonts\nframes 2000\n", "line 3: a.bin has 2168 frames here, not 2000"},
         {"bank a.bin\nframes\n", "not a number"},
         {"bank a.bin\nfonts\nbank b.bin\nfonts\nfonts\n", "b.bin has 4336 frames"},
+        {"bank a.bin\nfonts 0\n", "line 2: fonts takes a count of 1 to 16"},
+        {"bank a.bin\nfonts 17\n", "line 2: fonts takes a count"},
+        {"bank a.bin\nfonts nine\n", "line 2: fonts takes a count"},
+        {"bank a.bin\nfonts 9\nframes 1206\n", "a.bin has 1197 frames here, not 1206"},
     };
     for (const Case& c : cases) {
         std::vector<GeneratedBank> banks;
@@ -85,8 +89,10 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     HeadlessHostScope host;
     CKernel kernel(16u << 20, kKernelAnyBase);
     CKernel* previous = kernel_SetGlobal(&kernel);
-    // The strategic resident bank holds the fonts and frames 2168-2271.
-    const int residentFrames[2] = {2272, kFontBlockFrames};
+    // The strategic resident bank holds the fonts and frames 2168-2271; the
+    // front end's holds fonts 0-8 and nine spare frames, so that its
+    // screens' banks start at frame 1206.
+    const int residentFrames[2] = {2272, 1206};
     for (size_t i = 0; i < 2; ++i) {
         draw2d_LoadSpriteBankBytes(banks[i].path.c_str(), banks[i].bytes.data(), banks[i].bytes.size());
         EXPECT_EQ(gResidentFrames, residentFrames[i]);
