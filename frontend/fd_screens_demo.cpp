@@ -1,0 +1,144 @@
+// fd_screens_demo.cpp -- the demo campaign's two screens: the raid (or
+// the spy mission) on the village, and the skirmish the raid's loot
+// unlocks, each with its texts, its army's panel and the weapon picker.
+#include "frontend/fd_demo.h"
+#include "frontend/fd_machine.h"
+#include "frontend/fd_screens.h"
+#include "frontend/fd_screens_parts.h"
+#include "gfx2d/blit.h"
+#include "gfx2d/fd_text.h"
+#include "gfx2d/font.h"
+#include "strategy/sim/text_db.h"
+
+namespace {
+
+FDpanel gRaidBar, gRaidText, gRaidArmy;
+FDpanel gSkirmishBar, gSkirmishText, gSkirmishArmy;
+
+void RaidBar(surface_type* s);
+void RaidText(surface_type* s);
+void RaidArmy(surface_type* s);
+void SkirmishBar(surface_type* s);
+void SkirmishText(surface_type* s);
+void SkirmishArmy(surface_type* s);
+
+const FDpanelRow kRaid[] = {
+    {&gRaidBar, &fdLayout::kDemoBar, RaidBar},
+    {&gRaidText, &fdLayout::kRaidText, RaidText},
+    {&gRaidArmy, &fdLayout::kArmy, RaidArmy},
+};
+const FDpanelRow kSkirmish[] = {
+    {&gSkirmishBar, &fdLayout::kDemoBar, SkirmishBar},
+    {&gSkirmishText, &fdLayout::kSkirmishText, SkirmishText},
+    {&gSkirmishArmy, &fdLayout::kArmy, SkirmishArmy},
+};
+constexpr int kPanelCount = 3;
+
+constexpr int32_t kPickerBox = 1239;
+constexpr int16_t kHeadingFont = 6, kTextFont = 4;
+
+// The heading and the briefing, then, once a battle has been fought, the
+// result's heading and its text (briefing id + result).
+void Texts(surface_type* s, int32_t briefing, int32_t resultHeading, int32_t result) {
+    draw2d_DrawText(s, 0, 0, textDb_Text(1832), kHeadingFont, 0);
+    fd_PrintWrapped(s, 20, 40, 480, 20, textDb_Text(briefing), kTextFont, 0);
+    if (result == 0) return;
+    draw2d_DrawText(s, 0, 140, textDb_Text(resultHeading), kHeadingFont, 0);
+    fd_PrintWrapped(s, 20, 180, 480, 20, textDb_Text(briefing + result), kTextFont, 0);
+}
+
+// A release over the army's panel opens the picker when the hidden corner
+// has enabled it; the weapon picked goes to every army of that battle.
+void PickWeapon(const FDpanel& panel, const int* armies, int count) {
+    if (!gFdCampaign.pickerEnabled || !fd_MouseOver(panel) || !gFd.leftRelease) return;
+    fd_ButtonSound();
+    const int32_t picked = fd_PickGlobalWeapon(kPickerBox);
+    if (picked < 0) return;
+    for (int i = 0; i < count; ++i) gDemoArmies[armies[i]].SetGlobalWeapon(picked);
+}
+
+void RaidBar(surface_type* s) {
+    const bool unlocked = gFdCampaign.skirmishUnlocked != 0;
+    const bool canRaid = !gFdCampaign.raidLeaderLost;
+    const int32_t onward = fd_FrameWidth(1236);
+    if (unlocked) draw2d_BlitSprite(s, int16_t(766 - onward), 0, 1236);
+    if (!fd_MouseOver(gRaidBar)) return;
+    const int32_t x = gFd.mouseX;
+    const int32_t raidWidth = fd_FrameWidth(1232);
+    if (x < fd_FrameWidth(1230)) {
+        if (fd_Button(s, 1, 0, 1230, 1233)) {
+            gFd.pendingScreen = FD_SCREEN_MAIN_MENU;
+            fd_ButtonSound();
+        }
+    } else if (canRaid && !unlocked && x > 340 && x < 340 + fd_FrameWidth(1231)) {
+        if (fd_Button(s, 341, 0, 1231, 1234)) {
+            fd_ButtonSound();
+            fd_WriteSpySetup();
+        }
+    } else if (canRaid && !unlocked && x > 731 - raidWidth) {
+        if (fd_Button(s, int16_t(729 - raidWidth), 0, 1232, 1235)) {
+            fd_ButtonSound();
+            fd_WriteRaidSetup();
+        }
+    } else if (canRaid && unlocked && x > 731 - raidWidth) {
+        if (fd_Button(s, int16_t(766 - onward), 0, 1237, 1238)) {
+            gFd.pendingScreen = FD_SCREEN_SKIRMISH;
+            fd_ButtonSound();
+        }
+    }
+}
+
+void RaidText(surface_type* s) { Texts(s, 1835, 1833, gFdCampaign.raidResult); }
+
+void RaidArmy(surface_type* s) {
+    const int armies[2] = {2, 0};
+    PickWeapon(gRaidArmy, armies, 2);
+    fd_DrawArmyPanel(&gDemoArmies[0], s, 0, 2);
+}
+
+void SkirmishBar(surface_type* s) {
+    if (!fd_MouseOver(gSkirmishBar)) return;
+    const int32_t x = gFd.mouseX;
+    const int32_t battleWidth = fd_FrameWidth(1231);
+    if (x < fd_FrameWidth(1230)) {
+        if (fd_Button(s, 1, 0, 1230, 1232)) {
+            gFd.pendingScreen = FD_SCREEN_MAIN_MENU;
+            fd_ButtonSound();
+        }
+    } else if (!gFdCampaign.skirmishWon && !gFdCampaign.skirmishLostWithLeader && x > 731 - battleWidth) {
+        if (fd_Button(s, int16_t(729 - battleWidth), 0, 1231, 1233)) {
+            fd_ButtonSound();
+            fd_WriteSkirmishSetup();
+        }
+    }
+}
+
+void SkirmishText(surface_type* s) { Texts(s, 1841, 1834, gFdCampaign.skirmishResult); }
+
+void SkirmishArmy(surface_type* s) {
+    const int armies[3] = {1, 3, 4};
+    PickWeapon(gSkirmishArmy, armies, 3);
+    fd_DrawArmyPanel(&gDemoArmies[1], s, 0, 2);
+}
+
+}  // namespace
+
+void fd_RaidLayout() { fd_LayoutPanels(kRaid, kPanelCount); }
+void fd_RaidDraw() { fd_StandardDraw(kRaid, kPanelCount); }
+void fd_RaidEnter() { fd_EnablePanels(kRaid, kPanelCount); }
+
+// The texts change only with a battle, so only a full redraw draws them.
+int16_t fd_RaidNext() {
+    gRaidBar.dirty = 1;
+    gRaidArmy.dirty = 1;
+    return 0;
+}
+
+void fd_SkirmishLayout() { fd_LayoutPanels(kSkirmish, kPanelCount); }
+void fd_SkirmishDraw() { fd_StandardDraw(kSkirmish, kPanelCount); }
+void fd_SkirmishEnter() { fd_EnablePanels(kSkirmish, kPanelCount); }
+
+int16_t fd_SkirmishNext() {
+    fd_MarkPanels(kSkirmish, kPanelCount);
+    return 0;
+}

@@ -1,0 +1,396 @@
+// The front end's screens: buttons lit, pressed and acting on the frame
+// after the release; the main menu's locked skirmish and hidden corner; the
+// options' sliders and volumes; the key list's pages; the demo screens'
+// bars; the feature's thumbnails; Escape acting on its release only.
+#include <gtest/gtest.h>
+
+#include "frontend/tests/screens_fixture.h"
+#include "gfx2d/colour.h"
+#include "kernel/kernel_states.h"
+#include "strategy/sim/tests/text_fixture.h"
+
+using screens_test::kBackground;
+using screens_test::ScreensTest;
+
+namespace {
+
+// The menu panel's corner and a mouse y on each button.
+constexpr int kMenuX = 78, kMenuY = 153;
+int MenuRow(int panelY) { return kMenuY + panelY; }
+
+}  // namespace
+
+TEST_F(ScreensTest, MenuButtonIsLitThenPressedThenActsOnTheFrameAfterTheRelease) {
+    Enter(FD_SCREEN_MAIN_MENU);
+    gFdCampaign.raidResult = 3;
+    Frame(200, MenuRow(20));
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 7), 1206);
+    Frame(200, MenuRow(20), 5);
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 7), 1212);
+    EXPECT_EQ(gFd.pendingScreen, 0);
+    Frame(200, MenuRow(20), 0, 1);
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 7), 1212);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_RAID);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+    // The raid button starts the campaign again.
+    EXPECT_EQ(gFdCampaign.raidResult, 0);
+    // Off the buttons' panel the restored background shows.
+    Frame(600, 300);
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 7), kBackground);
+}
+
+TEST_F(ScreensTest, MenuButtonsByRowAndTheirActions) {
+    struct Case {
+        int panelY;
+        int drawY;
+        int lit;
+        int pending;
+        int state;
+    } cases[] = {
+        {130, 122, 1208, 0, STATE_INTRO},   {200, 180, 1209, FD_SCREEN_FEATURE, 0},
+        {250, 237, 1210, FD_SCREEN_OPTIONS, 0}, {300, 294, 1211, 0, STATE_QUIT},
+    };
+    for (const Case& c : cases) {
+        Enter(FD_SCREEN_MAIN_MENU);
+        gFd.pendingScreen = 0;
+        gFd.fullRedrawRequest = 0;
+        mKernel.SetState(STATE_FRONTEND);
+        Frame(200, MenuRow(c.panelY));
+        EXPECT_EQ(At(kMenuX + 6, kMenuY + c.drawY), c.lit) << c.panelY;
+        Frame(200, MenuRow(c.panelY), 0, 1);
+        EXPECT_EQ(gFd.pendingScreen, c.pending) << c.panelY;
+        if (c.state) {
+            EXPECT_EQ(mKernel.State(), c.state) << c.panelY;
+        }
+    }
+    // Quit draws nothing on its release; the intro asks for a full redraw.
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 294), kBackground);
+    Enter(FD_SCREEN_MAIN_MENU);
+    Frame(200, MenuRow(130), 0, 1);
+    EXPECT_EQ(gFd.fullRedrawRequest, 1);
+}
+
+TEST_F(ScreensTest, SkirmishButtonIsAbsentUntilARaidUnlocksIt) {
+    Enter(FD_SCREEN_MAIN_MENU);
+    Frame(200, MenuRow(70));
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 64), kBackground);
+    Frame(200, MenuRow(70), 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, 0);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 0);
+    gFdCampaign.skirmishUnlocked = 1;
+    Frame(200, MenuRow(70));
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 64), 1207);
+    Frame(200, MenuRow(70), 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_SKIRMISH);
+}
+
+TEST_F(ScreensTest, TheHiddenCornerEnablesThePicker) {
+    Enter(FD_SCREEN_MAIN_MENU);
+    Frame(600, 570, 0, 1);
+    EXPECT_EQ(gFdCampaign.pickerEnabled, 0);
+    Frame(700, 570);
+    EXPECT_EQ(gFdCampaign.pickerEnabled, 0);
+    Frame(700, 570, 0, 1);
+    EXPECT_EQ(gFdCampaign.pickerEnabled, 1);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+}
+
+TEST_F(ScreensTest, AFinishedCampaignStartsOverOnTheMenusFirstFrame) {
+    gFdCampaign.raidResult = 4;
+    fd_ResetAfterCampaign();
+    EXPECT_EQ(gFdCampaign.raidResult, 4);
+    for (int32_t fd_CampaignFlags::*flag : {&fd_CampaignFlags::raidLeaderLost, &fd_CampaignFlags::skirmishWon,
+                                            &fd_CampaignFlags::skirmishLostWithLeader}) {
+        gFdCampaign = {};
+        gFdCampaign.raidResult = 4;
+        gFdCampaign.*flag = 1;
+        fd_ResetAfterCampaign();
+        EXPECT_EQ(gFdCampaign.raidResult, 0);
+    }
+}
+
+TEST_F(ScreensTest, StandardDrawCopiesTheBackgroundOnlyOnARedraw) {
+    Enter(FD_SCREEN_MAIN_MENU);
+    Fill(Screen(), 0x7777);
+    Frame(600, 300);
+    // No redraw: only the marked menu panel gets its background back.
+    EXPECT_EQ(At(10, 10), 0x7777);
+    EXPECT_EQ(At(kMenuX + 300, kMenuY + 100), kBackground);
+    Fill(Screen(), 0x7777);
+    Frame(600, 300, 0, 0, true);
+    EXPECT_EQ(At(10, 10), kBackground);
+    EXPECT_TRUE(gSurfaceMarks[gFd.screenSurface]);
+}
+
+TEST_F(ScreensTest, EscapeActsOnItsReleaseOnly) {
+    struct Case {
+        int screen;
+        int key;
+        int pending;
+        int sounds;
+    } cases[] = {
+        {FD_SCREEN_MAIN_MENU, KEY_ESCAPE, FD_SCREEN_FEATURE, 0},
+        {FD_SCREEN_KEYS, KEY_ESCAPE, FD_SCREEN_SKIRMISH, 1},
+        {FD_SCREEN_FEATURE, KEY_ESCAPE, FD_SCREEN_SKIRMISH, 0},
+        {FD_SCREEN_FIRST_SHOT, KEY_ESCAPE, FD_SCREEN_FEATURE, 1},
+        {FD_SCREEN_LAST_SHOT, KEY_RETURN, FD_SCREEN_FEATURE, 1},
+    };
+    for (const Case& c : cases) {
+        Enter(c.screen);
+        gFd.pendingScreen = 0;
+        bsnd_ResetRecord();
+        keyState[c.key] = 0x80;
+        for (int i = 0; i < 3; ++i) Frame(600, 20);
+        EXPECT_EQ(gFd.pendingScreen, 0) << c.screen;
+        keyState[c.key] = 0;
+        Frame(600, 20);
+        EXPECT_EQ(gFd.pendingScreen, c.pending) << c.screen;
+        EXPECT_EQ(Plays(FD_SOUND_BUTTON), c.sounds) << c.screen;
+        gFd.pendingScreen = 0;
+        Frame(600, 20);
+        EXPECT_EQ(gFd.pendingScreen, 0) << c.screen << ": once per release";
+    }
+}
+
+// ---- options ----
+
+namespace {
+
+constexpr int kSlidersX = 406, kSlidersY = 191, kLabelsX = 141, kLabelsY = 198;
+
+}  // namespace
+
+TEST_F(ScreensTest, OptionsReadTheVolumesOnTheFirstFrame) {
+    Enter(FD_SCREEN_OPTIONS);
+    gSound.mEffectsAttenuation = 0.25f;
+    gFd.hoverCounter[0] = 7;
+    fd_OptionsFirstFrame();
+    // No CD drive answers: its volume reads 0.9, which is 14.
+    EXPECT_EQ(gFdScreens.slider[0], 14);
+    EXPECT_EQ(gFdScreens.slider[1], 12);
+    EXPECT_EQ(gFd.hoverCounter[0], 0);
+    // Every frame puts the sound slider's volume back.
+    gFdScreens.slider[1] = 4;
+    Frame(20, 20);
+    EXPECT_FLOAT_EQ(gSound.EffectsAttenuation(), 0.75f);
+    EXPECT_FLOAT_EQ(gSound.mVoiceVolume, 0.25f);
+}
+
+TEST_F(ScreensTest, DraggingAKnobHoldsZeroAndSixteenPastTheEnds) {
+    Enter(FD_SCREEN_OPTIONS);
+    gFdScreens.slider[0] = 14;
+    const int y = kSlidersY + 20;
+    // The knob of 14 is centred on 15 x 14 + 14.
+    Frame(kSlidersX + 224, y, 1);
+    EXPECT_EQ(gFdScreens.grabbed, 1);
+    EXPECT_EQ(gFdScreens.slider[0], 14);
+    EXPECT_EQ(At(kSlidersX + 15 * 14 + 4, kSlidersY + 9), 1218);
+    for (int x : {240, 253, 260, 268}) Frame(kSlidersX + x, y, 1);
+    EXPECT_EQ(gFdScreens.slider[0], 16);
+    for (int x : {100, 5, 3, 1}) Frame(kSlidersX + x, y, 1);
+    EXPECT_EQ(gFdScreens.slider[0], 0);
+    EXPECT_EQ(At(kSlidersX + 4, kSlidersY + 9), 1218);
+    // The label shows held while the button is down over its slider.
+    EXPECT_EQ(At(kLabelsX + 1, kLabelsY + 2), 1214);
+    // Letting go lets the knob go.
+    Frame(kSlidersX + 100, y);
+    EXPECT_EQ(gFdScreens.grabbed, 0);
+    EXPECT_EQ(At(kLabelsX + 2, kLabelsY + 2), 1210);
+    // The grab moves only the value, never the other slider.
+    EXPECT_EQ(gFdScreens.slider[1], 0);
+}
+
+TEST_F(ScreensTest, HoldingBesideTheKnobStepsEveryTenthFrame) {
+    Enter(FD_SCREEN_OPTIONS);
+    gFdScreens.slider[1] = 8;
+    const int y = kSlidersY + 70;  // the sound slider
+    for (int i = 0; i < 9; ++i) Frame(kSlidersX + 20, y, 1);
+    EXPECT_EQ(gFdScreens.slider[1], 8);
+    EXPECT_EQ(Plays(FD_SOUND_ARROW), 0);
+    Frame(kSlidersX + 20, y, 1);
+    EXPECT_EQ(gFdScreens.slider[1], 7);
+    EXPECT_EQ(Plays(FD_SOUND_ARROW), 1);
+    EXPECT_EQ(gFdScreens.grabbed, 0);
+    for (int i = 0; i < 10; ++i) Frame(kSlidersX + 250, y, 1);
+    EXPECT_EQ(gFdScreens.slider[1], 8);
+    EXPECT_EQ(Plays(FD_SOUND_ARROW), 2);
+    EXPECT_EQ(At(kLabelsX + 1, kLabelsY + 56), 1215);
+    EXPECT_FLOAT_EQ(gSound.mVoiceVolume, 0.5f);
+    // At 16 a step to the right does nothing.
+    gFdScreens.slider[1] = 16;
+    gFd.hoverCounter[1] = 0;
+    for (int i = 0; i < 20; ++i) Frame(kSlidersX + 5, y, 1);
+    EXPECT_EQ(gFdScreens.slider[1], 14);
+}
+
+TEST_F(ScreensTest, KeysButtonActsOnTheMouseObjectsRelease) {
+    Enter(FD_SCREEN_OPTIONS);
+    Frame(kLabelsX + 50, kLabelsY + 190);
+    EXPECT_EQ(At(kLabelsX + 1, kLabelsY + 177), 1213);
+    // The machine's counters do not act here.
+    Frame(kLabelsX + 50, kLabelsY + 190, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, 0);
+    mouseState.leftChanged = 1;
+    mouseState.leftHeld = 0;
+    Frame(kLabelsX + 50, kLabelsY + 190);
+    EXPECT_EQ(At(kLabelsX + 1, kLabelsY + 177), 1217);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_KEYS);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+    // Back to the main menu.
+    gFd.pendingScreen = 0;
+    mouseState = {};
+    Frame(60, 560, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_MAIN_MENU);
+}
+
+// ---- keys ----
+
+TEST_F(ScreensTest, KeyListPagesToggleAndStay) {
+    std::map<int, std::string> texts;
+    for (int id = 1875; id <= 1926; ++id) texts[id] = "K";
+    textDb_Reset();
+    LoadTextDb(MakeTextDb(texts));
+    Enter(FD_SCREEN_KEYS);
+    Frame(400, 300, 0, 0, true);
+    EXPECT_EQ(At(142, 160), 0x0001);  // the first label, page 0
+    EXPECT_EQ(At(342, 165), 0x0001);  // its key
+    EXPECT_EQ(At(392, 183), kBackground);
+    // The page button, at the bar's right end.
+    Frame(35 + 700, 560);
+    EXPECT_EQ(At(35 + 652, 548), 1208);
+    Frame(35 + 700, 560, 0, 1);
+    EXPECT_EQ(gFdScreens.keysPage, 1);
+    EXPECT_EQ(gFd.fullRedrawRequest, 1);
+    Frame(400, 300, 0, 0, true);
+    EXPECT_EQ(At(142, 160), kBackground);
+    EXPECT_EQ(At(142, 178), 0x0001);
+    EXPECT_EQ(At(392, 183), 0x0001);
+    EXPECT_EQ(At(392, 485), 0x0001);  // the last key of page 1
+    // The page stays when the screen is entered again.
+    Enter(FD_SCREEN_KEYS);
+    EXPECT_EQ(gFdScreens.keysPage, 1);
+    // Back goes to the options.
+    Frame(60, 560, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_OPTIONS);
+    textDb_Reset();
+}
+
+// ---- raid and skirmish ----
+
+namespace {
+
+constexpr int kBarX = 34, kBarY = 546;
+
+}  // namespace
+
+TEST_F(ScreensTest, RaidBarOffersWhatTheCampaignAllows) {
+    // Fresh campaign: back, spy and raid.
+    Enter(FD_SCREEN_RAID);
+    Frame(kBarX + 380, kBarY + 20);
+    EXPECT_EQ(At(kBarX + 341, kBarY), 1231);
+    Frame(kBarX + 700, kBarY + 20);
+    EXPECT_EQ(At(kBarX + 629, kBarY), 1232);
+    Frame(kBarX + 700, kBarY + 20, 0, 1);
+    EXPECT_EQ(mKernel.State(), STATE_BATTLE);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+    // The leader lost: only the back button answers.
+    mKernel.SetState(STATE_FRONTEND);
+    gFdCampaign.raidLeaderLost = 1;
+    for (int x : {380, 700}) {
+        Frame(kBarX + x, kBarY + 20, 0, 1);
+        EXPECT_EQ(mKernel.State(), STATE_FRONTEND) << x;
+    }
+    EXPECT_EQ(At(kBarX + 341, kBarY), kBackground);
+    Frame(kBarX + 30, kBarY + 20, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_MAIN_MENU);
+    // Unlocked: the way on to the skirmish is always shown, lit over it.
+    gFd.pendingScreen = 0;
+    gFdCampaign = {};
+    gFdCampaign.skirmishUnlocked = 1;
+    Frame(400, 100);
+    EXPECT_EQ(At(kBarX + 766 - 137, kBarY), 1236);
+    Frame(kBarX + 380, kBarY + 20, 0, 1);
+    EXPECT_EQ(mKernel.State(), STATE_FRONTEND) << "no spy mission once unlocked";
+    Frame(kBarX + 700, kBarY + 20);
+    EXPECT_EQ(At(kBarX + 766 - 137, kBarY), 1237);
+    Frame(kBarX + 700, kBarY + 20, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_SKIRMISH);
+}
+
+TEST_F(ScreensTest, SkirmishBattleButtonUntilTheSkirmishIsDecided) {
+    Enter(FD_SCREEN_SKIRMISH);
+    Frame(kBarX + 20, kBarY + 20, 3);
+    EXPECT_EQ(At(kBarX + 1, kBarY), 1232);
+    Frame(kBarX + 700, kBarY + 20);
+    EXPECT_EQ(At(kBarX + 629, kBarY), 1231);
+    gFdCampaign.skirmishWon = 1;
+    Frame(kBarX + 700, kBarY + 20, 0, 1);
+    EXPECT_EQ(mKernel.State(), STATE_FRONTEND);
+    EXPECT_EQ(At(kBarX + 629, kBarY), kBackground);
+    gFdCampaign.skirmishWon = 0;
+    Frame(kBarX + 700, kBarY + 20, 0, 1);
+    EXPECT_EQ(mKernel.State(), STATE_BATTLE);
+}
+
+TEST_F(ScreensTest, RaidTextsShowTheResultOnlyAfterABattle) {
+    std::map<int, std::string> texts;
+    for (int id = 1832; id <= 1846; ++id) texts[id] = "T";
+    textDb_Reset();
+    LoadTextDb(MakeTextDb(texts));
+    constexpr int kTextX = 253, kTextY = 235;
+    Enter(FD_SCREEN_RAID);
+    Frame(400, 100, 0, 0, true);
+    EXPECT_EQ(At(kTextX, kTextY), 0x0001);
+    EXPECT_EQ(At(kTextX + 20, kTextY + 40), 0x0001);
+    EXPECT_EQ(At(kTextX, kTextY + 140), kBackground);
+    gFdCampaign.raidResult = 3;
+    // The text panel is drawn on a full redraw only.
+    Frame(400, 100);
+    EXPECT_EQ(At(kTextX, kTextY + 140), kBackground);
+    Frame(400, 100, 0, 0, true);
+    EXPECT_EQ(At(kTextX, kTextY + 140), 0x0001);
+    EXPECT_EQ(At(kTextX + 20, kTextY + 180), 0x0001);
+    textDb_Reset();
+}
+
+// ---- feature and screenshots ----
+
+namespace {
+
+constexpr int kThumbsX = 35, kThumbsY = 174;
+
+}  // namespace
+
+TEST_F(ScreensTest, ThumbnailsLightOutlineAndOpenTheirScreenshot) {
+    Enter(FD_SCREEN_FEATURE);
+    // Thumbnail 8: line 1, column 1, from (110, 90) on its panel.
+    Frame(kThumbsX + 150, kThumbsY + 120);
+    EXPECT_EQ(gFdScreens.featureHover, 8);
+    EXPECT_EQ(At(kThumbsX + 110, kThumbsY + 90), 1218);
+    Frame(kThumbsX + 150, kThumbsY + 120, 2);
+    const uint16_t outline = pix16_PackRgb(0, 28, 5);
+    EXPECT_EQ(At(kThumbsX + 110, kThumbsY + 90), outline);
+    EXPECT_EQ(At(kThumbsX + 111, kThumbsY + 91), 1218);
+    Frame(kThumbsX + 150, kThumbsY + 120, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_FIRST_SHOT + 8);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+    // Between the thumbnails a release does nothing, and nothing is under
+    // the mouse.
+    gFd.pendingScreen = 0;
+    Frame(kThumbsX + 95, kThumbsY + 30, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, 0);
+    EXPECT_EQ(gFdScreens.featureHover, -1);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+}
+
+TEST_F(ScreensTest, ScreenshotReturnsToTheFeatureOnAnyRelease) {
+    Enter(FD_SCREEN_FIRST_SHOT + 3);
+    Fill(Screen(), 0x7777);
+    Frame(400, 300, 0, 0, true);
+    EXPECT_EQ(At(400, 300), kBackground);
+    Frame(400, 300, 4);
+    EXPECT_EQ(gFd.pendingScreen, 0);
+    Frame(400, 300, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_FEATURE);
+    EXPECT_EQ(Plays(FD_SOUND_BUTTON), 1);
+}
