@@ -8,7 +8,7 @@
 
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_state.h"
-#include "frontend/fd_standin.h"
+#include "frontend/fd_state.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
 #include "kernel/dad.h"
@@ -25,7 +25,7 @@
 static KernelProgram ProgramStates() {
     KernelProgram program;
     program.intro = {movie_IntroStartup, movie_IntroUpdate, movie_IntroShutdown};
-    program.frontEnd = {fdStandin_Startup, fdStandin_Update, fdStandin_Shutdown};
+    program.frontEnd = {fd_Startup, fd_Update, fd_Shutdown};
     program.strategic = {rm_Startup, rm_Update, rm_Shutdown};
     program.battle = {battle_Startup, battle_FrameStep, battle_Shutdown};
     program.netBattle = {battle_NetStartup, battle_NetFrameStep, battle_NetShutdown};

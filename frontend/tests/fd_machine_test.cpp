@@ -274,3 +274,19 @@ TEST_F(FdMachine, TheStartupRunsEveryStepAndTheShutdownGivesItAllBack) {
     EXPECT_EQ(gBsndRecord.shutdowns, 1);
     EXPECT_EQ(gBsndRecord.loaded[FD_SOUND_BUTTON], 0);
 }
+
+TEST_F(FdMachine, TheDemoCampaignsStandInStartsTheDefaultBattleAndReadsEveryResultAsARaid) {
+    gFdCampaign = {1, 1, 1, 1, 3, 2, 1};
+    fd_InitDemoArmies();
+    EXPECT_EQ(gFdCampaign.skirmishUnlocked, 0);
+    EXPECT_EQ(gFdCampaign.pickerEnabled, 0);
+    EXPECT_EQ(fd_PickGlobalWeapon(1239), -1);
+    EXPECT_EQ(fd_ReadResults(), 0);
+    for (void (*writer)() : {fd_WriteRaidSetup, fd_WriteSpySetup, fd_WriteSkirmishSetup}) {
+        mKernel.SetState(STATE_FRONTEND);
+        gFd.fullRedrawRequest = 0;
+        writer();
+        EXPECT_EQ(mKernel.State(), STATE_BATTLE);
+        EXPECT_EQ(gFd.fullRedrawRequest, 1);
+    }
+}

@@ -55,8 +55,11 @@ TEST(Program, EscapeWithBackspaceQuits) {
     TempDataDir dir;
     EXPECT_EQ(RunWithScript([] {
                   hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
-                  hostHeadless_At(6, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
-                  hostHeadless_At(7, {HEADLESS_KEY_DOWN, KEY_BACK});
+                  // Both held in the front end, which acts on neither; the
+                  // kernel quits at the end of the state that F1 ends.
+                  hostHeadless_At(6, {HEADLESS_KEY_DOWN, KEY_BACK});
+                  hostHeadless_At(7, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
+                  hostHeadless_At(8, {HEADLESS_KEY_DOWN, KEY_F1});
               }),
               0);
 }
@@ -67,12 +70,16 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
     EXPECT_EQ(RunWithScript([] {
                   hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
                   hostHeadless_KeyTap(5, KEY_F1);      // front end: a new campaign
-                  hostHeadless_KeyTap(8, KEY_F2);      // strategic game: the shell's battle key
-                  hostHeadless_KeyTap(11, KEY_ESCAPE); // battle: back to the strategic game
-                  hostHeadless_KeyTap(14, KEY_B);      // strategic game: the shared battle key
-                  hostHeadless_KeyTap(17, KEY_ESCAPE); // battle: back again
-                  hostHeadless_KeyTap(20, KEY_ESCAPE); // strategic game: the front end
-                  hostHeadless_KeyTap(23, KEY_ESCAPE); // front end: quit
+                  hostHeadless_KeyTap(7, KEY_ESCAPE);  // the new campaign's movie: skipped
+                  hostHeadless_KeyTap(10, KEY_F2);     // strategic game: the shell's battle key
+                  hostHeadless_KeyTap(13, KEY_ESCAPE); // battle: back to the strategic game
+                  hostHeadless_KeyTap(16, KEY_B);      // strategic game: the shared battle key
+                  hostHeadless_KeyTap(19, KEY_ESCAPE); // battle: back again
+                  hostHeadless_KeyTap(22, KEY_ESCAPE); // strategic game: the front end
+                  // Front end: the main menu's quit button, acting on its release.
+                  hostHeadless_At(25, {HEADLESS_MOUSE_MOVE, 200, 455});
+                  hostHeadless_At(26, {HEADLESS_BUTTON_DOWN, 0});
+                  hostHeadless_At(27, {HEADLESS_BUTTON_UP, 0});
               }),
               0);
     std::vector<std::string> trace = dir.TraceLines();
