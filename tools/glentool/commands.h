@@ -6,6 +6,9 @@ int glentool_Aimap(int argc, char** argv);
 int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
+int glentool_Fd(int argc, char** argv);
+// fd shot: one front-end screen as a PNG.
+int glentool_FdShot(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);
 int glentool_Gfx(int argc, char** argv);
 int glentool_Gl(int argc, char** argv);

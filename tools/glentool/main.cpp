@@ -30,6 +30,8 @@ const Command kCommands[] = {
                           "  glentool dad cat ARCHIVE PATH\n"
                           "                         write one file of an archive to standard output"},
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
+    {"fd", glentool_Fd, "fd shot SCREEN [--mouse X Y] [--held] [-v5] OUT.png\n"
+                        "                         a front-end screen (1-20) after two frames, the mouse placed"},
     {"gamefile", glentool_Gamefile, "gamefile dump [--fields] FILE\n"
                                     "                         print a game file's blocks\n"
                                     "  glentool gamefile make LISTING FILE\n"

@@ -1,0 +1,80 @@
+// "glentool fd shot" over the built data: every front-end screen in both
+// pixel forms, the mouse and button options, and the words it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testsupport/test_env.h"
+#include "tools/databuild/databuild.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class FdShot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gDir = new TempDataDir();
+        std::string error;
+        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
+        EXPECT_TRUE(gBuilt) << error;
+    }
+    static void TearDownTestSuite() {
+        delete gDir;
+        gDir = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(gBuilt); }
+
+    // Width and height from a PNG's header.
+    static std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes) {
+        if (bytes.size() < 24) return {0, 0};
+        auto be = [&](size_t at) {
+            return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+                   uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+        };
+        return {be(16), be(20)};
+    }
+
+    static TempDataDir* gDir;
+    static bool gBuilt;
+};
+
+TempDataDir* FdShot::gDir = nullptr;
+bool FdShot::gBuilt = false;
+
+TEST_F(FdShot, DrawsEveryScreenInBothForms) {
+    std::string out;
+    for (int s = 1; s <= 20; ++s) {
+        for (const char* extra : {"", " -v5"}) {
+            SCOPED_TRACE(std::to_string(s) + extra);
+            std::string png = gDir->Path() + "/fd" + std::to_string(s) + ".png";
+            ASSERT_EQ(RunTool("fd shot " + std::to_string(s) + extra + " " + png, &out), 0) << out;
+            EXPECT_NE(out.find(extra[0] ? "555" : "565"), std::string::npos) << out;
+            EXPECT_EQ(PngSize(Slurp(png)), std::make_pair(800u, 600u));
+        }
+    }
+}
+
+TEST_F(FdShot, TheMouseAndTheHeldButtonChangeThePicture) {
+    std::string out;
+    const std::string plain = gDir->Path() + "/plain.png", lit = gDir->Path() + "/lit.png",
+                      held = gDir->Path() + "/held.png";
+    // Over the main menu's options button.
+    ASSERT_EQ(RunTool("fd shot mainmenu " + plain, &out), 0) << out;
+    ASSERT_EQ(RunTool("fd shot mainmenu --mouse 200 400 " + lit, &out), 0) << out;
+    ASSERT_EQ(RunTool("fd shot 1 --mouse 200 400 --held " + held, &out), 0) << out;
+    EXPECT_NE(out.find("mouse 200 400 held"), std::string::npos) << out;
+    EXPECT_NE(Slurp(plain), Slurp(lit));
+    EXPECT_NE(Slurp(lit), Slurp(held));
+    ASSERT_EQ(RunTool("fd shot shot14 " + plain, &out), 0) << out;
+    EXPECT_NE(out.find("screen 20"), std::string::npos) << out;
+}
+
+TEST_F(FdShot, RefusesWhatItCannotDraw) {
+    std::string out;
+    for (const char* bad : {"0 x.png", "21 x.png", "shot15 x.png", "menu x.png", "1", "1 --mouse 5 x.png",
+                            "1 --mouse 5 y x.png", "1 --bogus x.png", "1 a.png b.png"})
+        EXPECT_EQ(RunTool(std::string("fd shot ") + bad, &out), 2) << bad;
+    EXPECT_EQ(RunTool("fd", &out), 2);
+}
+
+}  // namespace
