@@ -7,6 +7,8 @@
 #include "frontend/tests/screens_fixture.h"
 #include "gfx2d/colour.h"
 #include "kernel/kernel_states.h"
+#include "platform/cdmusic/cd_drive.h"
+#include "platform/cdmusic/cd_music.h"
 #include "strategy/sim/tests/text_fixture.h"
 
 using screens_test::kBackground;
@@ -174,6 +176,46 @@ TEST_F(ScreensTest, OptionsReadTheVolumesOnTheFirstFrame) {
     Frame(20, 20);
     EXPECT_FLOAT_EQ(gSound.EffectsAttenuation(), 0.75f);
     EXPECT_FLOAT_EQ(gSound.mVoiceVolume, 0.25f);
+}
+
+namespace {
+
+// A drive that keeps its volume (0-127), for the CD music slider.
+int gDriveVolume = 0;
+class VolumeDrive : public TCdDrive {
+public:
+    int Status() override { return CD_STOPPED; }
+    int Tracks() override { return 14; }
+    void TrackInfo(int track, uint32_t* start, uint32_t* end) override {
+        *start = uint32_t(1000 * (track - 1));
+        *end = *start + 1000;
+    }
+    uint32_t Id() override { return 7; }
+    int Volume() override { return gDriveVolume; }
+    void SetVolume(int volume) override { gDriveVolume = volume; }
+    void Play(uint32_t, uint32_t) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Stop() override {}
+};
+TCdDrive* OpenVolumeDrive(int drive) { return drive == 0 ? new VolumeDrive : nullptr; }
+
+}  // namespace
+
+TEST_F(ScreensTest, TheCdSliderReadsAndSetsTheDrivesVolume) {
+    mDir.WriteFile("snd\\data\\redbook.txt", "7 1 2 3 4 5 6 7 8 9 10 11 12 13\n");
+    cdDrive_SetOpener(OpenVolumeDrive);
+    gDriveVolume = 64;
+    gSndcd.Open();
+    ASSERT_TRUE(gSndcd.HasDrive());
+    Enter(FD_SCREEN_OPTIONS);
+    fd_OptionsFirstFrame();
+    EXPECT_EQ(gFdScreens.slider[0], 8);  // 64 / 127 of 16
+    gFdScreens.slider[0] = 12;
+    Frame(20, 20);
+    EXPECT_EQ(gDriveVolume, 95);  // 0.75 of 127
+    gSndcd.Shutdown();
+    cdDrive_SetOpener(nullptr);
 }
 
 TEST_F(ScreensTest, DraggingAKnobHoldsZeroAndSixteenPastTheEnds) {

@@ -19,7 +19,7 @@ constexpr int kW = 800, kH = 600;
 const char* const kScreenFiles[6] = {"mainmenu", "options", "keys", "raid", "skirmish", "feature"};
 const char* const kTitles[6] = {"GLENMORVEN", "Options", "Keys", "The raid", "The skirmish", "Feature"};
 
-const std::vector<FdBankSpec> kBanks = {
+const std::vector<FdBankFile> kBanks = {
     {"main.bin", 12},    {"back.bin", 4},     {"optionz.bin", 9}, {"armybits.bin", 22},
     {"raid.bin", 11},    {"errorbox.bin", 1}, {"skirm.bin", 12},  {"feature.bin", 14},
 };
@@ -135,9 +135,9 @@ std::vector<uint16_t> databuild_FrontEndBackground(int screen) {
     return fdPaint_To555(Screen(screen));
 }
 
-const std::vector<FdBankSpec>& databuild_FrontEndBanks() { return kBanks; }
+const std::vector<FdBankFile>& databuild_FrontEndBanks() { return kBanks; }
 
-std::string databuild_FrontEndBankPath(const FdBankSpec& bank) {
+std::string databuild_FrontEndBankPath(const FdBankFile& bank) {
     return std::string("fenwy\\data\\sprites\\demoset\\") + bank.name;
 }
 
@@ -148,7 +148,7 @@ bool databuild_FrontEnd(DataBuild& build, std::string* error) {
         // A hand-made picture from data/dad stays.
         build.AddToArchive(databuild_FrontEndBackgroundPath(screen).c_str(), std::string(file.begin(), file.end()));
     }
-    for (const FdBankSpec& bank : kBanks) {
+    for (const FdBankFile& bank : kBanks) {
         std::vector<SpriteArt> frames = fdArt_Bank(bank.name);
         // The screens number their frames from these counts.
         if (int(frames.size()) != bank.frames) {

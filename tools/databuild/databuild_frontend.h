@@ -16,12 +16,12 @@ std::string databuild_FrontEndBackgroundPath(int screen);
 // Screen 1-20's background, 555 pixels, top row first.
 std::vector<uint16_t> databuild_FrontEndBackground(int screen);
 
-struct FdBankSpec {
+struct FdBankFile {
     const char* name;  // file name below "fenwy\data\sprites\demoset\"
     int frames;        // the count the screens rely on
 };
 // The banks in the order they are written.
-const std::vector<FdBankSpec>& databuild_FrontEndBanks();
-std::string databuild_FrontEndBankPath(const FdBankSpec& bank);
+const std::vector<FdBankFile>& databuild_FrontEndBanks();
+std::string databuild_FrontEndBankPath(const FdBankFile& bank);
 
 bool databuild_FrontEnd(DataBuild& build, std::string* error);

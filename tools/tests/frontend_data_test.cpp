@@ -84,7 +84,7 @@ TEST(FrontEndData, BanksHaveTheirCountsAndAppendFrom1206) {
         {{"armybits.bin", "skirm.bin"}, 1240},
         {{"back.bin", "feature.bin"}, 1224},
     };
-    const std::vector<FdBankSpec>& specs = databuild_FrontEndBanks();
+    const std::vector<FdBankFile>& specs = databuild_FrontEndBanks();
     ASSERT_EQ(specs.size(), 8u);
     for (const Screen& s : screens) {
         for (size_t i = 0; i < s.banks.size(); ++i) {
@@ -103,7 +103,7 @@ TEST(FrontEndData, BanksHaveTheirCountsAndAppendFrom1206) {
             EXPECT_EQ(draw2d_Frame(1239)->height, 200) << s.banks[1];
         }
     }
-    for (const FdBankSpec& b : specs) EXPECT_EQ(int(fdArt_Bank(b.name).size()), b.frames) << b.name;
+    for (const FdBankFile& b : specs) EXPECT_EQ(int(fdArt_Bank(b.name).size()), b.frames) << b.name;
     draw2d_FreeSpriteBanks();
     kernel_SetGlobal(previous);
 }
