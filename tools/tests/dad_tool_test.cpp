@@ -127,12 +127,20 @@ std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
     for (int n = 0; n < 496; ++n) lines.push_back("land\\land" + std::to_string(n) + ".3df\t2435");
     for (const char* name : kScreenNames)
         lines.push_back(std::string("hollo\\data\\graphics\\screens\\") + name + ".tga\t960018");
+    // The front end's twenty backgrounds follow.
+    for (const char* name : {"mainmenu", "options", "keys", "raid", "skirmish", "feature"})
+        lines.push_back(std::string("fenwy\\data\\screens\\demoset\\") + name + ".tga\t960018");
+    for (int n = 1; n <= 14; ++n)
+        lines.push_back(std::string("fenwy\\data\\screens\\demoset\\sshot\\") + (n < 10 ? "0" : "") +
+                        std::to_string(n) + ".tga\t960018");
     return lines;
 }
 
-// An archive listing without the generated 3D models.
+// An archive listing without the generated 3D models and front-end banks.
 std::vector<std::string> WithoutModels(std::vector<std::string> lines) {
-    std::erase_if(lines, [](const std::string& line) { return line.rfind("objects\\", 0) == 0; });
+    std::erase_if(lines, [](const std::string& line) {
+        return line.rfind("objects\\", 0) == 0 || line.rfind("fenwy\\data\\sprites\\demoset\\", 0) == 0;
+    });
     return lines;
 }
 
