@@ -1,7 +1,7 @@
 // The front end: an idle main-menu frame, a frame that redraws the whole
 // screen and the five-step fade after a switch, beside memcpy of the
 // 960,000-byte screen; and a 1,000-character paragraph word-wrapped beside
-// the same characters drawn as one line (bench/ratios.txt holds the bounds).
+// the same characters drawn line by line (bench/ratios.txt holds the bounds).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -163,7 +163,18 @@ void BM_FdDrawText1000(benchmark::State& state) {
     gDisplay.LockBack();
     surface_type* s = &gSurfaces[gFd.screenSurface];
     const std::string text = Paragraph();
-    for (auto _ : state) benchmark::DoNotOptimize(draw2d_DrawText(s, 20, 20, text.c_str(), 4, 0));
+    // The same characters in lines of 50, all on the screen as the wrapped
+    // paragraph is: one line of 1,000 would run off the edge, where the
+    // blits cost nothing.
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size(); at += 50) lines.push_back(text.substr(at, 50));
+    for (auto _ : state) {
+        int16_t y = 20;
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(draw2d_DrawText(s, 20, y, line.c_str(), 4, 0));
+            y = int16_t(y + 20);
+        }
+    }
     gDisplay.Unlock();
     state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
