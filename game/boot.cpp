@@ -5,6 +5,7 @@
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_mneme.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
 #include "ai/runtime/script_keyword.h"
@@ -29,6 +30,7 @@ void boot_RegisterAll() {
     aiObject_Register();  // also builds the AI sine table
     ai_RegisterClasses();
     aiMap_Register();  // "Map_Tracing" and CAIArtefact
+    aiMneme_Register();  // the perception memory's four classes and trace switches
     aiPlanner_RegisterClasses();
     aiScript_RegisterKeywords();
     aiData_Register();

@@ -9,6 +9,7 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_message.h"
+#include "ai/runtime/ai_mneme_ptr.h"
 #include "kernel/numeric.h"
 
 CAIActor::CAIActor() { ai_AddActor(this); }
@@ -232,7 +233,7 @@ struct PerceptionPass {
         p.enemyCount += 1;
         p.enemyStrength += rating;
         if (!actor) return;
-        if (actor->seenFlag) *actor->seenFlag = 1;
+        if (actor->trackedGroup) actor->trackedGroup->seenFlag = 1;
         // An idle enemy is woken to see its perceiver in turn.
         if (!(actor->actorFlags & ACTOR_SEES_ENEMY) && actor->dueTick == 0)
             CAIActor::ScheduleAt(actor, ai_kernel.tick + 1);

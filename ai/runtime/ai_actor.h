@@ -11,6 +11,7 @@
 #include "ai/runtime/ai_artefact.h"
 
 class CAIAgent;
+class CAIMnemePtr;
 struct ai_message;
 struct aiMap_PathRequest;
 struct FloorTile;
@@ -54,6 +55,10 @@ public:
     virtual int32_t GetGroupSize() const { return 1; }
     virtual int SeesPoint(const float* /*point*/, float /*factor*/) const { return 0; }
     virtual int InContact(const CAIArtefact* /*other*/) const { return 0; }
+    // A human's attack and defence values, which the tracked groups total;
+    // the base has none.
+    virtual float GetAttack() const { return 0.0f; }
+    virtual float GetDefence() const { return 0.0f; }
     // The map path module hands a requested route here: the points from the
     // goal (index 0) to the start, or none and -1 when there is no route.
     virtual void SetPath(float* points, int32_t count);
@@ -92,7 +97,9 @@ public:
     uint32_t derivedWord2 = 0;
     ai_message* queueHead = nullptr;
     ai_message* queueTail = nullptr;
-    uint8_t* seenFlag = nullptr;
+    // The tracked group that holds the actor; perceived as an enemy, it
+    // raises the group's seen flag.
+    CAIMnemePtr* trackedGroup = nullptr;
     float actionStepRatio = 0.0f;
     aiMap_PathRequest* pathRequest = nullptr;
     float* pointPath = nullptr;  // (x, y) pairs; index 0 the destination

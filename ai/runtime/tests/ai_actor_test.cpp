@@ -7,6 +7,7 @@
 
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_message.h"
+#include "ai/runtime/ai_mneme_ptr.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/tests/ai_map_fixture.h"
 #include "ai/runtime/tests/ai_order_fixture.h"
@@ -153,12 +154,12 @@ TEST_F(AIActorTest, ASeenIdleEnemyIsWokenAndSeenFlagsAndMessagesFollowTheView) {
     CLoggingSoldier* alert = At(1, 10.5f, 12.5f);
     alert->actorFlags |= ACTOR_SEES_ENEMY;
     alert->rating = 2.5f;
-    uint8_t seen = 0;
-    idle->seenFlag = &seen;
+    auto* group = new CAIMnemePtr();
+    idle->trackedGroup = group;
     CAIActor::Perceive(me, 4.1f);
     EXPECT_EQ(ai_kernel.perception.enemyCount, 2);
     EXPECT_FLOAT_EQ(ai_kernel.perception.enemyStrength, 3.5f);
-    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(group->seenFlag, 1);
     EXPECT_EQ(idle->dueTick, 1u);
     EXPECT_EQ(alert->dueTick, 0u);
     EXPECT_NE(me->actorFlags & ACTOR_SEES_ENEMY, 0u);
@@ -203,14 +204,14 @@ TEST_F(AIActorTest, APastoralDramaReportsNoEnemiesAndPostsNothing) {
 TEST_F(AIActorTest, ThreeHundredHumansInOneCellKeepTheNearestRowsAndCountEveryOne) {
     ai_Tick();
     CLoggingSoldier* me = At(0, 10.5f, 10.5f);
-    static uint8_t seen[300];
+    std::vector<CAIMnemePtr*> seen;
     std::vector<CLoggingSoldier*> enemies;
     for (int i = 0; i < 300; ++i) {
         // Spread over the cell, each at its own distance.
         const float f = float(i) / 300.0f;
         CLoggingSoldier* e = At(1, 10.0f + 0.9f * f + 0.05f, 10.05f + 0.3f * f);
-        seen[i] = 0;
-        e->seenFlag = &seen[i];
+        seen.push_back(new CAIMnemePtr());
+        e->trackedGroup = seen.back();
         enemies.push_back(e);
     }
     CAIActor::Perceive(me, 4.1f);
@@ -219,7 +220,7 @@ TEST_F(AIActorTest, ThreeHundredHumansInOneCellKeepTheNearestRowsAndCountEveryOn
     EXPECT_EQ(p.enemyCount, 300);
     EXPECT_FLOAT_EQ(p.enemyStrength, 300.0f);
     for (int i = 0; i < 300; ++i) {
-        EXPECT_EQ(seen[i], 1);
+        EXPECT_EQ(seen[size_t(i)]->seenFlag, 1);
         EXPECT_EQ(enemies[size_t(i)]->dueTick, 1u);
     }
     std::vector<float> all;
