@@ -137,11 +137,14 @@ struct MnemeWorld : AIWorldScope {
     // One set pass from wherever the set stands to its next restart state,
     // the set checked after every step; answers the number of calls.
     int Pass(CAIMnemeSet* set) {
+        std::vector<CUnitSoldier*> own;
+        for (CUnitSoldier* s : soldiers)
+            if (set->setPlayer == -1 || s->owner == set->setPlayer) own.push_back(s);
         int calls = 0;
         do {
             set->Update();
             calls += 1;
-            EXPECT_TRUE(SetIsConsistent(set, soldiers)) << "after call " << calls << " in state " << set->setState;
+            EXPECT_TRUE(SetIsConsistent(set, own)) << "after call " << calls << " in state " << set->setState;
         } while (set->setState != MNEMESET_RESTART && calls < 100000);
         return calls;
     }
