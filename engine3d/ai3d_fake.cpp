@@ -3,6 +3,8 @@
 #include <deque>
 
 #include "engine3d/ai3d_fake.h"
+
+#include <algorithm>
 #include "engine3d/ai3d_services.h"
 
 static std::vector<Ai3dCall> sCalls;
@@ -13,6 +15,11 @@ static float sOriginX = -4000.0f;
 static float sOriginZ = -4000.0f;
 static float sRect[4] = {-400.0f, -400.0f, 400.0f, 400.0f};
 static uint32_t sAnimationTicks = 1;
+struct NamedObject {
+    std::string name;
+    Ai3dFakeObject object;
+};
+static std::vector<NamedObject> sObjects;
 
 static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
                    int32_t i3 = 0, float f0 = 0, float f1 = 0, float f2 = 0, float f3 = 0) {
@@ -41,6 +48,27 @@ void ai3DFake_Reset() {
     sAnimationTicks = 1;
     ai3D_SetGround(nullptr);
     ai3D_SetCellGrid(nullptr);
+    sObjects.clear();
+}
+
+static int FindObject(const char* name) {
+    for (size_t i = 0; i < sObjects.size(); ++i)
+        if (sObjects[i].name == name) return int(i);
+    return -1;
+}
+
+int ai3DFake_InjectObject(const char* name, const Ai3dFakeObject& object) {
+    int n = FindObject(name);
+    if (n < 0) {
+        n = int(sObjects.size());
+        sObjects.push_back({name, {}});
+    }
+    sObjects[size_t(n)].object = object;
+    return n;
+}
+
+static const Ai3dFakeObject* ObjectOf(int object) {
+    return object >= 0 && size_t(object) < sObjects.size() ? &sObjects[size_t(object)].object : nullptr;
 }
 
 void ai3DFake_SetAnimationTicks(uint32_t ticks) { sAnimationTicks = ticks; }
@@ -120,20 +148,35 @@ void ai3D_UpdateFireLights() { Record("ai3D_UpdateFireLights"); }
 
 int objDb_LoadObject(int type, const char* name, int variant) {
     Record(std::string("objDb_LoadObject ").append(name).c_str(), type, variant);
-    return -1;
+    const int n = FindObject(name);
+    return n >= 0 ? n : ai3DFake_InjectObject(name, Ai3dFakeObject{});
 }
-int ai3D_GetObjectExternalNodes(int object, float* /*buffer*/) {
+// Like the bridge, the fake writes no more than the work areas hold (4096
+// footprint points, 2048 floor points) and answers the full count, so that
+// the caller can refuse an object with more.
+int ai3D_GetObjectExternalNodes(int object, float* buffer) {
     Record("ai3D_GetObjectExternalNodes", object);
-    return 0;
+    const Ai3dFakeObject* o = ObjectOf(object);
+    if (!o) return 0;
+    const size_t floats = std::min(o->external.size() & ~size_t(1), size_t(2 * 4096));
+    std::copy(o->external.begin(), o->external.begin() + long(floats), buffer);
+    return int(o->external.size() / 2);
 }
-int ai3D_GetObjectInternalNodes(int object, float* /*buffer*/) {
+int ai3D_GetObjectInternalNodes(int object, float* buffer) {
     Record("ai3D_GetObjectInternalNodes", object);
-    return 0;
+    const Ai3dFakeObject* o = ObjectOf(object);
+    if (!o) return 0;
+    const size_t floats = std::min(o->internal.size() / 3 * 3, size_t(3 * 2048));
+    std::copy(o->internal.begin(), o->internal.begin() + long(floats), buffer);
+    return int(o->internal.size() / 3);
 }
 void ai3D_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
                           float* maxY, float* minHeight, float* maxHeight) {
     Record("ai3D_GetObjectBounds", object, 0, 0, 0, heightCut);
-    *minX = *maxX = *minY = *maxY = *minHeight = *maxHeight = 0.0f;
+    static const float kNone[6] = {};
+    const Ai3dFakeObject* o = ObjectOf(object);
+    const float* b = !o ? kNone : heightCut < 0.0f ? o->fullBounds : o->groundBounds;
+    *minX = b[0], *maxX = b[1], *minY = b[2], *maxY = b[3], *minHeight = b[4], *maxHeight = b[5];
 }
 void ai3D_ScaleObject(int object, float width, float depth) {
     Record("ai3D_ScaleObject", object, 0, 0, 0, width, depth);

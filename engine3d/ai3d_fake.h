@@ -35,3 +35,18 @@ void ai3DFake_SetAnimationTicks(uint32_t ticks);
 // Records a call (the cell calls record themselves here while no grid has
 // been handed over).
 void ai3DFake_Record(const char* name, int32_t i0, int32_t i1, float f0, float f1);
+
+// ---- 3D objects for the AI models' regeneration ---------------------------
+// What the fake answers for an object: its footprint points (x, y) and its
+// floor quadrilaterals (four corners of x, y, z in 3D order each), in AI
+// units, and its bounds (min x, max x, min y, max y, min height, max
+// height) below the ground cut and whole.
+struct Ai3dFakeObject {
+    std::vector<float> external;
+    std::vector<float> internal;
+    float groundBounds[6];
+    float fullBounds[6];
+};
+// objDb_LoadObject answers the object's number for this name from now on
+// (names not injected get numbers of their own and no nodes).  Returns it.
+int ai3DFake_InjectObject(const char* name, const Ai3dFakeObject& object);

@@ -9,6 +9,7 @@
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
 #include "ai/runtime/script_keyword.h"
+#include "ai/world/ai_model.h"
 #include "battle/equipment_codes.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
@@ -35,6 +36,7 @@ void boot_RegisterAll() {
     aiScript_RegisterKeywords();
     aiData_Register();
     aiSetup_RegisterClassIdKeyword();
+    aiModel_RegisterClasses();  // "Model_Tracing" ... "Building_SlopeClamp", CAIModel, CAIBuilding
     loc_RegisterClasses();
     loc_RegisterPointers();
     stratText_Register();

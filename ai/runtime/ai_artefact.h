@@ -59,8 +59,14 @@ public:
     virtual void SetPositionXY(int32_t angle, float px, float py);
     // 1 while alive, 0 once dead.
     virtual int Damage(float hit);
-    virtual int AvoidClockwise(const float* /*from*/, const float* /*to*/) { return 0; }
-    virtual int AvoidAnticlockwise(const float* /*from*/, const float* /*to*/) { return 0; }
+    // Deflects a step from `from` towards `to` round the object: `to` and the
+    // step length are rewritten when it answers 1 (models only).
+    virtual int AvoidClockwise(const float* /*from*/, float* /*to*/, float* /*step*/, float /*margin*/) {
+        return 0;
+    }
+    virtual int AvoidAnticlockwise(const float* /*from*/, float* /*to*/, float* /*step*/, float /*margin*/) {
+        return 0;
+    }
     // Inclusive: (point - position)^2 <= (radius + margin)^2.
     virtual int InRange(const float* point, float margin) const;
 
@@ -134,6 +140,17 @@ struct FloorTile {
     FloorTile* predecessor;
 };
 
+// ---- One vertex of a model's outline (32 bytes, in memory as in the file) ----
+// The vertices run clockwise seen from above: a point P lies on the inner
+// side of the edge to the next vertex when dx P.y - dy P.x <= lineValue.
+struct OutlineVertex {
+    float x, y;
+    float dx, dy;            // unit direction to the next vertex
+    float lineValue;         // dx y - dy x
+    float outwardX, outwardY;  // (x, y) / distance
+    float distance;          // from the model's origin
+};
+
 // ---- What the map asks of models until the model module installs its calls --
 struct AIModelCalls {
     int (*Inside)(const CAIArtefact* model, float px, float py, float margin);
@@ -146,9 +163,27 @@ struct AIModelCalls {
     int (*FloorTileCount)(const CAIArtefact* model);
     // The occupant after `occupant` in the model's list, or null.
     CAIArtefact* (*NextOccupant)(const CAIArtefact* model, const CAIArtefact* occupant);
+    // 1 when the outline, pushed out by the margin, lies on both sides of the
+    // segment ahead of `from`.
+    int (*CrossesSegment)(const CAIArtefact* model, const float* from, const float* to, float length, float margin);
+    // A path over linked floor tiles from `from` to `to` (from first), or a
+    // count of 0 and null; the array is on the AI heap.
+    void (*FindFloorPath)(FloorTile* from, FloorTile* to, FloorTile*** path, int32_t* count);
+    // A path from a tile to the door tile nearest the point (or the nearest
+    // by path without one), the door tile first.
+    void (*FindFloorPathToPoint)(CAIArtefact* model, FloorTile* from, const float* point, FloorTile*** path,
+                                 int32_t* count);
+    void (*Mount)(CAIArtefact* model, CAIArtefact* occupant, FloorTile* tile);
+    void (*UnMount)(CAIArtefact* model, CAIArtefact* occupant);
+    int (*DoorCount)(const CAIArtefact* model);
+    // Door tile k is the model's floor tile k; its world door point and
+    // outward direction.
+    FloorTile* (*DoorTile)(const CAIArtefact* model, int door);
+    void (*DoorPoint)(const CAIArtefact* model, int door, float* point, float* direction);
 };
 // The installed calls; null puts the stand-in back (a model is its circle,
-// has no occupants, style 0, geometry 0, no larger radius than 0).
+// has no occupants, style 0, geometry 0, no larger radius than 0, no doors,
+// no floor paths, crosses nothing, mounts nobody).
 void aiModel_InstallCalls(const AIModelCalls* calls);
 const AIModelCalls& aiModel_Calls();
 

@@ -26,10 +26,29 @@ float RadiusZero() { return 0.0f; }
 // Hand-made floors have no tile count to ask: a generous bound.
 int TilesUnknown(const CAIArtefact*) { return 1024; }
 CAIArtefact* NextNone(const CAIArtefact*, const CAIArtefact*) { return nullptr; }
+int CrossesNothing(const CAIArtefact*, const float*, const float*, float, float) { return 0; }
+void NoFloorPath(FloorTile*, FloorTile*, FloorTile*** path, int32_t* count) {
+    *path = nullptr;
+    *count = 0;
+}
+void NoPathToPoint(CAIArtefact*, FloorTile*, const float*, FloorTile*** path, int32_t* count) {
+    *path = nullptr;
+    *count = 0;
+}
+void MountNobody(CAIArtefact*, CAIArtefact*, FloorTile*) {}
+void UnMountNobody(CAIArtefact*, CAIArtefact*) {}
+int NoDoors(const CAIArtefact*) { return 0; }
+FloorTile* NoDoorTile(const CAIArtefact*, int) { return nullptr; }
+void NoDoorPoint(const CAIArtefact* model, int, float* point, float* direction) {
+    point[0] = model->x;
+    point[1] = model->y;
+    direction[0] = direction[1] = 0.0f;
+}
 
-const AIModelCalls kStandIn = {CircleInside, StyleZero, GeometryZero, NoOccupants,
-                               NoOccupants,  FirstNone, RadiusZero,   TilesUnknown,
-                               NextNone};
+const AIModelCalls kStandIn = {CircleInside, StyleZero,     GeometryZero,   NoOccupants,   NoOccupants,
+                               FirstNone,    RadiusZero,    TilesUnknown,   NextNone,      CrossesNothing,
+                               NoFloorPath,  NoPathToPoint, MountNobody,    UnMountNobody, NoDoors,
+                               NoDoorTile,   NoDoorPoint};
 AIModelCalls gCalls = kStandIn;
 
 }  // namespace
