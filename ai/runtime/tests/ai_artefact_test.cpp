@@ -95,8 +95,8 @@ TEST_F(AIArtefactTest, InRangeIsInclusive) {
     EXPECT_EQ(a->InRange(std::array<float, 2>{11.5f, 20.0f}.data(), 0.5f), 1);
     EXPECT_EQ(a->InRange(std::array<float, 2>{10.0f, 18.5f}.data(), 0.5f), 1);
     EXPECT_EQ(a->InRange(std::array<float, 2>{11.5f, 20.01f}.data(), 0.5f), 0);
-    EXPECT_EQ(a->AvoidClockwise(nullptr, nullptr), 0);
-    EXPECT_EQ(a->AvoidAnticlockwise(nullptr, nullptr), 0);
+    EXPECT_EQ(a->AvoidClockwise(nullptr, nullptr, nullptr, 0.0f), 0);
+    EXPECT_EQ(a->AvoidAnticlockwise(nullptr, nullptr, nullptr, 0.0f), 0);
 }
 
 TEST_F(AIArtefactTest, SetOwnerCodesTheControlTypeAndTheLocalPlayersRelation) {
@@ -226,6 +226,8 @@ const AIModelCalls kCountingModels = {
     [] { return 0.0f; },
     [](const CAIArtefact*) { return 3; },
     [](const CAIArtefact*, const CAIArtefact*) -> CAIArtefact* { return nullptr; },
+    // Nothing here crosses, paths, mounts or has doors.
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 TEST_F(AIArtefactTest, APointOnTheEdgeOfTwoTilesIsCrossedByAMoveButNotByAPlacement) {
