@@ -124,9 +124,12 @@ void CAIBuilding::OpenFootprint() {
             bool merged = false;
             for (const EdgeSide& e : kEdges) {
                 if (!Covered(this, cx, cy, e)) continue;
-                cells[cy * 256 + cx].flags |= e.here;
-                // Past the grid's edge there is no cell to open or merge.
-                if (ai_map_cell* across = aiMap_CellAt(cx + e.nx, cy + e.ny)) across->flags |= e.there;
+                // Past the grid's edge there is no cell to open or merge, and
+                // no passage may lead there: the searches trust the bits.
+                if (ai_map_cell* across = aiMap_CellAt(cx + e.nx, cy + e.ny)) {
+                    cells[cy * 256 + cx].flags |= e.here;
+                    across->flags |= e.there;
+                }
                 if (merged) continue;
                 merged = true;
                 const int ax = cx - (e.nx ? 1 : 0), ay = cy - (e.ny ? 1 : 0);
