@@ -1,6 +1,7 @@
 // databuild_steps.cpp -- the data builder's steps, in the order they run.
 // Sources first, so that a hand-written file wins over a generated one of
 // the same archive path.
+#include "tools/databuild/databuild_aimodels.h"
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_frontend.h"
@@ -23,6 +24,7 @@ const DataStep kSteps[] = {
     {"text sources", databuild_Sources},
     {"sprite banks and fonts", databuild_SpriteBanks},
     {"AI boot scripts", databuild_AiScripts},
+    {"AI model data", databuild_AiModels},
     {"text database", databuild_TextDb},
     {"palettes", databuild_Palettes},
     {"time of day tables", databuild_TimeOfDay},

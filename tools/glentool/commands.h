@@ -3,6 +3,7 @@
 #pragma once
 
 int glentool_Aimap(int argc, char** argv);
+int glentool_Aimodel(int argc, char** argv);
 int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);

@@ -19,6 +19,9 @@ const Command kCommands[] = {
                               "                         ask the AI map for a route, draw it and print its points\n"
                               "  glentool aimap sight [--ground G] X Y OUT.png\n"
                               "                         draw what one viewer cell sees and print how many cells"},
+    {"aimodel", glentool_Aimodel, "aimodel dump FILE       print an AI model data file as the program reads it\n"
+                                  "  glentool aimodel png FILE OUT.png\n"
+                                  "                         draw its outline, floor tiles, links and doors"},
     {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
                         "  glentool cd play INDEX [--for MS]\n"
                         "                         play a music index (silent, counted, without a device)"},
