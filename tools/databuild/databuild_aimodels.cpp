@@ -10,6 +10,7 @@
 
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_stronghold.h"
+#include "ai/runtime/script.h"
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_model_data.h"
 #include "ai/world/ai_model_regen.h"
@@ -119,7 +120,7 @@ namespace {
 
 // The model types and strongholds as the program reads them at its start,
 // from the data folder being made.
-bool LoadTypes(const std::string& dataDir, std::string* error) {
+bool LoadTypes(const std::string& dataDir, bool* any, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path previous = fs::current_path(ec);
@@ -129,8 +130,17 @@ bool LoadTypes(const std::string& dataDir, std::string* error) {
         return false;
     }
     boot_RegisterAll();
-    ai_LoadModelTypes();
+    // Sources without model definitions make no model files (the program
+    // refuses them at its start, not the builder).
+    bool defined;
+    {
+        CScript script;
+        script.Execute("Common\\Data\\AIModels");
+        defined = script.LookupPath("Models") && script.LookupPath("_Structure.TModel");
+    }
+    if (defined) ai_LoadModelTypes();
     fs::current_path(previous, ec);
+    *any = defined;
     return true;
 }
 
@@ -141,7 +151,9 @@ struct Counts {
 }  // namespace
 
 bool databuild_AiModels(DataBuild& build, std::string* error) {
-    if (!LoadTypes(build.outDir, error)) return false;
+    bool any = false;
+    if (!LoadTypes(build.outDir, &any, error)) return false;
+    if (!any) return true;
     Counts of[kModelTypeCount] = {};
     for (int t = 1; t < kModelTypeCount; ++t) {
         const ModelTypeRecord& r = gModelTypes[t];

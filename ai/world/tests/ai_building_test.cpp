@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_map_area.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_drama_state.h"
+#include "ai/runtime/script.h"
 #include "ai/world/ai_model_data.h"
 #include "ai/world/tests/model_test_util.h"
 #include "ai/world/tests/model_world.h"
@@ -46,7 +47,7 @@ protected:
     AiBuilding() {
         AIModelData hut;
         aiModel_Regenerate(HutNodes().Nodes(), &hut);
-        for (int t : {5, 47}) {
+        for (int t : {5, 11, 47}) {
             const std::string name = "Hut" + std::to_string(t);
             DefineType(t, name.c_str(), 0);
             aiModelFile_Save(name.c_str(), hut);
@@ -204,6 +205,52 @@ TEST_F(AiBuilding, SlopeClampAndStrength) {
     b->SetStrength(7.0f);
     EXPECT_FLOAT_EQ(b->GetStrength(), 7.0f);
     delete b;
+}
+
+TEST_F(AiBuilding, OccupancyOfAReportingBuildingIsToldForTheOwnSideOnly) {
+    CAIBuilding* b = Build(11, 100.5f, 100.5f);
+    ASSERT_TRUE(b->buildingFlags & BUILDING_REPORTS_OCCUPANCY);
+    auto* own = new CTestHuman();
+    auto* enemy = new CTestHuman();
+    own->SetKind(ARTEFACT_HUMAN), enemy->SetKind(ARTEFACT_HUMAN);
+    own->state = (own->state & ~kArtefactRelationMask) | (1u << kArtefactRelationShift);
+    enemy->state = (enemy->state & ~kArtefactRelationMask) | (4u << kArtefactRelationShift);
+    own->dueTick = 33;
+    b->Mount(enemy, &b->floorTiles[1]);
+    EXPECT_TRUE(Calls("timedEvent_SetBuildingOccupied").empty());
+    EXPECT_EQ(Calls("timedEvent_Schedule").size(), 1u);
+    b->Mount(own, &b->floorTiles[1]);
+    const std::vector<Ai3dCall> scheduled = Calls("timedEvent_Schedule");
+    ASSERT_EQ(scheduled.size(), 3u);
+    EXPECT_EQ(scheduled[1].ints[0], 33);  // at the time in the actor's record
+    EXPECT_EQ(scheduled[2].ints[0], 33);
+    EXPECT_FLOAT_EQ(scheduled[2].floats[0], 1.0f);  // occupied
+    b->UnMount(enemy);
+    EXPECT_EQ(Calls("timedEvent_Schedule").size(), 4u);  // only the leave
+    b->UnMount(own);
+    const std::vector<Ai3dCall> after = Calls("timedEvent_Schedule");
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_FLOAT_EQ(after[5].floats[0], 0.0f);  // empty again
+    delete own;
+    delete enemy;
+    delete b;
+}
+
+TEST(AiModelKeywords, TheSwitchesAndTheSlopeClampAreStored) {
+    TempDataDir dir;
+    boot_RegisterAll();
+    const char text[] = "Model_Tracing(1); internal_model_tracing(2); Model_BinaryLoad(3); Model_BinarySave(4);\n"
+                        "Building_SlopeClamp(0.75);\n";
+    CScript script;
+    script.ExecuteText("keywords", text, sizeof text - 1);
+    EXPECT_EQ(gAiModelTracing, 1);
+    EXPECT_EQ(gAiInternalModelTracing, 2);
+    EXPECT_EQ(gAiModelBinaryLoad, 3);
+    EXPECT_EQ(gAiModelBinarySave, 4);
+    EXPECT_FLOAT_EQ(gAiBuildingSlopeClamp, 0.75f);
+    bool traced = false;
+    for (const std::string& line : dir.TraceLines()) traced = traced || line == "Building_SlopeClamp set to 0.750000";
+    EXPECT_TRUE(traced);
 }
 
 }  // namespace

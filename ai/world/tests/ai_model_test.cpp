@@ -288,4 +288,17 @@ TEST_F(AiModel, MountAndUnMountTellThe3DSide) {
     delete m;
 }
 
+TEST_F(AiModel, TablesAndPoolsStopAtTheirSize) {
+    std::vector<CAIModel*> models;
+    for (int i = 0; i < kAiMaxModels; ++i) models.push_back(new CAIModel());
+    EXPECT_FATAL(new CAIModel(), "Too many models");
+    for (CAIModel* m : models) delete m;
+    aiModel_ResetTypes();
+    EXPECT_FATAL(aiModel_TakeVertices(kAiModelPoolSize + 1), "Too many outline vertices");
+    aiModel_TakeTiles(kAiModelPoolSize - 1);
+    EXPECT_FATAL(aiModel_TakeTiles(2), "Too many floor tiles");
+    aiModel_ResetTypes();
+    EXPECT_EQ(aiModel_TilesUsed(), 0u);
+}
+
 }  // namespace
