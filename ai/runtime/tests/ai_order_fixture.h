@@ -17,6 +17,7 @@
 #include "ai/runtime/ai_selection.h"
 #include "ai/runtime/ai_sequencer.h"
 #include "ai/runtime/tests/ai_world_scope.h"
+#include "ai/world/ai_model.h"
 
 namespace aitest {
 
@@ -50,10 +51,10 @@ public:
 };
 
 // A vehicle: a model whose crew the model calls list.
-class CAIModel : public CAIActor {
-    AI_CLASS(CAIModel, CAIActor)
+class CTestVehicle : public CAIModel {
+    AI_CLASS(CTestVehicle, CAIModel)
 public:
-    CAIModel() { SetKind(ARTEFACT_VEHICLE); }
+    CTestVehicle() { SetKind(ARTEFACT_VEHICLE); }
     int JoinAgent(CAIAgent* g) override {
         SetAgent(this, g, g->AddMember(this));
         return 1;
@@ -128,8 +129,7 @@ inline void RegisterOrderClasses() {
     if (done) return;
     done = true;
     CTestSoldier::RegisterClass();
-    // The world's own model class takes this name once it exists.
-    if (!aiClass_GetId("CAIModel")) CAIModel::RegisterClass();
+    CTestVehicle::RegisterClass();
     CWalkAgent::RegisterClass();
     CFormationAgent::RegisterClass();
     CStrollAgent::RegisterClass();

@@ -253,7 +253,7 @@ TEST(AIOrder, ARefusingMemberLeavesTheSelectionUncounted) {
 
 TEST(AIOrder, AVehicleCountsItsOwnCrewInTheRoom) {
     Orders world;
-    auto* ram = new CAIModel();
+    auto* ram = new CTestVehicle();
     ram->owner = 0;
     gCrews[ram] = {world.Soldier(0, 0, 0), world.Soldier(1, 0, 0), world.Soldier(0, 0, 0)};
     std::vector<CTestSoldier*> squad = world.Squad(1);
