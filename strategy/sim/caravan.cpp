@@ -9,6 +9,7 @@
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
+#include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/msg_format.h"
@@ -132,6 +133,11 @@ caravan::~caravan() {
     delete route;
     route = nullptr;
     if (gScreenLink.viewCaravan == this) gScreenLink.viewCaravan = nullptr;
+    // A page still queued about this caravan shows it no more.
+    for (int i = 0; i < gEventQueue.count; ++i) {
+        if (gEventPages[i].caravan == this) gEventPages[i].caravan = nullptr;
+        if (gEventPages[i].data == this) gEventPages[i].data = nullptr;
+    }
     // One under construction (or the class registry's) was never in the ring.
     if (!next) return;
     caravan* successor = ring_Unlink(this);

@@ -7,6 +7,7 @@
 #include "strategy/sim/calendar.h"
 
 #include "strategy/sim/eco_market.h"
+#include "strategy/sim/event_queue.h"
 #include "strategy/sim/tests/trade_fixture.h"
 
 namespace {
@@ -129,15 +130,18 @@ TEST_F(Caravans, AnEmptyFirstLinePostsThePageAndTurnsBackWithoutBuying) {
     caravan* c = Send(0, 10);
     c->progress = 100;
     caravan_DailyPass();
-    ASSERT_EQ(gScreenLink.postedCount, 1);
-    const event_type* page = screenLink_Posted(0);
+    ASSERT_EQ(gEventQueue.count, 1);
+    const event_type* page = &gEventPages[0];
     EXPECT_STREQ(page->text, "Our messenger reached the Clan2 at Seller.");
     EXPECT_EQ(page->category, CARAVAN_PAGE_CATEGORY);
     EXPECT_EQ(page->data, c);
-    EXPECT_EQ(page->handler, nullptr);
+    EXPECT_EQ(page->callback, nullptr);
     EXPECT_EQ(c->state, CARAVAN_RETURNING);
     EXPECT_EQ(mSeller->stock10, 100.0f);
     EXPECT_EQ(Relation(1, 2), 0.0f);
+    // A page still queued never names a caravan that is gone.
+    caravan_Delete(c);
+    EXPECT_EQ(gEventPages[0].data, nullptr);
 }
 
 TEST_F(Caravans, ThePassEndsOneCaravanSoonerForEachThatCameHome) {
