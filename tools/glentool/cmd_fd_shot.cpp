@@ -9,15 +9,13 @@
 
 #include "frontend/fd_machine.h"
 #include "frontend/fd_state.h"
-#include "game/boot.h"
-#include "game/strat_boot.h"
-#include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "platform/host/input.h"
 #include "png/png16.h"
 #include "strategy/screens/rm_frame.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
 
@@ -85,16 +83,7 @@ int glentool_FdShot(int argc, char** argv) {
     }
     if (!screen || !out) return Usage();
 
-    kernel_Create();
-    boot_RegisterAll();
-    gPixelFormat = is555 ? 0 : 1;
-    if (display_StartHeadless(800, 600) != 1) {
-        fprintf(stderr, "glentool fd shot: cannot make the 800 x 600 image\n");
-        return 1;
-    }
-    dad_Init();
-    dad_OpenArchive();
-    boot_Startup();
+    if (!glentool_StartHeadlessImage("fd shot", is555)) return 1;
     gKernel->SetState(STATE_FRONTEND);
     rmScreen_SetSources(nullptr, ReadMouse);
     fd_Startup();

@@ -12,16 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/boot.h"
-#include "kernel/dad.h"
-#include "kernel/kernel.h"
 #include "strategy/sim/loc_eco.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
-
-constexpr long kMostDays = 100 * 365;
 
 int Usage() {
     fprintf(stderr, "usage: glentool strat days N [--location NAME]\n");
@@ -44,25 +40,12 @@ void PrintShortages(const loc_eco* l) {
 
 int glentool_StratDays(int argc, char** argv) {
     if (argc < 1 || strcmp(argv[0], "days") != 0) return -1;
-    if (argc != 2 && argc != 4) return Usage();
-    char* end = nullptr;
-    const long days = strtol(argv[1], &end, 10);
-    if (!*argv[1] || *end || days < 1 || days > kMostDays) {
-        fprintf(stderr, "glentool strat days: \"%s\" is not a number of days from 1 to %ld\n", argv[1], kMostDays);
-        return 2;
-    }
+    long days = 0;
     const char* name = nullptr;
-    if (argc == 4) {
-        if (strcmp(argv[2], "--location") != 0) return Usage();
-        name = argv[3];
-    }
-
-    kernel_Create();
-    boot_RegisterAll();
-    gKernel->SetState(STATE_STRATEGIC);
-    dad_Init();
-    dad_OpenArchive();
-    dayRun_Start(0);
+    const int status = glentool_ReadDayArgs(argc, argv, "strat days", 1, &days, &name);
+    if (status < 0) return Usage();
+    if (status) return status;
+    glentool_StartDayRun();
     int serial = -1;
     if (name) {
         const loc_eco* l = dayRun_FindLocation(name);

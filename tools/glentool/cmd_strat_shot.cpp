@@ -18,10 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/boot.h"
-#include "game/strat_boot.h"
 #include "gfx2d/surface.h"
-#include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "platform/host/input.h"
@@ -34,6 +31,7 @@
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/sim_state.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/program_start.h"
 #include "tools/runscript/run_script.h"
 
 namespace {
@@ -174,16 +172,7 @@ int glentool_StratShot(int argc, char** argv) {
     }
     if (!screen || !out) return Usage();
 
-    kernel_Create();
-    boot_RegisterAll();
-    gPixelFormat = is555 ? 0 : 1;
-    if (display_StartHeadless(800, 600) != 1) {
-        fprintf(stderr, "glentool strat shot: cannot make the 800 x 600 image\n");
-        return 1;
-    }
-    dad_Init();
-    dad_OpenArchive();
-    boot_Startup();
+    if (!glentool_StartHeadlessImage("strat shot", is555)) return 1;
     // The game's own start of a strategic state, as the front end's new
     // campaign (or the second map's key) requests it.
     gKernel->SetState(campaign ? STATE_NEW_CAMPAIGN_2 : STATE_STRATEGIC);

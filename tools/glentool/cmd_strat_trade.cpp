@@ -16,9 +16,6 @@
 #include <cstring>
 #include <string>
 
-#include "game/boot.h"
-#include "kernel/dad.h"
-#include "kernel/kernel.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/eco_market.h"
 #include "strategy/sim/eco_price.h"
@@ -27,10 +24,9 @@
 #include "strategy/sim/sim_state.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
-
-constexpr long kMostDays = 100 * 365;
 
 int Usage() {
     fprintf(stderr, "usage: glentool strat trade DAYS [--location NAME]\n");
@@ -74,25 +70,12 @@ void PrintCaravans() {
 
 int glentool_StratTrade(int argc, char** argv) {
     if (argc < 1 || strcmp(argv[0], "trade") != 0) return -1;
-    if (argc != 2 && argc != 4) return Usage();
-    char* end = nullptr;
-    const long days = strtol(argv[1], &end, 10);
-    if (!*argv[1] || *end || days < 0 || days > kMostDays) {
-        fprintf(stderr, "glentool strat trade: \"%s\" is not a number of days from 0 to %ld\n", argv[1], kMostDays);
-        return 2;
-    }
+    long days = 0;
     const char* name = nullptr;
-    if (argc == 4) {
-        if (strcmp(argv[2], "--location") != 0) return Usage();
-        name = argv[3];
-    }
-
-    kernel_Create();
-    boot_RegisterAll();
-    gKernel->SetState(STATE_STRATEGIC);
-    dad_Init();
-    dad_OpenArchive();
-    dayRun_Start(0);
+    const int status = glentool_ReadDayArgs(argc, argv, "strat trade", 0, &days, &name);
+    if (status < 0) return Usage();
+    if (status) return status;
+    glentool_StartDayRun();
     const loc_eco* chosen = name ? dayRun_FindLocation(name) : gStrat.currentLocation;
     if (!chosen) {
         fprintf(stderr, "glentool strat trade: no location is named \"%s\"\n", name);

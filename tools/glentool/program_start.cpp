@@ -1,0 +1,53 @@
+#include "tools/glentool/program_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/boot.h"
+#include "game/strat_boot.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "platform/display/display.h"
+#include "tools/dayrun/dayrun.h"
+
+bool glentool_StartHeadlessImage(const char* command, bool is555) {
+    kernel_Create();
+    boot_RegisterAll();
+    gPixelFormat = is555 ? 0 : 1;
+    if (display_StartHeadless(800, 600) != 1) {
+        fprintf(stderr, "glentool %s: cannot make the 800 x 600 image\n", command);
+        return false;
+    }
+    dad_Init();
+    dad_OpenArchive();
+    boot_Startup();
+    return true;
+}
+
+int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastDays, long* days, const char** name) {
+    constexpr long kMostDays = 100 * 365;
+    if (argc != 2 && argc != 4) return -1;
+    char* end = nullptr;
+    *days = strtol(argv[1], &end, 10);
+    if (!*argv[1] || *end || *days < leastDays || *days > kMostDays) {
+        fprintf(stderr, "glentool %s: \"%s\" is not a number of days from %ld to %ld\n", command, argv[1], leastDays,
+                kMostDays);
+        return 2;
+    }
+    *name = nullptr;
+    if (argc == 4) {
+        if (strcmp(argv[2], "--location") != 0) return -1;
+        *name = argv[3];
+    }
+    return 0;
+}
+
+void glentool_StartDayRun() {
+    kernel_Create();
+    boot_RegisterAll();
+    gKernel->SetState(STATE_STRATEGIC);
+    dad_Init();
+    dad_OpenArchive();
+    dayRun_Start(0);
+}

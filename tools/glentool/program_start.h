@@ -1,0 +1,18 @@
+// program_start.h -- how glentool's headless commands stand the program up
+// in the data folder here, the same way for each.
+#pragma once
+
+// The program booted over a headless 800 x 600 image in the given pixel
+// form, with the data archive open.  False, with the command's message on
+// standard error, when the image cannot be made.
+bool glentool_StartHeadlessImage(const char* command, bool is555);
+
+// The words "DAYS [--location NAME]" after a day-runner command's own name,
+// DAYS from leastDays to a century.  Returns 0 with *days and *name (null
+// when no location is named), -1 when the words have the wrong form (the
+// command prints its usage), or 2 after saying the count is no number of
+// days.
+int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastDays, long* days, const char** name);
+
+// Campaign one, new, from the data folder here, under the day runner.
+void glentool_StartDayRun();
