@@ -20,22 +20,17 @@
 #include "strategy/sim/territory.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
 
-class CampaignData : public ::testing::Test {
+class CampaignData : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
-        gDir = new TempDataDir();
-        std::string error;
-        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
-        EXPECT_TRUE(gBuilt) << error;
+        BuildDefaultData();
     }
-    static void TearDownTestSuite() {
-        delete gDir;
-        gDir = nullptr;
-    }
+    static void TearDownTestSuite() { FreeDefaultData(); }
     void SetUp() override {
         ASSERT_TRUE(gBuilt);
         mPrevious = kernel_SetGlobal(&mKernel);
@@ -57,13 +52,9 @@ protected:
         dad_Close(h);
         return bytes;
     }
-    static TempDataDir* gDir;
-    static bool gBuilt;
     CKernel mKernel{32u << 20, kKernelAnyBase};
     CKernel* mPrevious = nullptr;
 };
-TempDataDir* CampaignData::gDir = nullptr;
-bool CampaignData::gBuilt = false;
 
 TEST_F(CampaignData, BothMapsLoadAndAgreeWithTheirTerritoryFiles) {
     for (int campaign = 0; campaign < 2; ++campaign) {

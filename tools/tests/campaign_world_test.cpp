@@ -40,6 +40,7 @@
 #include "strategy/sim/text_db.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -56,19 +57,13 @@ void RegisterStrategicPointers() {
     rm_RegisterStateVariables();
 }
 
-class CampaignWorld : public ::testing::Test {
+class CampaignWorld : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
         boot_RegisterAll();  // the classes; the pointers go to each test's kernel
-        gDir = new TempDataDir();
-        std::string error;
-        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
-        EXPECT_TRUE(gBuilt) << error;
+        BuildDefaultData();
     }
-    static void TearDownTestSuite() {
-        delete gDir;
-        gDir = nullptr;
-    }
+    static void TearDownTestSuite() { FreeDefaultData(); }
     void SetUp() override {
         ASSERT_TRUE(gBuilt);
         mPrevious = kernel_SetGlobal(&mKernel);
@@ -153,13 +148,9 @@ protected:
         return out.str();
     }
 
-    static TempDataDir* gDir;
-    static bool gBuilt;
     CKernel mKernel{kHeap, kKernelAnyBase};
     CKernel* mPrevious = nullptr;
 };
-TempDataDir* CampaignWorld::gDir = nullptr;
-bool CampaignWorld::gBuilt = false;
 
 TEST_F(CampaignWorld, TheBootStepCopiesTheBuildingTypesAndTheStrongholdsMembers) {
     // Barn (13) and the prison (30) as the model definitions give them.

@@ -13,40 +13,12 @@
 #include "strategy/screens/rm_frame.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
 
-class StratShot : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        gDir = new TempDataDir();
-        std::string error;
-        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
-        EXPECT_TRUE(gBuilt) << error;
-    }
-    static void TearDownTestSuite() {
-        delete gDir;
-        gDir = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(gBuilt); }
-
-    // Width and height from a PNG's header.
-    static std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes) {
-        if (bytes.size() < 24) return {0, 0};
-        auto be = [&](size_t at) {
-            return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-                   uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
-        };
-        return {be(16), be(20)};
-    }
-
-    static TempDataDir* gDir;
-    static bool gBuilt;
-};
-
-TempDataDir* StratShot::gDir = nullptr;
-bool StratShot::gBuilt = false;
+class StratShot : public BuiltDataTest {};
 
 TEST_F(StratShot, EveryScreensBackgroundAndBanksAreInTheArchiveAtTheirSizes) {
     CKernel kernel(24u << 20, kKernelAnyBase);

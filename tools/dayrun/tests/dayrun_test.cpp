@@ -24,6 +24,7 @@
 #include "strategy/sim/strat_text.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/tests/tool_run.h"
 
@@ -31,19 +32,13 @@ namespace {
 
 constexpr uint32_t kHeap = 32u << 20;
 
-class DayRun : public ::testing::Test {
+class DayRun : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
         boot_RegisterAll();
-        gDir = new TempDataDir();
-        std::string error;
-        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
-        EXPECT_TRUE(gBuilt) << error;
+        BuildDefaultData();
     }
-    static void TearDownTestSuite() {
-        delete gDir;
-        gDir = nullptr;
-    }
+    static void TearDownTestSuite() { FreeDefaultData(); }
     void SetUp() override {
         ASSERT_TRUE(gBuilt);
         Open();
@@ -87,13 +82,9 @@ protected:
         }
     }
 
-    static TempDataDir* gDir;
-    static bool gBuilt;
     CKernel* mKernel = nullptr;
     CKernel* mPrevious = nullptr;
 };
-TempDataDir* DayRun::gDir = nullptr;
-bool DayRun::gBuilt = false;
 
 TEST_F(DayRun, EveryLocationGetsTheJobSplitAndItsLand) {
     loc_eco* start = gStrat.currentLocation;
