@@ -93,11 +93,29 @@ function(glen_tests name dir)
   # Leaks that system libraries keep on purpose are suppressed by the
   # library's name in one file (cmake/lsan_system.supp).
   set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
-      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp)
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp
+      GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR})
   set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(CONFIGURE OUTPUT ${_script} CONTENT [==[
 if(@name@_TESTS)
   set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@_env@")
+endif()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+endfunction()
+
+# The default data set that a test run builds once, before the tests that
+# copy it (tools/tests/built_data.h); glen_tests_need_default_data(NAME)
+# orders them after its build.
+set(GLEN_DEFAULT_DATA_DIR ${PROJECT_BINARY_DIR}/default_data)
+function(glen_tests_need_default_data name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_default_data.cmake)
+  file(CONFIGURE OUTPUT ${_script} CONTENT [==[
+if(@name@_TESTS)
+  set_tests_properties(${@name@_TESTS} PROPERTIES FIXTURES_REQUIRED glen_default_data)
 endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})

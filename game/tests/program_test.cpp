@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 #include "testsupport/test_env.h"
-#include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 // the data builder makes it.
 void BuildDataFolder() {
     std::string error;
-    ASSERT_TRUE(databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
+    ASSERT_TRUE(testdata_DefaultDataInto(".", &error)) << error;
 }
 
 // program_Main starts its own host; the script has to be queued once the

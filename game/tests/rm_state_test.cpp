@@ -34,7 +34,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "testsupport/test_env.h"
-#include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
         boot_RegisterAll();
         gDir = new TempDataDir();
         std::string error;
-        gBuilt = databuild_Build(gDir->Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
+        gBuilt = testdata_DefaultDataInto(gDir->Path(), &error);
         EXPECT_TRUE(gBuilt) << error;
     }
     static void TearDownTestSuite() {

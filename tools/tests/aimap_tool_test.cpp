@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testsupport/test_env.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(AimapTool, BuildsOverTheBuiltBattleTerrain) {
     std::string out, header;
     ASSERT_EQ(RunTool("aimap dump --ground terrain " + dir.Path() + "/t", &out), 1);
     EXPECT_NE(out.find("no DAD.IO"), std::string::npos) << out;
-    ASSERT_EQ(RunTool("data build " + dir.Path() + " " + GLEN_SOURCE_DIR + "/data", &out), 0) << out;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &out)) << out;
     ASSERT_EQ(RunTool("aimap dump --ground terrain " + dir.Path() + "/t", &out), 0) << out;
     const std::vector<CellRow> rows = Rows(Slurp(dir.Path() + "/t.txt"), &header);
     ASSERT_EQ(rows.size(), 65536u);
@@ -195,7 +196,7 @@ TEST(AimapTool, SightCountsTheCellsOneViewerSeesAndHillsHideSome) {
     EXPECT_EQ(out, "214 cells seen from 0 0, of 214 within reach\n");
 
     // Over the built battle terrain's relief part of the disc lies in shadow.
-    ASSERT_EQ(RunTool("data build " + dir.Path() + " " + GLEN_SOURCE_DIR + "/data", &out), 0) << out;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &out)) << out;
     ASSERT_EQ(RunTool("aimap sight --ground terrain 108 83 " + png, &out), 0) << out;
     int seen = 0, reach = 0;
     ASSERT_EQ(sscanf(out.c_str(), "%d cells seen from 108 83, of %d within reach", &seen, &reach), 2) << out;

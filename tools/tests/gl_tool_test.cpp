@@ -10,7 +10,7 @@
 
 #include "engine3d/pal_file.h"
 #include "testsupport/test_env.h"
-#include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/databuild/databuild_timeofday.h"
 #include "tools/tests/tool_run.h"
 
@@ -55,7 +55,7 @@ TEST(GlTool, InfoLightPaletteAndFrameInABuiltDataFolder) {
     EXPECT_NE(out.find("no DAD.IO"), std::string::npos) << out;
 
     std::string error;
-    ASSERT_TRUE(databuild_Build(dir.Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &error)) << error;
     ASSERT_EQ(RunTool("gl light 12:00", &out), 0) << out;
     const std::vector<std::string> light = Lines(out);
     ASSERT_EQ(light.size(), 7u) << out;

@@ -8,7 +8,7 @@
 
 #include "platform/host/keys.h"
 #include "testsupport/test_env.h"
-#include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/runscript/run_script.h"
 #include "tools/tests/tool_run.h"
 
@@ -90,7 +90,7 @@ TEST(RunScript, BadLinesAreNamedByNumber) {
 TEST(RunTool, RunsTheProgramHeadlessAndWritesAShownFrame) {
     TempDataDir dir;
     std::string error;
-    ASSERT_TRUE(databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
+    ASSERT_TRUE(testdata_DefaultDataInto(".", &error)) << error;
     ASSERT_TRUE(Spit(dir.Path() + "/script.txt",
                      "# the intro's card, Escape to the front end, its screen, then Escape quits\n"
                      "1 shot intro.png\n"

@@ -17,7 +17,7 @@
 #include "kernel/dad_builder.h"
 #include "kernel/kernel.h"
 #include "testsupport/test_env.h"
-#include "tools/databuild/databuild.h"
+#include "tools/tests/built_data.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_soldiers.h"
 #include "tools/tests/tool_run.h"
@@ -189,7 +189,7 @@ TEST(SoldierTool, SoldierIdsAndGlInABuiltDataFolder) {
     EXPECT_NE(RunTool("soldier \"swordsman=2 CClaymore\"", &out), 0);
     EXPECT_NE(out.find("no DAD.IO"), std::string::npos) << out;
     std::string error;
-    ASSERT_TRUE(databuild_Build(dir.Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &error)) << error;
 
     ASSERT_EQ(RunTool("soldier \"swordsman=2 claymore\"", &out), 0) << out;
     EXPECT_NE(out.find("kind swordsman  prefix sw-  face 3  colour 2  weapon 3 claymore  animation Two_handed"),

@@ -7,6 +7,7 @@
 
 #include "testsupport/test_env.h"
 #include "tools/databuild/terrain_gen.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(TerrainTool, ShowsTheBuiltLand) {
     std::string out;
     ASSERT_EQ(RunTool("terrain height 100 100", &out), 1);
     EXPECT_NE(out.find("no DAD.IO"), std::string::npos) << out;
-    ASSERT_EQ(RunTool("data build " + dir.Path() + " " + GLEN_SOURCE_DIR + "/data", &out), 0) << out;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &out)) << out;
 
     const std::string png = dir.Path() + "/land.png";
     ASSERT_EQ(RunTool("terrain png " + png, &out), 0) << out;

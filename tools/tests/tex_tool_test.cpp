@@ -8,6 +8,7 @@
 
 #include "engine3d/tex3df_write.h"
 #include "testsupport/test_env.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST(TexTool, RefusedMissingAndUnshowableFiles) {
 TEST(TexTool, TheBuiltDataSetsPalettesFromTheArchive) {
     TempDataDir dir;
     std::string out;
-    ASSERT_EQ(RunTool("data build " + dir.Path() + " " + GLEN_SOURCE_DIR + "/data", &out), 0) << out;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &out)) << out;
     ASSERT_EQ(RunTool("tex info 'palettes\\game.3df'", &out), 0) << out;
     EXPECT_EQ(out, "format p8 5\nwidth 16\nheight 16\nsmallLod 4\nlargeLod 4\naspect 3\n"
                    "dataSize 256\n");
