@@ -11,6 +11,7 @@
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_model.h"
 #include "battle/equipment_codes.h"
+#include "battle/world_clock.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/caravan.h"
@@ -37,6 +38,7 @@ void boot_RegisterAll() {
     aiData_Register();
     aiSetup_RegisterClassIdKeyword();
     aiModel_RegisterClasses();  // "Model_Tracing" ... "Building_SlopeClamp", CAIModel, CAIBuilding
+    worldClock_RegisterTraceKeyword();  // "World_Tracing"
     loc_RegisterClasses();
     loc_RegisterPointers();
     stratText_Register();

@@ -24,7 +24,7 @@ enum {
 
 struct StrongholdPlacement {
     int32_t modelType;
-    float x, y;  // in the stronghold's own frame
+    float x, y;  // from the stronghold's corner, as are the rings
     int32_t flags;
     int32_t instance;   // the battle's object for the placement
     int32_t direction;  // 0 North, 1 East, 2 South, 3 West

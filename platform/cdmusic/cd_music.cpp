@@ -95,10 +95,14 @@ int Tsndcd::PlayMusic(int music) {
     ++mRecord.playCalls;
     mRecord.lastMusic = music;
     mRecord.lastTrack = 0;
-    if (mRecord.keptCount < kKeptIndices) mRecord.kept[mRecord.keptCount++] = music;
     // Past the row's last column there is nothing to read.
-    if (music < -1 || music > kColumns - 2) return 0;
-    const int track = mMatchedRow ? mDiscTable[mMatchedRow - 1][music + 1] : 2;
+    const bool inRow = music >= -1 && music <= kColumns - 2;
+    const int track = !inRow ? 0 : mMatchedRow ? mDiscTable[mMatchedRow - 1][music + 1] : 2;
+    if (mRecord.keptCount < kKeptIndices) {
+        mRecord.kept[mRecord.keptCount] = music;
+        mRecord.keptTracks[mRecord.keptCount++] = track;
+    }
+    if (!inRow) return 0;
     const int length = PlayTrack(track);
     if (mDrive && track >= 1 && track <= 19) mRecord.lastTrack = track;
     return length;

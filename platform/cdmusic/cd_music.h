@@ -64,8 +64,10 @@ public:
     }
 
     // What was asked, for tests: call counts, the first indices asked for in
-    // order (a long run keeps counting but stops keeping) and the track the
-    // last PlayMusic chose (0 for none).
+    // order with the track each chose from the disc table (2 for a disc no
+    // row names, 0 for an index past the row; kept whether or not a drive
+    // plays it), a long run counting on but no longer keeping, and the track
+    // the last PlayMusic played (0 for none).
     static constexpr size_t kKeptIndices = 64;
     struct Record {
         int playCalls = 0;
@@ -77,6 +79,7 @@ public:
         int lastTrack = 0;
         size_t keptCount = 0;
         int kept[kKeptIndices] = {};
+        int keptTracks[kKeptIndices] = {};
     };
     const Record& Calls() const { return mRecord; }
     void ResetCalls() { mRecord = Record(); }

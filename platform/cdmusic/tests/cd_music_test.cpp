@@ -276,6 +276,34 @@ TEST_F(CdMusicTest, RecordsTheIndicesAskedForAndALongRunStopsKeeping) {
     EXPECT_EQ(cd.Calls().keptCount, 0u);
 }
 
+TEST_F(CdMusicTest, RecordsTheTrackEachIndexChoseWithOrWithoutADrive) {
+    Table("7 21 22 23 24 25 26 27 28 29 30 31 32 33\n");
+    // No drive: a disc no row names, so every index chooses track 2 and
+    // nothing plays; an index past the row chooses none.
+    {
+        Tsndcd cd;
+        cd.Open();
+        cd.PlayMusic(3);
+        cd.PlayMusic(13);
+        ASSERT_EQ(cd.Calls().keptCount, 2u);
+        EXPECT_EQ(cd.Calls().keptTracks[0], 2);
+        EXPECT_EQ(cd.Calls().keptTracks[1], 0);
+        EXPECT_EQ(cd.Calls().lastTrack, 0);
+    }
+    // A known disc: the row's column for each index, played or not (the
+    // row's numbers past 19 are no tracks a drive plays).
+    gDiscs = {{CD_STOPPED, 14, 7}};
+    Tsndcd cd;
+    cd.Open();
+    cd.PlayMusic(4);
+    cd.PlayMusic(12);
+    ASSERT_EQ(cd.Calls().keptCount, 2u);
+    EXPECT_EQ(cd.Calls().kept[0], 4);
+    EXPECT_EQ(cd.Calls().keptTracks[0], 25);
+    EXPECT_EQ(cd.Calls().keptTracks[1], 33);
+    EXPECT_EQ(cd.Calls().lastTrack, 0);
+}
+
 TEST_F(CdMusicTest, AMissingTableIsFatal) {
     EXPECT_FATAL({
         Tsndcd cd;
