@@ -36,14 +36,12 @@
 #include "ai/runtime/ai_map_walls.h"
 #include "ai/runtime/ai_root.h"
 #include "game/boot.h"
-#include "engine3d/ai3d_grounds.h"
 #include "engine3d/ai3d_services.h"
-#include "engine3d/terrain.h"
-#include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/ground_choice.h"
 #include "tools/glentool/host_file.h"
 
 namespace {
@@ -63,12 +61,8 @@ bool ParseFloat(const char* text, float* v) {
     return *text && !*end && std::isfinite(*v);
 }
 
-enum class Ground { Flat, Test, Terrain };
-
 struct Options {
-    Ground ground = Ground::Test;
-    float flatHeight = 0.0f;
-    uint32_t seed = 1;
+    GroundChoice ground;
     bool haveCentre = false;
     float centreX = 4000.0f, centreY = 4000.0f;
     const char* out = nullptr;
@@ -96,22 +90,6 @@ bool ParseSeed(const char* text, uint32_t* seed) {
     return true;
 }
 
-bool ParseGround(const char* text, Options* o) {
-    if (strcmp(text, "terrain") == 0) {
-        o->ground = Ground::Terrain;
-        return true;
-    }
-    if (strncmp(text, "flat:", 5) == 0) {
-        o->ground = Ground::Flat;
-        return ParseFloat(text + 5, &o->flatHeight);
-    }
-    if (strncmp(text, "test:", 5) == 0) {
-        o->ground = Ground::Test;
-        return ParseSeed(text + 5, &o->seed);
-    }
-    return false;
-}
-
 // The command's words after "dump", "path" or "sight"; false on any that
 // do not fit.  A route's ends come before its picture and may be negative.
 bool ParseOptions(int argc, char** argv, Options* o, Mode mode) {
@@ -119,7 +97,7 @@ bool ParseOptions(int argc, char** argv, Options* o, Mode mode) {
     const int numbers = mode == Mode::Path ? 4 : mode == Mode::Sight ? 2 : 0;
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--ground") == 0 && i + 1 < argc) {
-            if (!ParseGround(argv[++i], o)) return false;
+            if (!glentool_ParseGround(argv[++i], &o->ground)) return false;
         } else if (strcmp(argv[i], "--centre") == 0 && i + 2 < argc) {
             if (!ParseFloat(argv[i + 1], &o->centreX) || !ParseFloat(argv[i + 2], &o->centreY)) return false;
             o->haveCentre = true;
@@ -148,30 +126,6 @@ bool ParseOptions(int argc, char** argv, Options* o, Mode mode) {
         }
     }
     return o->out != nullptr && o->points == numbers;
-}
-
-bool InstallGround(Options* o) {
-    switch (o->ground) {
-    case Ground::Flat: ai3DGround_InstallFlat(o->flatHeight); return true;
-    case Ground::Test: ai3DGround_InstallTest(o->seed); return true;
-    case Ground::Terrain:
-        if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-            fprintf(stderr, "glentool aimap: no DAD.IO here (run it in a data folder)\n");
-            return false;
-        }
-        dad_Init();
-        dad_OpenArchive();
-        if (!terrain_Init()) {
-            fprintf(stderr, "glentool aimap: the archive has no folder \"land\"\n");
-            return false;
-        }
-        if (!o->haveCentre) {  // the middle of the battle terrain
-            o->centreX = static_cast<float>(kTerrainColumns) * kTerrainSampleSpacing * 5.0f;
-            o->centreY = static_cast<float>(kTerrainRows) * kTerrainSampleSpacing * 5.0f;
-        }
-        return true;
-    }
-    return false;
 }
 
 // A colour of its own for each area id, shaded by the height's grey.
@@ -292,7 +246,7 @@ bool WriteTable(const std::string& path, const Options& o) {
 // The battle AI as the set-up makes it, with the map built over the ground.
 bool BuildMap(Options* o) {
     kernel_Create();
-    if (!InstallGround(o)) return false;
+    if (!glentool_InstallGround("aimap", o->ground, o->haveCentre, &o->centreX, &o->centreY)) return false;
     boot_RegisterAll();
     aiRoot_Create(kAIRootDefaultSize);
     ai_Reset();

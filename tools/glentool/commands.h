@@ -4,6 +4,9 @@
 
 int glentool_Aimap(int argc, char** argv);
 int glentool_Aimodel(int argc, char** argv);
+int glentool_Battle(int argc, char** argv);
+// battle site; -1 when the words have the wrong form.
+int glentool_BattleSite(int argc, char** argv);
 int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);

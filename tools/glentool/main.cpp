@@ -22,6 +22,12 @@ const Command kCommands[] = {
     {"aimodel", glentool_Aimodel, "aimodel dump FILE       print an AI model data file as the program reads it\n"
                                   "  glentool aimodel png FILE OUT.png\n"
                                   "                         draw its outline, floor tiles, links and doors"},
+    {"battle", glentool_Battle, "battle clock --date D M Y --time H M [--weather W1..W12] [--rate R] --ticks N\n"
+                                "                         [--every K] [--outcome S@T]   the battle's clock, weather\n"
+                                "                         and music over N ticks of an empty battle\n"
+                                "  glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
+                                "                         [--centre X Z] OUT.png   a stronghold or village placed\n"
+                                "                         on the AI map, its ground levelled, and drawn"},
     {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
                         "  glentool cd play INDEX [--for MS]\n"
                         "                         play a music index (silent, counted, without a device)"},

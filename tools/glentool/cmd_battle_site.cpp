@@ -1,0 +1,214 @@
+// cmd_battle_site.cpp -- "glentool battle site": a battle's stronghold or
+// village placed on the AI map and its ground levelled, as the set-up does.
+//
+//   battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N
+//               [--centre X Z] OUT.png
+//       builds the AI map over the ground (the battle terrain unless told
+//       otherwise) and the model types and strongholds of the data folder
+//       here; a stronghold (1-6) goes on the flattest dry spot, a village of
+//       N buildings round the map's centre; prints the centre cell, each
+//       building placed (type, cell, heading, base height) and the levelled
+//       cells, and draws 3 pixels a cell: height in grey, water blue,
+//       levelled cells tinted gold, building footprints red, closed
+//       passages dark
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ai/runtime/ai_data.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_model_type.h"
+#include "ai/runtime/ai_root.h"
+#include "ai/runtime/ai_settings.h"
+#include "ai/runtime/ai_stronghold.h"
+#include "ai/world/ai_model.h"
+#include "battle/battle_site.h"
+#include "game/boot.h"
+#include "kernel/kernel.h"
+#include "kernel/numeric.h"
+#include "kernel/random.h"
+#include "png/png_rgba.h"
+#include "tools/glentool/commands.h"
+#include "tools/glentool/ground_choice.h"
+#include "tools/glentool/host_file.h"
+
+namespace {
+
+constexpr long kMaxVillage = 100;
+constexpr int kScale = 3, kSide = kAiMapSize * kScale;
+
+struct SiteOptions {
+    GroundChoice ground;
+    bool haveCentre = false;
+    float centreX = 4000.0f, centreY = 4000.0f;
+    long stronghold = 0;
+    long village = 0;
+    const char* out = nullptr;
+};
+
+bool ParseLong(const char* text, long lo, long hi, long* v) {
+    char* end = nullptr;
+    *v = strtol(text, &end, 10);
+    return *text && !*end && *v >= lo && *v <= hi;
+}
+
+bool ParseFloat(const char* text, float* v) {
+    char* end = nullptr;
+    *v = strtof(text, &end);
+    return *text && !*end && std::isfinite(*v);
+}
+
+bool ParseSite(int argc, char** argv, SiteOptions* o) {
+    o->ground.kind = GroundChoice::TERRAIN;
+    for (int i = 0; i < argc; ++i) {
+        const char* a = argv[i];
+        const int left = argc - i - 1;
+        if (strcmp(a, "--ground") == 0 && left >= 1) {
+            if (!glentool_ParseGround(argv[++i], &o->ground)) return false;
+        } else if (strcmp(a, "--centre") == 0 && left >= 2) {
+            if (!ParseFloat(argv[i + 1], &o->centreX) || !ParseFloat(argv[i + 2], &o->centreY)) return false;
+            o->haveCentre = true;
+            i += 2;
+        } else if (strcmp(a, "--stronghold") == 0 && left >= 1) {
+            if (!ParseLong(argv[++i], 1, kStrongholdTypeCount - 1, &o->stronghold)) return false;
+        } else if (strcmp(a, "--village") == 0 && left >= 1) {
+            if (!ParseLong(argv[++i], 1, kMaxVillage, &o->village)) return false;
+        } else if (!o->out && a[0] && a[0] != '-') {
+            o->out = a;
+        } else {
+            return false;
+        }
+    }
+    return o->out && (o->stronghold != 0) != (o->village != 0);
+}
+
+// The model types a village is made of: dwellings, halls, workshops and
+// stores, taken in turn.
+std::vector<int32_t> VillageTypes(long count) {
+    std::vector<int32_t> kinds;
+    for (int t = 1; t < kModelTypeCount; ++t)
+        if (gModelTypes[t].object != MODEL_TYPE_UNDEFINED && gModelTypes[t].style >= 0 && gModelTypes[t].style <= 3)
+            kinds.push_back(t);
+    std::vector<int32_t> types;
+    for (long i = 0; i < count && !kinds.empty(); ++i) types.push_back(kinds[size_t(i) % kinds.size()]);
+    return types;
+}
+
+void Shade(uint8_t* p, int r, int g, int b, int keep) {
+    p[0] = static_cast<uint8_t>((p[0] * keep + r * (256 - keep)) / 256);
+    p[1] = static_cast<uint8_t>((p[1] * keep + g * (256 - keep)) / 256);
+    p[2] = static_cast<uint8_t>((p[2] * keep + b * (256 - keep)) / 256);
+}
+
+bool UnderABuilding(float x, float y) {
+    const float point[2] = {x, y};
+    for (int i = 0; i < aiModel_Count(); ++i) {
+        const CAIModel* m = aiModel_Get(i);
+        if (m && m->GetCell() && m->Inside(point, 0.0f)) return true;
+    }
+    return false;
+}
+
+bool WritePicture(const char* path) {
+    const ai_map_cell* cells = aiMap_Cells();
+    int lo = cells[0].height, hi = cells[0].height;
+    for (int i = 1; i < kAiMapCells; ++i) {
+        lo = cells[i].height < lo ? cells[i].height : lo;
+        hi = cells[i].height > hi ? cells[i].height : hi;
+    }
+    std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
+    const uint32_t closedBits[3][3] = {{0, AIMAP_OPEN_YM, 0}, {AIMAP_OPEN_XM, 0, AIMAP_OPEN_XP}, {0, AIMAP_OPEN_YP, 0}};
+    for (int y = 0; y < kAiMapSize; ++y)
+        for (int x = 0; x < kAiMapSize; ++x) {
+            const ai_map_cell& c = cells[y * kAiMapSize + x];
+            const double t = hi > lo ? (double(c.height) - lo) / (double(hi) - lo) : 0.5;
+            const uint8_t grey = static_cast<uint8_t>(30.0 + 210.0 * t);
+            uint8_t colour[4] = {grey, grey, grey, 255};
+            if (c.flags & AIMAP_WATER) Shade(colour, 30, 60, 200, 96);
+            if (c.flags & AIMAP_LEVELLED) Shade(colour, 230, 190, 60, 128);
+            if (UnderABuilding(float(x) + 0.5f, float(y) + 0.5f)) Shade(colour, 200, 30, 30, 64);
+            for (int py = 0; py < kScale; ++py)
+                for (int px = 0; px < kScale; ++px) {
+                    uint8_t* p = &pixels[((size_t(y) * kScale + size_t(py)) * kSide + size_t(x) * kScale + size_t(px)) * 4];
+                    memcpy(p, colour, 4);
+                    const uint32_t bit = closedBits[py][px];
+                    if (bit && !(c.flags & bit)) p[0] = p[1] = p[2] = 20;
+                }
+        }
+    return png_WriteRgba(path, pixels.data(), kSide, kSide, kSide);
+}
+
+}  // namespace
+
+int glentool_BattleSite(int argc, char** argv) {
+    SiteOptions o;
+    if (!ParseSite(argc, argv, &o)) return -1;
+    if (!glentool_HostFileExists("common/data/aimodels.txt")) {
+        fprintf(stderr, "glentool battle site: no model definitions here (run it in a data folder)\n");
+        return 1;
+    }
+    kernel_Create();
+    if (!glentool_InstallGround("battle site", o.ground, o.haveCentre, &o.centreX, &o.centreY)) return 1;
+    boot_RegisterAll();
+    ai_LoadModelTypes();
+    if (o.stronghold && gStrongholdTypes[o.stronghold].placementCount == 0) {
+        fprintf(stderr, "glentool battle site: the %s has no pieces\n", aiStronghold_Name(int(o.stronghold)));
+        return 1;
+    }
+    // The set-up's order of the resets that matter here.
+    aiRoot_Create(kAIRootDefaultSize);
+    ai_Reset();
+    aiMap_Init();
+    ai_ResetStrongholds();
+    aiModel_ResetTypes();
+    ai_SetTicksPerSecond(20);
+    aiMap_BuildGrid(o.centreX, o.centreY);
+    aiMath_SeedRandom(1.0f);  // the levelled heights' jitter, the same every run
+    aiSetup_ResetSite();
+
+    if (o.stronghold) {
+        const int32_t type = int32_t(o.stronghold);
+        int32_t column = 0, row = 0;
+        aiSetup_FindFlattestSpot(type, &column, &row);
+        gBattleSite.kind = SITE_STRONGHOLD;
+        gBattleSite.x = float(column);
+        gBattleSite.z = float(row);
+        gBattleSite.stronghold = type;
+        const StrongholdType& s = gStrongholdTypes[type];
+        std::vector<int32_t> types;
+        for (int i = 0; i < s.placementCount; ++i) types.push_back(s.placements[i].modelType);
+        const float radius = aiSetup_BuildStronghold(types.data(), int32_t(types.size()));
+        printf("%s: centre cell %d %d, %d x %d cells, radius %.2f\n", aiStronghold_Name(type), column, row, s.extentX,
+               s.extentY, double(radius));
+    } else {
+        gBattleSite.kind = SITE_VILLAGE;
+        gBattleSite.x = gBattleSite.z = 128.0f;  // the village stands at the map's centre
+        gBattleSite.villagerCount = 0;
+        // Seeded as the set-up seeds it, from the position in the file.
+        const uint32_t seed = uint32_t(num_TruncToInt(o.centreY)) * uint32_t(num_TruncToInt(o.centreX));
+        rand_Seed(gBattleSite.random, static_cast<int32_t>(seed));
+        const std::vector<int32_t> types = VillageTypes(o.village);
+        const int32_t placed = aiSetup_BuildVillage(types.data(), int32_t(types.size()));
+        printf("village: centre cell 128 128, %d of %ld buildings placed\n", placed, o.village);
+    }
+    int placedModels = 0;
+    for (int i = 0; i < aiModel_Count(); ++i) {
+        const CAIModel* m = aiModel_Get(i);
+        if (!m || !m->GetCell()) continue;
+        ++placedModels;
+        printf("  %-18s cell %7.2f %7.2f  heading %4d  base %8.3f\n", gModelTypes[m->type].name, double(m->x),
+               double(m->y), m->facing, double(m->groundHeight));
+    }
+    int levelled = 0;
+    for (int i = 0; i < kAiMapCells; ++i) levelled += (aiMap_Cells()[i].flags & AIMAP_LEVELLED) != 0;
+    printf("%d buildings placed, %d levelled cells\n", placedModels, levelled);
+    if (!WritePicture(o.out)) {
+        fprintf(stderr, "glentool battle site: cannot write \"%s\"\n", o.out);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,123 @@
+// "glentool battle": the world clock and music over ticks of an empty
+// battle, and a stronghold or village placed on levelled ground over the
+// default data set.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/test_env.h"
+#include "tools/tests/built_data.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(BattleClockTool, MidnightOfTheLastDayOfFebruaryAndTheMusicOfTheNight) {
+    TempDataDir dir;
+    std::string out;
+    ASSERT_EQ(RunTool("battle clock --date 28 2 1301 --time 23 59 --ticks 400 --every 100", &out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 6u) << out;
+    EXPECT_TRUE(Has(lines[0], "tick 0  28/2/1301 23:59:00  spring night")) << lines[0];
+    EXPECT_TRUE(Has(lines[2], "tick 200  28/2/1301 23:59:30")) << lines[2];
+    EXPECT_TRUE(Has(lines[4], "tick 400  1/3/1301 00:00:00  spring night")) << lines[4];
+    EXPECT_TRUE(Has(lines[4], "music 5")) << lines[4];
+    EXPECT_TRUE(Has(lines[0], "light 0  rain 0.000")) << lines[0];
+    EXPECT_EQ(lines[5], "music: 1 asked (5), 400 idle calls");
+}
+
+TEST(BattleClockTool, TheDayFollowsItsPhasesTheLightingItsStepsAndTheOutcomeItsMusic) {
+    TempDataDir dir;
+    std::string out;
+    // 12 December from 08:50: dawn at 09:00 (4,000 ticks later), the
+    // lighting's first step of 530 minutes, its next at 09:20.
+    ASSERT_EQ(RunTool("battle clock --date 12 12 1300 --time 8 50 --ticks 14400 --every 2400 --outcome 4@14000", &out), 0)
+        << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 8u) << out;
+    EXPECT_TRUE(Has(lines[1], "tick 2400  12/12/1300 08:56:00  winter night  light 530")) << lines[1];
+    EXPECT_TRUE(Has(lines[2], "tick 4800  12/12/1300 09:02:00  winter dawn  light 0")) << lines[2];
+    EXPECT_TRUE(Has(lines[5], "tick 12000  12/12/1300 09:20:00  winter dawn  light 30")) << lines[5];
+    EXPECT_TRUE(Has(lines[6], "tick 14400  12/12/1300 09:26:00  winter dawn  light 0  rain 0.000")) << lines[6];
+    EXPECT_TRUE(Has(lines[6], "music 12")) << lines[6];
+    EXPECT_EQ(lines[7], "music: 3 asked (5 2 12), 14400 idle calls");
+    // Weather words in the World block's order, at a rate of a world minute
+    // a tick: foul weather, and rain at its height.
+    ASSERT_EQ(RunTool("battle clock --date 1 5 1300 --time 12 0 --weather 3.1415927 0 1.5707964 0 0 0 0 0 0 0 1 0 "
+                      "--rate 1200 --ticks 20",
+                      &out),
+              0)
+        << out;
+    EXPECT_TRUE(Has(out, "tick 20  1/5/1300 12:20:00  spring day  light 721  rain 0.500 wind 0.000 snow 0.000 fog 0.000 "
+                         "storm 1.000  music 3"))
+        << out;
+}
+
+TEST(BattleClockTool, RefusesWordsOutOfFormAndDatesOutOfRange) {
+    TempDataDir dir;
+    std::string out;
+    for (const char* bad : {"battle clock --date 1 1 1300 --time 12 0", "battle clock --time 12 0 --ticks 5",
+                            "battle clock --date 1 1 1300 --time 12 0 --ticks 5 --outcome 2@3",
+                            "battle clock --date 1 1 1300 --time 12 0 --ticks 5 --rate -1",
+                            "battle clock --date 1 1 1300 --time 12 0 --ticks 5 --weather 1 2", "battle", "battle dance"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad;
+    EXPECT_NE(RunTool("battle clock --date 30 13 1300 --time 12 0 --ticks 5", &out), 0);
+    EXPECT_TRUE(Has(out, "month 1-12")) << out;
+    EXPECT_NE(RunTool("battle clock --date 30 12 1300 --time 24 0 --ticks 5", &out), 0);
+    EXPECT_TRUE(Has(out, "hours 0-23")) << out;
+}
+
+class BattleSiteTool : public BuiltDataTest {};
+
+TEST_F(BattleSiteTool, AFortressOnTheFlattestSpotOfAFlatGroundAndOfTheBattleTerrain) {
+    std::string out;
+    const std::string png = gDir->Path() + "/f.png";
+    ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold 6 " + png, &out), 0) << out;
+    // Everything equally flat: the first rectangle, 64 cells in from each
+    // side plus the fortress's half extents.
+    EXPECT_TRUE(Has(out, "Fortress: centre cell 86 88, 44 x 48 cells")) << out;
+    EXPECT_TRUE(Has(out, "58 buildings placed")) << out;
+    EXPECT_EQ(PngSize(Slurp(png)), std::make_pair(768u, 768u));
+
+    ASSERT_EQ(RunTool("battle site --stronghold 6 " + png, &out), 0) << out;
+    EXPECT_TRUE(Has(out, "58 buildings placed")) << out;
+    const size_t at = out.find(" levelled cells");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int levelled = atoi(out.substr(out.rfind(", ", at) + 2).c_str());
+    EXPECT_GT(levelled, 500) << out;
+}
+
+TEST_F(BattleSiteTool, AVillageOfFortyBuildingsRoundTheCentre) {
+    std::string out;
+    const std::string png = gDir->Path() + "/v.png";
+    ASSERT_EQ(RunTool("battle site --ground test:7 --village 40 " + png, &out), 0) << out;
+    EXPECT_TRUE(Has(out, "village: centre cell 128 128, 40 of 40 buildings placed")) << out;
+    EXPECT_TRUE(Has(out, "40 buildings placed")) << out;
+    EXPECT_EQ(PngSize(Slurp(png)), std::make_pair(768u, 768u));
+}
+
+TEST_F(BattleSiteTool, RefusesWhatItCannotPlace) {
+    std::string out;
+    const std::string png = gDir->Path() + "/x.png";
+    ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold 2 " + png, &out), 1) << out;
+    EXPECT_TRUE(Has(out, "the Walled Keep has no pieces")) << out;
+    for (const std::string& bad : {"battle site --stronghold 6 --village 3 " + png, "battle site --stronghold 7 " + png,
+                                   "battle site --village 0 " + png, std::string("battle site --stronghold 6"),
+                                   "battle site --ground hills --stronghold 6 " + png})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad;
+    TempDataDir elsewhere;
+    ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold 6 " + png, &out), 1) << out;
+    EXPECT_TRUE(Has(out, "run it in a data folder")) << out;
+}
+
+}  // namespace
