@@ -10,6 +10,8 @@
 #include "ai/runtime/ai_planner.h"
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_vehicle.h"
+#include "ai/world/ai_world.h"
 #include "battle/equipment_codes.h"
 #include "battle/world_clock.h"
 #include "kernel/kernel.h"
@@ -39,6 +41,8 @@ void boot_RegisterAll() {
     aiSetup_RegisterClassIdKeyword();
     aiModel_RegisterClasses();  // "Model_Tracing" ... "Building_SlopeClamp", CAIModel, CAIBuilding
     worldClock_RegisterTraceKeyword();  // "World_Tracing"
+    aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
+    aiVehicle_RegisterClasses();
     loc_RegisterClasses();
     loc_RegisterPointers();
     stratText_Register();

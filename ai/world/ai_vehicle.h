@@ -23,6 +23,8 @@ public:
     void SetArmy(int32_t army);
     // 0-9; the census recounts when it changes.
     void SetSlot(int32_t slot);
+    // A vehicle's death changes the army it stands in.
+    void Die() override;
     // The class id of the agent that drives it (0 while no such class is
     // registered).
     virtual uint32_t GetAgentClass() const;

@@ -1,0 +1,71 @@
+// ai_unit.cpp -- CUnit: its army and slot, the centre of its living and the
+// soldier nearest a point.
+#include "ai/world/ai_unit.h"
+
+#include <cfloat>
+
+#include "ai/world/ai_soldier.h"
+
+CUnit::CUnit() { tableIndex = aiWorld_AddUnit(this); }
+
+CUnit::~CUnit() { aiWorld_Forget(this); }
+
+void CUnit::SetArmy(int32_t index) {
+    aiWorld_CheckIndex("CUnit::SetArmy", index, kAiMaxArmies);
+    if (index != army) gAiWorldChanged = 1;
+    army = index;
+}
+
+void CUnit::SetSlot(int32_t value) {
+    aiWorld_CheckSlot("CUnit::SetSlot", value);
+    if (value != slot) gAiWorldChanged = 1;
+    slot = value;
+}
+
+void CUnit::UpdateCentre() {
+    float sx = 0.0f, sz = 0.0f;
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < livingCount && i < uint32_t(kAiUnitRoster); ++i) {
+        const CSoldier* s = living[i];
+        if (!s || s->Condition() != ARTEFACT_ALIVE) continue;
+        sx += s->x;
+        sz += s->y;
+        ++n;
+    }
+    centreX = centreZ = 0.0f;
+    if (n) centreX = sx / float(n), centreZ = sz / float(n);
+}
+
+void CUnit::NearestSoldier(const float* point, CSoldier** soldier, float* distance2) const {
+    CSoldier* best = nullptr;
+    float bestD = FLT_MAX;
+    for (uint32_t i = 0; i < livingCount && i < uint32_t(kAiUnitRoster); ++i) {
+        CSoldier* s = living[i];
+        if (!s || s->Condition() != ARTEFACT_ALIVE) continue;
+        const float dx = s->x - point[0], dz = s->y - point[1], d = dx * dx + dz * dz;
+        if (d < bestD) best = s, bestD = d;
+    }
+    *soldier = best;
+    *distance2 = bestD;
+}
+
+CSoldier* CUnit::GetCentreSoldier() const {
+    const float centre[2] = {centreX, centreZ};
+    CSoldier* s = nullptr;
+    float d = 0.0f;
+    NearestSoldier(centre, &s, &d);
+    return s;
+}
+
+int32_t CUnit::FindInRoster(const CAIActor* actor) const {
+    for (uint32_t i = 0; i < rosterCount && i < uint32_t(kAiUnitRoster); ++i)
+        if (actor && roster[i] == actor) return int32_t(i);
+    return -1;
+}
+
+uint32_t CUnit::GetDeadMask() const {
+    uint32_t mask = ~0u;
+    for (uint32_t i = 0; i < rosterCount && i < uint32_t(kAiUnitRoster); ++i)
+        if (roster[i] && roster[i]->Condition() == ARTEFACT_ALIVE) mask &= ~(1u << i);
+    return mask;
+}
