@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/runtime/ai_class.h"
+#include "ai/runtime/ai_stat.h"
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/tests/world_fixture.h"
@@ -285,6 +286,23 @@ TEST_F(AiCensus, ADeadUnitKeepsItsSlotAndRosterWhileItsArmyLosesItsSoldiers) {
     EXPECT_EQ(s.army->soldiers.current, 10u);
     EXPECT_EQ(s.army->livingUnits.current, 2u);
     EXPECT_EQ(s.army->GetGoneSlotMask(), ~0u & ~1u & ~4u);
+}
+
+TEST_F(AiCensus, ASoldierKilledByAHitLeavesTheLivingAtTheNextCensus) {
+    const Side s = MakeSide(3);
+    aiWorld_Census();
+    CSoldier* victim = s.units[0]->roster[1];
+    victim->health = 1.0f;
+    const float multiplier = aiStat_GlobalHitMultiplier.value;
+    aiStat_GlobalHitMultiplier.value = 1.0f;
+    EXPECT_EQ(victim->Damage(5.0f), 0);
+    aiStat_GlobalHitMultiplier.value = multiplier;
+    EXPECT_EQ(gAiWorldChanged, 1);  // raised by the death itself
+    aiWorld_Census();
+    EXPECT_EQ(s.units[0]->livingCount, 2u);
+    EXPECT_EQ(s.units[0]->rosterCount, 3u);
+    EXPECT_EQ(s.army->soldiers.current, 8u);
+    EXPECT_EQ(s.army->soldiers.maximum, 9u);
 }
 
 TEST_F(AiCensus, TwoUnitsInOneSlotTheLaterLivingWinsAndAGoneOneNeverDisplaces) {
