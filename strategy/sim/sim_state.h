@@ -46,6 +46,13 @@ struct strat_State {
     // follow them); saved with the game.
     float marketDrift;
     float marketPrices[2];
+    // The workforce allocation's scratch values, for one location at a
+    // time: the free-worker pool the release fills and the assignments
+    // drain, and the flag set when the farmers filled from the pool do not
+    // exceed what the herds ask for.  The job caps are the land's and the
+    // crafts' (gEcoJobCaps, gEcoBuilderCap).
+    int16_t workerPool;
+    uint8_t shortOfFarmers;
 };
 
 extern strat_State gStrat;
