@@ -31,9 +31,9 @@ constexpr int kDrawProduct = 3;
 
 int16_t Narrow16(int v) { return num_Narrow<int16_t>(v); }
 
-// The location whose recipe and craft experience the food jobs follow: the
-// current one, which is the location being allocated except when a new
-// location is set up behind the walk.
+// The recipe and the bakers' and tailors' experience are the current
+// location's, which every caller has made the location it allocates; with
+// no current location, the location's own.
 loc_eco* FoodLocation(loc_eco* location) {
     return gStrat.currentLocation ? gStrat.currentLocation : location;
 }
