@@ -14,6 +14,7 @@
 #include "strategy/sim/eco_price.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
+#include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/screen_link.h"
@@ -227,6 +228,7 @@ void loc_FoundFrom(loc_eco* location, int x, int y, int n) {
     location->population = after;
     location->populationShown = after;
     loc_eco* founded = loc_CreateFounded(location->territory, x, y, location->clan, n);
+    loc_TallyFounded(n);
     // Its periodic update comes with the locations' periodic update.
     loc_RandomName(founded);
     // It stands before the location that was current: the walk goes on there.
@@ -272,15 +274,6 @@ void eco_InitLivestock(loc_eco* l, int p, int random) {
     l->stock7 = float(p / 40) * HerdFactor(random);
     l->cull5 = 8;
     l->cull6 = 10;
-}
-
-void loc_InitAgentTraining(loc_eco* location) {
-    if (!location) return;
-    for (int k = 0; k < LOC_AGENT_KINDS; ++k) {
-        location->agentLevel[k] = 1;
-        location->agentsReady[k] = 1;
-        location->agentProgress[k] = 1.0f;
-    }
 }
 
 void loc_AddRandomBuildings1(loc_eco* l, int demand, int complete) { AddRandomBuildings(l, BCAT_1, demand, complete); }

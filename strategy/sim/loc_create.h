@@ -55,8 +55,6 @@ void loc_RandomName(loc_eco* location);
 // value, otherwise each factor is 1.
 void eco_InitStores(loc_eco* location, int p, int random);
 void eco_InitLivestock(loc_eco* location, int p, int random);
-// Each agent kind at level 1 with one agent ready.
-void loc_InitAgentTraining(loc_eco* location);
 
 // Random buildings of categories 1, 4, 16, 32 until the demand is met, each
 // linked as the location's first building and, when asked, completed; and
