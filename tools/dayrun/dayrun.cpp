@@ -24,6 +24,7 @@
 #include "strategy/sim/eco_storage.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
+#include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/loc_water.h"
@@ -36,19 +37,6 @@ namespace {
 constexpr float kSecondsPerDay = 86400.0f;
 // How closely a location's change of population must match its terms.
 constexpr double kPopulationSlack = 1e-3;
-
-// ---- Steps of modules not in yet ------------------------------------------
-// The housing share, as the daily work sets it before the people's day; its
-// own module is not in yet.  Without it every location keeps the share of 0
-// it was created with, and then the plague breaks out everywhere within
-// eight days and never lets go.
-constexpr float kMostHousing = 0.999f;
-void UpdateHousingRatio(loc_eco* l) {
-    // No one published yet: as housed as can be, not a division by 0.
-    l->cover1 = l->populationShown > 0.0f ? float(l->built1) / l->populationShown : kMostHousing;
-    if (l->cover1 > kMostHousing) l->cover1 = kMostHousing;
-}
-// ---------------------------------------------------------------------------
 
 int gDaysRun = 0;
 // Each location's population before its day, by serial: serials stay put
@@ -107,7 +95,7 @@ void LocationDay() {
     eco_DailyLandProduction(gStrat.currentLocation);
     eco_DailyCraftsAndFood(gStrat.currentLocation);
     eco_CapCraftJobs(gStrat.currentLocation, 1);
-    UpdateHousingRatio(gStrat.currentLocation);
+    loc_UpdateHousingRatio(gStrat.currentLocation);
     eco_DailyPopulation(gStrat.currentLocation);
     if (gStrat.currentLocation->autoTrade) eco_CommitGoodsSettings(gStrat.currentLocation);
     const float lost = eco_StoreGoods(gStrat.currentLocation, 0);
