@@ -229,7 +229,8 @@ void loc_FoundFrom(loc_eco* location, int x, int y, int n) {
     location->populationShown = after;
     loc_eco* founded = loc_CreateFounded(location->territory, x, y, location->clan, n);
     loc_TallyFounded(n);
-    // Its periodic update comes with the locations' periodic update.
+    // Set to work and planned at once, while it is the current location.
+    loc_PeriodicUpdate(founded);
     loc_RandomName(founded);
     // It stands before the location that was current: the walk goes on there.
     gStrat.currentLocation = founded->next;

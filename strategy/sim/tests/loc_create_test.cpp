@@ -375,6 +375,7 @@ TEST_F(LocCreate, FoundingTakesItsPeopleFromTheJobsAndTheWalkGoesOnFromTheFounde
     l->jobs[JOB_FARMERS] = 100;
     l->jobs[JOB_MINERS] = 50;
     l->foundFlag = 1;
+    clan_Get(6)->taxRate = 0.4f;
     crand_Seed(4);
     loc_FoundFrom(l, 12, 11, 40);
     l = gStrat.currentLocation;
@@ -388,7 +389,12 @@ TEST_F(LocCreate, FoundingTakesItsPeopleFromTheJobsAndTheWalkGoesOnFromTheFounde
     EXPECT_LT(l->jobs[JOB_FARMERS], 100);  // taken round the jobs, not from idle alone
     const loc_eco* founded = l->prev;
     EXPECT_EQ(founded->population, 40.0f);
-    EXPECT_EQ(founded->jobs[JOB_IDLE], 40);
+    int foundedJobs = 0;
+    for (int16_t people : founded->jobs) foundedJobs += people;
+    EXPECT_EQ(foundedJobs, 40);
+    // Its periodic update has run: a computer clan's location takes its
+    // clan's policy there.
+    EXPECT_EQ(founded->taxRate, 0.4f);
     EXPECT_EQ(founded->clan, 6);
     EXPECT_EQ(founded->territory, 6);
     EXPECT_EQ(founded->mapX, 12);

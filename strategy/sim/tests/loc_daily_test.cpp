@@ -325,6 +325,50 @@ TEST_F(LocDay, WorthValuesGoodsPeopleBuildingsAndLandAtTheOtherLocationsPrices) 
     EXPECT_FLOAT_EQ(loc_Worth(l, market), goods + people + houses + land);
 }
 
+// ---- periodic update ------------------------------------------------------
+
+TEST_F(LocDay, OnlyACrowdedStartLocationOfAComputerClanRollsToFound) {
+    Map(30, 30);
+    struct Case {
+        const char* name;
+        int canFound;
+        bool playersClan;
+        float population;
+        float landWeightSum;
+        uint8_t before, after;
+    } cases[] = {
+        {"founded locations never found", 0, false, 2000, 1000, 1, 0},
+        {"the player's clan never founds", 1, true, 2000, 1000, 1, 0},
+        {"100 people make no roll", 1, false, 100, 1000, 1, 1},
+        {"100 people make no roll, unset", 1, false, 100, 1000, 0, 0},
+        {"both rolls sure", 1, false, 2000, 1000, 0, 1},
+        {"no want of land", 1, false, 2000, 0, 0, 0},
+        // The draws from seed 2 are 908 and 22817: 60 x 380 falls short of
+        // the second, 60 x 381 does not.
+        {"just short of land", 1, false, 2000, 380, 0, 0},
+        {"just enough want of land", 1, false, 2000, 381, 0, 1},
+        {"101 people roll", 1, false, 101, 1000, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loc_eco* l = AddLocation("Roll", 2, 5, 5, c.population);
+        gStrat.currentLocation = l;
+        gStrat.currentClan = c.playersClan ? 2 : 1;
+        l->jobs[JOB_IDLE] = int16_t(c.population);
+        l->canFound = c.canFound;
+        l->landWeights[0] = 1.0f;
+        l->landWeightSum = c.landWeightSum;
+        l->foundFlag = c.before;
+        crand_Seed(2);  // a first draw that 100 people would pass, were they to roll
+        loc_PeriodicUpdate(l);
+        l = gStrat.currentLocation;
+        EXPECT_EQ(l->foundFlag, c.after);
+        int jobs = 0;
+        for (int16_t j : l->jobs) jobs += j;
+        EXPECT_EQ(jobs, int(c.population));  // the people are all still at work or idle
+    }
+}
+
 // ---- building plans -------------------------------------------------------
 
 TEST_F(LocDay, PlansCoverThePeopleAndTheStoresNotYetCovered) {
