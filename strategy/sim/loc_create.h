@@ -44,8 +44,8 @@ loc_eco* loc_CreateStart(int territory, int population, int x, int y, int clan);
 // Makes the current location a new founded location and answers it.
 loc_eco* loc_CreateFounded(int territory, int x, int y, int clan, int population);
 // The location gives n of its people (taken from its jobs) to a new
-// location of its clan at (x, y) in its territory, which gets a random name;
-// the location that was current is current again.  The location is the
+// location of its clan at (x, y) in its territory, which gets its periodic
+// update and a random name; the location that was current is current again.  The location is the
 // current one, whose jobs the workers screen's sliders hold.
 void loc_FoundFrom(loc_eco* location, int x, int y, int n);
 // Name from two or three random text parts, cut to the name field.
