@@ -108,6 +108,14 @@ void caravan_ResetRing();
 // Deletes every caravan (the end of a campaign whose heap stays).
 void caravan_DeleteAll();
 
+// Takes the caravan out of the ring together with the location's list node
+// that refers to it; the ring's head moves on to its successor (none when
+// the count reaches 0).  The caravan itself stays.
+void caravan_UnlinkFromRing(loc_eco* location, caravan* c);
+// Puts the caravan back at the tail of the ring (a ring of one when it is
+// the first) with a new node in the location's list of sent caravans.
+void caravan_LinkToRing(loc_eco* location, caravan* c);
+
 // A caravan from home to destination along a caravan route, or null when
 // the route finder finds none.  Days left: trunc(points / speed x 2).
 caravan* caravan_Send(loc_eco* home, loc_eco* destination, const caravan_Lines& lines, float speed,

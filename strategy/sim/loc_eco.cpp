@@ -7,6 +7,7 @@
 
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/clan_types.h"
+#include "strategy/sim/loc_rehome.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
@@ -88,6 +89,11 @@ void loc_eco::Relocate(const KernelRelocation& relocation) {
 loc_eco::~loc_eco() {
     // An empty record (the class registry's) was never in the ring.
     if (!next) return;
+    // Its caravans find another home while it is still in the ring.  Not
+    // while the whole ring goes at the end of a campaign: the clan and
+    // territory tables and the routes are gone by then, and so is every
+    // home a caravan could pass to.
+    if (!gStrat.deletingAll) loc_RehomeCaravans(this);
     if (clan_record* c = clan_Get(clan)) --c->locationCount;
     if (territory_record* t = territory_Get(territory))
         if (t->locationCount) --t->locationCount;

@@ -53,8 +53,10 @@ loc_eco* loc_FindByName(const char* name) {
 }
 
 void loc_DeleteAll() {
+    gStrat.deletingAll = 1;
     for (int n = gStrat.locationCount; n > 0 && gStrat.currentLocation; --n)
         delete gStrat.currentLocation;
+    gStrat.deletingAll = 0;
 }
 
 void loc_CheckSamePlace() {

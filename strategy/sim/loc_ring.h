@@ -18,7 +18,8 @@ loc_eco* loc_NextOfSameClan(loc_eco* location);
 loc_eco* loc_FindOtherOfClan(const loc_eco* except, int clan);
 loc_eco* loc_FindByName(const char* name);
 
-// Deletes as many locations as the count says, each time the current one.
+// Deletes as many locations as the count says, each time the current one,
+// at the end of a campaign: none of them rehomes its caravans.
 void loc_DeleteAll();
 
 // Warns about every ordered pair of distinct locations on the same cell.

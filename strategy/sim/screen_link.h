@@ -33,6 +33,9 @@ struct screenLink_State {
     uint8_t redrawPanelGroup;
     uint8_t redrawNewDay;
     int32_t viewNumber;
+    // The scrolling list panel's scroll offset and height.
+    int16_t listScroll;
+    int16_t listHeight;
     // The map view's objects under the cursor or selected; saved with the
     // strategic heap image.
     caravan* viewCaravan;

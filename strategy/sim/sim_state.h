@@ -36,6 +36,14 @@ struct strat_State {
     loc_eco* currentLocation;  // head of the ring; every per-location call works on it
     int16_t locationCount;
     uint8_t locationChanged;   // the daily step brings the current location up to date
+    uint8_t forecastRequested; // the workforce screen wants a fresh forecast
+    // A new campaign's first frame runs a full day even when no time has
+    // passed: the frame's calendar step raises the new-day flag once while
+    // this is set.  A loaded game never sets it.
+    uint8_t firstDay;
+    // Set while every location is being deleted at the end of a campaign:
+    // the tables a location's going would consult are gone by then.
+    uint8_t deletingAll;
     uint8_t currentClan;       // owner of the current location
     strat_BuildingType buildingTypes[BUILDING_TYPE_COUNT];
     strat_BuildingGroup buildingGroups[STRAT_GROUP_COUNT];
