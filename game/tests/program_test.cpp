@@ -9,6 +9,9 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "platform/host/window.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/eco_price.h"
+#include "strategy/sim/rm_timestep.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -248,4 +251,69 @@ TEST(Program, MinimisedPassesRunNothingAndRestoringBringsTheScreenBack) {
     EXPECT_EQ(gPixelFormat, 0);
     EXPECT_STREQ(dad_Word(0), "-v5");
     gPixelFormat = 2;
+}
+
+namespace {
+
+// The world's days the daily step ran, counted by their market drift, and
+// the game's calendar, pass by pass.
+int gWorldDays = 0;
+struct PassDays {
+    int worldDays;
+    int day, year;
+};
+std::vector<PassDays> gPassDays;
+void RecordDays(uint32_t pass) {
+    if (pass != kHeadlessRunEnded)
+        gPassDays.push_back({gWorldDays, int(gCalendar.dayOfYear), int(gCalendar.year)});
+}
+void DriftAndCount() {
+    ++gWorldDays;
+    eco_MarketDrift();
+}
+
+}  // namespace
+
+// F1 runs a day a frame; a jump of the clock that crosses midnight runs
+// one; every other frame runs none: the world has one day per game day.
+TEST(Program, TheWorldRunsOneDayPerGameDayUnderTheDayRunAndClockJumps) {
+    TempDataDir dir;
+    gWorldDays = 0;
+    gPassDays.clear();
+    rm_DayCalls counting = rm_RealDayCalls();
+    counting.marketDrift = DriftAndCount;
+    rm_SetDayCalls(&counting);
+    constexpr int32_t kHalfDayMs = 4'320'000;  // at clock speed 0, ten game seconds a second
+    EXPECT_EQ(RunWithScript([] {
+                  hostHeadless_SetPassHook(RecordDays);
+                  hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
+                  hostHeadless_KeyTap(5, KEY_F1);      // front end: a new campaign
+                  hostHeadless_KeyTap(7, KEY_ESCAPE);  // its movie: skipped
+                  hostHeadless_KeyTap(12, KEY_F1);     // strategic game: the day run
+                  hostHeadless_At(16, {HEADLESS_BUTTON_DOWN, 0});  // ends it
+                  hostHeadless_At(17, {HEADLESS_BUTTON_UP, 0});
+                  for (uint32_t pass : {20u, 22u, 24u, 26u}) hostHeadless_At(pass, {HEADLESS_CLOCK, kHalfDayMs});
+                  hostHeadless_KeyTap(29, KEY_ESCAPE);  // back to the front end
+                  hostHeadless_At(32, {HEADLESS_CLOSE});
+              }),
+              0);
+    rm_SetDayCalls(nullptr);
+    ASSERT_GE(gPassDays.size(), 30u);
+    // The campaign's first frame: a day of its own, with no time gone.
+    size_t first = 1;
+    while (first < gPassDays.size() && gPassDays[first].worldDays == gPassDays[first - 1].worldDays) ++first;
+    ASSERT_LT(first, gPassDays.size());
+    EXPECT_EQ(gPassDays[first].worldDays - gPassDays[first - 1].worldDays, 1);
+    int gameDays = 0, runDays = 0;
+    for (size_t p = first + 1; p < gPassDays.size(); ++p) {
+        const PassDays &was = gPassDays[p - 1], &is = gPassDays[p];
+        const int ran = is.worldDays - was.worldDays;
+        const bool crossed = is.day != was.day || is.year != was.year;
+        EXPECT_EQ(ran, crossed ? 1 : 0) << "pass " << p;
+        gameDays += crossed;
+        runDays += ran;
+    }
+    // The day run's frames and the jumps.
+    EXPECT_GE(gameDays, 4);
+    EXPECT_EQ(runDays, gameDays);
 }

@@ -64,7 +64,8 @@ void strat_NewCampaignMap() {
     rm_LoadResourceLayer();
     territory_CountLandTypes();
     calendar_Init();
-    gCalendar.newDay = 0;
+    // The frame's calendar step makes the first frame a new day.
+    gStrat.firstDay = 1;
 }
 
 void strat_NewCampaignClans() {

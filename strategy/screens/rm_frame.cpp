@@ -18,6 +18,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
@@ -142,6 +143,12 @@ void rmScreen_AdvanceAndDraw() {
     } else {
         const float elapsed = gScreenLink.fastMode ? kDaySeconds : calendar_ElapsedSeconds();
         calendar_Advance(elapsed);
+        // A new campaign's first frame is a new day, however little time
+        // it took; the advance itself cleared the flag.
+        if (gStrat.firstDay) {
+            gCalendar.newDay = 1;
+            gStrat.firstDay = 0;
+        }
         rm_TimeStep();
     }
     rmScreen_DrawBody();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/kernel.h"
+#include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/sim/clan_locations.h"
@@ -89,6 +90,11 @@ void rmScreen_GlobalKeys() {
     else if (battleKey && !sBattleKeyHeld) gKernel->SetState(STATE_BATTLE);
     sEscapeHeld = escape;
     sBattleKeyHeld = battleKey;
+    // F1 acts on every frame it is down; a held button ends the run at once.
+    if (key_Held(keyState, KEY_F1)) {
+        gScreenLink.fastMode = gScreenLink.fastMode ? 0 : 1;
+        if (gScreenLink.fastMode && (mouseState.leftHeld || mouseState.rightHeld)) gScreenLink.fastMode = 0;
+    }
 }
 
 // ---- caravans and armies ----
@@ -126,7 +132,6 @@ void rmScreen_GraphSetColours() {}
 int32_t gGraphType = 0, gGraphWord = 0;
 int32_t gPlaceStrongholdMode = 0;
 
-// ---- daily step ----
-void rm_TimeStep() {}
+// ---- clan turn and the economy's request ----
 uint8_t gEconomyRecompute = 0;
 int32_t gClanTurnPosition = 0, gClanTurnCounter = 0;

@@ -105,7 +105,9 @@ void rmScreen_TextEntryKey();
 // The keys every screen shares: Escape (with Backspace up: Escape with
 // Backspace quits) goes back to the front end, B fights a battle.  Each
 // acts on its press; the startup takes the keys held as it starts, so a
-// key held across the change of state does nothing.
+// key held across the change of state does nothing.  F1 toggles the day
+// run on every frame it is down, and a mouse button held ends the run at
+// once.
 void rmScreen_GlobalKeys();
 void rmScreen_GlobalKeysStart();
 // The show-all switch: every location, army and caravan is shown, and the
@@ -176,10 +178,7 @@ void rmScreen_GraphSetColours();
 extern int32_t gGraphType, gGraphWord;
 extern int32_t gPlaceStrongholdMode;
 
-// ---- daily step ----
-// The simulation's per-frame step: nothing yet, so the date runs and the
-// economy waits.
-void rm_TimeStep();
+// ---- clan turn and the economy's request ----
 // The economy's recompute request and the clan turn position and counter.
 extern uint8_t gEconomyRecompute;
 extern int32_t gClanTurnPosition, gClanTurnCounter;

@@ -110,6 +110,8 @@ void rm_Startup() {
                 return;
             }
             gRmState.loadRequested = 0;
+            // A loaded game goes on from its saved date: no day of its own.
+            gStrat.firstDay = 0;
             clan_BuildTurnTable();
             rm_ScheduleInitialEvents();
         } else {

@@ -1,4 +1,4 @@
-// dayrun.cpp -- the headless day runner and the invariants it checks.
+// dayrun.cpp -- the headless days and the invariants checked after each.
 #include "tools/dayrun/dayrun.h"
 
 #include <cmath>
@@ -17,45 +17,48 @@
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
-#include "strategy/sim/eco_market.h"
-#include "strategy/sim/eco_population.h"
-#include "strategy/sim/eco_price.h"
 #include "strategy/sim/eco_production.h"
-#include "strategy/sim/eco_storage.h"
-#include "strategy/sim/leader.h"
+#include "strategy/sim/eco_population.h"
 #include "strategy/sim/loc_buildings.h"
-#include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
-#include "strategy/sim/loc_water.h"
 #include "strategy/sim/rm_random.h"
+#include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
 namespace {
 
 constexpr float kSecondsPerDay = 86400.0f;
+constexpr int kDaysPerYear = 365;
 // How closely a location's change of population must match its terms.
 constexpr double kPopulationSlack = 1e-3;
+// How closely the land weights must sum to 1.
+constexpr double kWeightSlack = 1e-4;
+constexpr float kMostCover = 0.999f;
+constexpr int kMostLocationsInATerritory = 4;
 
 int gDaysRun = 0;
-// Each location's population before its day, by serial: serials stay put
-// when the heap moves the records.
-std::map<int, float> gPopulationBefore;
+int gStartLocations = 0;
+uint32_t gStartSeconds = 0;
+int gStartYear = 0;
 
-// The job split, in hundredths of the people.
-struct JobShare {
-    int job;
-    int percent;
+// Each location as it was before the day, by serial: serials stay put when
+// the heap moves the records.
+struct Before {
+    float population;
+    int agentLevels;
 };
-constexpr JobShare kJobShares[] = {
-    {JOB_FARMERS, 35}, {JOB_MINERS, 6},    {JOB_FORESTERS, 8},   {JOB_QUARRYMEN, 5}, {JOB_BAKERS, 10},
-    {JOB_ARMOURERS, 3}, {JOB_JEWELLERS, 2}, {JOB_TAILORS, 4},    {JOB_BUILDERS, 3},
-};
-// What the armourers and the jewellers make when the location has nothing
-// chosen: the first troop type's equipment and the first jewels.
-constexpr int16_t kArmourerItem = 1;
-constexpr int16_t kJewellerProduct = 1;
+std::map<int, Before> gBefore;
+// Of the last day: agents trained and locations founded.
+int gTrained = 0;
+int gFounded = 0;
+
+int AgentLevels(const loc_eco* l) {
+    int sum = 0;
+    for (uint8_t level : l->agentLevel) sum += level;
+    return sum;
+}
 
 // Each location of the ring in turn, from the current one, at most once
 // round.  The visit must not allocate: the records stay where they are.
@@ -71,49 +74,29 @@ void EachLocation(Visit&& visit) {
     } while (l && l != start && ++n < gStrat.locationCount);
 }
 
-// Each location's worked land as the workforce allocation places it.
-void AllocateLand() {
-    // Making units may move records: the walk follows the current location,
-    // which the heap keeps up to date.
-    for (int i = 0; i < gStrat.locationCount; ++i) {
-        loc_eco* l = gStrat.currentLocation;
-        eco_ZeroLandJobCaps();
-        eco_TakeWorkersToPlace(l);
-        eco_TakeHerdNeeds(l);
-        eco_AllocateWorkedLand(l);
-        eco_CapJobCaps(num_TruncToInt(l->population));
-        gStrat.currentLocation = gStrat.currentLocation->next;
-    }
+void TakeBefore() {
+    gBefore.clear();
+    EachLocation([](const loc_eco* l) { gBefore[l->serial] = Before{l->population, AgentLevels(l)}; });
 }
 
-// The economy's steps of one location's day, in the daily work's order, on
-// the current location.  A step may move the record (a news page allocates):
-// each takes the current location afresh.
-void LocationDay() {
-    gPopulationBefore[gStrat.currentLocation->serial] = gStrat.currentLocation->population;
-    eco_DailyHerds(gStrat.currentLocation);
-    eco_DailyLandProduction(gStrat.currentLocation);
-    eco_DailyCraftsAndFood(gStrat.currentLocation);
-    eco_CapCraftJobs(gStrat.currentLocation, 1);
-    loc_UpdateHousingRatio(gStrat.currentLocation);
-    eco_DailyPopulation(gStrat.currentLocation);
-    if (gStrat.currentLocation->autoTrade) eco_CommitGoodsSettings(gStrat.currentLocation);
-    const float lost = eco_StoreGoods(gStrat.currentLocation, 0);
-    gStrat.currentLocation->spoilage = lost;
-    loc_UpdateWaterOpening(gStrat.currentLocation);
-    eco_UpdatePrices(gStrat.currentLocation);
-}
-
-// A location's update at the end of its countdown, on the current location:
-// the forecast the periodic update would leave (its workforce allocation
-// is not in yet), then the trade planning, which may move the record.
-void PeriodicTrade() {
-    if (gStrat.currentLocation->periodicUpdate) eco_RefreshForecast(gStrat.currentLocation);
-    if (gStrat.currentLocation->autoTrade) eco_PlanTrade();
+// What the day did that the records do not keep: agents trained, locations
+// founded.
+void CountTheDay() {
+    gTrained = 0;
+    gFounded = 0;
+    EachLocation([](const loc_eco* l) {
+        auto b = gBefore.find(l->serial);
+        if (b == gBefore.end()) ++gFounded;
+        else gTrained += AgentLevels(l) - b->second.agentLevels;
+    });
 }
 
 void SumTotals(dayRun_Totals* t) {
     *t = dayRun_Totals{};
+    t->locations = gStrat.locationCount;
+    t->trained = gTrained;
+    t->founded = gFounded;
+    t->caravans = gCaravans.count;
     t->day = num_TruncToInt(gCalendar.dayOfYear);
     t->year = gCalendar.year;
     EachLocation([&](const loc_eco* l) {
@@ -154,6 +137,13 @@ const FloatField kFloatFields[] = {
     {"landEfficiency", &loc_eco::landEfficiency}, {"builderShare", &loc_eco::builderShare},
     {"taxRate", &loc_eco::taxRate}, {"clanValueC", &loc_eco::clanValueC},
     {"clanValueB", &loc_eco::clanValueB}, {"spoilage", &loc_eco::spoilage},
+};
+const FloatField kExperienceFields[] = {
+    {"builderExp", &loc_eco::builderExp}, {"farmerExp", &loc_eco::farmerExp},
+    {"quarrymanExp", &loc_eco::quarrymanExp}, {"foresterExp", &loc_eco::foresterExp},
+    {"minerExp", &loc_eco::minerExp}, {"bakerExp", &loc_eco::bakerExp},
+    {"armourerExp", &loc_eco::armourerExp}, {"tailorExp", &loc_eco::tailorExp},
+    {"jewellerExp", &loc_eco::jewellerExp},
 };
 const FloatField kShareFields[] = {
     {"hunger", &loc_eco::hunger}, {"health", &loc_eco::health}, {"morale", &loc_eco::morale},
@@ -199,12 +189,15 @@ public:
         const float food = l->stock17 + l->stock18 + l->stock19 + l->stock20;
         Check(l->foodTotal == food, "foodTotal", l->foodTotal, "goods 17 to 20 hold " + Number(food));
         PopulationChange(l);
+        Shares(l);
         Buildings(l);
         Land(l);
         return Ok();
     }
 
     bool Ok() const { return mFault->field.empty(); }
+    // A location's people were held at a bound today.
+    bool Clamped() const { return mClamped; }
 
 private:
     static std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
@@ -222,17 +215,51 @@ private:
     }
     void Finite(const std::string& field, float value) { Check(std::isfinite(value), field, double(value)); }
 
-    // The change of the day is its terms, unless the bounds held it.
+    // The change of the day is its terms, less the agents it trained and
+    // the people it sent to found a location (which starts with them, just
+    // before its founder in the ring), unless the bounds held it.
     void PopulationChange(const loc_eco* l) {
-        auto before = gPopulationBefore.find(l->serial);
-        if (before == gPopulationBefore.end()) return;
-        const double terms = double(l->births) + double(l->immigrants) - double(l->deaths) - double(l->emigrants);
-        const double unbounded = double(before->second) + terms;
-        const double change = double(l->population) - double(before->second);
-        if (l->population == ECO_POPULATION_MIN && unbounded <= double(ECO_POPULATION_MIN) + kPopulationSlack) return;
-        if (l->population == ECO_POPULATION_MAX && unbounded >= double(ECO_POPULATION_MAX) - kPopulationSlack) return;
+        auto before = gBefore.find(l->serial);
+        if (before == gBefore.end()) {
+            Check(l->population >= 1.0f && l->population == std::trunc(l->population), "population",
+                  l->population, "a founded location's people");
+            return;
+        }
+        double sent = 0;
+        int founded = 0;
+        for (const loc_eco* p = l->prev; p && p != l && !gBefore.count(p->serial) && founded < 8; p = p->prev) {
+            sent += double(p->population);
+            ++founded;
+        }
+        const int trained = AgentLevels(l) - before->second.agentLevels;
+        Check(trained >= 0, "agentLevel", trained, "levels gained");
+        const double terms = double(l->births) + double(l->immigrants) - double(l->deaths) -
+                             double(l->emigrants) - trained - sent;
+        const double from = double(before->second.population);
+        const double unbounded = from + terms;
+        const double change = double(l->population) - from;
+        if (l->population == ECO_POPULATION_MIN && unbounded <= double(ECO_POPULATION_MIN) + kPopulationSlack) {
+            mClamped = true;
+            return;
+        }
+        if (l->population == ECO_POPULATION_MAX && unbounded >= double(ECO_POPULATION_MAX) - kPopulationSlack) {
+            mClamped = true;
+            return;
+        }
         Check(std::fabs(change - terms) <= kPopulationSlack, "population", l->population,
               "changed by " + Number(change) + ", terms " + Number(terms));
+    }
+
+    // Skills stay shares, the housing share below 1, the land weights a
+    // whole once the location has had its day.
+    void Shares(const loc_eco* l) {
+        for (const FloatField& f : kExperienceFields)
+            Check(l->*f.field >= 0.0f && l->*f.field <= 1.0f, f.name, l->*f.field);
+        Check(l->cover1 <= kMostCover, "cover1", l->cover1);
+        if (!gBefore.count(l->serial)) return;
+        double sum = 0;
+        for (float w : l->landWeights) sum += double(w);
+        Check(std::fabs(sum - 1.0) <= kWeightSlack, "landWeights", sum, "their sum");
     }
 
     // The category totals are the sums over the building ring.
@@ -289,6 +316,7 @@ private:
 
     dayRun_Fault* mFault;
     const loc_eco* mLocation = nullptr;
+    bool mClamped = false;
 };
 
 // The caravan ring: its count is its walk, every caravan sits in its own
@@ -346,89 +374,83 @@ void dayRun_Start(int campaign) {
     boot_CopyStrategicTypes();
     rm_SetRandomSeed(0);
     crand_Seed(1);
+    // The economy's scratch values, as a new process starts with them.
+    gEcoForecast = eco_Forecast{};
+    gEcoLand = eco_LandAllocation{};
+    gEcoLandOutput = eco_LandOutput{};
+    for (int16_t& cap : gEcoJobCaps) cap = 0;
+    gEcoBuilderCap = 0;
     strat_NewCampaignWorld(campaign);
+    // Every day here crosses a day boundary of its own.
+    gStrat.firstDay = 0;
     gDaysRun = 0;
-    gPopulationBefore.clear();
-    for (int i = 0; i < gStrat.locationCount; ++i) {
-        dayRun_SplitJobs(gStrat.currentLocation);
-        gStrat.currentLocation = gStrat.currentLocation->next;
-    }
-    AllocateLand();
+    gStartLocations = gStrat.locationCount;
+    gStartSeconds = gCalendar.gameSeconds;
+    gStartYear = gCalendar.year;
+    gBefore.clear();
+    gTrained = gFounded = 0;
 }
 
 void dayRun_Stop() {
     strat_FreeCampaignWorld();
-    gPopulationBefore.clear();
+    gBefore.clear();
     gDaysRun = 0;
-}
-
-void dayRun_SplitJobs(loc_eco* location) {
-    if (!location) return;
-    const int people = num_TruncToInt(location->population);
-    int placed = 0;
-    for (int16_t& j : location->jobs) j = 0;
-    for (const JobShare& s : kJobShares) {
-        const int n = people * s.percent / 100;
-        location->jobs[s.job] = num_Narrow<int16_t>(n);
-        placed += n;
-    }
-    location->jobs[JOB_IDLE] = num_Narrow<int16_t>(people - placed);
-    if (location->armourerItem == 0) location->armourerItem = kArmourerItem;
-    if (location->jewellerProduct == 0) location->jewellerProduct = kJewellerProduct;
-    // A computer clan's location takes its clan's policy, as its first
-    // allocation would; the prices and the trade weigh by it.
-    const clan_record* clan = clan_Get(location->clan);
-    if (clan && location->clan != gStrat.currentClan) {
-        location->taxRate = clan->taxRate;
-        location->clanValueC = clan->valueC;
-        location->clanValueB = clan->valueB;
-    }
 }
 
 bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
     ++gDaysRun;
+    TakeBefore();
     calendar_Advance(kSecondsPerDay);
-    eco_MarketDrift();
-    if (gStrat.currentLocation) {
-        // Every other location first, each counting down to its next full
-        // update, then the one that was current.
-        gStrat.currentLocation = gStrat.currentLocation->next;
-        for (int i = 0; i < gStrat.locationCount - 1; ++i) {
-            LocationDay();
-            loc_eco* l = gStrat.currentLocation;
-            if (--l->updateCountdown <= 0) {
-                l->updateCountdown = l->updatePeriod;
-                PeriodicTrade();
-            }
-            eco_PickGoodsOfTheDay(gStrat.currentLocation);
-            gStrat.currentLocation = gStrat.currentLocation->next;
-        }
-        LocationDay();
-        eco_RefreshForecast(gStrat.currentLocation);
-        if (gStrat.currentLocation->autoTrade) eco_PlanTrade();
-        eco_PickGoodsOfTheDay(gStrat.currentLocation);
-    }
-    // The caravans move after every location's day.
-    caravan_DailyPass();
-    leader_DailyArrival();
-    leader_DailyLoyalty();
-    clan_SumStatistics();
+    rm_TimeStep();
+    CountTheDay();
     if (totals) SumTotals(totals);
     dayRun_Fault local;
     return dayRun_CheckInvariants(fault ? fault : &local);
 }
 
 int dayRun_DaysRun() { return gDaysRun; }
+int dayRun_StartLocations() { return gStartLocations; }
 
 bool dayRun_CheckInvariants(dayRun_Fault* fault) {
     *fault = dayRun_Fault{};
     fault->day = gDaysRun;
+    auto broken = [&](const std::string& where, const std::string& field, const std::string& detail) {
+        fault->location = where;
+        fault->field = field;
+        fault->detail = detail;
+        return false;
+    };
     Checker checker(fault);
     bool ok = true;
+    // Per territory, the locations in it.
+    std::map<int, int> perTerritory;
+    double after = 0, before = 0, terms = 0;
     EachLocation([&](const loc_eco* l) {
         if (ok) ok = checker.Location(l);
+        ++perTerritory[l->territory];
+        after += double(l->population);
+        auto b = gBefore.find(l->serial);
+        if (b == gBefore.end()) return;
+        before += double(b->second.population);
+        terms += double(l->births) + double(l->immigrants) - double(l->deaths) - double(l->emigrants) -
+                 (AgentLevels(l) - b->second.agentLevels);
     });
-    return ok && CheckCaravans(fault);
+    if (!ok) return false;
+    for (const auto& [territory, n] : perTerritory)
+        if (n > kMostLocationsInATerritory)
+            return broken("territory " + std::to_string(territory), "locations", std::to_string(n));
+    // Founding moves people; it makes none and loses none.
+    if (!gBefore.empty() && !checker.Clamped() &&
+        std::fabs(after - before - terms) > kPopulationSlack * double(gStrat.locationCount))
+        return broken("world", "population", "changed by " + std::to_string(after - before) + ", terms " +
+                                                 std::to_string(terms));
+    // The calendar: a day of game seconds each day, and a year on after each
+    // 365 days.
+    if (gCalendar.gameSeconds != gStartSeconds + uint32_t(gDaysRun) * uint32_t(kSecondsPerDay))
+        return broken("calendar", "gameSeconds", std::to_string(gCalendar.gameSeconds));
+    if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
+        return broken("calendar", "year", std::to_string(gCalendar.year));
+    return CheckCaravans(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {
@@ -469,6 +491,17 @@ std::string dayRun_StoresLine(const loc_eco* location) {
     return line + cell;
 }
 
+std::string dayRun_JobsHeader() {
+    return "jobs\tfarmers\tminers\tforesters\tquarrymen\tbakers\tarmourers\tjewellers\ttailors\tidle\tbuilders"
+           "\trecipe\tproduct";
+}
+
+std::string dayRun_JobsLine(const loc_eco* location) {
+    std::string line = "jobs";
+    for (int16_t j : location->jobs) line += "\t" + std::to_string(j);
+    return line + "\t" + std::to_string(location->bakerRecipe) + "\t" + std::to_string(location->armourerItem);
+}
+
 std::string dayRun_StoresBytes() {
     std::string bytes;
     auto put = [&](float v) {
@@ -483,6 +516,9 @@ std::string dayRun_StoresBytes() {
         put(l->population);
         for (const loc_Price& p : l->prices) put(p.current);
         put(float(l->tradeWord));
+        for (int16_t j : l->jobs) put(float(j));
+        put(float(l->bakerRecipe));
+        put(float(l->armourerItem));
     });
     // The market and every caravan: where it is, what it carries, its purse.
     put(gStrat.marketDrift);

@@ -1,9 +1,8 @@
-// dayrun.h -- a headless day runner for the strategic economy.  It starts a
-// new campaign from the data folder, gives every location a fixed job split
-// once and places its worked land, then steps the world day by day through
-// the location walk and the economy's daily steps, checking after each day
-// that the world is still sound.  Not the game's daily step: a tool for
-// following a year of the economy and for tests.
+// dayrun.h -- the strategic world's days headless: a new campaign from the
+// data folder, then each day the calendar moved on by a whole day and the
+// game's own daily step, as the strategic frame runs them, with the world's
+// invariants checked after each.  glentool's "strat days" and the
+// strategic integration tests share it.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +22,11 @@ struct dayRun_Totals {
     double food;
     double money;
     double spoilage;
-    int plague;  // locations with a plague running
+    int plague;     // locations with a plague running
+    int locations;  // in the ring after the day
+    int trained;    // agents trained that day
+    int founded;    // locations founded that day
+    int caravans;   // in the ring after the day
 };
 
 // The first broken invariant: where, what and when.
@@ -41,28 +44,30 @@ void dayRun_Start(int campaign);
 // Gives back what the start took.
 void dayRun_Stop();
 
-// The job split a location is given once: land jobs, bakers, tailors,
-// builders, armourers and jewellers (each with a product), the rest idle;
-// a location of a computer clan also takes its clan's policy values.
-void dayRun_SplitJobs(loc_eco* location);
-
-// One day of the world.  Fills the totals; false, with the fault filled in,
-// when an invariant broke after it.
+// One day of the world: calendar_Advance by a day, then rm_TimeStep.  Fills
+// the totals; false, with the fault filled in, when an invariant broke.
 bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault);
 // Days run since the start.
 int dayRun_DaysRun();
-// The invariants over every location, as after a day; true when all hold.
+// Every invariant of the world after a day; true when all hold.  The one
+// place the checks live: later parts of the campaign add theirs here.
 bool dayRun_CheckInvariants(dayRun_Fault* fault);
 std::string dayRun_Describe(const dayRun_Fault& fault);
 
 // The location of that name, or null; its serial stays the same all run.
 loc_eco* dayRun_FindLocation(const char* name);
 loc_eco* dayRun_FindSerial(int serial);
+// The serials the campaign started with run from 1 to this; founded
+// locations come after.
+int dayRun_StartLocations();
 // One tab-separated line of a location's stores: goods 0 to 44, the money
 // and the food total.
 std::string dayRun_StoresLine(const loc_eco* location);
 std::string dayRun_StoresHeader();
-// Every location's stores, prices and allowance as raw bytes, in ring order
-// from the current one, then the market and every caravan: two runs that
-// went alike give the same bytes.
+// Its ten jobs, the bakers' recipe and the armourers' product.
+std::string dayRun_JobsLine(const loc_eco* location);
+std::string dayRun_JobsHeader();
+// Every location's stores, prices, jobs and allowance as raw bytes, in ring
+// order from the current one, then the market and every caravan: two runs
+// that went alike give the same bytes.
 std::string dayRun_StoresBytes();

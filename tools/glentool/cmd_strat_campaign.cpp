@@ -229,7 +229,9 @@ void Fill(std::vector<uint16_t>& pixels, int w, int h, int x, int y, int size, u
         }
 }
 
-bool DrawCampaign(const char* out) {
+}  // namespace
+
+bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStartSerial) {
     gPixelFormat = 1;
     const int mw = gScreenLink.mapWidth, mh = gScreenLink.mapHeight;
     const int w = mw * kScale, h = mh * kScale;
@@ -261,18 +263,24 @@ bool DrawCampaign(const char* out) {
         }
         l = l->next;
     } while (l != start);
-    // The locations above their land: a black-edged red square each.
+    // The locations above their land: a black-edged red square each, a
+    // founded one white-edged and yellow.
     do {
-        Fill(pixels, w, h, (l->mapX - 2) * kScale, (l->mapY - 2) * kScale, 5 * kScale, 0);
-        Fill(pixels, w, h, (l->mapX - 1) * kScale, (l->mapY - 1) * kScale, 3 * kScale, pix16_PackRgb(31, 0, 0));
+        const bool founded = l->serial > lastStartSerial;
+        Fill(pixels, w, h, (l->mapX - 2) * kScale, (l->mapY - 2) * kScale, 5 * kScale,
+             founded ? pix16_PackRgb(31, 31, 31) : 0);
+        Fill(pixels, w, h, (l->mapX - 1) * kScale, (l->mapY - 1) * kScale, 3 * kScale,
+             founded ? pix16_PackRgb(31, 31, 0) : pix16_PackRgb(31, 0, 0));
         l = l->next;
     } while (l != start);
     if (!png_Write16(out, pixels.data(), w, w, h, false)) {
-        fprintf(stderr, "glentool strat campaign: cannot write %s\n", out);
+        fprintf(stderr, "glentool %s: cannot write %s\n", command, out);
         return false;
     }
     return true;
 }
+
+namespace {
 
 // Each location's land as the workforce allocation places it: the five
 // calls in their order, the caps lowered to the truncated population.
@@ -330,7 +338,7 @@ int Campaign(int argc, char** argv) {
                l->built1, l->built4, l->built16, l->built32, l->built64, l->landUnitCount);
         l = l->next;
     } while (l != start);
-    return png && !DrawCampaign(png) ? 1 : 0;
+    return png && !glentool_DrawCampaignMap(png, "strat campaign", gStrat.locationCount) ? 1 : 0;
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// cmd_strat_days.cpp -- "glentool strat days N [--location NAME]": a new
-// campaign one from the data folder here, stepped N days by the headless day
-// runner.
+// cmd_strat_days.cpp -- "glentool strat days N [--campaign 2] [--location
+// NAME] [--png OUT]": a new campaign from the data folder here, stepped N
+// days as the running game steps it (the calendar a day on, then the daily
+// step), with the world's invariants checked after each day.
 //
 //   one line per day, summed over every location:
 //       day year population births deaths immigrants emigrants food money
-//       spoilage plague (the locations with one)
+//       spoilage plague (the locations with one) locations trained (agents)
+//       founded (locations) caravans
 //   with --location, after each day's line the stores of that location
-//   (goods 0 to 44, money, food), and at the end its forecast's shortages;
+//   (goods 0 to 44, money, food) and its jobs, bakers' recipe and
+//   armourers' product, and at the end its forecast's shortages;
+//   with --png, the campaign map after the N days, founded locations marked;
 //   status 1 as soon as an invariant breaks, with what broke on standard error.
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +23,17 @@
 
 namespace {
 
+constexpr long kMostDays = 100 * 365;
+
 int Usage() {
-    fprintf(stderr, "usage: glentool strat days N [--location NAME]\n");
+    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--location NAME] [--png OUT]\n");
     return 2;
 }
 
 void PrintTotals(const dayRun_Totals& t) {
-    printf("%d\t%d\t%.3f\t%.4f\t%.4f\t%.4f\t%.4f\t%.2f\t%.2f\t%.3f\t%d\n", t.day, t.year, t.population, t.births,
-           t.deaths, t.immigrants, t.emigrants, t.food, t.money, t.spoilage, t.plague);
+    printf("%d\t%d\t%.3f\t%.4f\t%.4f\t%.4f\t%.4f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%d\t%d\n", t.day, t.year,
+           t.population, t.births, t.deaths, t.immigrants, t.emigrants, t.food, t.money, t.spoilage, t.plague,
+           t.locations, t.trained, t.founded, t.caravans);
 }
 
 void PrintShortages(const loc_eco* l) {
@@ -40,12 +47,32 @@ void PrintShortages(const loc_eco* l) {
 
 int glentool_StratDays(int argc, char** argv) {
     if (argc < 1 || strcmp(argv[0], "days") != 0) return -1;
-    long days = 0;
+    if (argc < 2) return Usage();
+    char* end = nullptr;
+    const long days = strtol(argv[1], &end, 10);
+    if (!*argv[1] || *end || days < 1 || days > kMostDays) {
+        fprintf(stderr, "glentool strat days: \"%s\" is not a number of days from 1 to %ld\n", argv[1], kMostDays);
+        return 2;
+    }
     const char* name = nullptr;
-    const int status = glentool_ReadDayArgs(argc, argv, "strat days", 1, &days, &name);
-    if (status < 0) return Usage();
-    if (status) return status;
-    glentool_StartDayRun();
+    const char* png = nullptr;
+    int campaign = 0;
+    for (int i = 2; i < argc; ++i) {
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[i + 1];
+        if (strcmp(argv[i], "--campaign") == 0) {
+            if (strcmp(value, "1") != 0 && strcmp(value, "2") != 0) return Usage();
+            campaign = value[0] == '2';
+        } else if (strcmp(argv[i], "--location") == 0) {
+            name = value;
+        } else if (strcmp(argv[i], "--png") == 0) {
+            png = value;
+        } else {
+            return Usage();
+        }
+        ++i;
+    }
+    glentool_StartDayRun(campaign);
     int serial = -1;
     if (name) {
         const loc_eco* l = dayRun_FindLocation(name);
@@ -56,14 +83,18 @@ int glentool_StratDays(int argc, char** argv) {
         serial = l->serial;
     }
 
-    printf("day\tyear\tpopulation\tbirths\tdeaths\timmigrants\temigrants\tfood\tmoney\tspoilage\tplague\n");
-    if (name) printf("%s\n", dayRun_StoresHeader().c_str());
+    printf("day\tyear\tpopulation\tbirths\tdeaths\timmigrants\temigrants\tfood\tmoney\tspoilage\tplague"
+           "\tlocations\ttrained\tfounded\tcaravans\n");
+    if (name) printf("%s\n%s\n", dayRun_StoresHeader().c_str(), dayRun_JobsHeader().c_str());
     for (long d = 0; d < days; ++d) {
         dayRun_Totals totals;
         dayRun_Fault fault;
         const bool ok = dayRun_Day(&totals, &fault);
         PrintTotals(totals);
-        if (name) printf("%s\n", dayRun_StoresLine(dayRun_FindSerial(serial)).c_str());
+        if (name) {
+            const loc_eco* l = dayRun_FindSerial(serial);
+            printf("%s\n%s\n", dayRun_StoresLine(l).c_str(), dayRun_JobsLine(l).c_str());
+        }
         if (!ok) {
             fflush(stdout);
             fprintf(stderr, "glentool strat days: invariant broken: %s\n", dayRun_Describe(fault).c_str());
@@ -71,5 +102,6 @@ int glentool_StratDays(int argc, char** argv) {
         }
     }
     if (name) PrintShortages(dayRun_FindSerial(serial));
+    if (png && !glentool_DrawCampaignMap(png, "strat days", dayRun_StartLocations())) return 1;
     return 0;
 }

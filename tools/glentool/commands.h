@@ -29,6 +29,10 @@ int glentool_StratCampaign(int argc, char** argv);
 // strat shot: one strategic screen of a new campaign as a PNG.
 int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
+// The campaign map with the land, the worked land and the locations, as a
+// PNG; locations of a serial above `lastStartSerial` (founded ones) are
+// marked apart.  False, with a message, when it cannot be written.
+bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStartSerial);
 // strat days; -1 when the words do not ask for it.
 int glentool_StratDays(int argc, char** argv);
 // strat route; -1 when the words do not ask for it.

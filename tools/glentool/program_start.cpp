@@ -43,11 +43,11 @@ int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastD
     return 0;
 }
 
-void glentool_StartDayRun() {
+void glentool_StartDayRun(int campaign) {
     kernel_Create();
     boot_RegisterAll();
     gKernel->SetState(STATE_STRATEGIC);
     dad_Init();
     dad_OpenArchive();
-    dayRun_Start(0);
+    dayRun_Start(campaign);
 }

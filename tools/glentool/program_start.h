@@ -14,5 +14,6 @@ bool glentool_StartHeadlessImage(const char* command, bool is555);
 // days.
 int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastDays, long* days, const char** name);
 
-// Campaign one, new, from the data folder here, under the day runner.
-void glentool_StartDayRun();
+// Campaign one (0) or two (1), new, from the data folder here, under the
+// day runner.
+void glentool_StartDayRun(int campaign = 0);

@@ -10,6 +10,7 @@
 #include "gfx2d/pix16.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/tests/frame_fixture.h"
+#include "strategy/sim/rm_timestep.h"
 
 using frame_test::FrameTest;
 
@@ -236,6 +237,45 @@ TEST_F(FrameTest, DayRunAdvancesWholeDaysUntilTheLeftButton) {
     const uint32_t after = gCalendar.gameSeconds;
     Frame();
     EXPECT_LT(gCalendar.gameSeconds, after + 86400);
+}
+
+namespace {
+// The world's days, counted by their market drift.
+int gWorldDays = 0;
+rm_DayCalls CountingDays() {
+    rm_DayCalls calls = rm_RealDayCalls();
+    calls.marketDrift = [] { ++gWorldDays; };
+    return calls;
+}
+}  // namespace
+
+// A new campaign's first frame is a new day even with no time gone by; the
+// second is not.  Without the first-day byte (a loaded game) the first frame
+// runs no day either.
+TEST_F(FrameTest, ANewCampaignsFirstFrameRunsAFullDayAndOnlyThatOne) {
+    const rm_DayCalls counting = CountingDays();
+    rm_SetDayCalls(&counting);
+    for (int firstDay : {1, 0}) {
+        SCOPED_TRACE(firstDay);
+        gWorldDays = 0;
+        gScreenLink.redrawNewDay = 0;
+        calendar_Init();
+        gStrat.firstDay = uint8_t(firstDay);
+        const uint32_t seconds = gCalendar.gameSeconds;
+        Frame();
+        EXPECT_EQ(gCalendar.gameSeconds, seconds);  // no time has passed
+        EXPECT_EQ(gWorldDays, firstDay);
+        EXPECT_EQ(gStrat.firstDay, 0);
+        EXPECT_EQ(gScreenLink.redrawNewDay, firstDay);
+        Frame();
+        EXPECT_EQ(gWorldDays, firstDay);
+        // A frame that crosses midnight runs the next.
+        gScreenLink.fastMode = 1;
+        Frame();
+        gScreenLink.fastMode = 0;
+        EXPECT_EQ(gWorldDays, firstDay + 1);
+    }
+    rm_SetDayCalls(nullptr);
 }
 
 TEST_F(FrameTest, FrameDrawsBackgroundStatusBarAndFeedsTheCalendar) {

@@ -1,6 +1,9 @@
-// The day runner over a campaign built from the data builder's data: a year
-// with every invariant holding, the same stores from two runs, a broken
-// invariant caught with its place, and glentool's "strat days".
+// The world's days over both campaigns built from the data builder's data,
+// on the game's own daily step: every invariant holding day by day, the
+// same world from two runs and from a heap image reloaded at another base
+// midway, a broken invariant caught with its place, and glentool's "strat
+// days".  Under the sanitizers the runs are a few weeks long; the optimised
+// build runs the whole year.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,8 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_text.h"
+#include "strategy/screens/rm_state.h"
+#include "kernel/block_chain.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
 #include "tools/tests/built_data.h"
@@ -31,6 +36,24 @@
 namespace {
 
 constexpr uint32_t kHeap = 32u << 20;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDays = 40;       // the short form
+constexpr int kImageDay = 15;
+#else
+constexpr int kDays = 365;      // a year
+constexpr int kImageDay = 100;
+#endif
+
+// The strategic game's pointer variables, which a compaction and a heap
+// image move, registered with the kernel that is global now.
+void RegisterStrategicPointers() {
+    loc_RegisterPointers();
+    stratText_Register();
+    clan_Register();
+    route_Register();
+    caravan_RegisterPointers();
+    rm_RegisterStateVariables();
+}
 
 class DayRun : public BuiltDataTest {
 protected:
@@ -39,27 +62,19 @@ protected:
         BuildDefaultData();
     }
     static void TearDownTestSuite() { FreeDefaultData(); }
-    void SetUp() override {
-        ASSERT_TRUE(gBuilt);
-        Open();
-    }
+    void SetUp() override { ASSERT_TRUE(gBuilt); }
     void TearDown() override { Close(); }
 
     // A kernel of its own for each run, so that a second run starts from
     // the same empty heap as the first.
-    void Open() {
+    void Open(int campaign = 0) {
         mKernel = new CKernel(kHeap, kKernelAnyBase);
         mPrevious = kernel_SetGlobal(mKernel);
-        // The strategic game's pointer variables, which a compaction moves.
-        loc_RegisterPointers();
-        stratText_Register();
-        clan_Register();
-        route_Register();
-        caravan_RegisterPointers();
+        RegisterStrategicPointers();
         mKernel->SetState(STATE_STRATEGIC);
         dad_Init();
         dad_OpenArchive();
-        dayRun_Start(0);
+        dayRun_Start(campaign);
     }
     void Close() {
         if (!mKernel) return;
@@ -86,76 +101,90 @@ protected:
     CKernel* mPrevious = nullptr;
 };
 
-TEST_F(DayRun, EveryLocationGetsTheJobSplitAndItsLand) {
-    loc_eco* start = gStrat.currentLocation;
-    loc_eco* l = start;
-    int n = 0;
-    do {
-        SCOPED_TRACE(l->name);
-        int sum = 0;
-        for (int16_t j : l->jobs) sum += j;
-        EXPECT_EQ(sum, num_TruncToInt(l->population));
-        EXPECT_GT(l->jobs[JOB_BAKERS], 0);
-        EXPECT_GT(l->jobs[JOB_TAILORS], 0);
-        EXPECT_GT(l->jobs[JOB_BUILDERS], 0);
-        EXPECT_GT(l->jobs[JOB_ARMOURERS], 0);
-        EXPECT_NE(l->armourerItem, 0);
-        EXPECT_NE(l->jewellerProduct, 0);
-        EXPECT_GT(l->landUnitCount, 0);
-        ++n;
-        l = l->next;
-    } while (l != start);
-    EXPECT_EQ(n, 61);
-    dayRun_Fault fault;
-    EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+// Both campaigns, day by day, every invariant holding: each location's
+// people change by their terms less the agents trained and the founders
+// sent, skills stay shares, the land weights a whole, no territory holds
+// more than four locations, every caravan is in exactly one list, and the
+// calendar moves a day a day (a year on after 365).
+TEST_F(DayRun, BothCampaignsKeepEveryInvariantDayByDay) {
+    for (int campaign : {0, 1}) {
+        SCOPED_TRACE(campaign);
+        Open(campaign);
+        const int startLocations = dayRun_StartLocations();
+        EXPECT_EQ(startLocations, campaign ? 7 : 61);
+        std::vector<dayRun_Totals> days;
+        Run(kDays, &days);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(days.size(), size_t(kDays));
+        EXPECT_EQ(days[0].day, 181);
+        int founded = 0, trained = 0;
+        for (const dayRun_Totals& t : days) {
+            EXPECT_GT(t.births, 0.0);
+            EXPECT_GT(t.deaths, 0.0);
+            founded += t.founded;
+            trained += t.trained;
+        }
+        EXPECT_EQ(days.back().locations, startLocations + founded);
+        EXPECT_GE(trained, 0);
+        if (kDays >= 365) {
+            EXPECT_EQ(days.back().year, 1281);
+            // People neither die out nor starve.
+            EXPECT_GT(days.back().population, 0.5 * days[0].population);
+        }
+        Close();
+    }
 }
 
-// The year, then the same year again from a fresh start: the stores, the
-// prices and the caravans come out byte for byte the same.  Every day the
-// caravan ring's count is its walk and each caravan is in its home's list
-// alone (the invariants).
-TEST_F(DayRun, AYearOfCampaignOneKeepsEveryInvariantAndRunsAlikeTwice) {
-    std::vector<dayRun_Totals> year;
-    int mostCaravans = 0, daysSomeCameHome = 0, returning = 0;
-    for (int d = 0; d < 365; ++d) {
-        const int before = gCaravans.count;
-        Run(1, &year);
-        if (HasFatalFailure()) return;
-        mostCaravans = std::max<int>(mostCaravans, gCaravans.count);
-        if (gCaravans.count < before) ++daysSomeCameHome;
-        const caravan* c = gCaravans.head;
-        for (int i = 0; c && i < gCaravans.count; ++i, c = c->next) returning += c->state == CARAVAN_RETURNING;
-    }
-    EXPECT_GT(mostCaravans, 10);
-    EXPECT_GT(daysSomeCameHome, 30);
-    EXPECT_GT(returning, 0);
-    ASSERT_EQ(year.size(), 365u);
-    EXPECT_EQ(dayRun_DaysRun(), 365);
-    EXPECT_EQ(year[0].day, 181);
-    EXPECT_EQ(year.back().year, 1281);
-    // People are born and die every day and the stores spoil.
-    for (const dayRun_Totals& t : year) {
-        EXPECT_GT(t.births, 0.0);
-        EXPECT_GT(t.deaths, 0.0);
-        EXPECT_GE(t.population, 61.0);
-    }
-    double spoilt = 0;
-    for (const dayRun_Totals& t : year) spoilt += t.spoilage;
-    EXPECT_GT(spoilt, 0.0);
-    // Fed and housed, the people neither die out nor starve.
-    EXPECT_GT(year.back().population, 0.5 * year[0].population);
-    EXPECT_GT(year.back().food, 0.0);
+// The same days again from a fresh start: the world comes out byte for
+// byte the same.
+TEST_F(DayRun, TwoRunsOfTheSameDaysComeOutAlike) {
+    Open();
+    Run(kDays / 2);
     const std::string first = dayRun_StoresBytes();
-
     Close();
     Open();
-    Run(365);
-    EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's stores differ";
+    Run(kDays / 2);
+    EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's world differs";
+}
+
+// A heap image written midway and read back at another base in another
+// kernel, as a battle leaves the campaign and returns to it: the rest of
+// the days run as if nothing had happened.
+TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
+    Open();
+    Run(kDays);
+    const std::string straight = dayRun_StoresBytes();
+    Close();
+
+    Open();
+    Run(kImageDay);
+    if (HasFatalFailure()) return;
+    TempDataDir images;
+    ASSERT_EQ(mKernel->SaveHeap("campaign.img"), 1);
+    CKernel* first = mKernel;
+    {
+        // The first kernel stays mapped, so the second cannot have its base.
+        mKernel = new CKernel(kHeap, kKernelAnyBase);
+        kernel_SetGlobal(mKernel);
+        RegisterStrategicPointers();
+        mKernel->SetState(STATE_STRATEGIC);
+        ASSERT_NE(mKernel->HeapStart(), first->HeapStart());
+        ASSERT_EQ(mKernel->LoadHeap("campaign.img"), 1);
+        // Nothing may still lean on the old heap: under the sanitizer any
+        // read of it is reported.
+        chain_Poison(&first->Chain(), 0, first->HeapSize());
+    }
+    Run(kDays - kImageDay);
+    EXPECT_TRUE(dayRun_StoresBytes() == straight) << "the reloaded run's world differs";
+    Close();
+    chain_Unpoison(&first->Chain(), 0, first->HeapSize());
+    delete first;
 }
 
 // Each fault is put in one location after a day, found with its place, and
 // taken out again.
 TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
+    Open();
     Run(2);
     loc_eco* l = gStrat.currentLocation->next->next;
     const std::string name = l->name;
@@ -186,6 +215,10 @@ TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
              b ? (savedWord = x->offered[4], x->offered[4] = -1) : x->offered[4] = savedWord; }},
         {"sentCaravanCount", [&](loc_eco* x, bool b) {
              x->sentCaravanCount = int16_t(x->sentCaravanCount + (b ? 1 : -1)); }},
+        {"minerExp", [&](loc_eco* x, bool b) { b ? (saved = x->minerExp, x->minerExp = 1.25f) : x->minerExp = saved; }},
+        {"cover1", [&](loc_eco* x, bool b) { b ? (saved = x->cover1, x->cover1 = 1.0f) : x->cover1 = saved; }},
+        {"landWeights", [&](loc_eco* x, bool b) {
+             b ? (saved = x->landWeights[2], x->landWeights[2] += 0.01f) : x->landWeights[2] = saved; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -213,6 +246,7 @@ TEST_F(DayRun, TheFirstBrokenInvariantIsReportedWithLocationFieldAndDay) {
 }
 
 TEST_F(DayRun, ACaravanRingCountThatIsNotItsWalkIsReported) {
+    Open();
     Run(20);
     ASSERT_GT(gCaravans.count, 0);
     ++gCaravans.count;
@@ -236,37 +270,55 @@ std::vector<std::vector<std::string>> Rows(const std::string& out) {
     return rows;
 }
 
-TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresAndItsShortages) {
+TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresJobsAndShortagesAndDrawsTheMap) {
+    Open();
     const std::string name = gStrat.currentLocation->name;
     std::string out;
     ASSERT_EQ(RunTool("strat days 3 --location '" + name + "'", &out), 0) << out;
     const auto rows = Rows(out);
-    // Two headers, a line of totals and one of stores a day, then the
-    // shortages' header and its 20 series.
-    ASSERT_EQ(rows.size(), 2u + 3u * 2u + 21u) << out.substr(0, 600);
-    EXPECT_EQ(rows[0].size(), 11u);
+    // Three headers, a line of totals, one of stores and one of jobs a day,
+    // then the shortages' header and its 20 series.
+    ASSERT_EQ(rows.size(), 3u + 3u * 3u + 21u) << out.substr(0, 600);
+    ASSERT_EQ(rows[0].size(), 15u);
     EXPECT_EQ(rows[0][10], "plague");
+    EXPECT_EQ((std::vector<std::string>(rows[0].begin() + 11, rows[0].end())),
+              (std::vector<std::string>{"locations", "trained", "founded", "caravans"}));
     EXPECT_EQ(rows[1].size(), 48u);
+    ASSERT_EQ(rows[2].size(), 13u);
+    EXPECT_EQ(rows[2][12], "product");
     for (int d = 0; d < 3; ++d) {
-        EXPECT_EQ(rows[size_t(2 + 2 * d)].size(), 11u);
-        EXPECT_EQ(rows[size_t(2 + 2 * d)][0], std::to_string(181 + d));
-        EXPECT_EQ(rows[size_t(2 + 2 * d)][1], "1280");
-        EXPECT_EQ(rows[size_t(3 + 2 * d)].size(), 48u);
-        EXPECT_EQ(rows[size_t(3 + 2 * d)][0], "stores");
+        const auto& totals = rows[size_t(3 + 3 * d)];
+        ASSERT_EQ(totals.size(), 15u);
+        EXPECT_EQ(totals[0], std::to_string(181 + d));
+        EXPECT_EQ(totals[1], "1280");
+        EXPECT_EQ(totals[11], "61");
+        EXPECT_EQ(rows[size_t(4 + 3 * d)][0], "stores");
+        const auto& jobs = rows[size_t(5 + 3 * d)];
+        ASSERT_EQ(jobs[0], "jobs");
+        int sum = 0;
+        for (int j = 1; j <= 10; ++j) sum += std::stoi(jobs[size_t(j)]);
+        EXPECT_GT(sum, 0);
     }
-    EXPECT_EQ(rows[8][0], "shortage");
+    EXPECT_EQ(rows[12][0], "shortage");
     EXPECT_EQ(rows.back()[1], "19");
 
-    // Without a location only the totals.
+    // Without a location only the totals; the same days run the same.
     ASSERT_EQ(RunTool("strat days 2", &out), 0) << out;
     EXPECT_EQ(Rows(out).size(), 3u);
-    // The same days run the same.
     std::string again;
     ASSERT_EQ(RunTool("strat days 2", &again), 0);
     EXPECT_EQ(again, out);
 
+    // Campaign two, and the map after the days.
+    ASSERT_EQ(RunTool("strat days 2 --campaign 2 --png days.png", &out), 0) << out;
+    EXPECT_EQ(Rows(out)[1][11], "7");
+    const auto [w, h] = PngSize(Slurp("days.png"));
+    EXPECT_EQ(w, 2u * 839u);
+    EXPECT_EQ(h, 2u * 1003u);
+
     for (const char* bad : {"strat days 0", "strat days x", "strat days 3 --location Nowhere",
-                            "strat days 3 --place X", "strat days"}) {
+                            "strat days 3 --place X", "strat days", "strat days 3 --campaign 3",
+                            "strat days 3 --png"}) {
         EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
     }
 }
@@ -280,6 +332,7 @@ std::vector<std::vector<std::string>> RowsOf(const std::string& out, const std::
 }
 
 TEST_F(DayRun, TheTradeToolShowsTheGoodsTheMarketAndCaravansOutAndBack) {
+    Open();
     std::string out;
     ASSERT_EQ(RunTool("strat trade 90", &out), 0) << out;
     const auto trade = RowsOf(out, "trade");

@@ -1,0 +1,144 @@
+// strat_year_bench.cpp -- a year of campaign one from a new campaign, day
+// by day as the running game steps it (the calendar a day on, then the
+// daily step): its time, the forecasts it runs and the share of the year
+// spent forecasting.  The current location's daily re-planning alone runs a
+// few dozen one-year forecasts a day, so forecasting should be most of the
+// year (bench/ratios.txt holds the bound) and a mean day should stay under
+// 16 ms, so that a day run keeps 60 frames a second.
+//
+// The forecasts are timed by wrapping the forecast's two entry points at
+// link time (bench/CMakeLists.txt): every call from outside the forecast's
+// own module goes through the wrappers below.  Under the sanitizers the
+// year is a month, to keep the test run's once-over short.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "game/boot.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/eco_forecast.h"
+#include "strategy/sim/rm_timestep.h"
+#include "tools/databuild/databuild.h"
+#include "tools/dayrun/dayrun.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDays = 30;
+#else
+constexpr int kDays = 365;
+#endif
+constexpr float kDaySeconds = 86400.0f;
+
+// Forecasts run and the time they took, nested calls counted once.
+int64_t gForecasts = 0;
+double gForecastSeconds = 0;
+int gDepth = 0;
+
+using Clock = std::chrono::steady_clock;
+
+template <class Call>
+void Timed(Call&& call) {
+    if (gDepth++ == 0) {
+        const Clock::time_point start = Clock::now();
+        call();
+        gForecastSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    } else {
+        call();
+    }
+    --gDepth;
+}
+
+// The default data set, built once into a folder of its own.
+bool BuildData() {
+    static const bool built = [] {
+        char folder[] = "/tmp/glen_year_bench_XXXXXX";
+        if (!mkdtemp(folder) || chdir(folder) != 0) return false;
+        std::string error;
+        if (!databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) return false;
+        kernel_Create();
+        boot_RegisterAll();
+        gKernel->SetState(STATE_STRATEGIC);
+        dad_Init();
+        dad_OpenArchive();
+        return true;
+    }();
+    return built;
+}
+
+// A year from a new campaign; the seconds of the whole and of forecasting.
+void RunYear(double* yearSeconds, double* forecastSeconds, int64_t* forecasts) {
+    dayRun_Start(0);
+    gForecasts = 0;
+    gForecastSeconds = 0;
+    const Clock::time_point start = Clock::now();
+    for (int d = 0; d < kDays; ++d) {
+        calendar_Advance(kDaySeconds);
+        rm_TimeStep();
+    }
+    *yearSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    *forecastSeconds = gForecastSeconds;
+    *forecasts = gForecasts;
+    dayRun_Stop();
+    gKernel->Reset();
+}
+
+void Report(benchmark::State& state, double year, int64_t forecasts) {
+    state.counters["days"] = kDays;
+    state.counters["forecasts"] = double(forecasts);
+    state.counters["ms_per_day"] = year * 1000.0 / kDays;
+}
+
+void BM_StratYear(benchmark::State& state) {
+    if (!BuildData()) {
+        state.SkipWithError("cannot build the data set");
+        return;
+    }
+    for (auto _ : state) {
+        double year = 0, forecasting = 0;
+        int64_t forecasts = 0;
+        RunYear(&year, &forecasting, &forecasts);
+        Report(state, year, forecasts);
+        state.counters["forecast_share"] = year > 0 ? forecasting / year : 0;
+    }
+}
+BENCHMARK(BM_StratYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same year, timed by its forecasting alone.
+void BM_StratYearForecasting(benchmark::State& state) {
+    if (!BuildData()) {
+        state.SkipWithError("cannot build the data set");
+        return;
+    }
+    for (auto _ : state) {
+        double year = 0, forecasting = 0;
+        int64_t forecasts = 0;
+        RunYear(&year, &forecasting, &forecasts);
+        Report(state, year, forecasts);
+        state.SetIterationTime(forecasting);
+    }
+}
+BENCHMARK(BM_StratYearForecasting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+// The wrapped entry points of the forecast (see bench/CMakeLists.txt).
+extern "C" {
+void __real__Z15eco_RunForecastP7loc_eco(loc_eco* location);
+void __real__Z19eco_RefreshForecastP7loc_eco(loc_eco* location);
+void __wrap__Z15eco_RunForecastP7loc_eco(loc_eco* location);
+void __wrap__Z19eco_RefreshForecastP7loc_eco(loc_eco* location);
+void __wrap__Z15eco_RunForecastP7loc_eco(loc_eco* location) {
+    ++gForecasts;
+    Timed([&] { __real__Z15eco_RunForecastP7loc_eco(location); });
+}
+void __wrap__Z19eco_RefreshForecastP7loc_eco(loc_eco* location) {
+    ++gForecasts;
+    Timed([&] { __real__Z19eco_RefreshForecastP7loc_eco(location); });
+}
+}
