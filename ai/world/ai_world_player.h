@@ -1,7 +1,8 @@
 // ai_world_player.h -- CPlayer, a battle side: the AI player extended with
-// the top of the clan tree (its clans and the counts the census keeps) and
-// with the order state that the command stream fills unit by unit before
-// an order is given.
+// the order state that the command stream fills unit by unit before an
+// order is given.  The top of its clan tree (its clans and the counts the
+// census keeps) is the census's side record of the player's index
+// (aiWorld_GetSide), so that the census counts any player alike.
 //
 // Every operation that a command packet reaches takes what a packet
 // carries (unit and army indexes, AI heap offsets, world coordinates) and
@@ -12,22 +13,11 @@
 
 #include "ai/runtime/ai_player.h"
 
+#include "ai/world/ai_world.h"
+
 class CAIActor;
-class CClan;
 
-// One census count: its current value, the first non-zero value any census
-// saw (0 until then), and the largest value seen.
-struct AIWorldCount {
-    uint32_t current = 0;
-    uint32_t initial = 0;
-    uint32_t maximum = 0;
-};
-
-constexpr int kPlayerClanRoom = 16;
 constexpr int kPlayerTargetRoom = 16;
-// One member mask per entry of the unit table.
-constexpr int kPlayerUnitMasks = 160;
-enum : uint32_t { PLAYER_IN_PLAY = 0, PLAYER_GONE = 3 };
 
 class CPlayer : public CAIPlayer {
     AI_CLASS(CPlayer, CAIPlayer)
@@ -61,16 +51,10 @@ public:
     static uint32_t ClassIdForOrderWord(const char* word);
     void ToggleArmy(int32_t armyIndex);
 
-    uint32_t status = PLAYER_GONE;
-    CClan* clans[kPlayerClanRoom] = {};
-    uint32_t clanCount = 0;
-    AIWorldCount livingClans;
-    AIWorldCount leaders;
-    AIWorldCount livingArmies;
-    AIWorldCount livingUnits;
-    AIWorldCount soldiers;
+    // A bit per army index; only the army toggle sets one.
     uint32_t armySelection = 0;
-    uint32_t unitMembers[kPlayerUnitMasks] = {};
+    // Bit j selects the soldier at roster position j of the unit.
+    uint32_t unitMembers[kAiMaxUnits] = {};
     CAIArtefact* targets[kPlayerTargetRoom] = {};
     uint32_t targetCount = 0;
     float orderPointX = -1.0f, orderPointZ = -1.0f;
