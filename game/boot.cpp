@@ -12,6 +12,7 @@
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
+#include "ai/world/ai_world_player.h"
 #include "battle/equipment_codes.h"
 #include "battle/world_clock.h"
 #include "kernel/kernel.h"
@@ -43,6 +44,7 @@ void boot_RegisterAll() {
     worldClock_RegisterTraceKeyword();  // "World_Tracing"
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
+    aiWorld_RegisterPlayerClass();  // CPlayer, the battle side the set-up makes
     loc_RegisterClasses();
     loc_RegisterPointers();
     stratText_Register();

@@ -23,6 +23,10 @@
 CPlayer::CPlayer() = default;
 CPlayer::~CPlayer() = default;
 
+void aiWorld_RegisterPlayerClass() {
+    if (!aiClass_FindByName("CPlayer")) CPlayer::RegisterClass();
+}
+
 // ---- What a packet names -------------------------------------------------------
 
 // The unit at a table index from a packet, or none (traced).

@@ -65,3 +65,7 @@ private:
     void GiveLeaveModelOrder(const AIClassEntry* agentClass);
     void RemoveTargetAt(uint32_t i);
 };
+
+// Enters CPlayer in the class registry (once), from the boot after the
+// world's other classes.
+void aiWorld_RegisterPlayerClass();
