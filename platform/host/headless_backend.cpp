@@ -87,6 +87,9 @@ public:
     void WarpCursor(int32_t x, int32_t y) override {
         mCursorX = x;
         mCursorY = y;
+        // As a window system's warp: the next read finds the cursor there,
+        // with no motion.
+        hostEvent_MouseMove(x, y, 0, 0);
     }
 
     int ModeCount() override { return int(mModes.size()); }

@@ -133,6 +133,8 @@ void TInput::HideCursor() {
     gCursorShown = 0;
 }
 
+void TInput::SetCursorPosition(int32_t x, int32_t y) { host_WarpCursor(x, y); }
+
 void TInput::ReadJoystick() {
     if (!mJoystick || !mJoystickAcquired) return;
     HostJoystick j;

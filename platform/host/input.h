@@ -47,6 +47,8 @@ public:
     void LoseForeground();
     void ShowCursor();
     void HideCursor();
+    // Puts the cursor at a back-image pixel; the next mouse read reports it.
+    void SetCursorPosition(int32_t x, int32_t y);
     // Axes into joyX and joyY, buttons 0 and 1 into the left and right
     // button fields.
     void ReadJoystick();

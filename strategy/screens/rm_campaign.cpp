@@ -8,6 +8,7 @@
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank.h"
 #include "kernel/kernel.h"
+#include "kernel/numeric.h"
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/host/input.h"
@@ -90,16 +91,19 @@ void rm_ResetView() {
     draw2d_ForgetFade();
     gRmState.mapPanelWidth = kMapPanelWidth;
     gRmState.mapPanelHeight = kMapPanelHeight;
-    gMapView.centreX = float(gScreenLink.mapWidth / 2);
-    gMapView.centreY = float(gScreenLink.mapHeight / 2);
+    gMapView.centreX = num_Narrow<int16_t>(gScreenLink.mapWidth / 2);
+    gMapView.centreY = num_Narrow<int16_t>(gScreenLink.mapHeight / 2);
     gPendingScreen = 1;
 }
 
 void mapView_CentreOnLocation(const loc_eco* location) {
     if (!location) return;
-    gMapView.centreX = float(location->mapX);
-    gMapView.centreY = float(location->mapY);
+    gMapView.centreX = location->mapX;
+    gMapView.centreY = location->mapY;
     gMapView.zoom = kLocationZoom;
+    // The clamp takes its request from the map point pair.
+    gMapView.mapX = location->mapX;
+    gMapView.mapY = location->mapY;
     mapView_ClampCentre();
 }
 

@@ -1,5 +1,6 @@
 // rm_cmap.cpp -- screen 1, the clan's campaign map: the map with its button
 // bar above and the side panel beside it.
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"
@@ -41,6 +42,7 @@ void rmScreen_CmapEnter() {
 void rmScreen_CmapInput() {
     rmScreen_MouseUpdate();
     rmScreen_HotspotProcess();
+    mapView_CameraPanelInput();
     if (gPanels[PANEL_MAP].shown) mapView_CameraUpdate();
 }
 
@@ -52,6 +54,9 @@ void rmScreen_CmapDraw() {
     rmScreen_MapBlock(PANEL_MAP);
     rmScreen_DrawBlock(PANEL_MAP_SIDE);
     rmScreen_DrawBlock(PANEL_INFO);
-    if (rmScreen_DrawBlock(PANEL_BUTTON_BAR)) rmScreen_HotspotDraw();
+    if (rmScreen_DrawBlock(PANEL_BUTTON_BAR)) {
+        rmScreen_HotspotDraw();
+        mapView_CameraPanelDraw();
+    }
     rmScreen_LocationArrowsDraw();
 }

@@ -1,4 +1,5 @@
 // rm_ctrade.cpp -- screen 6, the clan's caravans beside the map.
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"

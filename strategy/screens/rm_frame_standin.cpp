@@ -15,13 +15,5 @@ int32_t* CMessenger_MessageKind(void* messenger) { return static_cast<int32_t*>(
 
 uint8_t gSpyMode = 0;
 
-float mapView_ZoomLimit() {
-    float byHeight = float(double(gScreenLink.mapHeight) * (1.0 / 406));
-    float byWidth = float(double(gScreenLink.mapWidth) * (1.0 / 407));
-    return byHeight < byWidth ? byHeight : byWidth;
-}
-
-void mapView_CameraUpdate() {}
-
 void rmScreen_MilitaryCancelDrag() {}
 void rmScreen_MilitaryRestoreMission() {}

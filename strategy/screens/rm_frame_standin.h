@@ -1,8 +1,7 @@
 // rm_frame_standin.h -- STAND-INS: what the strategic frame calls of the
 // parts of the screens not built yet that rm_standins.h does not hold (the
 // screens' key slots, the hotspots' hit test and drawing, the messenger's
-// message kind, spy mode, the map camera and
-// zoom limit, the military screen's drag and mission).  Each does the least
+// message kind, spy mode, the military screen's drag and mission).  Each does the least
 // its caller needs; each is replaced whole by the real one, and this file
 // goes when the last is.
 #pragma once
@@ -23,10 +22,6 @@ int32_t* CMessenger_MessageKind(void* messenger);
 
 // Spy mode of the map side panel.
 extern uint8_t gSpyMode;
-
-// The map camera: the zoom limit from the map's size, the per-frame update.
-float mapView_ZoomLimit();
-void mapView_CameraUpdate();
 
 // The military screen.
 void rmScreen_MilitaryCancelDrag();

@@ -5,6 +5,7 @@
 #include "gfx2d/background.h"
 #include "gfx2d/surface.h"
 #include "platform/display/display.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"

@@ -114,12 +114,9 @@ loc_eco* army_TargetLocation(const army* a) {
 caravan* caravan_FromStandin(caravan_Standin* record) { return reinterpret_cast<caravan*>(record); }
 army* army_FromStandin(army_Standin* record) { return reinterpret_cast<army*>(record); }
 
-// ---- map view, image, overlays and input ----
-mapView_State gMapView;
-void mapView_ClampCentre() {}
+// ---- map overlays and input ----
 void mapView_MouseInput() {}
-void mapView_ColourTerritories(int) {}
-void mapView_LoadWallTexture() {}
+void mapView_DrawRoute(const route_path*, float, int32_t) {}
 
 // ---- status bars, panel bodies and portraits ----
 void rmScreen_ClanStatusBar(loc_eco*, int) {}

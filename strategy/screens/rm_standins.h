@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "strategy/screens/map_view.h"
 #include "strategy/sim/route.h"
 
 class loc_eco;
@@ -142,29 +143,10 @@ struct army_Standin {
 caravan* caravan_FromStandin(caravan_Standin* record);
 army* army_FromStandin(army_Standin* record);
 
-// ---- map view, image, overlays and input ----
-struct mapView_State {
-    float centreX, centreY;  // map cells
-    float zoom;              // map cells per view pixel
-    // Display switches.
-    uint8_t resourceView, shading, relationTint, names, markers, caravans, armiesHidden, sixth;
-    // Selection: the picked kind (0 location, 1 army, 2 caravan, 4
-    // building, 5 spy) and the hovered territory (255 none).
-    int32_t pickedKind;
-    uint8_t hoveredTerritory;
-    // The zoom's limits (the largest from the map panel's layout), the
-    // picked object (null none), the hovered location and the drag.
-    float maxZoom, minZoom;
-    void* pickedObject;
-    loc_eco* hoveredLocation;
-    uint8_t dragging;
-};
-extern mapView_State gMapView;
-void mapView_ClampCentre();
+// ---- map overlays and input ----
+// The view, camera and image are map_view.h's; the overlays and the map
+// input are still to come.
 void mapView_MouseInput();
-void mapView_ColourTerritories(int clan);
-// The wall texture is read by no drawing.
-void mapView_LoadWallTexture();
 
 // ---- status bars, panel bodies and portraits ----
 void rmScreen_ClanStatusBar(loc_eco* location, int clan);

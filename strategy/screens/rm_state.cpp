@@ -14,6 +14,7 @@
 #include "platform/display/display.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_standins.h"
@@ -58,6 +59,9 @@ void rm_RegisterStateVariables() {
     // is the game state's, which fills it.
     kernel.RegisterBss(const_cast<uint16_t**>(&gBackground), STATE_STRATEGIC);
     kernel.RegisterBss(&gMapImage, STATE_STRATEGIC);
+    // Not one of the saved variables, but a block of the same heap: a
+    // battle's heap image or a load moves it with the rest.
+    kernel.RegisterBss(&gWallTexture, STATE_STRATEGIC);
     kernel.RegisterBss(&gArmyRefTable, STATE_STRATEGIC);
     kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
 }
@@ -72,6 +76,7 @@ void rm_Startup() {
         gClanDataTable = static_cast<CClanData**>(gKernel->AllocUpNoCompact(bytes));
     }
     crand_Seed(kStartSeed);
+    mapView_InstallScreenLink();
 
     // A resume keeps the campaign it left: its map and clans are in the
     // heap image.

@@ -1,5 +1,6 @@
 // rm_tmain.cpp -- screen 8, the town: the location overview or its map,
 // the building panel and the settlement arrows.
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"

@@ -1,5 +1,6 @@
 // rm_tmilitar.cpp -- screen 10, the town's military: the army panels, the
 // box area or the map, and the settlement arrows.
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"

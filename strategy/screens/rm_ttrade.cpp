@@ -1,5 +1,6 @@
 // rm_ttrade.cpp -- screen 11, the town's trade: the trade panel, the trade
 // list or the map over it, and the settlement arrows.
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"

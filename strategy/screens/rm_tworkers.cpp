@@ -1,6 +1,7 @@
 // rm_tworkers.cpp -- screen 9, the town's workforce: the sliders and pies,
 // the graph area with its title, the goods strip, the building panel and
 // the settlement arrows.
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"

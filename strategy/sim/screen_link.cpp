@@ -13,12 +13,27 @@
 screenLink_State gScreenLink;
 
 namespace {
-const screenLink_Services kHeadless = {};
+void NoColour(int) {}
+void NoView(double, double) {}
+void NoRoute(const route_path*, float, int32_t) {}
+const screenLink_Services kHeadless = {NoColour, NoView, NoRoute};
 const screenLink_Services* gServices = &kHeadless;
 }  // namespace
 
 void screenLink_Install(const screenLink_Services* services) {
     gServices = services ? services : &kHeadless;
+}
+
+void screenLink_ColourTerritories(int clan) {
+    if (gServices->colourTerritories) gServices->colourTerritories(clan);
+}
+
+void screenLink_MapToView(double mapX, double mapY) {
+    if (gServices->mapToView) gServices->mapToView(mapX, mapY);
+}
+
+void screenLink_DrawRoute(const route_path* path, float stride, int32_t index) {
+    if (gServices->drawRoute) gServices->drawRoute(path, stride, index);
 }
 
 void screenLink_Reset() {

@@ -14,16 +14,30 @@ class loc_eco;
 class loc_building;
 class army;
 class caravan;
+class route_path;
 
 constexpr int MAP_LAYER_COUNT = 5;
 constexpr int MAP_LAYER_HEIGHT = 0;  // index of layer 1
 constexpr int SETUP_LEADER_PAIRS = 17;
 
-// The hooks the screens install over the simulation.
-struct screenLink_Services {};
+// The hooks the screens install over the simulation.  The headless
+// stand-in does nothing (no image, no view: the view pair keeps its value).
+struct screenLink_Services {
+    // Rebuilds the map image as the clan sees the map.
+    void (*colourTerritories)(int clan);
+    // Leaves a map point's view pixel in the view pair.
+    void (*mapToView)(double mapX, double mapY);
+    // Draws a route's dots on the map view (stride in points, colour index).
+    void (*drawRoute)(const route_path* path, float stride, int32_t index);
+};
 
 // Installs the screens' services; null puts the headless stand-in back.
 void screenLink_Install(const screenLink_Services* services);
+// The simulation's way to the map: after a territory changes hands, a
+// battle or land revealed; to place an agent on the view; to draw its path.
+void screenLink_ColourTerritories(int clan);
+void screenLink_MapToView(double mapX, double mapY);
+void screenLink_DrawRoute(const route_path* path, float stride, int32_t index);
 
 // The screens' state that the simulation reads or sets.
 struct screenLink_State {
@@ -43,6 +57,10 @@ struct screenLink_State {
     loc_building* viewBuilding;
     army* viewArmy;
     void* viewOther;
+    // The view pixel of the last map point converted, and the map cell of
+    // the last view pixel.
+    int16_t viewPointX, viewPointY;
+    int16_t mapPointX, mapPointY;
     // The workers screen's copies of the current location's jobs and locks.
     int16_t jobSliders[JOB_COUNT];
     uint8_t jobLockCopies[JOB_COUNT];
