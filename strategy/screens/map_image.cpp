@@ -243,11 +243,7 @@ int mapView_ReadWallTexture(const uint8_t* bytes, uint32_t size, uint16_t* out, 
         *why = "not a 32 x 32 picture of 16 bits a pixel";
         return 0;
     }
-    const uint8_t* in = bytes + MAP_WALL_HEADER + bytes[0];
-    if (size - uint32_t(MAP_WALL_HEADER) - bytes[0] < uint32_t(MAP_WALL_BYTES)) {
-        *why = "too short for a 32 x 32 picture";
-        return 0;
-    }
+    const uint8_t* in = bytes + MAP_WALL_HEADER;
     for (int32_t row = 0; row < MAP_WALL_SIZE; ++row)
         for (int32_t x = 0; x < MAP_WALL_SIZE; ++x) {
             const size_t at = 2 * (size_t(row) * MAP_WALL_SIZE + size_t(x));

@@ -85,7 +85,7 @@ protected:
             int frames;
             uint16_t base;
         } banks[] = {{"base\\basesprs.bin", kResidentFrames, 0x0100}, {"clan\\clansprs.bin", 32, 0x0200},
-                     {"cmap\\cmapsprs.bin", 32, 0x0300},         {"clead\\cldsprs.bin", 32, 0x0400},
+                     {"cmap\\cmapsprs.bin", 204, 0x0300},        {"clead\\cldsprs.bin", 32, 0x0400},
                      {"tmil\\tmilsprs.bin", 212, 0x0500},        {"town\\townsprs.bin", 32, 0x0800},
                      {"twork\\twksprs.bin", 32, 0x0900},         {"ttrade\\ttrsprs.bin", 32, 0x0A00},
                      // The event pages' backgrounds and icons.

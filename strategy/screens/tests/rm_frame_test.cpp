@@ -103,7 +103,7 @@ TEST_F(FrameTest, ChangeReloadsBackgroundAndBanksAndRunsTheEnterHandler) {
     EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + 32);
     EXPECT_EQ(gRmScreen.mapBankBase, frame_test::kResidentFrames + 32 + 212);
     EXPECT_EQ(FrameValue(gRmScreen.mapBankBase), 0x0300);
-    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 212 + 32);
+    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 212 + 204);
 
     // The same screen again runs its enter handler anew.
     gMilitaryMode = 3;
