@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gfx2d/blit.h"
+#include "gfx2d/marker.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
 #include "kernel/numeric.h"
@@ -166,6 +167,9 @@ void mapView_ClampView() {
         gMapView.zoom = mapHeight / float(h);
         gMapView.zoomVelocity = 0;
     }
+    // Every map drawing starts here: the markers and circles drawn after
+    // it take their offset from this zoom.
+    draw2d_SetMarkerZoom(gMapView.zoom);
 }
 
 // ---- camera ----

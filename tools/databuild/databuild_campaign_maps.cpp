@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "strategy/screens/map_view.h"
 #include "strategy/sim/map_files.h"
 #include "strategy/sim/territory.h"
 #include "tools/databuild/campaign_map.h"
@@ -30,6 +31,22 @@ std::string Inverted(const CampaignMap& map, const std::vector<uint8_t>& layer, 
     return Tga8(map.width, map.height, palette, cells.data());
 }
 
+// The map's wall texture: 32 x 32 courses of stone, 555, kept by the game
+// though nothing draws it.
+std::string WallTexture() {
+    std::vector<uint16_t> pixels(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int course = y / 8, shift = course % 2 ? 8 : 0;
+            const bool mortar = y % 8 == 7 || (x + shift) % 16 == 15;
+            // Each stone a little lighter or darker than the next.
+            const int tone = mortar ? 6 : 14 + ((x + shift) / 16 * 3 + course * 5) % 7;
+            pixels[size_t(y * 32 + x)] = uint16_t(tone << 10 | tone << 5 | (tone - 2));
+        }
+    std::vector<uint8_t> file = tga_Write555(32, 32, pixels.data());
+    return std::string(file.begin(), file.end());
+}
+
 }  // namespace
 
 bool databuild_CampaignMaps(DataBuild& build, std::string* error) {
@@ -41,6 +58,7 @@ bool databuild_CampaignMaps(DataBuild& build, std::string* error) {
     const uint8_t swatch = 0;
     bool ok = build.AddToArchive(kResourcePalettePath,
                                  Tga8(1, 1, palettes[1], &swatch));
+    ok = build.AddToArchive(kWallTexturePath, WallTexture()) && ok;
     for (int campaign = 0; campaign < 2; ++campaign) {
         CampaignMap map;
         campaignMap_Generate(campaign, &map);

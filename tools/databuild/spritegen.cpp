@@ -114,6 +114,203 @@ SpriteArt PictureFrame(int width, int height) {
     return art;
 }
 
+// ---- the campaign map's frames ----
+
+// A frame of w x h, all transparent, painted through a small brush.
+struct Canvas {
+    SpriteArt art;
+    Canvas(int w, int h) {
+        art.width = int16_t(w);
+        art.height = int16_t(h);
+        art.pixels.assign(size_t(w) * size_t(h), 0);
+    }
+    void Set(int x, int y, uint16_t c) {
+        if (x >= 0 && y >= 0 && x < art.width && y < art.height)
+            art.pixels[size_t(y * art.width + x)] = spriteGen_SafeColour(c);
+    }
+    void Fill(int x0, int y0, int x1, int y1, uint16_t c) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) Set(x, y, c);
+    }
+    // A disc round the frame's middle, with a dark rim.
+    void Disc(int r, uint16_t inside, uint16_t rim) {
+        const int cx = art.width / 2, cy = art.height / 2;
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x) {
+                const int d = x * x + y * y;
+                if (d <= r * r) Set(cx + x, cy + y, d > (r - 1) * (r - 1) ? rim : inside);
+            }
+    }
+    void Frame(uint16_t c) {
+        for (int x = 0; x < art.width; ++x) Set(x, 0, c), Set(x, art.height - 1, c);
+        for (int y = 0; y < art.height; ++y) Set(0, y, c), Set(art.width - 1, y, c);
+    }
+};
+
+constexpr uint16_t kRim = Rgb(2, 4, 2);
+constexpr uint16_t kWhite = Rgb(31, 63, 31);
+// Markers by the player's relation level to their clan: not met, then the
+// friendliest to the most hostile.
+constexpr uint16_t kLevelColours[6] = {Rgb(16, 32, 16), Rgb(31, 62, 4), Rgb(6, 60, 6),
+                                       Rgb(6, 16, 31),  Rgb(31, 34, 0), Rgb(31, 10, 10)};
+
+// A 32 x 32 button of the map's bar; the emblem drawn by the caller.
+Canvas Button(bool pressed) {
+    Canvas c(32, 32);
+    c.Fill(0, 0, 31, 31, pressed ? Rgb(6, 12, 6) : Rgb(12, 26, 10));
+    c.Frame(pressed ? Rgb(2, 4, 2) : Rgb(22, 44, 16));
+    return c;
+}
+
+SpriteArt ToggleFrame(int k) {
+    Canvas c = Button(false);
+    switch (k) {
+        case 0:  // relation tint: three coloured bands
+            c.Fill(6, 8, 25, 12, kLevelColours[1]);
+            c.Fill(6, 14, 25, 18, kLevelColours[2]);
+            c.Fill(6, 20, 25, 24, kLevelColours[5]);
+            break;
+        case 1:  // resources: scattered dots
+            for (int i = 0; i < 9; ++i) c.Fill(6 + (i % 3) * 8, 6 + (i / 3) * 8, 8 + (i % 3) * 8, 8 + (i / 3) * 8, Rgb(24, 40, 4));
+            break;
+        case 2:  // names: lines of text
+            for (int y : {9, 15, 21}) c.Fill(6, y, 25, y + 1, kWhite);
+            break;
+        case 3:  // armies: a banner on its pole
+            c.Fill(9, 6, 10, 26, kWhite);
+            c.Fill(11, 6, 23, 14, kLevelColours[5]);
+            break;
+        case 4:  // caravans: a wagon
+            c.Fill(6, 12, 25, 19, Rgb(20, 30, 8));
+            c.Fill(8, 21, 11, 24, kRim), c.Fill(20, 21, 23, 24, kRim);
+            break;
+        default:  // the sixth: a plain cross
+            c.Fill(15, 7, 16, 24, kWhite), c.Fill(7, 15, 24, 16, kWhite);
+            break;
+    }
+    return c.art;
+}
+
+// The camera buttons: zoom in (+), zoom out (-), drag (four arrows).
+SpriteArt CameraFrame(int button, bool held) {
+    Canvas c = Button(held);
+    const uint16_t ink = held ? Rgb(31, 58, 10) : kWhite;
+    c.Fill(8, 15, 23, 16, ink);
+    if (button == 0) c.Fill(15, 8, 16, 23, ink);
+    if (button == 2) {
+        c.Fill(15, 8, 16, 23, ink);
+        for (int i = 0; i < 4; ++i) {
+            c.Fill(15 - i, 8 + i, 16 + i, 8 + i, ink), c.Fill(15 - i, 23 - i, 16 + i, 23 - i, ink);
+            c.Fill(8 + i, 15 - i, 8 + i, 16 + i, ink), c.Fill(23 - i, 15 - i, 23 - i, 16 + i, ink);
+        }
+    }
+    return c.art;
+}
+
+SpriteArt CaravanFrame(int level, bool loaded) {
+    Canvas c(11, 9);
+    c.Fill(0, 1, 10, 5, kRim);
+    c.Fill(1, 2, 9, 4, kLevelColours[level]);
+    if (loaded) c.Fill(2, 0, 8, 1, Rgb(24, 40, 8));
+    c.Fill(1, 6, 3, 8, kRim), c.Fill(7, 6, 9, 8, kRim);
+    return c.art;
+}
+
+// Locations: a disc (a square for kind 7), larger for a capital.
+SpriteArt LocationFrame(int level, bool capital, bool square) {
+    const int r = capital ? 6 : 4;
+    Canvas c(2 * r + 1, 2 * r + 1);
+    if (square) {
+        c.Fill(0, 0, 2 * r, 2 * r, kRim);
+        c.Fill(1, 1, 2 * r - 1, 2 * r - 1, kLevelColours[level]);
+    } else {
+        c.Disc(r, kLevelColours[level], kRim);
+    }
+    if (capital) c.Fill(r - 1, r - 1, r + 1, r + 1, kWhite);
+    return c.art;
+}
+
+SpriteArt CurrentLocationFrame(bool capital) {
+    const int r = capital ? 8 : 6;
+    Canvas c(2 * r + 1, 2 * r + 1);
+    c.Disc(r, kWhite, Rgb(31, 50, 0));
+    c.Disc(r - 3, Rgb(31, 50, 0), kRim);
+    return c.art;
+}
+
+SpriteArt ArmyFrame(int level) {
+    Canvas c(9, 11);
+    c.Fill(0, 0, 8, 7, kRim);
+    c.Fill(1, 1, 7, 6, kLevelColours[level]);
+    for (int i = 0; i < 3; ++i) c.Fill(1 + i, 7 + i, 7 - i, 7 + i, kRim);
+    return c.art;
+}
+
+// The order badges: a small square in the level's colour with a pattern
+// that tells the badge.
+SpriteArt BadgeFrame(int badge, int level) {
+    Canvas c(7, 7);
+    c.Fill(0, 0, 6, 6, kRim);
+    c.Fill(1, 1, 5, 5, kLevelColours[level]);
+    for (int bit = 0; bit < 3; ++bit)
+        if (badge & (1 << bit)) c.Fill(1 + 2 * bit, 3, 1 + 2 * bit, 3, kWhite);
+    return c.art;
+}
+
+SpriteArt StrongholdFrame(int level) {
+    Canvas c(11, 11);
+    const uint16_t wall = level < 0 ? Rgb(14, 28, 14) : kLevelColours[level];
+    c.Fill(0, 3, 10, 10, kRim);
+    c.Fill(1, 4, 9, 9, wall);
+    for (int x = 0; x <= 10; x += 4) c.Fill(x, 0, x + 2, 3, kRim), c.Fill(x + 1, 1, x + 1, 3, wall);
+    return c.art;
+}
+
+SpriteArt RouteDotFrame(int index) {
+    static constexpr uint16_t kDots[5] = {Rgb(31, 20, 10), Rgb(24, 48, 24), Rgb(26, 16, 31), Rgb(31, 56, 12),
+                                          Rgb(14, 44, 31)};
+    Canvas c(3, 3);
+    c.Fill(0, 0, 2, 2, kRim);
+    c.Set(1, 1, kDots[index]);
+    c.Set(1, 0, kDots[index]), c.Set(0, 1, kDots[index]);
+    return c.art;
+}
+
+SpriteArt WantedLabelFrame() {
+    Canvas c(24, 10);
+    c.Fill(0, 0, 23, 9, kRim);
+    c.Fill(1, 1, 22, 8, Rgb(28, 50, 12));
+    return c.art;
+}
+
+// The campaign map's bank: each frame where the map's drawers count it,
+// a numbered box wherever none is drawn yet.
+std::vector<SpriteArt> MapFrames() {
+    std::vector<SpriteArt> f;
+    for (int i = 0; i < kMapFrameCount; ++i) f.push_back(NumberedFrame(i));
+    for (int k = 0; k < 6; ++k) f[size_t(k)] = ToggleFrame(k);
+    for (int k = 0; k < 3; ++k) f[size_t(6 + k)] = CameraFrame(k, true);
+    f[9] = WantedLabelFrame();
+    for (int level = 0; level < 6; ++level) {
+        const size_t l = size_t(level);
+        f[10 + l] = CaravanFrame(level, false);
+        f[16 + l] = CaravanFrame(level, true);
+        f[28 + l] = LocationFrame(level, false, false);
+        f[34 + l] = LocationFrame(level, true, false);
+        f[64 + l] = LocationFrame(level, false, true);
+        f[70 + l] = LocationFrame(level, true, true);
+        f[82 + l] = ArmyFrame(level);
+        for (int badge = 0; badge < 8; ++badge) f[94 + size_t(badge) + 8 * l] = BadgeFrame(badge, level);
+        f[164 + l] = StrongholdFrame(level);
+    }
+    for (int k = 0; k < 5; ++k) f[46 + size_t(k)] = RouteDotFrame(k);
+    f[163] = StrongholdFrame(-1);
+    f[184] = CurrentLocationFrame(false);
+    f[185] = CurrentLocationFrame(true);
+    for (int k = 0; k < 6; ++k) f[198 + size_t(k)] = CameraFrame(k / 2, k % 2 == 1);
+    return f;
+}
+
 }  // namespace
 
 uint16_t spriteGen_SafeColour(uint16_t pixel) {
@@ -174,6 +371,9 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
             if (!(words >> first >> n) || first < 0 || first > 99999 || n < 1 || n > kMaxFrames)
                 return fail("numbered needs a first number and a count");
             for (long i = 0; i < n; ++i) frames.back().push_back(NumberedFrame(int(first + i)));
+        } else if (word == "mapframes") {
+            std::vector<SpriteArt> map = MapFrames();
+            frames.back().insert(frames.back().end(), map.begin(), map.end());
         } else if (word == "arrows") {
             std::vector<SpriteArt> arrows = ArrowFrames();
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());

@@ -16,6 +16,8 @@ constexpr int kFontBlockFrames = 16 * 133 + 4 * 10;
 // digit fonts) for a bank that holds fewer.
 std::vector<SpriteArt> spriteGen_FontBlock(int fonts = 16);
 
+constexpr int kMapFrameCount = 204;
+
 struct GeneratedBank {
     std::string path;  // archive path
     std::vector<uint8_t> bytes;
@@ -23,6 +25,8 @@ struct GeneratedBank {
 
 // Reads the manifest's text: "bank PATH" starts a bank, "fonts" adds the
 // font block to it ("fonts N" only fonts 0 to N - 1), "placeholders N" N boxes each showing its frame number,
+// "mapframes" the campaign map's kMapFrameCount frames (markers by relation
+// level, route dots, camera and toggle buttons, numbered boxes between),
 // "arrows" the previous and next arrows (hovered, plain, held each),
 // "picture W H" a bordered picture frame, "frames N" states how many frames
 // it has by then (so that numbers other code depends on cannot drift); "#"

@@ -164,6 +164,8 @@ int glentool_Strat(int argc, char** argv) {
     if (status >= 0) return status;
     status = glentool_StratTrade(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratMapImage(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans\n"
@@ -171,6 +173,7 @@ int glentool_Strat(int argc, char** argv) {
                     "       glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
                     "       glentool strat days N [--location NAME]\n"
                     "       glentool strat route X0 Y0 X1 Y1 [--campaign 2] [--cost army|caravan|road|rough] [--points] [--png OUT]\n"
-                    "       glentool strat trade DAYS [--location NAME]\n");
+                    "       glentool strat trade DAYS [--location NAME]\n"
+                    "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n");
     return 2;
 }

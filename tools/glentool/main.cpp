@@ -92,7 +92,9 @@ const Command kCommands[] = {
                               "                         [--points] [--png OUT]   a route over a new campaign's map\n"
                               "  glentool strat trade DAYS [--location NAME]\n"
                               "                         run campaign one DAYS days, then the location's goods, prices,\n"
-                              "                         offers and wants, the market and every caravan"},
+                              "                         offers and wants, the market and every caravan\n"
+                              "  glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
+                              "                         a new campaign's map image as clan N sees it"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

@@ -248,3 +248,26 @@ TEST(InputDeathTest, AWaitThatNoScriptEndsStopsTheRun) {
         },
         testing::ExitedWithCode(3), "100000 reads in pass 0 with no input queued");
 }
+
+TEST_F(InputTest, APlacedCursorIsWhereTheNextReadFindsItWithoutMotion) {
+    hostHeadless_At(1, {HEADLESS_MOUSE_MOVE, 30, 40});
+    host_BeginPass();
+    host_BeginPass();
+    gInput.ReadMouse();
+    gInput.SetCursorPosition(380, 99);
+    int32_t x = 0, y = 0;
+    hostHeadless_CursorPlace(&x, &y);
+    EXPECT_EQ(x, 380);
+    EXPECT_EQ(y, 99);
+    gInput.ReadMouse();
+    EXPECT_EQ(mouseState.x, 380);
+    EXPECT_EQ(mouseState.y, 99);
+    EXPECT_EQ(mouseState.dx, 0);
+    EXPECT_EQ(mouseState.dy, 0);
+    // Movement afterwards counts from the placed cursor.
+    hostHeadless_At(2, {HEADLESS_MOUSE_MOVE, 390, 99});
+    host_BeginPass();
+    gInput.ReadMouse();
+    EXPECT_EQ(mouseState.x, 390);
+    EXPECT_EQ(mouseState.dx, 10);
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gfx2d/marker.h"
 #include "gfx2d/surface.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
@@ -109,6 +110,8 @@ TEST_F(MapViewTest, ClampViewKeepsTheZoomWithinItsLimits) {
         mapView_ClampView();
         EXPECT_FLOAT_EQ(gMapView.zoom, c.expected);
         EXPECT_EQ(gMapView.zoomVelocity, c.stopped ? 0.0 : 0.01);
+        // The markers drawn after it follow the zoom.
+        EXPECT_EQ(draw2d_MarkerOffset(), int(0.5 / double(c.expected)));
     }
     // On a view taller than wide the height decides.
     gMapView.viewWidth = 100;
