@@ -50,11 +50,10 @@ struct mapView_State {
     uint8_t shading, markers;
 
     // Selection, kept by the map input: the territory under the cursor (0
-    // none, 255 after a reset), the location under the cursor, and the
-    // object last picked with its kind (0 location, 1 army, 2 caravan, 4
-    // building, 5 spy).
+    // none, 255 after a reset) and the object last picked with its kind (0
+    // location, 1 army, 2 caravan, 4 building, 5 spy).  The objects under
+    // the cursor are the screen link's view pointers.
     uint8_t hoveredTerritory;
-    loc_eco* hoveredLocation;
     void* pickedObject;
     int32_t pickedKind;
 };

@@ -6,6 +6,7 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
 void rmScreen_CmapLayout() {
@@ -35,7 +36,7 @@ void rmScreen_CmapEnter() {
         gPanels[p].shown = 1;
     gMapView.pickedKind = 0;
     if (!gSpyMode) mapView_ColourTerritories(gStrat.currentClan);
-    gMapView.hoveredLocation = gStrat.currentLocation;
+    gScreenLink.viewLocation = gStrat.currentLocation;
     gMapView.pickedObject = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
 rmScreen_Panel gPanels[PANEL_COUNT];
@@ -111,7 +112,7 @@ void rmScreen_ResetPanels() {
     gFullRedraw = 1;
     gMapView.pickedKind = 0;
     gMapView.pickedObject = nullptr;
-    gMapView.hoveredLocation = gStrat.currentLocation;
+    gScreenLink.viewLocation = gStrat.currentLocation;
 }
 
 void rmScreen_ResetMapPanelSize() {
