@@ -14,6 +14,7 @@
 #include "platform/host/input.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/event_page.h"
+#include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
@@ -68,6 +69,7 @@ void rm_ResetInterfaceState() {
     gClanTurnPosition = 0;
     gClanTurnCounter = 0;
     rmScreen_ResetBackgroundTable();
+    mapView_ClearSelection();
     gMapView.hoveredTerritory = kNoTerritory;
     gMapView.shading = 1;
     gMapView.relationTint = 1;
@@ -125,6 +127,7 @@ int rm_FreeCampaign() {
     strat_FreeCampaignRecords();
     // The kernel empties the heap after: nothing may point into it.
     gSpyModeLocation = nullptr;
+    gClanAgents = nullptr;
     if (gClanDataTable) gKernel->Free(gClanDataTable);
     if (gArmyRefTable) gKernel->Free(gArmyRefTable);
     gClanDataTable = nullptr;

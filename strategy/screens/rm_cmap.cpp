@@ -1,5 +1,7 @@
 // rm_cmap.cpp -- screen 1, the clan's campaign map: the map with its button
 // bar above and the side panel beside it.
+#include "strategy/screens/map_input.h"
+#include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
@@ -52,9 +54,19 @@ void rmScreen_CmapSetup() {}
 
 void rmScreen_CmapDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
-    rmScreen_MapBlock(PANEL_MAP);
+    // The clan map shows every clan's agents too.
+    if (rmScreen_DrawBlock(PANEL_MAP)) {
+        mapView_DrawBackground();
+        mapView_DrawCaravans();
+        mapView_DrawArmies();
+        rm_DrawSpies();
+        rm_DrawScouts();
+        rm_DrawMessengers();
+        mapView_DrawBuildings();
+        mapView_DrawLocations();
+    }
     rmScreen_DrawBlock(PANEL_MAP_SIDE);
-    rmScreen_DrawBlock(PANEL_INFO);
+    if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_CmapTerritoryPanel(gMapView.hoveredTerritory);
     if (rmScreen_DrawBlock(PANEL_BUTTON_BAR)) {
         rmScreen_HotspotDraw();
         mapView_CameraPanelDraw();

@@ -1,4 +1,5 @@
 // rm_cmessage.cpp -- screen 7, the clan's messengers beside the map.
+#include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
@@ -30,5 +31,12 @@ void rmScreen_CmessageDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
     // The panel beside the map draws on its own flag only.
     rmScreen_DrawBlock(PANEL_INFO, 1);
-    rmScreen_MapBlock(PANEL_MAP);
+    // Its map shows the messengers and leaves the caravans out.
+    if (rmScreen_DrawBlock(PANEL_MAP)) {
+        mapView_DrawBackground();
+        mapView_DrawArmies();
+        mapView_DrawBuildings();
+        mapView_DrawLocations();
+        rm_DrawMessengers();
+    }
 }

@@ -11,6 +11,7 @@
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
 #include "strategy/screens/event_page.h"
+#include "strategy/screens/map_input.h"
 #include "platform/host/input.h"
 #include "strategy/screens/calendar_draw.h"
 #include "strategy/screens/rm_frame_standin.h"

@@ -11,8 +11,6 @@ void rmScreen_TworkersKeys() {}
 void rmScreen_HotspotProcess() {}
 void rmScreen_HotspotDraw() {}
 
-int32_t* CMessenger_MessageKind(void* messenger) { return static_cast<int32_t*>(messenger); }
-
 uint8_t gSpyMode = 0;
 
 void rmScreen_MilitaryCancelDrag() {}

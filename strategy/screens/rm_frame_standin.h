@@ -1,7 +1,7 @@
 // rm_frame_standin.h -- STAND-INS: what the strategic frame calls of the
 // parts of the screens not built yet that rm_standins.h does not hold (the
-// screens' key slots, the hotspots' hit test and drawing, the messenger's
-// message kind, spy mode, the military screen's drag and mission).  Each does the least
+// screens' key slots, the hotspots' hit test and drawing, spy mode, the
+// military screen's drag and mission).  Each does the least
 // its caller needs; each is replaced whole by the real one, and this file
 // goes when the last is.
 #pragma once
@@ -16,9 +16,6 @@ void rmScreen_TworkersKeys();
 // Hotspots: none.
 void rmScreen_HotspotProcess();
 void rmScreen_HotspotDraw();
-
-// The message kind of the messenger a message page carries.
-int32_t* CMessenger_MessageKind(void* messenger);
 
 // Spy mode of the map side panel.
 extern uint8_t gSpyMode;

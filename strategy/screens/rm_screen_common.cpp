@@ -3,6 +3,7 @@
 // the map block of the map screens.
 #include "gfx2d/blit.h"
 #include "gfx2d/surface.h"
+#include "strategy/screens/map_overlay.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"
@@ -23,9 +24,9 @@ void rmScreen_NoKeys() {}
 void rmScreen_NoSetup() {}
 void rmScreen_NoStatusBar(loc_eco*, int) {}
 
-// The map's drawers come with the map image and its overlays; until then the
-// block is the panel's background.
-void rmScreen_MapBlock(int panel) { rmScreen_DrawBlock(panel); }
+void rmScreen_MapBlock(int panel) {
+    if (rmScreen_DrawBlock(panel)) mapView_DrawMapBlock();
+}
 
 void rmScreen_OpenMapRequest(int8_t* mapOpen) {
     if (*mapOpen < 0) {

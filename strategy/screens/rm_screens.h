@@ -7,6 +7,8 @@
 
 #include "gfx2d/surface.h"
 
+class army;
+
 // A panel of the current screen from its fractions of the screen surface.
 void rmScreen_CreatePanel(int panel, float x0, float y0, float x1, float y1);
 // The lower-right panel, shown or not, where the screens that have one put it.
@@ -90,6 +92,14 @@ void rmScreen_TworkersSetup();
 // 10 tmilitar
 extern uint8_t gMilitaryMode;
 extern void* gMilitarySelected;
+// The mission hand-over the campaign map reads, set by the military
+// screen's tabs: the army picked for a mission, whose order is the map's
+// order mode (null none); the agent tab that is on; the flag the map raises
+// once it has given the order.
+enum rmScreen_AgentTab : uint8_t { AGENT_TAB_NONE, AGENT_TAB_SPY, AGENT_TAB_SCOUT, AGENT_TAB_MESSENGER };
+extern army* gMilitaryMissionArmy;
+extern uint8_t gMilitaryAgentTab;
+extern uint8_t gMilitaryOrderGiven;
 void rmScreen_TmilitarLayout();
 void rmScreen_TmilitarDraw();
 void rmScreen_TmilitarDirty();

@@ -10,6 +10,7 @@
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/sim/clan_locations.h"
+#include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
 
 // ---- events and the battle list ----
@@ -22,7 +23,12 @@ void rm_ScheduleInitialEvents() {}
 
 // ---- clan data and army references ----
 void CClanData::RateLocations() {}
-void clan_CreateAll() { clan_CreateLocationLists(); }
+void clan_CreateAll() {
+    clan_CreateLocationLists();
+    // The heap the last campaign's lists were in has been emptied.
+    gClanAgents = nullptr;
+    gClanAgents = new clan_AgentLists();
+}
 
 // ---- routes ----
 void loc_BuildNeighbourLists() {}
@@ -71,6 +77,7 @@ void rmScreen_TextEntryKey() {}
 
 // ---- keys ----
 int16_t gShowAll = 0;
+uint8_t gMapFollowCursor = 0;
 namespace {
 bool sEscapeHeld = false;
 bool sBattleKeyHeld = false;
@@ -113,10 +120,147 @@ loc_eco* army_TargetLocation(const army* a) {
 }
 caravan* caravan_FromStandin(caravan_Standin* record) { return reinterpret_cast<caravan*>(record); }
 army* army_FromStandin(army_Standin* record) { return reinterpret_cast<army*>(record); }
+army_Standin* army_Fields(army* a) { return reinterpret_cast<army_Standin*>(a); }
+const army_Standin* army_Fields(const army* a) { return reinterpret_cast<const army_Standin*>(a); }
+army_OrderRecord gArmyOrderRecord = {};
+void army_GiveOrder(army* a, int16_t x, int16_t y, loc_eco* target, uint8_t order) {
+    gArmyOrderRecord = {gArmyOrderRecord.calls + 1, a, x, y, target, order};
+    if (a) army_Fields(a)->order = order;
+}
 
-// ---- map overlays and input ----
-void mapView_MouseInput() {}
-void mapView_DrawRoute(const route_path*, float, int32_t) {}
+// ---- clan data's agents: spies, scouts, messengers ----
+clan_AgentLists* gClanAgents = nullptr;
+namespace {
+template <class T>
+void AppendAgent(T** head, T* agent) {
+    agent->next = nullptr;
+    while (*head) head = &(*head)->next;
+    *head = agent;
+}
+template <class T>
+void RemoveAgent(T** head, const T* agent) {
+    for (; *head; head = &(*head)->next) {
+        if (*head == agent) {
+            *head = agent->next;
+            return;
+        }
+    }
+}
+bool AgentClan(int clan) { return gClanAgents && clan >= 0 && clan < AGENT_CLAN_ENTRIES; }
+}  // namespace
+
+CSpy::CSpy(int owner, loc_eco* from)
+    : state(AGENT_AT_REST), clan(owner), placement(from), home(from), destination(nullptr), speed(AGENT_SPEED),
+      x(from ? float(from->mapX) : 0.0f), y(from ? float(from->mapY) : 0.0f), step(0), route(nullptr),
+      next(nullptr) {}
+void CSpy::Relocate(const KernelRelocation& r) {
+    r.Move(placement);
+    r.Move(home);
+    r.Move(destination);
+    r.Move(route);
+    r.Move(next);
+}
+CSpy::~CSpy() {
+    if (AgentClan(clan)) RemoveAgent(&gClanAgents->spies[clan], this);
+    screenLink_ForgetRecord(this);
+}
+int CSpy::SendTo(loc_eco* target) {
+    state = AGENT_TRAVELLING;
+    placement = nullptr;
+    speed = AGENT_SPEED;
+    destination = target;
+    step = 0;
+    return 1;
+}
+
+CScout::CScout(int owner, loc_eco* from)
+    : state(AGENT_AT_REST), clan(owner), targetX(0.0f), targetY(0.0f), home(from), speed(AGENT_SPEED),
+      x(from ? float(from->mapX) : 0.0f), y(from ? float(from->mapY) : 0.0f), step(0), route(nullptr),
+      next(nullptr) {}
+void CScout::Relocate(const KernelRelocation& r) {
+    r.Move(home);
+    r.Move(route);
+    r.Move(next);
+}
+CScout::~CScout() {
+    if (AgentClan(clan)) RemoveAgent(&gClanAgents->scouts[clan], this);
+    screenLink_ForgetRecord(this);
+}
+void CScout::SendTo(float toX, float toY) {
+    if (state != AGENT_AT_REST) return;
+    state = AGENT_TRAVELLING;
+    speed = AGENT_SPEED;
+    targetX = toX;
+    targetY = toY;
+    step = 0;
+}
+
+CMessenger::CMessenger(int owner, loc_eco* from)
+    : clan(owner), state(AGENT_AT_REST), action(0), destination(nullptr), home(from), speed(AGENT_SPEED),
+      x(from ? float(from->mapX) : 0.0f), y(from ? float(from->mapY) : 0.0f), step(0), route(nullptr),
+      next(nullptr) {}
+void CMessenger::Relocate(const KernelRelocation& r) {
+    r.Move(destination);
+    r.Move(home);
+    r.Move(route);
+    r.Move(next);
+}
+CMessenger::~CMessenger() {
+    if (AgentClan(clan)) RemoveAgent(&gClanAgents->messengers[clan], this);
+    screenLink_ForgetRecord(this);
+}
+int CMessenger::SendTo(loc_eco* target) {
+    if (state != AGENT_AT_REST) return 0;
+    state = AGENT_TRAVELLING;
+    speed = AGENT_SPEED;
+    destination = target;
+    step = 0;
+    return 1;
+}
+
+void clan_AgentLists::Relocate(const KernelRelocation& r) {
+    for (int c = 0; c < AGENT_CLAN_ENTRIES; ++c) {
+        r.Move(spies[c]);
+        r.Move(scouts[c]);
+        r.Move(messengers[c]);
+    }
+}
+void clan_AddSpy(int clan, CSpy* spy) {
+    if (spy && AgentClan(clan)) AppendAgent(&gClanAgents->spies[clan], spy);
+}
+void clan_AddScout(int clan, CScout* scout) {
+    if (scout && AgentClan(clan)) AppendAgent(&gClanAgents->scouts[clan], scout);
+}
+void clan_AddMessenger(int clan, CMessenger* messenger) {
+    if (messenger && AgentClan(clan)) AppendAgent(&gClanAgents->messengers[clan], messenger);
+}
+int clan_HasSpyAt(int clan, const loc_eco* location) {
+    if (!location || !AgentClan(clan)) return 0;
+    for (const CSpy* s = gClanAgents->spies[clan]; s; s = s->next)
+        if (s->placement == location) return 1;
+    return 0;
+}
+int32_t* CMessenger_MessageKind(void* messenger) { return &static_cast<CMessenger*>(messenger)->action; }
+void agents_RegisterClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    kernel_RegisterClass<CSpy>(0x41470001, "CSpy");
+    kernel_RegisterClass<CScout>(0x41470002, "CScout");
+    kernel_RegisterClass<CMessenger>(0x41470003, "CMessenger");
+    kernel_RegisterClass<clan_AgentLists>(0x41470004, "clan_AgentLists");
+}
+void agents_RegisterPointers() { kernel_Create().RegisterBss(&gClanAgents, STATE_STRATEGIC); }
+
+// ---- battle hand-off ----
+rm_BattleSetupPoint gBattleSetup = {};
+rm_BattleLaunchRecord gBattleLaunchRecord = {};
+void rm_LaunchLocationBattle(loc_eco* location) {
+    ++gBattleLaunchRecord.locationBattles;
+    gBattleLaunchRecord.location = location;
+    if (gKernel) gKernel->SetState(STATE_BATTLE);
+}
+void rm_WriteBattleSetup() { ++gBattleLaunchRecord.buildingSetups; }
 
 // ---- status bars, panel bodies and portraits ----
 void rmScreen_ClanStatusBar(loc_eco*, int) {}

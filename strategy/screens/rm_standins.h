@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "kernel/kernel_classes.h"
+#include "kernel/relocatable.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/sim/route.h"
 
 class loc_eco;
+class loc_building;
 class caravan;
 class army;
 
@@ -114,6 +117,9 @@ void rmScreen_GlobalKeysStart();
 // The show-all switch: every location, army and caravan is shown, and the
 // diplomacy list offers every action.
 extern int16_t gShowAll;
+// Set while the map keys pull the view toward the cursor: the map's hover
+// waits meanwhile.
+extern uint8_t gMapFollowCursor;
 
 // ---- caravans and armies ----
 // The fields of a caravan that the trade deal reads and writes, and an
@@ -137,16 +143,168 @@ struct caravan_Standin {
     uint8_t lineType[RM_CARAVAN_LINES];
     int16_t lineAmount[RM_CARAVAN_LINES];
 };
+// The fields of an army that the trade deal and the campaign map read.
+// Until the army records exist their rings hold stand-in records, which
+// live outside the kernel heap.
 struct army_Standin {
-    loc_eco* target;
+    loc_eco* target;      // the location of its order, null none
+    loc_eco* home;
+    float x, y;           // map cells
+    uint8_t order;
+    float speed;          // route points a day
+    uint8_t clan;
+    int16_t number;       // within its home
+    route_path* route;    // null none
+    uint8_t mapFlag;      // nonzero while it shows on the map
+    army_Standin* next;   // the home's ring
 };
 caravan* caravan_FromStandin(caravan_Standin* record);
 army* army_FromStandin(army_Standin* record);
+army_Standin* army_Fields(army* a);
+const army_Standin* army_Fields(const army* a);
+// An order, recorded: the call count and the last call's arguments; the
+// army takes the order and nothing more happens.
+struct army_OrderRecord {
+    int32_t calls;
+    army* ordered;
+    int16_t x, y;
+    loc_eco* target;
+    uint8_t order;
+};
+extern army_OrderRecord gArmyOrderRecord;
+void army_GiveOrder(army* a, int16_t x, int16_t y, loc_eco* target, uint8_t order);
 
-// ---- map overlays and input ----
-// The view, camera and image are map_view.h's; the overlays and the map
-// input are still to come.
-void mapView_MouseInput();
+// ---- clan data's agents: spies, scouts, messengers ----
+// Each clan keeps a list of each kind of agent; the map view sends the
+// player's and draws every clan's.  The records live in the kernel heap and
+// move their own pointers; until the clan data exists the lists hang off
+// one table of their own, made with the per-clan tables.
+constexpr int AGENT_CLAN_ENTRIES = 69;
+constexpr uint32_t AGENT_AT_REST = 0;
+constexpr uint32_t AGENT_PLACED = 1;      // a spy at a foreign location
+constexpr uint32_t AGENT_TRAVELLING = 2;
+constexpr int AGENT_SPEED = 16;           // route points a day
+class CSpy : public CKernelObject {
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    CSpy() = default;
+
+public:
+    // At rest at its home's map cell, placed there.
+    CSpy(int clan, loc_eco* home);
+    void Relocate(const KernelRelocation& relocation) override;
+    ~CSpy() override;
+    using CKernelObject::operator new;
+    // Sets off for the location: 1 (no route is looked for yet).
+    int SendTo(loc_eco* target);
+    // Its marker, label and route on the map view.
+    void Draw();
+
+    uint32_t state;
+    int32_t clan;
+    loc_eco* placement;  // null while travelling
+    loc_eco* home;
+    loc_eco* destination;
+    int32_t speed;
+    float x, y;
+    int32_t step;
+    route_path* route;
+    CSpy* next;
+};
+class CScout : public CKernelObject {
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    CScout() = default;
+
+public:
+    CScout(int clan, loc_eco* home);
+    void Relocate(const KernelRelocation& relocation) override;
+    ~CScout() override;
+    using CKernelObject::operator new;
+    // Sets off for the map point while at rest.
+    void SendTo(float targetX, float targetY);
+    void Draw();
+
+    uint32_t state;
+    int32_t clan;
+    float targetX, targetY;
+    loc_eco* home;
+    int32_t speed;
+    float x, y;
+    int32_t step;
+    route_path* route;
+    CScout* next;
+};
+class CMessenger : public CKernelObject {
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    CMessenger() = default;
+
+public:
+    CMessenger(int clan, loc_eco* home);
+    void Relocate(const KernelRelocation& relocation) override;
+    ~CMessenger() override;
+    using CKernelObject::operator new;
+    int SendTo(loc_eco* target);
+    void Draw();
+
+    int32_t clan;
+    uint32_t state;
+    int32_t action;  // the diplomatic action it carries
+    loc_eco* destination;
+    loc_eco* home;
+    int32_t speed;
+    float x, y;
+    int32_t step;
+    route_path* route;
+    CMessenger* next;
+};
+// The three lists of every clan 0-68 (heads; agents join at the tail).
+class clan_AgentLists : public CKernelObject {
+public:
+    void Relocate(const KernelRelocation& relocation) override;
+    ~clan_AgentLists() override = default;
+    using CKernelObject::operator new;
+
+    CSpy* spies[AGENT_CLAN_ENTRIES];
+    CScout* scouts[AGENT_CLAN_ENTRIES];
+    CMessenger* messengers[AGENT_CLAN_ENTRIES];
+};
+// Null outside a campaign; registered for the strategic heap image.
+extern clan_AgentLists* gClanAgents;
+// Appends to the clan's list (nothing for a clan outside 0-68 or no table).
+void clan_AddSpy(int clan, CSpy* spy);
+void clan_AddScout(int clan, CScout* scout);
+void clan_AddMessenger(int clan, CMessenger* messenger);
+// 1 when a spy of the clan is placed at the location.
+int clan_HasSpyAt(int clan, const loc_eco* location);
+// The message kind of the messenger a message page carries.
+int32_t* CMessenger_MessageKind(void* messenger);
+void agents_RegisterClasses();
+void agents_RegisterPointers();
+
+// ---- battle hand-off ----
+// Where a battle started from the map takes place: the set-up point, the
+// building fought over (null none), the location it is launched from and
+// the building flag.  The map stores them before it launches.
+struct rm_BattleSetupPoint {
+    int16_t x, y;
+    loc_building* building;
+    loc_eco* base;
+    uint8_t buildingFlag;
+};
+extern rm_BattleSetupPoint gBattleSetup;
+// The launches, recorded: a battle at a location (which requests the
+// battle state, as the game file it would write asks for), and the game
+// file for a battle at the recorded building.
+struct rm_BattleLaunchRecord {
+    int32_t locationBattles;
+    loc_eco* location;
+    int32_t buildingSetups;
+};
+extern rm_BattleLaunchRecord gBattleLaunchRecord;
+void rm_LaunchLocationBattle(loc_eco* location);
+void rm_WriteBattleSetup();
 
 // ---- status bars, panel bodies and portraits ----
 void rmScreen_ClanStatusBar(loc_eco* location, int clan);

@@ -14,6 +14,7 @@
 #include "platform/display/display.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/screens/map_input.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_map.h"
@@ -50,6 +51,7 @@ void TraceCampaign(const char* how) {
 void rm_RegisterStatePointers() {
     rm_RegisterStateVariables();
     clan_RegisterStatKeyword();
+    agents_RegisterClasses();
 }
 
 void rm_RegisterStateVariables() {
@@ -64,6 +66,8 @@ void rm_RegisterStateVariables() {
     kernel.RegisterBss(&gWallTexture, STATE_STRATEGIC);
     kernel.RegisterBss(&gArmyRefTable, STATE_STRATEGIC);
     kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
+    agents_RegisterPointers();
+    mapView_RegisterSelection();
 }
 
 void rm_Startup() {

@@ -9,6 +9,9 @@
 
 uint8_t gMilitaryMode = 0;
 void* gMilitarySelected = nullptr;
+army* gMilitaryMissionArmy = nullptr;
+uint8_t gMilitaryAgentTab = AGENT_TAB_NONE;
+uint8_t gMilitaryOrderGiven = 0;
 int8_t gMilitaryMapOpen = 0;
 
 void rmScreen_TmilitarLayout() {

@@ -1,6 +1,9 @@
 // rm_tworkers.cpp -- screen 9, the town's workforce: the sliders and pies,
 // the graph area with its title, the goods strip, the building panel and
 // the settlement arrows.
+#include "gfx2d/font.h"
+#include "gfx2d/surface.h"
+#include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
@@ -8,6 +11,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/text_db.h"
 
 uint8_t gWorkforceMapMode = 2;
 
@@ -70,7 +74,16 @@ void rmScreen_TworkersDraw() {
     rmScreen_DrawBlock(PANEL_WORKFORCE);
     rmScreen_DrawBlock(PANEL_GOODS_STRIP);
     rmScreen_DrawBlock(PANEL_INFO);
-    // The graph and its title on the one flag.
-    if (rmScreen_DrawBlock(PANEL_GRAPH_AREA)) rmScreen_RestorePanel(PANEL_GRAPH_TITLE);
+    // The graph and its title on the one flag; the map while a stronghold
+    // waits to be placed (the graph and the minimap come with their screen).
+    if (rmScreen_DrawBlock(PANEL_GRAPH_AREA)) {
+        rmScreen_RestorePanel(PANEL_GRAPH_TITLE);
+        if (gWorkforceMapMode != 0 && gWorkforceMapMode != 1 && gPlaceStrongholdMode) {
+            constexpr int kPlaceTitle = 754;
+            if (int16_t t = gPanels[PANEL_GRAPH_TITLE].index; t >= 0)
+                draw2d_DrawText(&gSurfaces[t], 115, 0, textDb_Text(kPlaceTitle), 1, 2);
+            mapView_DrawMapBlock();
+        }
+    }
     rmScreen_LocationArrowsDraw();
 }

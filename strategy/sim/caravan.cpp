@@ -132,7 +132,7 @@ void caravan::Relocate(const KernelRelocation& relocation) {
 caravan::~caravan() {
     delete route;
     route = nullptr;
-    if (gScreenLink.viewCaravan == this) gScreenLink.viewCaravan = nullptr;
+    screenLink_ForgetRecord(this);
     // A page still queued about this caravan shows it no more.
     for (int i = 0; i < gEventQueue.count; ++i) {
         if (gEventPages[i].caravan == this) gEventPages[i].caravan = nullptr;

@@ -79,7 +79,7 @@ loc_building::~loc_building() {
         --location->buildingCount;
         location->buildingRing = successor;
     }
-    if (gScreenLink.viewBuilding == this) gScreenLink.viewBuilding = nullptr;
+    screenLink_ForgetRecord(this);
 }
 
 void loc_CompleteBuilding(loc_eco* location, loc_building* building) {

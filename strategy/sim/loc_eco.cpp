@@ -102,5 +102,5 @@ loc_eco::~loc_eco() {
     loc_eco* successor = ring_Unlink(this);
     gStrat.currentLocation = successor;
     // The map view must not keep showing a location that is gone.
-    if (gScreenLink.viewLocation == this) gScreenLink.viewLocation = nullptr;
+    screenLink_ForgetRecord(this);
 }

@@ -18,6 +18,7 @@ void NoView(double, double) {}
 void NoRoute(const route_path*, float, int32_t) {}
 const screenLink_Services kHeadless = {NoColour, NoView, NoRoute};
 const screenLink_Services* gServices = &kHeadless;
+screenLink_ForgetFn gForgetHook = nullptr;
 }  // namespace
 
 void screenLink_Install(const screenLink_Services* services) {
@@ -41,6 +42,18 @@ void screenLink_Reset() {
     gServices = &kHeadless;
     event_ResetQueue();
 }
+
+void screenLink_ForgetRecord(const void* record) {
+    if (!record) return;
+    if (gScreenLink.viewCaravan == record) gScreenLink.viewCaravan = nullptr;
+    if (gScreenLink.viewLocation == record) gScreenLink.viewLocation = nullptr;
+    if (gScreenLink.viewBuilding == record) gScreenLink.viewBuilding = nullptr;
+    if (gScreenLink.viewArmy == record) gScreenLink.viewArmy = nullptr;
+    if (gScreenLink.viewOther == record) gScreenLink.viewOther = nullptr;
+    if (gForgetHook) gForgetHook(record);
+}
+
+void screenLink_SetForgetHook(screenLink_ForgetFn hook) { gForgetHook = hook; }
 
 void screenLink_FirstStartSetup() {
     constexpr int kPlayerMajorIndex = 16;

@@ -112,6 +112,14 @@ void screenLink_Reset();
 // (0, 2).
 void screenLink_FirstStartSetup();
 
+// A record the map view may point at is being deleted: every view pointer
+// above that names it is cleared, and then the screens' own (the picked
+// object, the army picked for a mission) through the hook they set.
+void screenLink_ForgetRecord(const void* record);
+using screenLink_ForgetFn = void (*)(const void* record);
+// Null: no hook (the headless simulation has no screens).
+void screenLink_SetForgetHook(screenLink_ForgetFn hook);
+
 // Radius in map cells of the land a location works: sqrt(trunc(population))
 // / 6 + 1.8.
 float mapView_WorkRadius(const loc_eco* location);

@@ -61,7 +61,8 @@ TEST_F(EventListTest, TheDiplomacyListFollowsTheRelationLevel) {
     std::vector<loc_eco*> l = MakeLocations({1, 2});
     gStrat.currentClan = 1;
     gClanTable = new clan_Table;
-    army_Standin envoy{l[1]};
+    army_Standin envoy{};
+    envoy.target = l[1];
     struct Case {
         int level;
         bool showAll;

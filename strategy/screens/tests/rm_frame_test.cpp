@@ -306,11 +306,13 @@ TEST_F(FrameTest, FrameDrawsBackgroundStatusBarAndFeedsTheCalendar) {
 }
 
 TEST_F(FrameTest, MapSideCallbacks) {
-    int32_t kind = 3;
-    rmScreen_MessageChoiceChosen(7, &kind);
-    EXPECT_EQ(kind, 7);
-    rmScreen_MessageChoiceChosen(15, &kind);
-    EXPECT_EQ(kind, 7);
+    CMessenger* messenger = new CMessenger(3, nullptr);
+    messenger->action = 3;
+    rmScreen_MessageChoiceChosen(7, messenger);
+    EXPECT_EQ(messenger->action, 7);
+    rmScreen_MessageChoiceChosen(15, messenger);
+    EXPECT_EQ(messenger->action, 7);
+    delete messenger;
     rmScreen_DebugZoneChosen(12, nullptr);
     ASSERT_EQ(gEventQueue.count, 1);
     const event_type* page = &gEventPages[0];
