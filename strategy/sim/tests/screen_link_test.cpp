@@ -67,3 +67,26 @@ TEST_F(ScreenLink, ALossLargerThanThePeopleEndsWithNoOneLeft) {
     for (int16_t j : l->jobs) EXPECT_EQ(j, 0);
     rmScreen_WorkersAddPeople(nullptr, -5);  // no location: nothing to do
 }
+
+namespace {
+const void* sForgotten = nullptr;
+void RecordForgotten(const void* record) { sForgotten = record; }
+}  // namespace
+
+TEST_F(ScreenLink, DeletedRecordsLeaveEveryViewPointerAndTheScreensHook) {
+    loc_eco* a = AddLocation("A", 1, 0, 0);
+    loc_eco* b = AddLocation("B", 1, 5, 5);
+    screenLink_SetForgetHook(RecordForgotten);
+    sForgotten = nullptr;
+    gScreenLink.viewLocation = b;
+    gScreenLink.viewOther = b;
+    gScreenLink.viewCaravan = reinterpret_cast<caravan*>(a);
+    delete b;
+    EXPECT_EQ(gScreenLink.viewLocation, nullptr);
+    EXPECT_EQ(gScreenLink.viewOther, nullptr);
+    EXPECT_EQ(gScreenLink.viewCaravan, reinterpret_cast<caravan*>(a));
+    EXPECT_EQ(sForgotten, b);
+    screenLink_SetForgetHook(nullptr);
+    screenLink_ForgetRecord(a);
+    EXPECT_EQ(gScreenLink.viewCaravan, nullptr);
+}
