@@ -13,6 +13,7 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/eco_market.h"
+#include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_ring.h"
@@ -54,6 +55,7 @@ void strat_CampaignTables() {
 }
 
 void strat_NewCampaignRecords() {
+    eco_ResetScratch();
     leader_CreateAll();
     territory_AllocTables();
     textDb_Load();

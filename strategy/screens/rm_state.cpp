@@ -21,6 +21,7 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_stat.h"
+#include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
@@ -121,6 +122,7 @@ void rm_Startup() {
             gRmState.loadRequested = 0;
             // A loaded game goes on from its saved date: no day of its own.
             gStrat.firstDay = 0;
+            eco_ResetScratch();
             clan_BuildTurnTable();
             rm_ScheduleInitialEvents();
         } else {

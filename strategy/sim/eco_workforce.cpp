@@ -14,6 +14,7 @@
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/eco_land.h"
+#include "strategy/sim/eco_production.h"
 #include "strategy/sim/eco_workforce_seams.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
@@ -87,6 +88,14 @@ void AssignCraft(loc_eco* location, int job, int series, float experience) {
 }
 
 }  // namespace
+
+void eco_ResetScratch() {
+    gEcoForecast = eco_Forecast{};
+    gEcoLand = eco_LandAllocation{};
+    gEcoLandOutput = eco_LandOutput{};
+    for (int16_t& cap : gEcoJobCaps) cap = 0;
+    gEcoBuilderCap = 0;
+}
 
 void eco_UpdateJobCaps(loc_eco* location) {
     if (!location) return;

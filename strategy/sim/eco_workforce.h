@@ -36,6 +36,12 @@ constexpr int ECO_HARVEST_LAST_DAY = 274;
 
 // The land job caps afresh: the worked land is allocated again for the
 // location's present jobs, the caps lowered to its whole population.
+// The economy's scratch values (land allocation and output, forecast, job
+// caps) back to zero, as a new process holds them: the allocation reads some
+// before it sets them, so a new campaign or a loaded game that kept them
+// would plan from whatever ran before it.
+void eco_ResetScratch();
+
 void eco_UpdateJobCaps(loc_eco* location);
 
 // Land efficiency and builders' share from the location's policy values; a

@@ -374,12 +374,6 @@ void dayRun_Start(int campaign) {
     boot_CopyStrategicTypes();
     rm_SetRandomSeed(0);
     crand_Seed(1);
-    // The economy's scratch values, as a new process starts with them.
-    gEcoForecast = eco_Forecast{};
-    gEcoLand = eco_LandAllocation{};
-    gEcoLandOutput = eco_LandOutput{};
-    for (int16_t& cap : gEcoJobCaps) cap = 0;
-    gEcoBuilderCap = 0;
     strat_NewCampaignWorld(campaign);
     // Every day here crosses a day boundary of its own.
     gStrat.firstDay = 0;
