@@ -94,7 +94,9 @@ void Report(benchmark::State& state, double year, int64_t forecasts) {
     state.counters["ms_per_day"] = year * 1000.0 / kDays;
 }
 
-void BM_StratYear(benchmark::State& state) {
+// Runs the year once per iteration and reports it; the forecasting time
+// goes to the share counter, or is the iteration's time when it is manual.
+void TimeYears(benchmark::State& state, bool forecastingIsTheTime) {
     if (!BuildData()) {
         state.SkipWithError("cannot build the data set");
         return;
@@ -104,25 +106,18 @@ void BM_StratYear(benchmark::State& state) {
         int64_t forecasts = 0;
         RunYear(&year, &forecasting, &forecasts);
         Report(state, year, forecasts);
-        state.counters["forecast_share"] = year > 0 ? forecasting / year : 0;
+        if (forecastingIsTheTime)
+            state.SetIterationTime(forecasting);
+        else
+            state.counters["forecast_share"] = year > 0 ? forecasting / year : 0;
     }
 }
+
+void BM_StratYear(benchmark::State& state) { TimeYears(state, false); }
 BENCHMARK(BM_StratYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same year, timed by its forecasting alone.
-void BM_StratYearForecasting(benchmark::State& state) {
-    if (!BuildData()) {
-        state.SkipWithError("cannot build the data set");
-        return;
-    }
-    for (auto _ : state) {
-        double year = 0, forecasting = 0;
-        int64_t forecasts = 0;
-        RunYear(&year, &forecasting, &forecasts);
-        Report(state, year, forecasts);
-        state.SetIterationTime(forecasting);
-    }
-}
+void BM_StratYearForecasting(benchmark::State& state) { TimeYears(state, true); }
 BENCHMARK(BM_StratYearForecasting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

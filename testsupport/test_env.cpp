@@ -1,6 +1,7 @@
 // test_env.cpp -- shared test fixtures.
 #include "testsupport/test_env.h"
 
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,4 +74,17 @@ HeadlessHostScope::HeadlessHostScope() {
 HeadlessHostScope::~HeadlessHostScope() {
     gInput.Destroy();
     host_Shutdown();
+}
+
+std::vector<uint8_t> test_ReadPng(const std::string& file, bool alpha, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> pixels;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return pixels;
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
+    *width = int(image.width);
+    *height = int(image.height);
+    return pixels;
 }

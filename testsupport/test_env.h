@@ -48,6 +48,10 @@ private:
     std::string mPrevious;
 };
 
+// A PNG file's pixels as 8-bit RGB, or RGBA with alpha, top row first;
+// empty when it cannot be read.
+std::vector<uint8_t> test_ReadPng(const std::string& file, bool alpha, int* width, int* height);
+
 // The headless host for the test's lifetime.
 class HeadlessHostScope {
 public:

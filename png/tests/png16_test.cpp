@@ -6,23 +6,6 @@
 
 #include "testsupport/test_env.h"
 
-namespace {
-
-std::vector<uint8_t> ReadRgb(const std::string& file, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> rgb;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-    *width = int(image.width);
-    *height = int(image.height);
-    return rgb;
-}
-
-}  // namespace
-
 TEST(Png16, BothFormsWidenToEightBits) {
     TempDataDir dir;
     struct Case {
@@ -41,7 +24,7 @@ TEST(Png16, BothFormsWidenToEightBits) {
         std::string file = dir.Path() + "/out.png";
         ASSERT_TRUE(png_Write16(file.c_str(), pixels, 3, 2, 1, c.is555));
         int w = 0, h = 0;
-        std::vector<uint8_t> rgb = ReadRgb(file, &w, &h);
+        std::vector<uint8_t> rgb = test_ReadPng(file, false, &w, &h);
         ASSERT_EQ(rgb.size(), 6u);
         EXPECT_EQ(w, 2);
         EXPECT_EQ(h, 1);

@@ -9,23 +9,6 @@
 #include "png/png_rgba.h"
 #include "testsupport/test_env.h"
 
-namespace {
-
-std::vector<uint8_t> ReadRgba(const std::string& file, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> rgba;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return rgba;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
-    *width = int(image.width);
-    *height = int(image.height);
-    return rgba;
-}
-
-}  // namespace
-
 TEST(PngRgba, PixelsAndAlphaComeBackAsWritten) {
     TempDataDir dir;
     // 2 x 2 with a pitch of 3 pixels: the third pixel of each row is not part of the image.
@@ -36,7 +19,7 @@ TEST(PngRgba, PixelsAndAlphaComeBackAsWritten) {
     const std::string file = dir.Path() + "/out.png";
     ASSERT_TRUE(png_WriteRgba(file.c_str(), pixels.data(), 3, 2, 2));
     int w = 0, h = 0;
-    std::vector<uint8_t> back = ReadRgba(file, &w, &h);
+    std::vector<uint8_t> back = test_ReadPng(file, true, &w, &h);
     ASSERT_EQ(back.size(), 16u);
     EXPECT_EQ(w, 2);
     EXPECT_EQ(h, 2);

@@ -41,6 +41,7 @@
 #include "kernel/numeric.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 #include "tools/glentool/ground_choice.h"
 #include "tools/glentool/host_file.h"
 
@@ -53,12 +54,6 @@ int Usage() {
             "       glentool aimap path [--ground G] [--centre X Z] [--walls SEED] [--cost 0-3] X0 Y0 X1 Y1 OUT.png\n"
             "       glentool aimap sight [--ground G] [--centre X Z] X Y OUT.png\n");
     return 2;
-}
-
-bool ParseFloat(const char* text, float* v) {
-    char* end = nullptr;
-    *v = strtof(text, &end);
-    return *text && !*end && std::isfinite(*v);
 }
 
 struct Options {
@@ -99,7 +94,7 @@ bool ParseOptions(int argc, char** argv, Options* o, Mode mode) {
         if (strcmp(argv[i], "--ground") == 0 && i + 1 < argc) {
             if (!glentool_ParseGround(argv[++i], &o->ground)) return false;
         } else if (strcmp(argv[i], "--centre") == 0 && i + 2 < argc) {
-            if (!ParseFloat(argv[i + 1], &o->centreX) || !ParseFloat(argv[i + 2], &o->centreY)) return false;
+            if (!glentool_ParseFloat(argv[i + 1], &o->centreX) || !glentool_ParseFloat(argv[i + 2], &o->centreY)) return false;
             o->haveCentre = true;
             i += 2;
         } else if (mode == Mode::Dump && strcmp(argv[i], "--areas") == 0) {
@@ -117,7 +112,7 @@ bool ParseOptions(int argc, char** argv, Options* o, Mode mode) {
             if (k[0] < '0' || k[0] > '3' || k[1]) return false;
             o->cost = k[0] - '0';
         } else if (o->points < numbers) {
-            if (!ParseFloat(argv[i], &o->ends[o->points])) return false;
+            if (!glentool_ParseFloat(argv[i], &o->ends[o->points])) return false;
             ++o->points;
         } else if (!o->out && argv[i][0] != '-' && argv[i][0]) {
             o->out = argv[i];
@@ -191,11 +186,8 @@ void ShadeCell(std::vector<uint8_t>* pixels, int x, int y, unsigned scale, const
 
 std::vector<uint8_t> DrawMap(bool areas) {
     const ai_map_cell* cells = aiMap_Cells();
-    int lo = cells[0].height, hi = cells[0].height;
-    for (int i = 1; i < kAiMapCells; ++i) {
-        lo = cells[i].height < lo ? cells[i].height : lo;
-        hi = cells[i].height > hi ? cells[i].height : hi;
-    }
+    int lo = 0, hi = 0;
+    glentool_AiMapHeightRange(&lo, &hi);
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
     for (int y = 0; y < kAiMapSize; ++y)
         for (int x = 0; x < kAiMapSize; ++x) {

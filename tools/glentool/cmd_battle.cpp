@@ -25,6 +25,7 @@
 #include "kernel/kernel.h"
 #include "platform/cdmusic/cd_music.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ int Usage() {
             "       glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
             "                            [--centre X Z] OUT.png\n");
     return 2;
-}
-
-bool ParseLong(const char* text, long lo, long hi, long* v) {
-    char* end = nullptr;
-    *v = strtol(text, &end, 10);
-    return *text && !*end && *v >= lo && *v <= hi;
-}
-
-bool ParseFloat(const char* text, float* v) {
-    char* end = nullptr;
-    *v = strtof(text, &end);
-    return *text && !*end && std::isfinite(*v);
 }
 
 struct ClockOptions {
@@ -73,30 +62,30 @@ bool ParseClock(int argc, char** argv, ClockOptions* o) {
         if (strcmp(a, "--date") == 0 && left >= 3) {
             // The clock itself refuses days and months out of range.
             for (int k = 0; k < 3; ++k)
-                if (!ParseLong(argv[i + 1 + k], -100000, 100000, &o->date[k])) return false;
+                if (!glentool_ParseLong(argv[i + 1 + k], -100000, 100000, &o->date[k])) return false;
             o->haveDate = true;
             i += 3;
         } else if (strcmp(a, "--time") == 0 && left >= 2) {
             for (int k = 0; k < 2; ++k)
-                if (!ParseLong(argv[i + 1 + k], -100000, 100000, &o->time[k])) return false;
+                if (!glentool_ParseLong(argv[i + 1 + k], -100000, 100000, &o->time[k])) return false;
             o->haveTime = true;
             i += 2;
         } else if (strcmp(a, "--weather") == 0 && left >= 12) {
             for (int k = 0; k < 12; ++k)
-                if (!ParseFloat(argv[i + 1 + k], &o->weather[k])) return false;
+                if (!glentool_ParseFloat(argv[i + 1 + k], &o->weather[k])) return false;
             o->haveWeather = true;
             i += 12;
         } else if (strcmp(a, "--rate") == 0 && left >= 1) {
-            if (!ParseFloat(argv[++i], &o->rate) || o->rate < 0.0f || o->rate > 86400.0f) return false;
+            if (!glentool_ParseFloat(argv[++i], &o->rate) || o->rate < 0.0f || o->rate > 86400.0f) return false;
             o->haveRate = true;
         } else if (strcmp(a, "--ticks") == 0 && left >= 1) {
-            if (!ParseLong(argv[++i], 0, kMaxTicks, &o->ticks)) return false;
+            if (!glentool_ParseLong(argv[++i], 0, kMaxTicks, &o->ticks)) return false;
         } else if (strcmp(a, "--every") == 0 && left >= 1) {
-            if (!ParseLong(argv[++i], 1, kMaxTicks, &o->every)) return false;
+            if (!glentool_ParseLong(argv[++i], 1, kMaxTicks, &o->every)) return false;
         } else if (strcmp(a, "--outcome") == 0 && left >= 1) {
             const char* at = strchr(argv[++i], '@');
             if (!at || (argv[i][0] != '1' && argv[i][0] != '4') || at != argv[i] + 1) return false;
-            if (!ParseLong(at + 1, 1, kMaxTicks, &o->outcomeTick)) return false;
+            if (!glentool_ParseLong(at + 1, 1, kMaxTicks, &o->outcomeTick)) return false;
             o->outcome = argv[i][0] - '0';
             o->haveOutcome = true;
         } else {

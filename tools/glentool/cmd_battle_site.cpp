@@ -33,6 +33,7 @@
 #include "kernel/random.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 #include "tools/glentool/ground_choice.h"
 #include "tools/glentool/host_file.h"
 
@@ -50,18 +51,6 @@ struct SiteOptions {
     const char* out = nullptr;
 };
 
-bool ParseLong(const char* text, long lo, long hi, long* v) {
-    char* end = nullptr;
-    *v = strtol(text, &end, 10);
-    return *text && !*end && *v >= lo && *v <= hi;
-}
-
-bool ParseFloat(const char* text, float* v) {
-    char* end = nullptr;
-    *v = strtof(text, &end);
-    return *text && !*end && std::isfinite(*v);
-}
-
 bool ParseSite(int argc, char** argv, SiteOptions* o) {
     o->ground.kind = GroundChoice::TERRAIN;
     for (int i = 0; i < argc; ++i) {
@@ -70,13 +59,13 @@ bool ParseSite(int argc, char** argv, SiteOptions* o) {
         if (strcmp(a, "--ground") == 0 && left >= 1) {
             if (!glentool_ParseGround(argv[++i], &o->ground)) return false;
         } else if (strcmp(a, "--centre") == 0 && left >= 2) {
-            if (!ParseFloat(argv[i + 1], &o->centreX) || !ParseFloat(argv[i + 2], &o->centreY)) return false;
+            if (!glentool_ParseFloat(argv[i + 1], &o->centreX) || !glentool_ParseFloat(argv[i + 2], &o->centreY)) return false;
             o->haveCentre = true;
             i += 2;
         } else if (strcmp(a, "--stronghold") == 0 && left >= 1) {
-            if (!ParseLong(argv[++i], 1, kStrongholdTypeCount - 1, &o->stronghold)) return false;
+            if (!glentool_ParseLong(argv[++i], 1, kStrongholdTypeCount - 1, &o->stronghold)) return false;
         } else if (strcmp(a, "--village") == 0 && left >= 1) {
-            if (!ParseLong(argv[++i], 1, kMaxVillage, &o->village)) return false;
+            if (!glentool_ParseLong(argv[++i], 1, kMaxVillage, &o->village)) return false;
         } else if (!o->out && a[0] && a[0] != '-') {
             o->out = a;
         } else {
@@ -115,11 +104,8 @@ bool UnderABuilding(float x, float y) {
 
 bool WritePicture(const char* path) {
     const ai_map_cell* cells = aiMap_Cells();
-    int lo = cells[0].height, hi = cells[0].height;
-    for (int i = 1; i < kAiMapCells; ++i) {
-        lo = cells[i].height < lo ? cells[i].height : lo;
-        hi = cells[i].height > hi ? cells[i].height : hi;
-    }
+    int lo = 0, hi = 0;
+    glentool_AiMapHeightRange(&lo, &hi);
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
     const uint32_t closedBits[3][3] = {{0, AIMAP_OPEN_YM, 0}, {AIMAP_OPEN_XM, 0, AIMAP_OPEN_XP}, {0, AIMAP_OPEN_YP, 0}};
     for (int y = 0; y < kAiMapSize; ++y)

@@ -24,6 +24,7 @@
 #include "platform/media/sysinfo.h"
 #include "png/png16.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 #include "tools/glentool/host_file.h"
 
 namespace {
@@ -31,14 +32,6 @@ namespace {
 const char* const kStatusNames[] = {"not ready", "playing", "paused", "stopped"};
 
 const char* StatusName(int status) { return status >= 0 && status <= 3 ? kStatusNames[status] : "?"; }
-
-bool ParseInt(const char* text, long lo, long hi, long* out) {
-    char* end = nullptr;
-    const long v = strtol(text, &end, 10);
-    if (end == text || *end || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
 
 int CdInfo() {
     trace_Open();
@@ -69,12 +62,12 @@ int CdInfo() {
 
 int CdPlay(int argc, char** argv) {
     long index = 0, forMs = -1;
-    if (argc < 1 || !ParseInt(argv[0], -1000000, 1000000, &index)) {
+    if (argc < 1 || !glentool_ParseLong(argv[0], -1000000, 1000000, &index)) {
         fprintf(stderr, "glentool cd play: INDEX must be a number\n");
         return 2;
     }
     if (argc == 3 && strcmp(argv[1], "--for") == 0) {
-        if (!ParseInt(argv[2], 0, 3600000, &forMs)) {
+        if (!glentool_ParseLong(argv[2], 0, 3600000, &forMs)) {
             fprintf(stderr, "glentool cd play: --for takes milliseconds (0 to 3,600,000)\n");
             return 2;
         }
@@ -134,7 +127,7 @@ int MoviePng(const char* name, const char* frameText, const char* out) {
     RplMovie m;
     if (!LoadMovie(name, &m)) return 1;
     long frame = 0;
-    if (!ParseInt(frameText, 0, long(m.frames) - 1, &frame)) {
+    if (!glentool_ParseLong(frameText, 0, long(m.frames) - 1, &frame)) {
         fprintf(stderr, "glentool movie png: FRAME must be 0 to %u\n", unsigned(m.frames - 1));
         return 2;
     }
@@ -174,7 +167,7 @@ int glentool_Sysinfo(int argc, char** argv) {
     if (argc == 6 && strcmp(argv[0], "--require") == 0) {
         long v[5];
         for (int i = 0; i < 5; ++i)
-            if (!ParseInt(argv[1 + i], -1, 0x7FFFFFFF, &v[i])) {
+            if (!glentool_ParseLong(argv[1 + i], -1, 0x7FFFFFFF, &v[i])) {
                 fprintf(stderr, "glentool sysinfo: --require takes five numbers\n");
                 return 2;
             }

@@ -20,6 +20,7 @@
 #include "kernel/kernel.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 #include "tools/glentool/host_file.h"
 
 namespace {
@@ -30,20 +31,6 @@ int Usage() {
             "       glentool terrain height X Z [--depth D]\n"
             "       glentool terrain scatter X Z\n");
     return 2;
-}
-
-bool ParseFloat(const char* text, float* v) {
-    char* end = nullptr;
-    *v = strtof(text, &end);
-    return *text && !*end && std::isfinite(*v);
-}
-
-bool ParseInt(const char* text, int lo, int hi, int* v) {
-    char* end = nullptr;
-    const long n = strtol(text, &end, 10);
-    if (!*text || *end || n < lo || n > hi) return false;
-    *v = static_cast<int>(n);
-    return true;
 }
 
 bool Start() {
@@ -96,14 +83,14 @@ int Png(int argc, char** argv) {
     bool window = false, haveSize = false, haveStep = false;
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
-            if (!ParseFloat(argv[i + 1], &atX) || !ParseFloat(argv[i + 2], &atZ)) return Usage();
+            if (!glentool_ParseFloat(argv[i + 1], &atX) || !glentool_ParseFloat(argv[i + 2], &atZ)) return Usage();
             window = true;
             i += 2;
         } else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (!ParseFloat(argv[++i], &size) || size <= 0) return Usage();
+            if (!glentool_ParseFloat(argv[++i], &size) || size <= 0) return Usage();
             haveSize = true;
         } else if (strcmp(argv[i], "--step") == 0 && i + 1 < argc) {
-            if (!ParseFloat(argv[++i], &step) || step <= 0) return Usage();
+            if (!glentool_ParseFloat(argv[++i], &step) || step <= 0) return Usage();
             haveStep = true;
         } else if (!out && argv[i][0] != '-') {
             out = argv[i];
@@ -146,8 +133,8 @@ int Height(int argc, char** argv) {
     float x, z;
     int depth = 6;
     if (argc != 2 && argc != 4) return Usage();
-    if (!ParseFloat(argv[0], &x) || !ParseFloat(argv[1], &z)) return Usage();
-    if (argc == 4 && (strcmp(argv[2], "--depth") != 0 || !ParseInt(argv[3], 0, 64, &depth))) return Usage();
+    if (!glentool_ParseFloat(argv[0], &x) || !glentool_ParseFloat(argv[1], &z)) return Usage();
+    if (argc == 4 && (strcmp(argv[2], "--depth") != 0 || !glentool_ParseInt(argv[3], 0, 64, &depth))) return Usage();
     if (!Start()) return 1;
     printf("%.6f\n", static_cast<double>(terrain_HeightAtDepth(depth, x, z)));
     return 0;
@@ -155,7 +142,7 @@ int Height(int argc, char** argv) {
 
 int Scatter(int argc, char** argv) {
     float x, z;
-    if (argc != 2 || !ParseFloat(argv[0], &x) || !ParseFloat(argv[1], &z)) return Usage();
+    if (argc != 2 || !glentool_ParseFloat(argv[0], &x) || !glentool_ParseFloat(argv[1], &z)) return Usage();
     if (!Start()) return 1;
     JunkItem items[4];
     const int n = terrain_ScatterJunk(x, z, items);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ai/runtime/ai_map.h"
 #include "engine3d/ai3d_grounds.h"
 #include "engine3d/terrain.h"
 #include "kernel/dad.h"
@@ -57,4 +58,13 @@ bool glentool_InstallGround(const char* command, const GroundChoice& choice, boo
         return true;
     }
     return false;
+}
+
+void glentool_AiMapHeightRange(int* lo, int* hi) {
+    const ai_map_cell* cells = aiMap_Cells();
+    *lo = *hi = cells[0].height;
+    for (int i = 1; i < kAiMapCells; ++i) {
+        *lo = cells[i].height < *lo ? cells[i].height : *lo;
+        *hi = cells[i].height > *hi ? cells[i].height : *hi;
+    }
 }

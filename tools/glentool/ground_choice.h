@@ -19,3 +19,6 @@ bool glentool_ParseGround(const char* text, GroundChoice* choice);
 // False, with the command's message on standard error, when it cannot.
 bool glentool_InstallGround(const char* command, const GroundChoice& choice, bool haveCentre, float* centreX,
                             float* centreY);
+// The lowest and highest cell height of the AI map, which its pictures
+// spread over the grey scale.
+void glentool_AiMapHeightRange(int* lo, int* hi);

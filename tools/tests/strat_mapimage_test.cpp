@@ -20,19 +20,6 @@ namespace {
 
 class StratMapImage : public BuiltDataTest {};
 
-std::vector<uint8_t> ReadRgb(const std::string& file, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> rgb;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-    *width = int(image.width);
-    *height = int(image.height);
-    return rgb;
-}
-
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
@@ -66,7 +53,7 @@ TEST_F(StratMapImage, EveryCellIsItsLandItsBorderOrARouteDot) {
     ASSERT_EQ(RunTool("strat mapimage " + png + " --clan 20 --noshade --notint --nomarkers", &out), 0) << out;
     EXPECT_NE(out.find("clan 20"), std::string::npos) << out;
     int w = 0, h = 0;
-    const std::vector<uint8_t> rgb = ReadRgb(png, &w, &h);
+    const std::vector<uint8_t> rgb = test_ReadPng(png, false, &w, &h);
     CampaignMap map;
     campaignMap_Generate(0, &map);
     ASSERT_EQ(w, map.width);
@@ -115,7 +102,7 @@ TEST_F(StratMapImage, ShadingDarkensWhatThePlayerDoesNotKnow) {
     ASSERT_EQ(RunTool("strat mapimage " + flat + " --noshade", &out), 0) << out;
     ASSERT_EQ(RunTool("strat mapimage " + shaded, &out), 0) << out;
     int w = 0, h = 0;
-    const std::vector<uint8_t> a = ReadRgb(flat, &w, &h), b = ReadRgb(shaded, &w, &h);
+    const std::vector<uint8_t> a = test_ReadPng(flat, false, &w, &h), b = test_ReadPng(shaded, false, &w, &h);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_FALSE(a.empty());
     size_t darker = 0, lighter = 0;

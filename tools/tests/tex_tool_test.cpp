@@ -25,19 +25,6 @@ std::string TextureFile(int32_t format, int32_t width, int32_t height, int32_t s
     return std::string(file.begin(), file.end());
 }
 
-std::vector<uint8_t> ReadRgba(const std::string& file, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> rgba;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return rgba;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
-    *width = int(image.width);
-    *height = int(image.height);
-    return rgba;
-}
-
 std::vector<uint8_t> Pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
     size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
     return std::vector<uint8_t>(rgba.begin() + long(at), rgba.begin() + long(at) + 4);
@@ -67,7 +54,7 @@ TEST(TexTool, PngOfALevelOrTheWholeChain) {
     std::string out;
     ASSERT_EQ(RunTool("tex png " + p8 + " " + png, &out), 0) << out;
     int w = 0, h = 0;
-    std::vector<uint8_t> rgba = ReadRgba(png, &w, &h);
+    std::vector<uint8_t> rgba = test_ReadPng(png, true, &w, &h);
     ASSERT_EQ(w, 4);
     ASSERT_EQ(h, 2);
     EXPECT_EQ(Pixel(rgba, w, 0, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
@@ -76,7 +63,7 @@ TEST(TexTool, PngOfALevelOrTheWholeChain) {
     // Every level side by side: 4 + 2 + 1 wide, the largest level's height;
     // below the smaller levels nothing.
     ASSERT_EQ(RunTool("tex png --chain " + p8 + " " + png, &out), 0) << out;
-    rgba = ReadRgba(png, &w, &h);
+    rgba = test_ReadPng(png, true, &w, &h);
     ASSERT_EQ(w, 7);
     ASSERT_EQ(h, 2);
     EXPECT_EQ(Pixel(rgba, w, 4, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
@@ -89,7 +76,7 @@ TEST(TexTool, PngOfALevelOrTheWholeChain) {
     const std::string pal = dir.Path() + "/other.3df";
     ASSERT_TRUE(Spit(pal, TextureFile(TEX3DF_P8, 1, 1, 1, {0}, other)));
     ASSERT_EQ(RunTool("tex png " + p8 + " " + png + " --palette " + pal, &out), 0) << out;
-    rgba = ReadRgba(png, &w, &h);
+    rgba = test_ReadPng(png, true, &w, &h);
     EXPECT_EQ(Pixel(rgba, w, 0, 0), (std::vector<uint8_t>{0, 255, 0, 255}));
 
     // A 16-bit format with its alpha.
@@ -99,7 +86,7 @@ TEST(TexTool, PngOfALevelOrTheWholeChain) {
                                        std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(texels),
                                                             reinterpret_cast<const uint8_t*>(texels) + 4))));
     ASSERT_EQ(RunTool("tex png " + argb + " " + png, &out), 0) << out;
-    rgba = ReadRgba(png, &w, &h);
+    rgba = test_ReadPng(png, true, &w, &h);
     EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255, 0, 255}));
 }
 
@@ -135,7 +122,7 @@ TEST(TexTool, TheBuiltDataSetsPalettesFromTheArchive) {
     const std::string png = dir.Path() + "/sprite.png";
     ASSERT_EQ(RunTool("tex png 'palettes\\sprite.3df' " + png, &out), 0) << out;
     int w = 0, h = 0;
-    std::vector<uint8_t> rgba = ReadRgba(png, &w, &h);
+    std::vector<uint8_t> rgba = test_ReadPng(png, true, &w, &h);
     ASSERT_EQ(w, 16);
     ASSERT_EQ(h, 16);
     EXPECT_EQ(Pixel(rgba, w, 0, 0), (std::vector<uint8_t>{0, 0, 0, 255}));  // entry 0, black
