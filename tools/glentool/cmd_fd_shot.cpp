@@ -16,6 +16,7 @@
 #include "strategy/screens/rm_frame.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/program_start.h"
+#include "tools/glentool/number_words.h"
 
 namespace {
 
@@ -25,22 +26,10 @@ constexpr int kNamedScreens = 6;
 int ParseScreen(const char* text) {
     for (int s = 1; s <= kNamedScreens; ++s)
         if (strcmp(text, kNames[s]) == 0) return s;
-    if (strncmp(text, "shot", 4) == 0) {
-        char* end = nullptr;
-        const long n = strtol(text + 4, &end, 10);
-        return text[4] && !*end && n >= 1 && n <= FD_SCREENSHOT_COUNT ? int(n) + FD_SCREEN_FIRST_SHOT - 1 : 0;
-    }
-    char* end = nullptr;
-    const long v = strtol(text, &end, 10);
-    return *text && !*end && v >= 1 && v <= FD_SCREEN_COUNT ? int(v) : 0;
-}
-
-bool ParseInt(const char* text, int32_t* value) {
-    char* end = nullptr;
-    const long v = strtol(text, &end, 10);
-    if (!*text || *end || v < -10000 || v > 10000) return false;
-    *value = int32_t(v);
-    return true;
+    int n = 0;
+    if (strncmp(text, "shot", 4) == 0)
+        return glentool_ParseInt(text + 4, 1, FD_SCREENSHOT_COUNT, &n) ? n + FD_SCREEN_FIRST_SHOT - 1 : 0;
+    return glentool_ParseInt(text, 1, FD_SCREEN_COUNT, &n) ? n : 0;
 }
 
 int Usage() {
@@ -66,7 +55,9 @@ int glentool_FdShot(int argc, char** argv) {
     sMouse = {};
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--mouse") == 0 && i + 2 < argc) {
-            if (!ParseInt(argv[i + 1], &sMouse.x) || !ParseInt(argv[i + 2], &sMouse.y)) return Usage();
+            if (!glentool_ParseInt(argv[i + 1], -10000, 10000, &sMouse.x) ||
+                !glentool_ParseInt(argv[i + 2], -10000, 10000, &sMouse.y))
+                return Usage();
             i += 2;
         } else if (strcmp(argv[i], "--held") == 0) {
             sMouse.leftHeld = 1;

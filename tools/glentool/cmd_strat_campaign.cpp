@@ -43,17 +43,14 @@
 #include "tools/databuild/spritegen.h"
 #include "game/boot.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 
 namespace {
 
 constexpr int kLabelFont = 12;
 
 bool ParseClan(const char* text, int* clan) {
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if (!*text || *end || v < 1 || v > CLAN_LAST) return false;
-    *clan = int(v);
-    return true;
+    return glentool_ParseInt(text, 1, CLAN_LAST, clan);
 }
 
 // The new campaign's steps that make the map and the clan table.

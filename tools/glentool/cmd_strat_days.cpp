@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr long kMostDays = 100 * 365;
-
 int Usage() {
     fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--location NAME] [--png OUT]\n");
     return 2;
@@ -48,12 +46,8 @@ void PrintShortages(const loc_eco* l) {
 int glentool_StratDays(int argc, char** argv) {
     if (argc < 1 || strcmp(argv[0], "days") != 0) return -1;
     if (argc < 2) return Usage();
-    char* end = nullptr;
-    const long days = strtol(argv[1], &end, 10);
-    if (!*argv[1] || *end || days < 1 || days > kMostDays) {
-        fprintf(stderr, "glentool strat days: \"%s\" is not a number of days from 1 to %ld\n", argv[1], kMostDays);
-        return 2;
-    }
+    long days = 0;
+    if (!glentool_ParseDays("strat days", argv[1], 1, &days)) return 2;
     const char* name = nullptr;
     const char* png = nullptr;
     int campaign = 0;

@@ -16,6 +16,7 @@
 #include "strategy/sim/sim_state.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/program_start.h"
+#include "tools/glentool/number_words.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ int glentool_StratMapImage(int argc, char** argv) {
             if (strcmp(argv[++i], "1") && strcmp(argv[i], "2")) return Usage();
             campaign = argv[i][0] == '2';
         } else if (strcmp(argv[i], "--clan") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long v = strtol(argv[++i], &end, 10);
-            if (!*argv[i] || *end || v < CLAN_FIRST || v > CLAN_LAST) return Usage();
-            clan = int(v);
+            if (!glentool_ParseInt(argv[++i], CLAN_FIRST, CLAN_LAST, &clan)) return Usage();
         } else if (strcmp(argv[i], "--noshade") == 0) {
             shade = false;
         } else if (strcmp(argv[i], "--notint") == 0) {

@@ -24,6 +24,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ int Usage() {
 }
 
 bool ParseCell(const char* text, int* v) {
-    char* end = nullptr;
-    long n = strtol(text, &end, 10);
-    if (!*text || *end || n < -100000 || n > 100000) return false;
-    *v = int(n);
-    return true;
+    return glentool_ParseInt(text, -100000, 100000, v);
 }
 
 struct CostName {

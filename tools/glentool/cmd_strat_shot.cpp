@@ -32,6 +32,7 @@
 #include "strategy/sim/sim_state.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/program_start.h"
+#include "tools/glentool/number_words.h"
 #include "tools/runscript/run_script.h"
 
 namespace {
@@ -43,9 +44,8 @@ constexpr int kLastShownScreen = 12;
 int ParseScreen(const char* text) {
     for (int s = 1; s <= kLastShownScreen; ++s)
         if (strcmp(text, kNames[s]) == 0) return s;
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    return *text && !*end && v >= 1 && v <= kLastShownScreen ? int(v) : 0;
+    int v = 0;
+    return glentool_ParseInt(text, 1, kLastShownScreen, &v) ? v : 0;
 }
 
 int Usage() {
@@ -128,14 +128,6 @@ bool ReadScript(const char* path, RunScript* script) {
 }
 
 // A whole decimal number from low to high.
-bool Number(const char* text, long low, long high, int32_t* value) {
-    char* end = nullptr;
-    const long v = strtol(text, &end, 10);
-    if (!*text || *end || v < low || v > high) return false;
-    *value = int32_t(v);
-    return true;
-}
-
 }  // namespace
 
 int glentool_StratShot(int argc, char** argv) {
@@ -151,8 +143,8 @@ int glentool_StratShot(int argc, char** argv) {
             input = argv[++i];
         } else if (strcmp(argv[i], "--post") == 0 && i + 4 < argc && !post) {
             post = true;
-            if (!Number(argv[i + 1], -1000, 1000, &postCategory) || !Number(argv[i + 2], -1000, 1000, &postKind) ||
-                !Number(argv[i + 3], 0, 1000, &postButtons))
+            if (!glentool_ParseInt(argv[i + 1], -1000, 1000, &postCategory) || !glentool_ParseInt(argv[i + 2], -1000, 1000, &postKind) ||
+                !glentool_ParseInt(argv[i + 3], 0, 1000, &postButtons))
                 return Usage();
             postText = argv[i + 4];
             i += 4;

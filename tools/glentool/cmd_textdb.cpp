@@ -8,6 +8,7 @@
 // through the game's own loader.
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "tools/databuild/textdb_source.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/host_file.h"
+#include "tools/glentool/number_words.h"
 
 #ifndef GLEN_DEFAULT_DATA_SOURCE
 #define GLEN_DEFAULT_DATA_SOURCE "data"
@@ -48,14 +50,6 @@ bool LoadDatabase() {
     return true;
 }
 
-bool ParseInt(const char* text, int* value) {
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if (!*text || *end || v < -2147483647L - 1 || v > 2147483647L) return false;
-    *value = int(v);
-    return true;
-}
-
 int Dump(int argc, char** argv) {
     if (!LoadDatabase()) return 1;
     auto line = [](int id) { printf("%d\t%s\n", id, textDbSource_Escape(textDb_Text(id)).c_str()); };
@@ -65,7 +59,7 @@ int Dump(int argc, char** argv) {
     }
     for (int i = 0; i < argc; ++i) {
         int id;
-        if (!ParseInt(argv[i], &id) || id < 0 || id >= textDb_Count()) {
+        if (!glentool_ParseInt(argv[i], INT_MIN, INT_MAX, &id) || id < 0 || id >= textDb_Count()) {
             fprintf(stderr, "glentool textdb dump: no text id \"%s\"\n", argv[i]);
             return 1;
         }
@@ -76,7 +70,7 @@ int Dump(int argc, char** argv) {
 
 int Format(int argc, char** argv) {
     int id, form;
-    if (argc < 2 || !ParseInt(argv[0], &id) || !ParseInt(argv[1], &form)) {
+    if (argc < 2 || !glentool_ParseInt(argv[0], INT_MIN, INT_MAX, &id) || !glentool_ParseInt(argv[1], INT_MIN, INT_MAX, &form)) {
         fprintf(stderr, "usage: glentool textdb format ID FORM [NAME=VALUE...]\n");
         return 2;
     }
@@ -92,7 +86,7 @@ int Format(int argc, char** argv) {
         std::string name = eq ? std::string(argv[i], size_t(eq - argv[i])) : std::string(argv[i]);
         const char* value = eq ? eq + 1 : "";
         int n = 0;
-        bool number = ParseInt(value, &n);
+        bool number = glentool_ParseInt(value, INT_MIN, INT_MAX, &n);
         auto place = [&](int k) {
             places[k] = new loc_eco(value, 0, 1, loc_Position{0, 0, 1}, 0, 0, loc_TradeExperience{}, nullptr);
             return places[k];

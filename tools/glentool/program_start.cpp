@@ -10,6 +10,7 @@
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "tools/dayrun/dayrun.h"
+#include "tools/glentool/number_words.h"
 
 bool glentool_StartHeadlessImage(const char* command, bool is555) {
     kernel_Create();
@@ -25,16 +26,17 @@ bool glentool_StartHeadlessImage(const char* command, bool is555) {
     return true;
 }
 
-int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastDays, long* days, const char** name) {
+bool glentool_ParseDays(const char* command, const char* text, long leastDays, long* days) {
     constexpr long kMostDays = 100 * 365;
+    if (glentool_ParseLong(text, leastDays, kMostDays, days)) return true;
+    fprintf(stderr, "glentool %s: \"%s\" is not a number of days from %ld to %ld\n", command, text, leastDays,
+            kMostDays);
+    return false;
+}
+
+int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastDays, long* days, const char** name) {
     if (argc != 2 && argc != 4) return -1;
-    char* end = nullptr;
-    *days = strtol(argv[1], &end, 10);
-    if (!*argv[1] || *end || *days < leastDays || *days > kMostDays) {
-        fprintf(stderr, "glentool %s: \"%s\" is not a number of days from %ld to %ld\n", command, argv[1], leastDays,
-                kMostDays);
-        return 2;
-    }
+    if (!glentool_ParseDays(command, argv[1], leastDays, days)) return 2;
     *name = nullptr;
     if (argc == 4) {
         if (strcmp(argv[2], "--location") != 0) return -1;

@@ -7,6 +7,10 @@
 // standard error, when the image cannot be made.
 bool glentool_StartHeadlessImage(const char* command, bool is555);
 
+// A day-runner command's count of days, from leastDays to a century; false
+// after saying on standard error that the word is no such number.
+bool glentool_ParseDays(const char* command, const char* text, long leastDays, long* days);
+
 // The words "DAYS [--location NAME]" after a day-runner command's own name,
 // DAYS from leastDays to a century.  Returns 0 with *days and *name (null
 // when no location is named), -1 when the words have the wrong form (the
