@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 
@@ -46,15 +47,7 @@ void BM_DisplayClear800x600(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayClear800x600);
 
-void BM_DisplayMemcpy800x600(benchmark::State& state) {
-    std::vector<uint8_t> from(kBytes, 0x5A), to(kBytes);
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), kBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
-}
+void BM_DisplayMemcpy800x600(benchmark::State& state) { bench_MemcpyBytes(state, kBytes); }
 BENCHMARK(BM_DisplayMemcpy800x600);
 
 void BM_DisplayMemset800x600(benchmark::State& state) {

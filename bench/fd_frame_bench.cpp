@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "frontend/fd_machine.h"
 #include "frontend/fd_state.h"
 #include "gfx2d/background.h"
@@ -124,16 +125,7 @@ void BM_FdFadeFiveSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_FdFadeFiveSteps)->Unit(benchmark::kMicrosecond);
 
-void BM_FdMemcpyScreen(benchmark::State& state) {
-    std::vector<uint8_t> from(size_t(kScreenBytes), 0x5A);
-    std::vector<uint8_t> to(from.size());
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kScreenBytes);
-}
+void BM_FdMemcpyScreen(benchmark::State& state) { bench_MemcpyBytes(state, size_t(kScreenBytes)); }
 BENCHMARK(BM_FdMemcpyScreen)->Unit(benchmark::kMicrosecond);
 
 // Words of two to nine letters and their blanks, 1,000 characters.

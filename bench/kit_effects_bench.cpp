@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "gfx2d/background.h"
 #include "gfx2d/crossfade.h"
 #include "platform/display/display.h"
@@ -45,15 +46,7 @@ struct Screen {
     int16_t index = 0;
 };
 
-void BM_KitMemcpy800x600(benchmark::State& state) {
-    std::vector<uint16_t> a = Picture(1), out(a.size());
-    for (auto _ : state) {
-        memcpy(out.data(), a.data(), kBytes);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
-}
+void BM_KitMemcpy800x600(benchmark::State& state) { bench_MemcpyBytes(state, kBytes); }
 BENCHMARK(BM_KitMemcpy800x600);
 
 void BM_KitMemset800x600(benchmark::State& state) {

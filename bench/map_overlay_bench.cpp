@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "gfx2d/surface.h"
 #include "platform/display/display.h"
 #include "strategy/screens/map_overlay.h"
@@ -63,15 +64,7 @@ struct MapScene {
     std::vector<uint8_t> territories;
 };
 
-void BM_MapViewMemcpy407x406(benchmark::State& state) {
-    std::vector<uint16_t> a(size_t(kViewW) * kViewH, 0x1234), out(a.size());
-    for (auto _ : state) {
-        memcpy(out.data(), a.data(), kViewBytes);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kViewBytes));
-}
+void BM_MapViewMemcpy407x406(benchmark::State& state) { bench_MemcpyBytes(state, kViewBytes); }
 BENCHMARK(BM_MapViewMemcpy407x406);
 
 // The view as every map screen redraws it, without a hovered territory.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "platform/host/audio.h"
 #include "platform/media/rpl_card.h"
 
@@ -26,15 +27,7 @@ void BM_MovieDoubleCard320x240(benchmark::State& state) {
 }
 BENCHMARK(BM_MovieDoubleCard320x240);
 
-void BM_MovieMemcpy640x480(benchmark::State& state) {
-    std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), kScreenBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes));
-}
+void BM_MovieMemcpy640x480(benchmark::State& state) { bench_MemcpyBytes(state, kScreenBytes); }
 BENCHMARK(BM_MovieMemcpy640x480);
 
 // A second of a 22,050 Hz track, as our disc's tracks are, into 44,100 Hz
@@ -57,15 +50,7 @@ void BM_AudioMixSecondOfMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioMixSecondOfMusic);
 
-void BM_AudioMemcpySecondOfMusic(benchmark::State& state) {
-    std::vector<uint8_t> from(kSecondBytes, 0x5A), to(kSecondBytes);
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), kSecondBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSecondBytes));
-}
+void BM_AudioMemcpySecondOfMusic(benchmark::State& state) { bench_MemcpyBytes(state, kSecondBytes); }
 BENCHMARK(BM_AudioMemcpySecondOfMusic);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "gfx2d/background.h"
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank.h"
@@ -155,16 +156,7 @@ void BM_RmScreenLoadBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_RmScreenLoadBackground)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyBackground(benchmark::State& state) {
-    std::vector<uint8_t> from(size_t(RM_BACKGROUND_BYTES), 0x5A);
-    std::vector<uint8_t> to(from.size());
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * RM_BACKGROUND_BYTES);
-}
+void BM_MemcpyBackground(benchmark::State& state) { bench_MemcpyBytes(state, size_t(RM_BACKGROUND_BYTES)); }
 BENCHMARK(BM_MemcpyBackground)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
