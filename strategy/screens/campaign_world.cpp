@@ -103,6 +103,16 @@ void strat_FreeCampaignWorld() {
     strat_FreeCampaignRecords();
 }
 
+void strat_FreeCampaignMap() {
+    for (uint8_t*& layer : gScreenLink.mapLayers) {
+        if (layer) gKernel->Free(layer);
+        layer = nullptr;
+    }
+    // Left set, the next campaign's end would free it again.
+    if (gMapImage) gKernel->Free(gMapImage);
+    gMapImage = nullptr;
+}
+
 void strat_FreeCampaignRecords() {
     rm_FreeTextAndLeaders();
     // The calendar's names point into the text just given back; left set,
@@ -116,12 +126,7 @@ void strat_FreeCampaignRecords() {
     delete news_Log;
     news_Log = nullptr;
     route_FreeTables();
-    for (uint8_t*& layer : gScreenLink.mapLayers) {
-        if (layer) gKernel->Free(layer);
-        layer = nullptr;
-    }
-    if (gMapImage) gKernel->Free(gMapImage);
-    gMapImage = nullptr;
+    strat_FreeCampaignMap();
     gStrat.currentLocation = nullptr;
     gStrat.locationCount = 0;
     gStrat.locationChanged = 0;

@@ -33,6 +33,8 @@ void strat_NewCampaignPeople();
 // The clan turns, the first events, the neighbours, the clans' ratings of
 // their locations, the check of locations in one place.
 void strat_StartCampaignTurns();
+// The map's layers and its image, given back and forgotten.
+void strat_FreeCampaignMap();
 // What strat_FreeCampaignWorld gives back after the territory tables.
 void strat_FreeCampaignRecords();
 

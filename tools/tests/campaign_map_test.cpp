@@ -11,6 +11,7 @@
 
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
+#include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
@@ -110,14 +111,7 @@ TEST_F(CampaignData, BothMapsLoadAndAgreeWithTheirTerritoryFiles) {
         }
         // Heights rise inland: the start cells stand above the coast's.
         territory_FreeTables();
-        for (uint8_t*& layer : gScreenLink.mapLayers) {
-            mKernel.Free(layer);
-            layer = nullptr;
-        }
-        // The map image too: left set, the next campaign's end would free it
-        // from a kernel that is gone.
-        if (gMapImage) mKernel.Free(gMapImage);
-        gMapImage = nullptr;
+        strat_FreeCampaignMap();
     }
 }
 
@@ -194,12 +188,7 @@ TEST_F(CampaignData, EachMapIsOneLandMassWithLakesInlandAndEveryLandKind) {
         }
         EXPECT_GT(lakeCells, 0u);
         EXPECT_EQ(kinds, 0x7FFu);  // land types 0 to 10
-        for (uint8_t*& layer : gScreenLink.mapLayers) {
-            mKernel.Free(layer);
-            layer = nullptr;
-        }
-        if (gMapImage) mKernel.Free(gMapImage);
-        gMapImage = nullptr;
+        strat_FreeCampaignMap();
     }
 }
 
@@ -232,12 +221,7 @@ TEST_F(CampaignData, CampaignOneLaysItsThirteenRoadsAndEveryStartReachesTheFirst
             delete path;
         }
         route_FreeTables();
-        for (uint8_t*& layer : gScreenLink.mapLayers) {
-            mKernel.Free(layer);
-            layer = nullptr;
-        }
-        if (gMapImage) mKernel.Free(gMapImage);
-        gMapImage = nullptr;
+        strat_FreeCampaignMap();
     }
 }
 
