@@ -82,6 +82,9 @@ function(glen_tests name dir)
   add_executable(${name} ${_srcs})
   set_target_properties(${name} PROPERTIES GLEN_TEST_CODE ON)
   target_link_libraries(${name} PRIVATE ${ARGN} glen_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(GLEN_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM glen_test_pch)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
@@ -103,6 +106,21 @@ endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
+
+# The test headers, compiled once for every test executable.  GoogleTest's
+# header alone is about half the compile time of a typical test source, and
+# every test source includes it.  The headers are compiled by a target of
+# their own with the test sources' flags (GLEN_TEST_CODE, GoogleTest's
+# definitions), so that each test executable can take the one result; the
+# compiler checks that the flags match before it uses it.
+if(GLEN_TESTS AND GLEN_TEST_PCH)
+  add_library(glen_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  set_target_properties(glen_test_pch PROPERTIES GLEN_TEST_CODE ON)
+  target_link_libraries(glen_test_pch PRIVATE glen_options GTest::gtest GTest::gmock)
+  target_precompile_headers(glen_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <set> <sstream> <string> <utility> <vector>)
+endif()
 
 # The default data set that a test run builds once, before the tests that
 # copy it (tools/tests/built_data.h); glen_tests_need_default_data(NAME)
