@@ -94,14 +94,16 @@ function(glen_tests name dir)
   # separate arguments, so only its first variable would apply.  A file that
   # ctest reads after the discovered tests sets it on all of them instead.
   # Leaks that system libraries keep on purpose are suppressed by the
-  # library's name in one file (cmake/lsan_system.supp).
+  # library's name in one file (cmake/lsan_system.supp).  Each test is
+  # labelled with its executable's name, so that one ctest run from the top
+  # of the build can pick whole folders (the heap stress run).
   set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp
       GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR})
   set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(CONFIGURE OUTPUT ${_script} CONTENT [==[
 if(@name@_TESTS)
-  set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@_env@")
+  set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@_env@" LABELS @name@)
 endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
