@@ -156,6 +156,106 @@ struct FreeEnd {
     explicit FreeEnd(NodePool* pool) : large(NodeAllocator<uint64_t>(pool)) {}
 };
 
+// Every block start of both ends, used or free: one bit per granule, and
+// above it levels of one bit per word of the level below that is not zero,
+// up to a single word.  Whether an address is a block and which block holds
+// an address are then a bit test and a few word scans, never a walk.  It
+// changes only where a block is born or absorbed (carve, split, free, merge,
+// pop, compaction, drop, rebuild); the end markers are not blocks.
+class BlockStarts {
+public:
+    void Size(uint64_t granules) {
+        mLevels.clear();
+        do {
+            granules = (granules + 63) >> 6;
+            mLevels.emplace_back(size_t(granules), 0);
+        } while (granules > 1);
+    }
+    void Wipe() {
+        for (std::vector<uint64_t>& level : mLevels) std::fill(level.begin(), level.end(), 0);
+    }
+    bool Test(uint64_t granule) const { return (mLevels[0][granule >> 6] >> (granule & 63)) & 1; }
+    void Set(uint64_t granule) {
+        for (std::vector<uint64_t>& level : mLevels) {
+            uint64_t& word = level[granule >> 6];
+            bool had = word != 0;
+            word |= uint64_t(1) << (granule & 63);
+            if (had) return;
+            granule >>= 6;
+        }
+    }
+    void Clear(uint64_t granule) {
+        for (std::vector<uint64_t>& level : mLevels) {
+            uint64_t& word = level[granule >> 6];
+            word &= ~(uint64_t(1) << (granule & 63));
+            if (word) return;
+            granule >>= 6;
+        }
+    }
+    // Clears the granules [first, last): the bottom level by masks, then
+    // each level above for the words below that changed.
+    void ClearRange(uint64_t first, uint64_t last) {
+        if (first >= last) return;
+        std::vector<uint64_t>& bottom = mLevels[0];
+        for (uint64_t g = first; g < last;) {
+            uint64_t bit = g & 63;
+            uint64_t count = std::min<uint64_t>(64 - bit, last - g);
+            uint64_t mask = count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1) << bit;
+            bottom[g >> 6] &= ~mask;
+            g += count;
+        }
+        uint64_t low = first >> 6, high = (last - 1) >> 6;  // words changed, inclusive
+        for (size_t l = 1; l < mLevels.size(); ++l) {
+            const std::vector<uint64_t>& below = mLevels[l - 1];
+            std::vector<uint64_t>& level = mLevels[l];
+            for (uint64_t w = low; w <= high; ++w) {
+                uint64_t bit = uint64_t(1) << (w & 63);
+                if (below[w]) level[w >> 6] |= bit;
+                else level[w >> 6] &= ~bit;
+            }
+            low >>= 6;
+            high >>= 6;
+        }
+    }
+    // The highest start at or below the granule; kNoGranule when none.
+    uint64_t AtOrBelow(uint64_t granule) const {
+        size_t l = 0;
+        for (;; ++l) {
+            if (l == mLevels.size()) return kNoGranule;
+            uint64_t bit = granule & 63;
+            uint64_t word = mLevels[l][granule >> 6] & ((uint64_t(2) << bit) - 1);
+            if (word) {
+                granule = (granule & ~uint64_t(63)) | HighestBit(word);
+                break;
+            }
+            if ((granule >> 6) == 0) return kNoGranule;
+            granule = (granule >> 6) - 1;  // the words before this one, a level up
+        }
+        while (l-- > 0) granule = granule << 6 | HighestBit(mLevels[l][granule]);
+        return granule;
+    }
+    uint64_t Count() const {
+        uint64_t n = 0;
+        for (uint64_t word : mLevels[0]) n += uint64_t(__builtin_popcountll(word));
+        return n;
+    }
+    // Each level above marks exactly the words below that are not zero.
+    bool LevelsAgree() const {
+        for (size_t l = 1; l < mLevels.size(); ++l) {
+            const std::vector<uint64_t>& below = mLevels[l - 1];
+            for (size_t w = 0; w < mLevels[l].size() * 64; ++w) {
+                bool marked = (mLevels[l][w >> 6] >> (w & 63)) & 1;
+                if (marked != (w < below.size() && below[w] != 0)) return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static uint64_t HighestBit(uint64_t word) { return uint64_t(63 - __builtin_clzll(word)); }
+    std::vector<std::vector<uint64_t>> mLevels;
+};
+
 struct ChainIndex {
     NodePool pool;  // declared first: the sets give their nodes back to it
     FreeEnd up{&pool};
@@ -165,6 +265,7 @@ struct ChainIndex {
     // ones at or above it.
     std::vector<uint64_t> starts;
     size_t regionWords = 0;  // a bin's words of region bits
+    BlockStarts blocks;
 };
 
 void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
@@ -172,6 +273,9 @@ void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
 static inline uint64_t KeyOf(uint64_t offset, uint64_t size) { return (size >> 3) << 32 | offset >> 3; }
 static inline uint64_t OffsetOfKey(uint64_t key) { return (key & 0xFFFFFFFFu) << 3; }
 static inline uint64_t SizeOfKey(uint64_t key) { return (key >> 32) << 3; }
+
+static inline void BlockBorn(BlockChain* c, uint64_t offset) { c->index->blocks.Set(offset >> 3); }
+static inline void BlockGone(BlockChain* c, uint64_t offset) { c->index->blocks.Clear(offset >> 3); }
 
 static inline FreeEnd& EndOf(const BlockChain* c, bool down) {
     return down ? c->index->down : c->index->up;
@@ -379,6 +483,7 @@ static void IndexWipe(BlockChain* c) {
         for (uint64_t& word : end->nonEmpty) word = 0;
     }
     std::fill(c->index->starts.begin(), c->index->starts.end(), 0);
+    c->index->blocks.Wipe();
 }
 
 static void RebuildUp(BlockChain* c) {
@@ -469,6 +574,7 @@ void chain_Init(BlockChain* c, void* base, uint64_t size, bool twoEnded) {
     c->index.reset(new ChainIndex);
     c->index->starts.assign(size_t((c->size >> 3) + 63) >> 6, 0);
     c->index->regionWords = (c->index->starts.size() + 63) >> 6;
+    c->index->blocks.Size(c->size >> 3);
     chain_Reset(c);
 }
 
@@ -513,6 +619,7 @@ void* chain_Carve(BlockChain* c, uint64_t n, uint32_t tag) {
         c->top = block + s;
         chain_SetHeader(c, c->top, 0);
     }
+    BlockBorn(c, block);
     return HandOut(c, block, s, n);
 }
 
@@ -534,6 +641,7 @@ void* chain_BestFit(BlockChain* c, uint64_t n, uint32_t tag) {
     } else {
         chain_SetHeader(c, best, (best + s) | tag);
         chain_SetHeader(c, best + s, next);  // the rest stays free
+        BlockBorn(c, best + s);
         IndexAdd(c, down, best + s, bestSize - s);
     }
     return HandOut(c, best, s, n);
@@ -543,6 +651,7 @@ static void PopDownward(BlockChain* c) {
     while (chain_Header(c, c->bottom) != 0 && TagOf(chain_Header(c, c->bottom)) == BLOCK_FREE) {
         uint64_t next = StepDown(c, c->bottom);
         IndexRemove(c, true, c->bottom, next - c->bottom);
+        BlockGone(c, c->bottom);
         c->bottom = next;
     }
 }
@@ -555,6 +664,7 @@ void chain_Merge(BlockChain* c) {
             uint64_t following = chain_Header(c, next);
             if (following == 0) {  // a free run reaching the top goes back to it
                 IndexRemove(c, false, b, next - b);
+                BlockGone(c, b);
                 chain_SetHeader(c, b, 0);
                 c->top = b;
                 break;
@@ -562,6 +672,7 @@ void chain_Merge(BlockChain* c) {
             if (TagOf(following) == BLOCK_FREE) {
                 IndexRemove(c, false, b, next - b);
                 IndexRemove(c, false, next, NextOf(following) - next);
+                BlockGone(c, next);
                 IndexAdd(c, false, b, NextOf(following) - b);
                 chain_SetHeader(c, b, following);
                 continue;
@@ -579,6 +690,7 @@ void chain_Merge(BlockChain* c) {
         if (TagOf(header) == BLOCK_FREE && following != 0 && TagOf(following) == BLOCK_FREE) {
             IndexRemove(c, true, b, next - b);
             IndexRemove(c, true, next, NextOf(following) - next);
+            BlockGone(c, next);
             IndexAdd(c, true, b, NextOf(following) - b);
             chain_SetHeader(c, b, following);
             continue;
@@ -590,8 +702,10 @@ void chain_Merge(BlockChain* c) {
 void chain_Rebuild(BlockChain* c) {
     chain_Poison(c, 0, c->size);
     c->used = 0;
+    IndexWipe(c);
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
         uint64_t next = StepUp(c, b);
+        BlockBorn(c, b);
         if (TagOf(chain_Header(c, b)) != BLOCK_FREE) {
             c->used += next - b;
             chain_Unpoison(c, b + kBlockHeader, next - b - kBlockHeader);
@@ -601,6 +715,7 @@ void chain_Rebuild(BlockChain* c) {
     if (c->twoEnded) {
         for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
             uint64_t next = StepDown(c, b);
+            BlockBorn(c, b);
             if (TagOf(chain_Header(c, b)) != BLOCK_FREE) {
                 c->used += next - b;
                 chain_Unpoison(c, b + kBlockHeader, next - b - kBlockHeader);
@@ -608,7 +723,6 @@ void chain_Rebuild(BlockChain* c) {
             b = next;
         }
     }
-    IndexWipe(c);
     RebuildUp(c);
     RebuildDown(c);
 }
@@ -622,6 +736,7 @@ void chain_DropDownward(BlockChain* c) {
     }
     chain_Poison(c, c->bottom, c->downEnd - c->bottom);
     IndexClear(c, true);
+    c->index->blocks.ClearRange(c->bottom >> 3, c->downEnd >> 3);
     c->bottom = c->downEnd;
 }
 
@@ -669,9 +784,11 @@ void chain_Free(BlockChain* c, void* p) {
     uint64_t following = chain_Header(c, next);
     if (following == 0) {
         chain_SetHeader(c, b, 0);
+        BlockGone(c, b);
         c->top = b;
     } else if (TagOf(following) == BLOCK_FREE) {
         IndexRemove(c, false, next, NextOf(following) - next);
+        BlockGone(c, next);
         chain_SetHeader(c, b, following);
         IndexAdd(c, false, b, NextOf(following) - b);
     } else {
@@ -704,6 +821,7 @@ static void MoveRun(BlockChain* c, uint64_t runStart, uint64_t runEnd, int64_t d
 static uint64_t CompactRuns(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved,
                             void* context) {
     uint64_t oldTop = c->top;
+    BlockStarts& starts = c->index->blocks;
     uint64_t dest = kNoBlock;  // the first free byte the next run slides down to
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
         uint64_t header = chain_Header(c, b);
@@ -720,6 +838,7 @@ static uint64_t CompactRuns(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn mo
         if (pinned && pinned(context, b)) {
             // A pinned block stands: the space before it stays one free block.
             chain_SetHeader(c, dest, b);
+            starts.ClearRange((dest >> 3) + 1, b >> 3);
             dest = kNoBlock;
             b = next;
             continue;
@@ -736,9 +855,14 @@ static uint64_t CompactRuns(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn mo
         bool endIsFree = endHeader != 0 && TagOf(endHeader) == BLOCK_FREE;
         if (endIsFree) (void)StepUp(c, runEnd);
         int64_t delta = int64_t(dest) - int64_t(runStart);
+        // The block starts from dest to the run's end (and the free block
+        // after it, which the gap absorbs) give way to the run's new ones,
+        // so that lookups from the moved function see the chain as it is.
+        starts.ClearRange(dest >> 3, (runEnd >> 3) + (endIsFree ? 1 : 0));
         for (uint64_t r = runStart; r < runEnd;) {
             uint64_t h = chain_Header(c, r);
             chain_SetHeader(c, r, (NextOf(h) + uint64_t(delta)) | TagOf(h));
+            starts.Set((r + uint64_t(delta)) >> 3);
             r = NextOf(h);
         }
         MoveRun(c, runStart, runEnd, delta);
@@ -748,8 +872,10 @@ static uint64_t CompactRuns(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn mo
             c->top = gap;
         } else if (endIsFree) {
             chain_SetHeader(c, gap, endHeader);  // the gap joins the free block after the run
+            starts.Set(gap >> 3);
         } else {
             chain_SetHeader(c, gap, runEnd);     // the gap ends at a pinned block
+            starts.Set(gap >> 3);
         }
         // A run ending in an empty block (a bare header) has that block's
         // payload pointer at the run's end: the window reaches over it, or
@@ -764,6 +890,7 @@ static uint64_t CompactRuns(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn mo
     }
     if (dest != kNoBlock) {  // free space reaching the end marker goes back to the top
         chain_SetHeader(c, dest, 0);
+        starts.ClearRange(dest >> 3, oldTop >> 3);
         c->top = dest;
     }
     return oldTop - c->top;
@@ -777,42 +904,52 @@ uint64_t chain_Compact(BlockChain* c, ChainPinnedFn pinned, ChainMovedFn moved, 
     return won;
 }
 
+// The block whose header is at or below the offset, either end: its header
+// offset, kNoBlock when none.  Between the ends this is the last upward block.
+static uint64_t StartAtOrBelow(const BlockChain* c, uint64_t offset) {
+    uint64_t granule = c->index->blocks.AtOrBelow(offset >> 3);
+    return granule == kNoGranule ? kNoBlock : granule << 3;
+}
+
+// The next offset of an indexed block, its step checked as the walks check it.
+static uint64_t StepOf(const BlockChain* c, uint64_t b) {
+    return b < c->top ? StepUp(c, b) : StepDown(c, b);
+}
+
 void* chain_BlockOf(const BlockChain* c, const void* p) {
     uintptr_t address = reinterpret_cast<uintptr_t>(p);
     uintptr_t base = reinterpret_cast<uintptr_t>(c->base);
     if (address <= base || address - base > c->top) return nullptr;
     uint64_t target = address - base;
-    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
-        uint64_t next = StepUp(c, b);
-        if (b < target && target < next) return chain_Payload(c, b);
-        b = next;
-    }
-    return nullptr;
+    // Every start below the top is an upward block's.
+    uint64_t b = StartAtOrBelow(c, target - 1);
+    if (b == kNoBlock) return nullptr;
+    return target < StepUp(c, b) ? chain_Payload(c, b) : nullptr;
+}
+
+// A null pointer asks for the checking walks alone.
+static void WalkChains(const BlockChain* c, ChainWhere where) {
+    if (where & CHAIN_UP)
+        for (uint64_t b = 0; chain_Header(c, b) != 0;) b = StepUp(c, b);
+    if ((where & CHAIN_DOWN) && c->twoEnded)
+        for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) b = StepDown(c, b);
 }
 
 int chain_Find(const BlockChain* c, const void* p, ChainWhere where) {
-    uint64_t target = kNoBlock;
-    if (p) {
-        uintptr_t address = reinterpret_cast<uintptr_t>(p);
-        uintptr_t first = reinterpret_cast<uintptr_t>(c->base) + kBlockHeader;
-        if (address < first || address - first > c->downEnd) return -1;
-        target = address - first;
+    if (!p) {
+        WalkChains(c, where);
+        return -1;
     }
-    if (where & CHAIN_UP) {
-        for (uint64_t b = 0; chain_Header(c, b) != 0;) {
-            uint64_t next = StepUp(c, b);
-            if (b == target) return int(TagOf(chain_Header(c, b)));
-            b = next;
-        }
-    }
-    if ((where & CHAIN_DOWN) && c->twoEnded) {
-        for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
-            uint64_t next = StepDown(c, b);
-            if (b == target) return int(TagOf(chain_Header(c, b)));
-            b = next;
-        }
-    }
-    return -1;
+    uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    uintptr_t first = reinterpret_cast<uintptr_t>(c->base) + kBlockHeader;
+    if (address < first || address - first > c->downEnd) return -1;
+    uint64_t target = address - first;
+    bool up = target < c->top;
+    bool down = c->twoEnded && target >= c->bottom;
+    if (!((up && (where & CHAIN_UP)) || (down && (where & CHAIN_DOWN)))) return -1;
+    if (target % kBlockGranule != 0 || !c->index->blocks.Test(target >> 3)) return -1;
+    (void)StepOf(c, target);
+    return int(TagOf(chain_Header(c, target)));
 }
 
 uint32_t chain_CheckPointer(const BlockChain* c, const void* p) {
@@ -885,9 +1022,14 @@ void chain_Check(const BlockChain* c) {
         trace_Error("Heap check: the ends are corrupt");
     uint64_t used = 0;
     IndexTally up, down;
+    const BlockStarts& starts = c->index->blocks;
+    uint64_t blocks = 0;
+    bool unindexed = false;  // a block the walk met that the index lacks
     for (uint64_t b = 0; chain_Header(c, b) != 0;) {
         uint64_t header = chain_Header(c, b);
         uint64_t next = StepUp(c, b);
+        ++blocks;
+        unindexed = unindexed || !starts.Test(b >> 3);
         if (next % kBlockGranule != 0) trace_Error("Upward heap is corrupt");
         if (TagOf(header) == BLOCK_FREE) CheckIndexed(c, false, b, next - b, up);
         else used += next - b;
@@ -897,6 +1039,8 @@ void chain_Check(const BlockChain* c) {
         for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
             uint64_t header = chain_Header(c, b);
             uint64_t next = StepDown(c, b);
+            ++blocks;
+            unindexed = unindexed || !starts.Test(b >> 3);
             if (next % kBlockGranule != 0 ||
                 (TagOf(header) != BLOCK_FREE && TagOf(header) != BLOCK_DOWN))
                 trace_Error("Downward heap is corrupt");
@@ -909,6 +1053,10 @@ void chain_Check(const BlockChain* c) {
     CheckTally(c, false, up);
     CheckTally(c, true, down);
     CheckStarts(c, up, down);
+    // The index of every block start holds the blocks of both walks and
+    // nothing else, and its levels agree with one another.
+    if (unindexed || starts.Count() != blocks || !starts.LevelsAgree())
+        trace_Error("Heap check: block index is wrong");
 }
 
 uint64_t chain_UsedBlockHolding(const BlockChain* c, const void* p) {
@@ -916,19 +1064,7 @@ uint64_t chain_UsedBlockHolding(const BlockChain* c, const void* p) {
     uintptr_t base = reinterpret_cast<uintptr_t>(c->base);
     if (address <= base || address - base > c->downEnd) return kNoBlock;
     uint64_t target = address - base;
-    for (uint64_t b = 0; chain_Header(c, b) != 0;) {
-        uint64_t next = StepUp(c, b);
-        if (b < target && target <= next)
-            return TagOf(chain_Header(c, b)) != BLOCK_FREE ? b : kNoBlock;
-        b = next;
-    }
-    if (c->twoEnded) {
-        for (uint64_t b = c->bottom; chain_Header(c, b) != 0;) {
-            uint64_t next = StepDown(c, b);
-            if (b < target && target <= next)
-                return TagOf(chain_Header(c, b)) != BLOCK_FREE ? b : kNoBlock;
-            b = next;
-        }
-    }
-    return kNoBlock;
+    uint64_t b = StartAtOrBelow(c, target - 1);
+    if (b == kNoBlock || target > StepOf(c, b)) return kNoBlock;
+    return TagOf(chain_Header(c, b)) != BLOCK_FREE ? b : kNoBlock;
 }

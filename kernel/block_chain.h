@@ -65,8 +65,11 @@ constexpr uint64_t chain_BlockSize(uint64_t n) {
     return kBlockHeader + ((n + kBlockGranule - 1) & ~(kBlockGranule - 1));
 }
 
-// The free blocks of both chains ordered by (size, offset), kept beside the
-// region (never in it), so best fit takes a logarithmic search, not a walk.
+// Kept beside the region (never in it): the free blocks of both chains
+// ordered by (size, offset), so best fit takes a logarithmic search, not a
+// walk; and every block start of both chains, so the look-ups below answer
+// without walking.  Made from the headers again after a heap image is read;
+// never part of the region or of an image.
 struct ChainIndex;
 struct ChainIndexDeleter {
     void operator()(ChainIndex* index) const;
@@ -150,12 +153,14 @@ void chain_Free(BlockChain* chain, void* payload);
 uint64_t chain_Compact(BlockChain* chain, ChainPinnedFn pinned, ChainMovedFn moved,
                        void* context);
 
-// Checked walks (fatal "Upward heap is corrupt" / "Downward heap is corrupt").
+// Look-ups through the index of block starts.  The block found has its step
+// checked as a walk would (fatal "Upward heap is corrupt" / "Downward heap is
+// corrupt"); the whole chain is walked only for a null p in chain_Find.
 // The payload start of the upward block holding the address, or null.
 void* chain_BlockOf(const BlockChain* chain, const void* p);
-// The tag of the block whose payload pointer p is, searching the upward
-// chain, the downward chain or both; -1 when p is no block's payload.  A null
-// p only checks the chains.
+// The tag of the block whose payload pointer p is, in the upward chain, the
+// downward chain or both; -1 when p is no block's payload.  A null p walks
+// the chains named, checking every step.
 enum ChainWhere { CHAIN_UP = 1, CHAIN_DOWN = 2, CHAIN_BOTH = 3 };
 int chain_Find(const BlockChain* chain, const void* p, ChainWhere where);
 // The tag of p's block after checking it ("Invalid pointer", "Pointer to free
@@ -164,8 +169,8 @@ int chain_Find(const BlockChain* chain, const void* p, ChainWhere where);
 uint32_t chain_CheckPointer(const BlockChain* chain, const void* p);
 
 // The heap check: walks both chains and verifies every header (steps, sizes,
-// tags), the end markers, the used total and the free index; fatal with what
-// is wrong.
+// tags), the end markers, the used total, the free index and the index of
+// block starts; fatal with what is wrong.
 void chain_Check(const BlockChain* chain);
 // The used block (either chain) whose span (header, block end] holds p;
 // kNoBlock when none.  For checking pointers into the chain.

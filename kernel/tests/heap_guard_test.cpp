@@ -161,6 +161,10 @@ TEST(KernelHeapCheck, PassesOnAWorkedHeapAndNamesACorruptOne) {
          "used total is wrong"},
         {"used block swallowing its free follower", Offset(k, z) - kBlockHeader,
          atB | BLOCK_PLAIN, "used total is wrong"},
+        // Sizes and tags still add up: only the index knows c's block.
+        {"used block swallowing its used follower", atB,
+         (chain_Header(&k.Chain(), Offset(k, c) - kBlockHeader) & ~uint64_t(3)) | BLOCK_PLAIN,
+         "block index is wrong"},
         {"next past the top", atB, (k.Chain().top + 64) | BLOCK_PLAIN, "Upward heap is corrupt"},
         {"next off the granule", atB, (chain_Header(&k.Chain(), atB) + 4), "Upward heap is corrupt"},
         {"plain tag in the downward chain", atD,
