@@ -164,50 +164,63 @@ struct FreeEnd {
 // pop, compaction, drop, rebuild); the end markers are not blocks.
 class BlockStarts {
 public:
+    // Level 0 (the granules) comes first in the one array, so the common
+    // step, a word of it, is one index away.
     void Size(uint64_t granules) {
-        mLevels.clear();
+        mLevels = 0;
+        size_t words = 0;
         do {
             granules = (granules + 63) >> 6;
-            mLevels.emplace_back(size_t(granules), 0);
+            mFirst[mLevels++] = words;
+            words += size_t(granules);
         } while (granules > 1);
+        mFirst[mLevels] = words;
+        mWords.assign(words, 0);
     }
-    void Wipe() {
-        for (std::vector<uint64_t>& level : mLevels) std::fill(level.begin(), level.end(), 0);
-    }
-    bool Test(uint64_t granule) const { return (mLevels[0][granule >> 6] >> (granule & 63)) & 1; }
+    void Wipe() { std::fill(mWords.begin(), mWords.end(), 0); }
+    bool Test(uint64_t granule) const { return (mWords[granule >> 6] >> (granule & 63)) & 1; }
+    // A level above changes only when a word below turns empty or stops
+    // being so, once in 64 changes at most.
     void Set(uint64_t granule) {
-        for (std::vector<uint64_t>& level : mLevels) {
-            uint64_t& word = level[granule >> 6];
-            bool had = word != 0;
-            word |= uint64_t(1) << (granule & 63);
-            if (had) return;
+        uint64_t* words = mWords.data();
+        uint64_t& first = words[granule >> 6];
+        bool had = first != 0;
+        first |= uint64_t(1) << (granule & 63);
+        for (size_t l = 1; !had && l < mLevels; ++l) {
             granule >>= 6;
+            uint64_t& word = words[mFirst[l] + (granule >> 6)];
+            had = word != 0;
+            word |= uint64_t(1) << (granule & 63);
         }
     }
     void Clear(uint64_t granule) {
-        for (std::vector<uint64_t>& level : mLevels) {
-            uint64_t& word = level[granule >> 6];
-            word &= ~(uint64_t(1) << (granule & 63));
-            if (word) return;
+        uint64_t* words = mWords.data();
+        uint64_t& first = words[granule >> 6];
+        first &= ~(uint64_t(1) << (granule & 63));
+        bool empty = first == 0;
+        for (size_t l = 1; empty && l < mLevels; ++l) {
             granule >>= 6;
+            uint64_t& word = words[mFirst[l] + (granule >> 6)];
+            word &= ~(uint64_t(1) << (granule & 63));
+            empty = word == 0;
         }
     }
     // Clears the granules [first, last): the bottom level by masks, then
     // each level above for the words below that changed.
     void ClearRange(uint64_t first, uint64_t last) {
         if (first >= last) return;
-        std::vector<uint64_t>& bottom = mLevels[0];
+        uint64_t* words = mWords.data();
         for (uint64_t g = first; g < last;) {
             uint64_t bit = g & 63;
             uint64_t count = std::min<uint64_t>(64 - bit, last - g);
             uint64_t mask = count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1) << bit;
-            bottom[g >> 6] &= ~mask;
+            words[g >> 6] &= ~mask;
             g += count;
         }
         uint64_t low = first >> 6, high = (last - 1) >> 6;  // words changed, inclusive
-        for (size_t l = 1; l < mLevels.size(); ++l) {
-            const std::vector<uint64_t>& below = mLevels[l - 1];
-            std::vector<uint64_t>& level = mLevels[l];
+        for (size_t l = 1; l < mLevels; ++l) {
+            const uint64_t* below = words + mFirst[l - 1];
+            uint64_t* level = words + mFirst[l];
             for (uint64_t w = low; w <= high; ++w) {
                 uint64_t bit = uint64_t(1) << (w & 63);
                 if (below[w]) level[w >> 6] |= bit;
@@ -219,11 +232,12 @@ public:
     }
     // The highest start at or below the granule; kNoGranule when none.
     uint64_t AtOrBelow(uint64_t granule) const {
+        const uint64_t* words = mWords.data();
         size_t l = 0;
         for (;; ++l) {
-            if (l == mLevels.size()) return kNoGranule;
+            if (l == mLevels) return kNoGranule;
             uint64_t bit = granule & 63;
-            uint64_t word = mLevels[l][granule >> 6] & ((uint64_t(2) << bit) - 1);
+            uint64_t word = words[mFirst[l] + (granule >> 6)] & ((uint64_t(2) << bit) - 1);
             if (word) {
                 granule = (granule & ~uint64_t(63)) | HighestBit(word);
                 break;
@@ -231,21 +245,21 @@ public:
             if ((granule >> 6) == 0) return kNoGranule;
             granule = (granule >> 6) - 1;  // the words before this one, a level up
         }
-        while (l-- > 0) granule = granule << 6 | HighestBit(mLevels[l][granule]);
+        while (l-- > 0) granule = granule << 6 | HighestBit(words[mFirst[l] + granule]);
         return granule;
     }
     uint64_t Count() const {
         uint64_t n = 0;
-        for (uint64_t word : mLevels[0]) n += uint64_t(__builtin_popcountll(word));
+        for (size_t w = 0; w < mFirst[1]; ++w) n += uint64_t(__builtin_popcountll(mWords[w]));
         return n;
     }
     // Each level above marks exactly the words below that are not zero.
     bool LevelsAgree() const {
-        for (size_t l = 1; l < mLevels.size(); ++l) {
-            const std::vector<uint64_t>& below = mLevels[l - 1];
-            for (size_t w = 0; w < mLevels[l].size() * 64; ++w) {
-                bool marked = (mLevels[l][w >> 6] >> (w & 63)) & 1;
-                if (marked != (w < below.size() && below[w] != 0)) return false;
+        for (size_t l = 1; l < mLevels; ++l) {
+            size_t belowWords = mFirst[l] - mFirst[l - 1];
+            for (size_t w = 0; w < (mFirst[l + 1] - mFirst[l]) * 64; ++w) {
+                bool marked = (mWords[mFirst[l] + (w >> 6)] >> (w & 63)) & 1;
+                if (marked != (w < belowWords && mWords[mFirst[l - 1] + w] != 0)) return false;
             }
         }
         return true;
@@ -253,7 +267,11 @@ public:
 
 private:
     static uint64_t HighestBit(uint64_t word) { return uint64_t(63 - __builtin_clzll(word)); }
-    std::vector<std::vector<uint64_t>> mLevels;
+    // Granules below 2^32 (the region is below 32 GB): six levels at most.
+    static constexpr size_t kMaxLevels = 6;
+    std::vector<uint64_t> mWords;
+    size_t mFirst[kMaxLevels + 1] = {};  // where each level starts in mWords; then the end
+    size_t mLevels = 0;
 };
 
 struct ChainIndex {
@@ -265,7 +283,7 @@ struct ChainIndex {
     // ones at or above it.
     std::vector<uint64_t> starts;
     size_t regionWords = 0;  // a bin's words of region bits
-    BlockStarts blocks;
+    BlockStarts blocks;      // every block start, used or free, of both ends
 };
 
 void ChainIndexDeleter::operator()(ChainIndex* index) const { delete index; }
