@@ -165,7 +165,8 @@ struct FreeEnd {
 class BlockStarts {
 public:
     // Level 0 (the granules) comes first in the one array, so the common
-    // step, a word of it, is one index away.
+    // step, a word of it, is one index away.  The array comes zeroed from
+    // calloc: a large one is fresh pages, touched only where blocks start.
     void Size(uint64_t granules) {
         mLevels = 0;
         size_t words = 0;
@@ -175,14 +176,27 @@ public:
             words += size_t(granules);
         } while (granules > 1);
         mFirst[mLevels] = words;
-        mWords.assign(words, 0);
+        mWords.reset(static_cast<uint64_t*>(calloc(words, sizeof(uint64_t))));
+        if (!mWords) trace_Error("Cannot allocate memory");
     }
-    void Wipe() { std::fill(mWords.begin(), mWords.end(), 0); }
+    // Only the words the level above marks hold a bit: the granule level is
+    // cleared word by word through it, the small levels above whole.
+    void Wipe() {
+        uint64_t* words = mWords.get();
+        if (mLevels == 1) {
+            words[0] = 0;
+            return;
+        }
+        for (size_t w = mFirst[1]; w < mFirst[2]; ++w)
+            for (uint64_t marks = words[w]; marks; marks &= marks - 1)
+                words[(w - mFirst[1]) * 64 + uint64_t(__builtin_ctzll(marks))] = 0;
+        std::fill(words + mFirst[1], words + mFirst[mLevels], 0);
+    }
     bool Test(uint64_t granule) const { return (mWords[granule >> 6] >> (granule & 63)) & 1; }
     // A level above changes only when a word below turns empty or stops
     // being so, once in 64 changes at most.
     void Set(uint64_t granule) {
-        uint64_t* words = mWords.data();
+        uint64_t* words = mWords.get();
         uint64_t& first = words[granule >> 6];
         bool had = first != 0;
         first |= uint64_t(1) << (granule & 63);
@@ -194,7 +208,7 @@ public:
         }
     }
     void Clear(uint64_t granule) {
-        uint64_t* words = mWords.data();
+        uint64_t* words = mWords.get();
         uint64_t& first = words[granule >> 6];
         first &= ~(uint64_t(1) << (granule & 63));
         bool empty = first == 0;
@@ -209,7 +223,7 @@ public:
     // each level above for the words below that changed.
     void ClearRange(uint64_t first, uint64_t last) {
         if (first >= last) return;
-        uint64_t* words = mWords.data();
+        uint64_t* words = mWords.get();
         for (uint64_t g = first; g < last;) {
             uint64_t bit = g & 63;
             uint64_t count = std::min<uint64_t>(64 - bit, last - g);
@@ -232,7 +246,7 @@ public:
     }
     // The highest start at or below the granule; kNoGranule when none.
     uint64_t AtOrBelow(uint64_t granule) const {
-        const uint64_t* words = mWords.data();
+        const uint64_t* words = mWords.get();
         size_t l = 0;
         for (;; ++l) {
             if (l == mLevels) return kNoGranule;
@@ -269,7 +283,10 @@ private:
     static uint64_t HighestBit(uint64_t word) { return uint64_t(63 - __builtin_clzll(word)); }
     // Granules below 2^32 (the region is below 32 GB): six levels at most.
     static constexpr size_t kMaxLevels = 6;
-    std::vector<uint64_t> mWords;
+    struct FreeWords {
+        void operator()(uint64_t* words) const { free(words); }
+    };
+    std::unique_ptr<uint64_t[], FreeWords> mWords;
     size_t mFirst[kMaxLevels + 1] = {};  // where each level starts in mWords; then the end
     size_t mLevels = 0;
 };
