@@ -9,6 +9,7 @@
 #include "gfx2d/spritebank_source.h"
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
+#include "kernel/kernel_block_size.h"
 #include "kernel/trace.h"
 
 sprite_frame* gFrameHeaders = nullptr;
@@ -109,8 +110,16 @@ void AllocPools() {
     gFramePixels = static_cast<uint8_t*>(AllocPool(kPixelPoolBytes));
 }
 
-void LoadResident(BankSource& src) {
-    AllocPools();
+// The pools a heap image restored are taken back when both are blocks of
+// the pools' sizes, and pinned again: the image keeps no pins.
+void LoadResident(BankSource& src, bool keepPools = false) {
+    if (keepPools && kernel_PlainBlockBytes(*gKernel, gFrameHeaders) >= kHeaderPoolBytes &&
+        kernel_PlainBlockBytes(*gKernel, gFramePixels) >= kPixelPoolBytes) {
+        gKernel->Pin(gFrameHeaders);
+        gKernel->Pin(gFramePixels);
+    } else {
+        AllocPools();
+    }
     gResidentFrames = 0;
     gResidentPixelBytes = 0;
     // Frames appended to the old pools are gone with them; counting them
@@ -140,6 +149,11 @@ int32_t Append(BankSource& src) {
 void draw2d_LoadSpriteBank(const char* path) {
     ArchiveBankSource src(path);
     LoadResident(src);
+}
+
+void draw2d_ReloadSpriteBank(const char* path) {
+    ArchiveBankSource src(path);
+    LoadResident(src, true);
 }
 
 int32_t draw2d_AppendSpriteBank(const char* path) {

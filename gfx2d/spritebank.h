@@ -33,6 +33,10 @@ extern const sprite_frame* gCurrentFrame;
 // Bank files from the archive.  A bank that does not fit the pools or whose
 // headers disagree with its pixels is a fatal error.
 void draw2d_LoadSpriteBank(const char* path);
+// The same into the pools a strategic heap image brought back (registered
+// with it), so that a loaded game does not leave them behind as dead blocks;
+// new pools when the image brought none.
+void draw2d_ReloadSpriteBank(const char* path);
 int32_t draw2d_AppendSpriteBank(const char* path);
 int32_t draw2d_ReplaceAppendedBanks(const char* path);
 void draw2d_DropLastFrame();

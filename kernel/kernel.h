@@ -50,6 +50,12 @@ public:
     void RegisterBss(T** variable, int state) {
         RegisterBss(reinterpret_cast<void**>(variable), state);
     }
+    // The number of variables registered for the state: a heap image of it
+    // carries exactly as many.
+    uint32_t RegisteredCount(int state) const;
+    // Sets the state's registered variables to null (after its heap was
+    // emptied under them, as a failed image read does).
+    void ForgetRegistered(int state);
 
     void Compact();
     // Moves every object's pointers and the current state's registered
@@ -202,6 +208,13 @@ public:
 private:
     const void* mObject;
 };
+
+// Whether the bytes start like a heap image of the state that this build
+// and the kernel's registry would read: magic, format version, pointer size,
+// granule, count of registered variables and class layout.  When not, why
+// names the first difference.  Reads nothing past n.
+bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t n, int state,
+                            const char** why);
 
 // CKernel::AllocUp and CKernel::Free on the global kernel.
 void* kernel_Alloc(uint32_t n);

@@ -207,6 +207,33 @@ int CKernel::ReadImage(CFile& file) {
     return 1;
 }
 
+uint32_t CKernel::RegisteredCount(int state) const {
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < mBssCount; ++i)
+        if (mBss[i].state == state) ++count;
+    return count;
+}
+
+void CKernel::ForgetRegistered(int state) {
+    for (uint32_t i = 0; i < mBssCount; ++i)
+        if (mBss[i].state == state) *mBss[i].variable = nullptr;
+}
+
+bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t n, int state,
+                            const char** why) {
+    const char* reason = nullptr;
+    constexpr size_t kHeader = 8 + 4 * 4 + 8;
+    if (n < kHeader) reason = "the heap image is cut short";
+    else if (memcmp(bytes, kImageMagic, 8) != 0) reason = "it is not a heap image";
+    else if (FromBytes(bytes + 8, 4) != kImageVersion || FromBytes(bytes + 12, 4) != sizeof(void*) ||
+             FromBytes(bytes + 16, 4) != kBlockGranule || FromBytes(bytes + 24, 8) != kernel_ClassLayoutHash())
+        reason = "the heap image is from another build";
+    else if (FromBytes(bytes + 20, 4) != kernel.RegisteredCount(state))
+        reason = "the heap image is from another build";
+    if (why) *why = reason;
+    return reason == nullptr;
+}
+
 int CKernel::SaveHeap(const char* name) {
     CFile file;
     file.SetWarnOnly(1);

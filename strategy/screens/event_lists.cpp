@@ -11,6 +11,7 @@
 #include "platform/host/keys.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
@@ -128,12 +129,12 @@ void DrawListPage(const event_type* page, int titleId) {
 // The options page's rows by position: the game options' four texts, or
 // the slot descriptions.
 int OptionRows(const event_type* page, const char** rows) {
-    if (page->kind == -1) {
+    if (page->kind == -3) {
         static const int kIds[] = {1685, 1656, 1469, 1472};
         for (int i = 0; i < 4; ++i) rows[i] = textDb_Text(kIds[i]);
         return 4;
     }
-    if (page->kind == -2 || page->kind == -3) {
+    if (page->kind == -1 || page->kind == -2) {
         for (int i = 0; i < RM_SAVE_SLOTS && i < EVENT_OPTION_ROWS_MAX; ++i) rows[i] = event_SaveSlotDescription(i);
         return RM_SAVE_SLOTS;
     }
@@ -214,8 +215,10 @@ void event_DrawOptionsPage(const event_type* page) {
     const int n = OptionRows(page, rows);
     gEventPageList.count = int16_t(n);
     int y = kOptionsTop;
+    const bool slots = page->kind == -1 || page->kind == -2;
     for (int row = gEventPageList.offset; row < gEventPageList.offset + EVENT_LIST_ROWS && row < n; ++row) {
-        const int16_t font = row == gEventPageList.selection ? 15 : 14;
+        const bool lit = row == gEventPageList.selection || (slots && row == event_SaveSlotSelected());
+        const int16_t font = lit ? 15 : 14;
         gEventOptionWidths[row] = draw2d_TextWidth(rows[row], font);
         y += fd_PrintWrapped(s, 320, int16_t(y), kRowWidth, kRowHeight, rows[row], font, 2);
     }

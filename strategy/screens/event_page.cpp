@@ -17,6 +17,7 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
@@ -176,6 +177,7 @@ void event_Input() {
     case 3: event_TradeDealInput(page); break;
     case 5: event_MessengerListInput(page); break;
     case 7: event_DiplomacyListInput(page); break;
+    case 9: event_SaveSlotPage(page); break;
     default: event_DefaultInput(page); break;
     }
     if (gPanelMouse.changed) gPanels[PANEL_EVENT_PAGE].redraw = 1;
@@ -200,4 +202,5 @@ void event_ResetScreen() {
     gEventDeal.carried = -1;
     gEventOpeningState = 0;
     sReleaseWait = WAIT_NONE;
+    event_ResetSaveSlotPage();
 }

@@ -8,6 +8,7 @@
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank.h"
 #include "kernel/kernel.h"
+#include "kernel/kernel_block_size.h"
 #include "kernel/numeric.h"
 #include "platform/display/display.h"
 #include "platform/host/host.h"
@@ -16,6 +17,7 @@
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
@@ -76,7 +78,9 @@ void rm_ResetInterfaceState() {
     gMapView.names = 1;
     gMapView.markers = 1;
     gMapView.caravans = 1;
-    gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
+    // A loaded game's image brought its background block back.
+    if (!gRmState.loadRequested || kernel_PlainBlockBytes(*gKernel, gBackground) < uint64_t(RM_BACKGROUND_BYTES))
+        gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
     gBuildingPanelMode = 0;
     gMilitaryBoxCount = 0;
     event_ResetQueue();
@@ -132,5 +136,7 @@ int rm_FreeCampaign() {
     if (gArmyRefTable) gKernel->Free(gArmyRefTable);
     gClanDataTable = nullptr;
     gArmyRefTable = nullptr;
+    if (gSavedGameSeconds) gKernel->Free(gSavedGameSeconds);
+    gSavedGameSeconds = nullptr;
     return 1;
 }

@@ -60,11 +60,6 @@ void TSound::LoadSample(int32_t slot, const char*, int32_t) {
 void TSound::SetEffectsVolume(float volume) { mEffectsAttenuation = 1.0f - volume; }
 void TSound::SetVoiceVolume(float volume) { mVoiceVolume = volume; }
 
-// ---- save games ----
-int rm_LoadGame(const char*) { return 0; }
-void event_ReadSaveSlots() {}
-const char* event_SaveSlotDescription(int) { return "Empty Slot"; }
-
 // ---- tabs and hotspots ----
 void rmScreen_TabsInit() {}
 int rmScreen_TabsUpdate() { return 0; }

@@ -83,16 +83,6 @@ struct bsnd_Record {
 extern bsnd_Record gBsndRecord;
 void bsnd_ResetRecord();
 
-// ---- save games ----
-// Loads the slot into the strategic game: 1, or 0 when it cannot (no game
-// can be loaded yet, so always 0).
-int rm_LoadGame(const char* slotName);
-// The slot page's ten slot descriptions: no game can be saved yet, so every
-// slot reads "Empty Slot".
-constexpr int RM_SAVE_SLOTS = 10;
-void event_ReadSaveSlots();
-const char* event_SaveSlotDescription(int slot);
-
 // ---- tabs and hotspots ----
 void rmScreen_TabsInit();
 // The screen a tab asks for (1-12), a negative value while a wipe runs,

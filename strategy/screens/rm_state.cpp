@@ -2,12 +2,15 @@
 // campaign, a loaded one or a resume after a battle), its pass and its end.
 #include "strategy/screens/rm_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "gfx2d/background.h"
 #include "gfx2d/cursor_item.h"
+#include "gfx2d/spritebank.h"
 #include "gfx2d/tooltip.h"
 #include "kernel/crand.h"
+#include "kernel/failure.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
 #include "platform/cdmusic/cd_music.h"
@@ -18,6 +21,7 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_map.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_stat.h"
@@ -67,6 +71,11 @@ void rm_RegisterStateVariables() {
     kernel.RegisterBss(&gWallTexture, STATE_STRATEGIC);
     kernel.RegisterBss(&gArmyRefTable, STATE_STRATEGIC);
     kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
+    // The sprite pools are blocks of this heap too: a loaded game takes
+    // them back rather than leaving them behind.
+    kernel.RegisterBss(&gFrameHeaders, STATE_STRATEGIC);
+    kernel.RegisterBss(&gFramePixels, STATE_STRATEGIC);
+    rm_RegisterSaveVariables();
     agents_RegisterPointers();
     mapView_RegisterSelection();
 }
@@ -116,6 +125,10 @@ void rm_Startup() {
                 // Kept, the request would make every later start try the
                 // slot again and fail in turn.
                 gRmState.loadRequested = 0;
+                char text[RM_SAVE_REASON_SIZE + RM_SLOT_NAME_SIZE + 48];
+                std::snprintf(text, sizeof text, "The saved game \"%s\" cannot be loaded: %s.", gRmState.slotName,
+                              rm_SaveFailure());
+                err_Warning(text);
                 gKernel->SetState(STATE_FAILED);
                 return;
             }

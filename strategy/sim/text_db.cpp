@@ -7,6 +7,7 @@
 #include "kernel/dad.h"
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
+#include "kernel/kernel_block_size.h"
 #include "strategy/sim/leader.h"
 
 char* gTextDbPool;
@@ -91,6 +92,34 @@ void textDb_Load() {
     uint32_t poolSize = 0, offsetsSize = 0;
     void* pool = ReadWhole(kTextDbPoolPath, &poolSize);
     void* offsets = ReadWhole(kTextDbOffsetsPath, &offsetsSize);
+    Install(pool, poolSize, offsets, offsetsSize);
+}
+
+namespace {
+
+// One archive file into a block that must hold it; false when it does not.
+bool ReadInto(const char* path, void* block, uint32_t* size) {
+    const int h = dad_Open(path);
+    if (h < 0) return false;
+    *size = dad_FileSize(h);
+    const bool fits = *size > 0 && kernel_PlainBlockBytes(*gKernel, block) >= *size;
+    if (fits) dad_Read(h, int(*size), block);
+    dad_Close(h);
+    return fits;
+}
+
+}  // namespace
+
+void textDb_Reload() {
+    void* pool = gTextDbPool;
+    void* offsets = gTextDbOffsets;
+    uint32_t poolSize = 0, offsetsSize = 0;
+    if (!ReadInto(kTextDbPoolPath, pool, &poolSize) || !ReadInto(kTextDbOffsetsPath, offsets, &offsetsSize)) {
+        textDb_Load();
+        return;
+    }
+    gKernel->Pin(pool);
+    gKernel->Pin(offsets);
     Install(pool, poolSize, offsets, offsetsSize);
 }
 

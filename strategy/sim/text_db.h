@@ -30,6 +30,10 @@ extern uint32_t* gTextDbOffsets;
 // loaded before.  Damaged files are fatal; a database whose entry 1928 is
 // not "LAST_ENTRY" (or that is shorter) is used after a warning.
 void textDb_Load();
+// The same into the two blocks a strategic heap image brought back, when
+// they hold the files; else as textDb_Load.  A loaded game leaves no dead
+// copy of the texts behind, and what points into them stays good.
+void textDb_Reload();
 // The same over bytes in memory (tests, fuzzing, the tools).
 void textDb_LoadBytes(const void* pool, uint32_t poolSize, const void* offsets, uint32_t offsetsSize);
 // Entries in the database, 0 when none is loaded.

@@ -13,6 +13,9 @@
 //       a new campaign's locations in ring order from the current one, each
 //       with its land allocated as the workforce allocation does it; the PNG
 //       shows the land types, the locations and their worked land
+//   strat campaign --load N [--png OUT]
+//       the same of save slot N, loaded headless through the strategic
+//       state's own start, after the slot check the load page makes
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,9 @@
 #include "game/strat_boot.h"
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/screens/rm_save.h"
+#include "strategy/screens/rm_state.h"
+#include "tools/glentool/program_start.h"
 #include "strategy/sim/eco_land.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/sim/loc_eco.h"
@@ -294,11 +300,32 @@ void AllocateWorkedLand() {
     } while (l != gStrat.currentLocation);
 }
 
+// Slot N loaded as the game loads it; false after saying why not.
+bool LoadSlot(int slot) {
+    if (!glentool_StartHeadlessImage("strat campaign", false)) return false;
+    char why[RM_SAVE_REASON_SIZE];
+    if (!rm_CheckSlot(slot, why, sizeof why)) {
+        fprintf(stderr, "glentool strat campaign: slot %d cannot be loaded: %s\n", slot, why);
+        return false;
+    }
+    rm_SlotStem(slot, gRmState.slotName);
+    gKernel->SetState(STATE_STRATEGIC);
+    gKernel->SetState(STATE_LOAD_GAME);
+    rm_Startup();
+    if (gKernel->State() != STATE_STRATEGIC) {
+        fprintf(stderr, "glentool strat campaign: slot %d cannot be loaded: %s\n", slot, rm_SaveFailure());
+        return false;
+    }
+    return true;
+}
+
 int Campaign(int argc, char** argv) {
     const char* png = nullptr;
-    int campaign = 0;
+    int campaign = 0, slot = -1;
     for (int i = 0; i < argc; ++i) {
-        if (strcmp(argv[i], "--campaign") == 0 && i + 1 < argc) {
+        if (strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
+            if (!glentool_ParseInt(argv[++i], 0, RM_SAVE_SLOTS - 1, &slot)) return -1;
+        } else if (strcmp(argv[i], "--campaign") == 0 && i + 1 < argc) {
             if (strcmp(argv[++i], "1") && strcmp(argv[i], "2")) return -1;
             campaign = argv[i][0] == '2';
         } else if (strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
@@ -307,17 +334,22 @@ int Campaign(int argc, char** argv) {
             return -1;
         }
     }
-    kernel_Create();
-    boot_RegisterAll();
-    gKernel->SetState(STATE_STRATEGIC);
-    dad_Init();
-    dad_OpenArchive();
-    screenLink_Reset();
-    strat_ResetState();
-    ai_LoadModelTypes();
-    boot_CopyStrategicTypes();
-    rm_SetRandomSeed(0);
-    strat_NewCampaignWorld(campaign);
+    if (slot >= 0) {
+        if (campaign) return -1;
+        if (!LoadSlot(slot)) return 1;
+    } else {
+        kernel_Create();
+        boot_RegisterAll();
+        gKernel->SetState(STATE_STRATEGIC);
+        dad_Init();
+        dad_OpenArchive();
+        screenLink_Reset();
+        strat_ResetState();
+        ai_LoadModelTypes();
+        boot_CopyStrategicTypes();
+        rm_SetRandomSeed(0);
+        strat_NewCampaignWorld(campaign);
+    }
     AllocateWorkedLand();
 
     printf("serial\tname\tclan\tterritory\tx\ty\tpopulation\tmoney\tperiod\tcountdown\tleaders"

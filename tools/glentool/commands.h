@@ -21,6 +21,8 @@ int glentool_Model(int argc, char** argv);
 int glentool_Movie(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
 int glentool_Run(int argc, char** argv);
+// save info: a save slot's file field by field.
+int glentool_Save(int argc, char** argv);
 int glentool_Script(int argc, char** argv);
 int glentool_Strat(int argc, char** argv);
 int glentool_Sysinfo(int argc, char** argv);

@@ -73,6 +73,7 @@ const Command kCommands[] = {
                           "                         (lines: PASS key NAME down|up|tap, PASS mouse X Y,\n"
                           "                         PASS button left|right|middle down|up, PASS wheel N,\n"
                           "                         PASS clock MS, PASS shot FILE.png, PASS close)"},
+    {"save", glentool_Save, "save info FILE.dta     a save slot's file, each field by offset, or why it is refused"},
     {"script", glentool_Script, "script dump FILE...    read AI scripts into one tree and print it\n"
                                 "  glentool script check FILE...   only report their errors"},
     {"strat", glentool_Strat, "strat calendar SECONDS...\n"
@@ -83,6 +84,7 @@ const Command kCommands[] = {
                               "  glentool strat clans   the clan table of a new campaign\n"
                               "  glentool strat leaders [--stats FILE]   the leader table as read\n"
                               "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations\n"
+                              "  glentool strat campaign --load N [--png OUT]   the locations of save slot N (0-9)\n"
                               "  glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
                               "                         a strategic screen (1-12) of a new campaign, two frames drawn\n"
                               "  glentool strat days N [--location NAME]\n"

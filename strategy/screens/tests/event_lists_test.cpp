@@ -104,13 +104,13 @@ TEST_F(EventListTest, ADiplomacyListWithoutItsArmyIsEmptyAndClosesLikeAnyPage) {
 }
 
 TEST_F(EventListTest, TheOptionsPageRecordsItsRowsWidths) {
-    event_Post("", 9, -1, 0, Record, nullptr, 0);
+    event_Post("", 9, -3, 0, Record, nullptr, 0);
     Frame();
     EXPECT_EQ(gEventPageList.count, 4);
     EXPECT_EQ(gEventOptionWidths[0], draw2d_TextWidth("t1685", 14));
     EXPECT_EQ(gEventOptionWidths[3], draw2d_TextWidth("t1472", 14));
     event_ResetQueue();
-    event_Post("", 9, -3, 8, Record, nullptr, 0);
+    event_Post("", 9, -2, 8, Record, nullptr, 0);
     Frame();
     Frame();
     EXPECT_EQ(gEventPageList.count, 10);

@@ -132,7 +132,7 @@ TEST_F(EventPageTest, ButtonSetsLayOutFromTheRight) {
     }
     // Cancel, the rightmost, answers 2.
     event_ResetQueue();
-    event_Post("page", 9, -1, 9, Record, nullptr, 0);
+    event_Post("page", 4, 0, 9, Record, nullptr, 0);
     gAnswers.clear();
     Frame();
     Click(610 - wc / 2, 320);

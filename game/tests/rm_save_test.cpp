@@ -1,0 +1,425 @@
+// Saving and loading campaigns on the data builder's data: a saved game
+// comes back unchanged in an emptied kernel, as in a new process; loading
+// takes back the blocks the image restored; damaged, foreign and mismatched
+// slots are refused, before the game is left or at the load; a failed save
+// is reported and keeps the old pair.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ai/runtime/ai_data.h"
+#include "game/boot.h"
+#include "game/strat_boot.h"
+#include "gfx2d/spritebank.h"
+#include "kernel/dad.h"
+#include "kernel/kernel.h"
+#include "kernel/rle.h"
+#include "platform/cdmusic/cd_music.h"
+#include "platform/display/display.h"
+#include "platform/host/host.h"
+#include "platform/host/keys.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_save.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/sim/calendar.h"
+#include "strategy/sim/clan_types.h"
+#include "strategy/sim/eco_horizon.h"
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "testsupport/test_env.h"
+#include "tools/tests/built_data.h"
+
+namespace {
+
+class RmSave : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        boot_RegisterAll();
+        gDir = new TempDataDir();
+        std::string error;
+        gBuilt = testdata_DefaultDataInto(gDir->Path(), &error);
+        EXPECT_TRUE(gBuilt) << error;
+    }
+    static void TearDownTestSuite() {
+        delete gDir;
+        gDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(gBuilt);
+        std::filesystem::remove_all(gDir->HostPath("savedata"));
+        gPixelFormat = 2;
+        display_StartHeadless(800, 600);
+        dad_Init();
+        dad_OpenArchive();
+        ai_LoadModelTypes();
+        NewProcess();
+    }
+    void TearDown() override {
+        EndCampaign(STATE_FRONTEND);
+        mKernel.ResetStates();
+        NewProcess();
+        dad_CloseArchive();
+        gDisplay.Destroy();
+        gPixelFormat = 2;
+    }
+
+    // Everything outside the heap as a process starts it, up to its
+    // building types.
+    void NewProcess() {
+        mKernel.ResetStates();
+        mKernel.Reset();
+        screenLink_Reset();
+        strat_ResetState();
+        calendar_ResetModule();
+        gRmState = {};
+        std::memset(keyState, 0, 256);
+        event_ResetQueue();
+        boot_CopyStrategicTypes();
+    }
+    void Enter(int previous, int state) {
+        mKernel.SetState(previous);
+        mKernel.SetState(state);
+        rm_Startup();
+    }
+    void EndCampaign(int next) {
+        mKernel.SetState(next);
+        rm_Shutdown();
+        mKernel.Reset();
+    }
+    // The load page's way: the campaign ends, the kernel empties the heap,
+    // the state starts again with the slot's name.
+    void Load(int slot) {
+        EndCampaign(STATE_LOAD_GAME);
+        rm_SlotStem(slot, gRmState.slotName);
+        Enter(STATE_STRATEGIC, STATE_LOAD_GAME);
+    }
+    static std::string SlotPath(int slot, const char* extension) {
+        return gDir->HostPath(("savedata\\games\\slot" + std::to_string(slot) + extension).c_str());
+    }
+    static std::vector<uint8_t> Bytes(const std::string& path) {
+        std::vector<uint8_t> bytes;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
+            std::fclose(f);
+        }
+        return bytes;
+    }
+    static void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    static std::vector<uint8_t> Expand(const std::vector<uint8_t>& form) {
+        uint32_t size = 0;
+        if (!rle_ReadHeader(form.data(), uint32_t(form.size()), &size)) return {};
+        std::vector<uint8_t> out(size);
+        if (rle_ExpandBuffer(out.data(), size, form.data(), uint32_t(form.size())) < 0) return {};
+        return out;
+    }
+    static std::vector<uint8_t> Compress(const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> out(size_t(rle_WorstCaseSize(data.size())));
+        out.resize(rle_CompressBuffer(out.data(), data.data(), uint32_t(data.size())));
+        return out;
+    }
+    // A slot file sealed again over the image, after a change of its fields.
+    static std::vector<uint8_t> Resealed(const std::vector<uint8_t>& dta, const std::vector<uint8_t>& hp,
+                                         const std::function<void(rm_SlotRecord&)>& change) {
+        rm_SlotRecord record{};
+        EXPECT_TRUE(rm_DecodeSlotRecord(dta.data(), dta.size(), &record, nullptr));
+        change(record);
+        rm_SealSlotRecord(&record, hp.data(), hp.size());
+        std::vector<uint8_t> out(RM_SLOT_FILE_SIZE);
+        rm_EncodeSlotRecord(record, out.data());
+        return out;
+    }
+
+    // The campaign's state, field by field, as text lines.
+    static std::vector<std::string> Snapshot() {
+        std::vector<std::string> lines;
+        char line[512];
+        auto add = [&] { lines.emplace_back(line); };
+        std::snprintf(line, sizeof line, "calendar %u %a %u %u %u %u %u %u %u %a", gCalendar.gameSeconds,
+                      double(gCalendar.dayOfYear), gCalendar.year, gCalendar.month, gCalendar.dayOfMonth,
+                      gCalendar.hour, gCalendar.minute, gCalendar.second, gCalendar.weekday,
+                      double(gCalendar.clockSpeed));
+        add();
+        std::snprintf(line, sizeof line, "game %d %d %d %d %d %a %a %a %d %d %d %d", gScreenLink.campaign,
+                      gScreenLink.mapWidth, gScreenLink.mapHeight, gStrat.currentClan, gStrat.locationCount,
+                      double(gStrat.marketDrift), double(gStrat.marketPrices[0]), double(gStrat.marketPrices[1]),
+                      eco_ForecastHorizon(), gStrat.graphHorizon, gClanTurnPosition, gRmState.clanChosen);
+        add();
+        const loc_eco* start = gStrat.currentLocation;
+        const loc_eco* l = start;
+        if (!l) return lines;
+        do {
+            std::snprintf(line, sizeof line, "location %d %s %d %d %d %d %a %a %a %a %d %d %d", l->serial, l->name,
+                          l->clan, l->territory, l->mapX, l->mapY, double(l->population), double(l->money),
+                          double(l->morale), double(l->health), l->leaderCount, l->updatePeriod,
+                          l->updateCountdown);
+            add();
+            l = l->next;
+        } while (l != start);
+        for (int c = 1; c <= CLAN_LAST; ++c) {
+            const clan_record* r = clan_Get(c);
+            if (!r) continue;
+            std::string relations;
+            for (int j = 0; j < CLAN_LAST; ++j) relations += std::to_string(r->relation[j]) + " ";
+            std::snprintf(line, sizeof line, "clan %d %s %d ", c, r->name, r->locationCount);
+            lines.push_back(line + relations);
+        }
+        const uint64_t cells = uint64_t(gScreenLink.mapWidth) * uint64_t(gScreenLink.mapHeight);
+        for (int k = 0; k < MAP_LAYER_COUNT; ++k) {
+            uint64_t sum = 0;
+            for (uint64_t i = 0; i < cells; ++i) sum = sum * 31 + gScreenLink.mapLayers[k][i];
+            std::snprintf(line, sizeof line, "layer %d %llu", k + 1, static_cast<unsigned long long>(sum));
+            add();
+        }
+        return lines;
+    }
+
+    // A campaign a little way from its start, in the fields the slot file
+    // and the image carry.
+    void StartChangedCampaign() {
+        Enter(STATE_NONE, STATE_STRATEGIC);
+        ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+        gCalendar.gameSeconds = 0x12345u;  // low byte 0x45, the rest only in the image
+        gCalendar.clockSpeed = 35.0f;
+        gCalendar.dayOfYear = 201.5f;
+        calendar_UpdateDate();
+        eco_SetForecastHorizon(45);
+        gStrat.currentLocation->population += 17.0f;
+        gStrat.currentLocation->next->money = 1234.5f;
+        gStrat.marketDrift = 3.25f;
+    }
+
+    static TempDataDir* gDir;
+    static bool gBuilt;
+    HeadlessHostScope mHost;
+    CKernel& mKernel = kernel_Create();
+};
+TempDataDir* RmSave::gDir = nullptr;
+bool RmSave::gBuilt = false;
+
+TEST_F(RmSave, ASavedCampaignLoadsUnchangedInANewProcessOnTheMapWithNoPage) {
+    StartChangedCampaign();
+    const std::vector<std::string> before = Snapshot();
+    EXPECT_FALSE(std::filesystem::exists(gDir->HostPath("savedata")));  // made by the save
+    ASSERT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("Slot D, Clan Test. 21st July. 1280")), 1);
+    EXPECT_EQ(gEventQueue.count, 0);  // no notice: the save went well
+    EXPECT_EQ(Bytes(SlotPath(3, ".dta")).size(), size_t(RM_SLOT_FILE_SIZE));
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(3, ".hp.new")));
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(3, ".dta.new")));
+    event_ReadSaveSlots();
+    EXPECT_STREQ(event_SaveSlotDescription(3), "Slot D, Clan Test. 21st July. 1280");
+    gPagesShowing = 1;
+    gRmScreen.currentScreen = 5;
+
+    EndCampaign(STATE_FRONTEND);
+    NewProcess();
+    Load(3);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    EXPECT_EQ(gRmState.loadRequested, 0);
+    const std::vector<std::string> after = Snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]);
+    EXPECT_EQ(gPendingScreen, 1);
+    EXPECT_EQ(gPagesShowing, 0);
+    EXPECT_EQ(gRmState.mapPanelWidth, 407);
+    EXPECT_EQ(gCalendar.newDay, 0);
+    EXPECT_GT(gResidentFrames, 0);
+    EXPECT_FALSE(std::filesystem::exists(gDir->HostPath("tempfile")));
+    mKernel.CheckHeap();
+}
+
+TEST_F(RmSave, SavingRightAfterALoadWritesTheSameImageAndChainedLoadsKeepTheUsedSize) {
+    StartChangedCampaign();
+    ASSERT_EQ(rm_SaveSlotChosen(1, const_cast<char*>("first")), 1);
+    const std::vector<uint8_t> first = Expand(Bytes(SlotPath(1, ".hp")));
+    ASSERT_FALSE(first.empty());
+
+    // The load alone, as the state's start runs it, then a save at once.
+    EndCampaign(STATE_LOAD_GAME);
+    NewProcess();
+    mKernel.SetState(STATE_STRATEGIC);
+    gRmState.loadRequested = 1;
+    char stem[RM_SLOT_DESCRIPTION_SIZE];
+    rm_SlotStem(1, stem);
+    ASSERT_EQ(rm_LoadGame(stem), 1) << rm_SaveFailure();
+    gRmState.loadRequested = 0;
+    ASSERT_EQ(rm_SaveSlotChosen(2, const_cast<char*>("second")), 1);
+    EXPECT_TRUE(Expand(Bytes(SlotPath(2, ".hp"))) == first);
+
+    // Every load takes back the pools, background, texts and wall texture
+    // of the image: four rounds leave the heap's used size as it was.
+    std::vector<uint32_t> used;
+    for (int round = 0; round < 4; ++round) {
+        Load(2);
+        ASSERT_EQ(mKernel.State(), STATE_STRATEGIC) << round;
+        used.push_back(mKernel.TotalUsed());
+        ASSERT_EQ(rm_SaveSlotChosen(2, const_cast<char*>("again")), 1);
+    }
+    EXPECT_EQ(used, std::vector<uint32_t>(4, used[0]));
+}
+
+TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
+    StartChangedCampaign();
+    ASSERT_EQ(rm_SaveSlotChosen(1, const_cast<char*>("one")), 1);
+    gCalendar.dayOfYear = 250.0f;
+    gStrat.currentLocation->population += 1.0f;
+    ASSERT_EQ(rm_SaveSlotChosen(4, const_cast<char*>("four")), 1);
+    const std::vector<uint8_t> dta = Bytes(SlotPath(1, ".dta")), hp = Bytes(SlotPath(1, ".hp"));
+    std::vector<uint8_t> foreignImage = Expand(hp);
+    ASSERT_GT(foreignImage.size(), 40u);
+    foreignImage[8] ^= 0x7F;  // the format version
+    const std::vector<uint8_t> foreignHp = Compress(foreignImage);
+
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&, std::vector<uint8_t>&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"no heap image", [](auto&, auto& h) { h.clear(); }, "heap image cannot be read"},
+        {"a heap image cut short", [](auto&, auto& h) { h.resize(h.size() / 2); }, "heap image"},
+        {"a flipped bit in the image", [](auto&, auto& h) { h[h.size() / 2] ^= 0x10; }, "do not belong together"},
+        {"a flipped bit in a field", [](auto& d, auto&) { d[121] ^= 0x01; }, "do not belong together"},
+        {"a field out of range", [](auto& d, auto&) { d[150] = 12; }, "date"},
+        {"a slot file cut short", [](auto& d, auto&) { d.pop_back(); }, "cut short"},
+        {"another slot's image", [&](auto&, auto& h) { h = Bytes(SlotPath(4, ".hp")); }, "do not belong together"},
+        {"an image of another build",
+         [&](auto& d, auto& h) {
+             h = foreignHp;
+             d = Resealed(d, h, [](rm_SlotRecord&) {});
+         },
+         "another build"},
+    };
+    const int locations = gStrat.locationCount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> d = dta, h = hp;
+        c.damage(d, h);
+        Put(SlotPath(2, ".dta"), d);
+        if (h.empty()) std::filesystem::remove(SlotPath(2, ".hp"));
+        else Put(SlotPath(2, ".hp"), h);
+        event_ResetQueue();
+        mKernel.SetState(STATE_STRATEGIC);
+        EXPECT_EQ(rm_LoadSlotChosen(2, nullptr), 1);
+        EXPECT_EQ(mKernel.State(), STATE_STRATEGIC);
+        ASSERT_EQ(gEventQueue.count, 1);
+        const std::string notice = gEventPages[0].text;
+        EXPECT_EQ(notice.rfind("Slot C cannot be loaded: ", 0), 0u) << notice;
+        EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
+        // The slot stays listed; the campaign is untouched.
+        event_ReadSaveSlots();
+        EXPECT_EQ(event_SaveSlotEmpty(2), 0);
+        EXPECT_EQ(gStrat.locationCount, locations);
+        mKernel.CheckHeap();
+    }
+}
+
+TEST_F(RmSave, ALoadThatStillFailsEndsWithoutAGameAndAWarningNamingSlotAndReason) {
+    StartChangedCampaign();
+    ASSERT_EQ(rm_SaveSlotChosen(1, const_cast<char*>("one")), 1);
+    const std::vector<uint8_t> dta = Bytes(SlotPath(1, ".dta")), hp = Bytes(SlotPath(1, ".hp"));
+    const struct {
+        const char* what;
+        std::vector<uint8_t> dta;
+        const char* reason;
+    } cases[] = {
+        // Changed after the check: the load checks again.
+        {"another slot file", Resealed(dta, hp, [](rm_SlotRecord& r) { r.dayOfYear += 1.0f; }) , nullptr},
+        {"a slot file with a location fewer than the ring",
+         Resealed(dta, hp, [](rm_SlotRecord& r) { --r.locationCount; }), "location ring"},
+        {"a slot file with other routes", Resealed(dta, hp, [](rm_SlotRecord& r) { ++r.activeRoutes; }), "route"},
+        {"a slot file with another game time", Resealed(dta, hp, [](rm_SlotRecord& r) { ++r.gameSecondsLow; }),
+         "game time"},
+    };
+    int failures = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(SlotPath(5, ".hp"), hp);
+        Put(SlotPath(5, ".dta"), c.dta);
+        if (!c.reason) {
+            // A sound pair loads; the next case starts from it.
+            Load(5);
+            ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+            continue;
+        }
+        Load(5);
+        ++failures;
+        EXPECT_EQ(mKernel.State(), STATE_FAILED);
+        EXPECT_EQ(gRmState.loadRequested, 0);
+        EXPECT_EQ(gStrat.currentLocation, nullptr);
+        EXPECT_EQ(gFrameHeaders, nullptr);
+        EXPECT_NE(std::string(rm_SaveFailure()).find(c.reason), std::string::npos) << rm_SaveFailure();
+        EXPECT_FALSE(std::filesystem::exists(gDir->HostPath("tempfile")));
+        // The end of the state has nothing to free twice; the next start
+        // is a new campaign.
+        EndCampaign(STATE_FRONTEND);
+        Enter(STATE_NONE, STATE_STRATEGIC);
+        ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    }
+    int warnings = 0;
+    for (const std::string& line : gDir->TraceLines())
+        warnings += line.find("Load \"savedata\\games\\slot5\": ") != std::string::npos;
+    EXPECT_EQ(warnings, failures);
+}
+
+TEST_F(RmSave, AFailedSaveIsReportedAndTheOldPairStays) {
+    StartChangedCampaign();
+    ASSERT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("kept")), 1);
+    const std::vector<uint8_t> dta = Bytes(SlotPath(3, ".dta")), hp = Bytes(SlotPath(3, ".hp"));
+    // A folder where the new image would be written: nothing can go there.
+    std::filesystem::create_directories(SlotPath(3, ".hp.new"));
+    gCalendar.dayOfYear = 260.0f;
+    event_ResetQueue();
+    EXPECT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("lost")), 1);
+    ASSERT_EQ(gEventQueue.count, 1);
+    EXPECT_EQ(std::string(gEventPages[0].text), "Slot D was not saved: its heap image cannot be written.");
+    EXPECT_EQ(Bytes(SlotPath(3, ".dta")), dta);
+    EXPECT_EQ(Bytes(SlotPath(3, ".hp")), hp);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(3, ".dta.new")));
+    bool traced = false;
+    for (const std::string& line : gDir->TraceLines())
+        traced = traced || line.find("Save \"savedata\\games\\slot3\": its heap image cannot be written") != std::string::npos;
+    EXPECT_TRUE(traced);
+    std::filesystem::remove_all(SlotPath(3, ".hp.new"));
+}
+
+TEST_F(RmSave, TheGameOptionsOpenTheSaveAndLoadPagesOrLeaveForTheFrontEnd) {
+    StartChangedCampaign();
+    const struct {
+        int choice;
+        int pages, kind, buttons, state;
+        event_Callback callback;
+    } cases[] = {
+        {0, 0, 0, 0, STATE_STRATEGIC, nullptr},
+        {2, 1, -1, 9, STATE_STRATEGIC, rm_SaveSlotChosen},
+        {3, 1, -2, 8, STATE_STRATEGIC, rm_LoadSlotChosen},
+        {1, 0, 0, 0, STATE_FRONTEND, nullptr},
+    };
+    for (const auto& c : cases) {
+        event_ResetQueue();
+        mKernel.SetState(STATE_STRATEGIC);
+        EXPECT_EQ(rm_GameOptionsChosen(c.choice, nullptr), 1);
+        EXPECT_EQ(mKernel.State(), c.state) << c.choice;
+        ASSERT_EQ(gEventQueue.count, c.pages) << c.choice;
+        if (!c.pages) continue;
+        EXPECT_EQ(gEventPages[0].category, 9);
+        EXPECT_EQ(gEventPages[0].kind, c.kind);
+        EXPECT_EQ(gEventPages[0].buttonSet, c.buttons);
+        EXPECT_EQ(gEventPages[0].callback, c.callback);
+    }
+    mKernel.SetState(STATE_STRATEGIC);
+}
+
+}  // namespace
