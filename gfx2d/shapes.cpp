@@ -1,6 +1,7 @@
 // shapes.cpp -- lines, rectangles, grids, circles and quarter rings.
 #include "gfx2d/shapes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cmath>
 #include <cstdlib>
@@ -174,4 +175,15 @@ void draw2d_TintQuarterRing(surface_type* s, int32_t quadrant, float t, float r,
             *p = uint16_t(((*p >> 1) & half) + tint);
         }
     }
+}
+
+void draw2d_RecolourRect(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t from, uint16_t to) {
+    if (!s || !s->pixels) return;
+    const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int32_t x1 = std::min(x + w, s->width), y1 = std::min(y + h, s->height);
+    for (int32_t row = y0; row < y1; ++row)
+        for (int32_t col = x0; col < x1; ++col) {
+            uint16_t* p = Pixel16(s, col, row);
+            if (*p == from) *p = to;
+        }
 }

@@ -28,6 +28,10 @@ void draw2d_DrawGrid(surface_type* s, int16_t x, int16_t y, int16_t w, int16_t h
 // marker offset.
 void draw2d_DrawCircle(surface_type* s, int16_t cx, int16_t cy, uint32_t colour, int16_t r);
 
+// Every pixel of the w x h rectangle at (x, y) that holds `from` becomes
+// `to`; the part off the surface is left out.
+void draw2d_RecolourRect(surface_type* s, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t from, uint16_t to);
+
 // The pie charts' ten rectangles (x0, x1, y0, y1), filled by draw2d_InitFont.
 extern int16_t gPieRects[10][4];
 void draw2d_InitPieRects();

@@ -18,6 +18,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "strategy/sim/start_tables.h"
 #include "strategy/sim/text_db.h"
 #include "strategy/sim/territory.h"
+#include "strategy/screens/rm_keys.h"
 
 mapView_ZoomDrag gMapZoomDrag = {0, 0, 0};
 

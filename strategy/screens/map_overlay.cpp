@@ -25,6 +25,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace {
 

@@ -25,6 +25,8 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
+#include "gfx2d/text_entry.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace {
 
@@ -61,7 +63,8 @@ int rm_NewCampaign() {
 }
 
 void rm_ResetInterfaceState() {
-    gTextEntryActive = 0;
+    textEntry_Reset();
+    rmScreen_ResetKeys();
     gPagesShowing = 0;
     gScreenLink.fastMode = 0;
     gPageHold = 0;

@@ -5,6 +5,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/screens/rm_hotspots.h"
 
 int16_t gLeadersShownClan = 0;
 int16_t gLeadersPortraitLoaded = -1;

@@ -10,6 +10,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/screens/rm_hotspots.h"
 
 void rmScreen_CmapLayout() {
     if (gPanels[PANEL_MAP].shown) {
@@ -44,13 +45,13 @@ void rmScreen_CmapEnter() {
 
 void rmScreen_CmapInput() {
     rmScreen_MouseUpdate();
+    rmScreen_CmapToggleSync();
     rmScreen_HotspotProcess();
     mapView_CameraPanelInput();
     if (gPanels[PANEL_MAP].shown) mapView_CameraUpdate();
 }
 
-// The map's six toggle buttons come with the map's hotspots.
-void rmScreen_CmapSetup() {}
+void rmScreen_CmapSetup() { rmScreen_CmapToggleHotspots(); }
 
 void rmScreen_CmapDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);

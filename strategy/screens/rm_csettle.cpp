@@ -4,6 +4,7 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_hotspots.h"
 
 int16_t gTableScroll = 0;
 int16_t gClanGridScroll = 0;

@@ -22,6 +22,9 @@
 #include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_hotspots.h"
+#include "gfx2d/text_entry.h"
 
 rmScreen_State gRmScreen;
 uint8_t gPendingScreen = 0;
@@ -74,6 +77,7 @@ int rmScreen_Frame() {
     const bool quiet = !gPagesShowing && !gScreenLink.fastMode && !gPageHold;
     if (gTextEntryActive) {
         rmScreen_TextEntryKey();
+        rmScreen_RenameStore();
     } else if (quiet) {
         rmScreen_GlobalKeys();
         rmScreen_DispatchKeys();

@@ -4,13 +4,6 @@
 
 #include "strategy/sim/screen_link.h"
 
-void rmScreen_MapKeys() {}
-void rmScreen_TmainKeys() {}
-void rmScreen_TworkersKeys() {}
-
-void rmScreen_HotspotProcess() {}
-void rmScreen_HotspotDraw() {}
-
 uint8_t gSpyMode = 0;
 
 void rmScreen_MilitaryCancelDrag() {}

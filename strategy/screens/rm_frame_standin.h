@@ -1,21 +1,11 @@
 // rm_frame_standin.h -- STAND-INS: what the strategic frame calls of the
-// parts of the screens not built yet that rm_standins.h does not hold (the
-// screens' key slots, the hotspots' hit test and drawing, spy mode, the
-// military screen's drag and mission).  Each does the least
-// its caller needs; each is replaced whole by the real one, and this file
-// goes when the last is.
+// parts of the screens not built yet that rm_standins.h does not hold (spy
+// mode, the military screen's drag and mission).  Each does the least its
+// caller needs; each is replaced whole by the real one, and this file goes
+// when the last is.
 #pragma once
 
 #include <cstdint>
-
-// Keys of the screens' key slots.
-void rmScreen_MapKeys();
-void rmScreen_TmainKeys();
-void rmScreen_TworkersKeys();
-
-// Hotspots: none.
-void rmScreen_HotspotProcess();
-void rmScreen_HotspotDraw();
 
 // Spy mode of the map side panel.
 extern uint8_t gSpyMode;

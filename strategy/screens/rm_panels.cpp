@@ -13,6 +13,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/screens/rm_hotspots.h"
 
 rmScreen_Panel gPanels[PANEL_COUNT];
 uint8_t gFullRedraw = 0;

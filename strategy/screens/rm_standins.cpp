@@ -60,44 +60,6 @@ void TSound::LoadSample(int32_t slot, const char*, int32_t) {
 void TSound::SetEffectsVolume(float volume) { mEffectsAttenuation = 1.0f - volume; }
 void TSound::SetVoiceVolume(float volume) { mVoiceVolume = volume; }
 
-// ---- tabs and hotspots ----
-void rmScreen_TabsInit() {}
-int rmScreen_TabsUpdate() { return 0; }
-void rmScreen_HotspotClear() {}
-void rmScreen_HotspotSetScreenCallbacks() {}
-
-// ---- text entry ----
-uint8_t gTextEntryActive = 0;
-void rmScreen_TextEntryKey() {}
-
-// ---- keys ----
-int16_t gShowAll = 0;
-uint8_t gMapFollowCursor = 0;
-namespace {
-bool sEscapeHeld = false;
-bool sBattleKeyHeld = false;
-
-// Escape with Backspace is the kernel's quit, not a way back.
-bool EscapeAlone() { return key_Held(keyState, KEY_ESCAPE) && !key_Held(keyState, KEY_BACK); }
-}  // namespace
-
-void rmScreen_GlobalKeysStart() {
-    sEscapeHeld = EscapeAlone();
-    sBattleKeyHeld = key_Held(keyState, KEY_B);
-}
-
-void rmScreen_GlobalKeys() {
-    const bool escape = EscapeAlone(), battleKey = key_Held(keyState, KEY_B);
-    if (escape && !sEscapeHeld) gKernel->SetState(STATE_FRONTEND);
-    else if (battleKey && !sBattleKeyHeld) gKernel->SetState(STATE_BATTLE);
-    sEscapeHeld = escape;
-    sBattleKeyHeld = battleKey;
-    // F1 acts on every frame it is down; a held button ends the run at once.
-    if (key_Held(keyState, KEY_F1)) {
-        gScreenLink.fastMode = gScreenLink.fastMode ? 0 : 1;
-        if (gScreenLink.fastMode && (mouseState.leftHeld || mouseState.rightHeld)) gScreenLink.fastMode = 0;
-    }
-}
 
 // ---- caravans and armies ----
 bool caravan_GetDealView(caravan* c, caravan_DealView* view) {

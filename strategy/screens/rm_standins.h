@@ -83,33 +83,6 @@ struct bsnd_Record {
 extern bsnd_Record gBsndRecord;
 void bsnd_ResetRecord();
 
-// ---- tabs and hotspots ----
-void rmScreen_TabsInit();
-// The screen a tab asks for (1-12), a negative value while a wipe runs,
-// else 0.
-int rmScreen_TabsUpdate();
-void rmScreen_HotspotClear();
-void rmScreen_HotspotSetScreenCallbacks();
-
-// ---- text entry ----
-extern uint8_t gTextEntryActive;
-void rmScreen_TextEntryKey();
-
-// ---- keys ----
-// The keys every screen shares: Escape (with Backspace up: Escape with
-// Backspace quits) goes back to the front end, B fights a battle.  Each
-// acts on its press; the startup takes the keys held as it starts, so a
-// key held across the change of state does nothing.  F1 toggles the day
-// run on every frame it is down, and a mouse button held ends the run at
-// once.
-void rmScreen_GlobalKeys();
-void rmScreen_GlobalKeysStart();
-// The show-all switch: every location, army and caravan is shown, and the
-// diplomacy list offers every action.
-extern int16_t gShowAll;
-// Set while the map keys pull the view toward the cursor: the map's hover
-// waits meanwhile.
-extern uint8_t gMapFollowCursor;
 
 // ---- caravans and armies ----
 // The fields of a caravan that the trade deal reads and writes, and an

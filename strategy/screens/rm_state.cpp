@@ -29,6 +29,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
+#include "strategy/screens/rm_keys.h"
 
 rm_CampaignState gRmState;
 loc_eco* gSpyModeLocation = nullptr;
@@ -109,7 +110,6 @@ void rm_Startup() {
     gRmState.mapWidth2 = gScreenLink.mapWidth;
     gRmState.mapHeight2 = gScreenLink.mapHeight;
     gRmState.mapScale = 1.0f;
-    rmScreen_GlobalKeysStart();
 
     if (resuming) {
         // The kernel has put the heap image back with every registered
@@ -158,8 +158,7 @@ void rm_Update() {
     gDisplay.Unlock();
     if (drawn) gDisplay.Present();
     // The shell's state keys, also while a page shows.
-    if (key_Held(keyState, KEY_F8)) gKernel->SetState(STATE_NEW_CAMPAIGN_2);
-    if (key_Held(keyState, KEY_F2)) gKernel->SetState(STATE_BATTLE);
+    rm_ShellKeys();
 }
 
 void rm_Shutdown() {

@@ -6,6 +6,7 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_hotspots.h"
 
 uint8_t gMilitaryMode = 0;
 void* gMilitarySelected = nullptr;

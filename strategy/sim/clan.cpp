@@ -113,6 +113,12 @@ void clan_InitTable() {
         node->next = node->prev = nullptr;
         territory_AddToClan(node, n, n);
     }
+    clan_SetMajorsAndTurnTable();
+}
+
+void clan_SetMajorsAndTurnTable() {
+    if (!gClanTable) return;
+    for (int n = clan_CampaignFirst(); n <= clan_CampaignLast(); ++n) clan_Get(n)->major = 0;
     if (gScreenLink.campaign) {
         for (int n = CAMPAIGN2_FIRST; n <= CLAN_LAST; ++n) clan_Get(n)->major = 1;
         Campaign2TurnTable();

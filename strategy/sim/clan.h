@@ -25,6 +25,9 @@ int clan_MajorClanIndex(int clan);
 void clan_InitRelations();
 // Names, empty rings, one territory each, major flags and turn table.
 void clan_InitTable();
+// Only the major flags and the turn table, as the set-up makes them: what
+// the clans own and what they are called stay.
+void clan_SetMajorsAndTurnTable();
 void clan_ReinitForCurrentClan();
 void clan_BuildTurnTable();
 

@@ -11,14 +11,19 @@
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/loc_eco.h"
 #include "strategy/sim/ring_links.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/sim/text_db.h"
 
 clan_Table* gClanTable = nullptr;
 territory_Table* gTerritoryTable = nullptr;
 
 namespace {
+
+constexpr int kTerritoryLostText = 1117, kTerritoryTakenText = 1116, kTerritoryForm = 12;
 
 uint8_t gBrush[TERRITORY_BRUSH_SIZE * TERRITORY_BRUSH_PITCH];
 
@@ -296,4 +301,23 @@ void territory_RebuildSeenFlags() {
     const int otherLast = gScreenLink.campaign ? CAMPAIGN1_LAST : CLAN_LAST;
     for (int t = otherFirst; t <= otherLast; ++t)
         for (int j = first; j <= last; ++j) territory_Get(t)->seenBy[j] = 1;
+}
+
+void territory_ChangeOwner(int clan, int territory) {
+    territory_record* t = territory_Get(territory);
+    if (!gClanTable || !t || !clan_Get(clan) || t->owner == clan) return;
+    const int player = gStrat.currentClan, previous = t->owner;
+    if (textDb_Count() && (previous == player || clan == player)) {
+        gMessage.territory = territory;
+        if (previous == player) event_Post(textDb_Format(kTerritoryLostText, kTerritoryForm), 1, 20, 3, nullptr, nullptr, 0);
+        else event_Post(textDb_Format(kTerritoryTakenText, kTerritoryForm), 1, 38, 3, nullptr, nullptr, 0);
+    }
+    // Each territory has the one node of the table's, in its owner's ring.
+    territory_node* node = &gClanTable->nodes[territory - 1];
+    if (previous != 0) territory_RemoveFromClan(node);
+    territory_AddToClan(node, clan, territory);
+    loc_eco* l = gStrat.currentLocation;
+    for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next)
+        if (l->territory == territory) l->clan = uint8_t(clan);
+    screenLink_ColourTerritories(player);
 }

@@ -43,6 +43,11 @@ void territory_RemoveFromClan(territory_node* node);
 // else 1; neighbours off the layer are left out.
 int mapView_IsBorderPixel(const uint8_t* layer, int width, int height, int x, int y);
 
+// The territory goes to the clan: the player hears of a loss or a gain, the
+// rings change, every location in it takes the clan and the map is
+// recoloured.  Nothing for a territory the clan holds already.
+void territory_ChangeOwner(int clan, int territory);
+
 void territory_Reveal(int territory, int radius);
 void territory_MarkSeen(int territory, int clan);
 void territory_RebuildKnownMask(int clan);

@@ -283,6 +283,21 @@ SpriteArt WantedLabelFrame() {
     return c.art;
 }
 
+// The clan map's toggle row as the clan screens' bank holds it: the six
+// switches, then the hovered and the pressed looks, a ring drawn over the
+// button.
+std::vector<SpriteArt> ToggleRowFrames() {
+    std::vector<SpriteArt> f;
+    for (int k = 0; k < 6; ++k) f.push_back(ToggleFrame(k));
+    for (bool pressed : {false, true}) {
+        Canvas c(32, 32);
+        c.Frame(pressed ? Rgb(31, 58, 10) : kWhite);
+        c.Fill(1, 1, 30, 1, pressed ? Rgb(31, 58, 10) : kWhite);
+        f.push_back(c.art);
+    }
+    return f;
+}
+
 // The campaign map's bank: each frame where the map's drawers count it,
 // a numbered box wherever none is drawn yet.
 std::vector<SpriteArt> MapFrames() {
@@ -374,6 +389,9 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
         } else if (word == "mapframes") {
             std::vector<SpriteArt> map = MapFrames();
             frames.back().insert(frames.back().end(), map.begin(), map.end());
+        } else if (word == "toggles") {
+            std::vector<SpriteArt> toggles = ToggleRowFrames();
+            frames.back().insert(frames.back().end(), toggles.begin(), toggles.end());
         } else if (word == "arrows") {
             std::vector<SpriteArt> arrows = ArrowFrames();
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());

@@ -28,6 +28,8 @@ struct GeneratedBank {
 // "mapframes" the campaign map's kMapFrameCount frames (markers by relation
 // level, route dots, camera and toggle buttons, numbered boxes between),
 // "arrows" the previous and next arrows (hovered, plain, held each),
+// "toggles" the clan map's six toggle buttons with their hovered and
+// pressed rings,
 // "picture W H" a bordered picture frame, "frames N" states how many frames
 // it has by then (so that numbers other code depends on cannot drift); "#"
 // starts a comment.

@@ -104,7 +104,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         const char* path;
         int frames;
     } screens[] = {
-        {"clan\\clansprs.bin", 32}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 32},
+        {"clan\\clansprs.bin", 193}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 32},
         {"tmil\\tmilsprs.bin", 212}, {"town\\townsprs.bin", 32}, {"twork\\twksprs.bin", 32},
         {"ttrade\\ttrsprs.bin", 32},
     };
@@ -119,7 +119,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     }
     // The military map's picture frame covers the map's rectangle with a
     // six-pixel border; the town arrows are 25 x 25 buttons.
-    const int tmil = 2272 + 32 + 204 + 32;
+    const int tmil = 2272 + 193 + 204 + 32;
     EXPECT_EQ(draw2d_Frame(tmil + 211)->width, 414);
     EXPECT_EQ(draw2d_Frame(tmil + 211)->height, 322);
     const int town = tmil + 212;

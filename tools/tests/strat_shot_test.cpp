@@ -100,4 +100,16 @@ TEST_F(StratShot, APostedPageIsAnsweredByTheScriptsClick) {
     EXPECT_NE(out.find("click.txt:1"), std::string::npos) << out;
 }
 
+// Home on a town screen renames the current location from what the script
+// types; the keys typed meanwhile do nothing else, and Enter ends it.
+TEST_F(StratShot, HomeRenamesTheTownFromTheScriptsKeys) {
+    const std::string script = gDir->Path() + "/rename.txt", after = gDir->Path() + "/renamed.png";
+    Spit(script,
+         "2 key HOME tap\n4 key LSHIFT down\n4 key D tap\n5 key LSHIFT up\n6 key U tap\n8 key N tap\n"
+         "10 key PERIOD tap\n12 key RETURN tap\n14 key X tap\n");
+    std::string out;
+    ASSERT_EQ(RunTool("strat shot tmain " + after + " --input " + script, &out), 0) << out;
+    EXPECT_NE(out.find("at Dun.\n"), std::string::npos) << out;
+}
+
 }  // namespace

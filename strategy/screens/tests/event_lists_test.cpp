@@ -6,6 +6,7 @@
 #include "strategy/screens/tests/event_fixture.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
+#include "strategy/screens/rm_keys.h"
 
 using namespace event_test;
 

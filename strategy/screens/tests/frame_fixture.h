@@ -41,6 +41,8 @@ constexpr const char* kScreenNames[RM_SCREEN_COUNT + 1] = {
     "", "cmap", "csettle", "cleaders", "carmy", "cstores", "ctrade", "cmessage",
     "tmain", "tworkers", "tmilitar", "ttrade", "tnews", "tmess_mock"};
 constexpr int kResidentFrames = 40;
+// The clan screens' bank holds the map's toggle row at 185-192.
+constexpr int kClanFrames = 193;
 
 // Background of screen s in 555: every pixel 0x0400 * s + 1, the top row
 // 0x7000 + s; the file stores the rows bottom-up after an 18-byte header.
@@ -84,7 +86,7 @@ protected:
             const char* path;
             int frames;
             uint16_t base;
-        } banks[] = {{"base\\basesprs.bin", kResidentFrames, 0x0100}, {"clan\\clansprs.bin", 32, 0x0200},
+        } banks[] = {{"base\\basesprs.bin", kResidentFrames, 0x0100}, {"clan\\clansprs.bin", kClanFrames, 0x0200},
                      {"cmap\\cmapsprs.bin", 204, 0x0300},        {"clead\\cldsprs.bin", 32, 0x0400},
                      {"tmil\\tmilsprs.bin", 212, 0x0500},        {"town\\townsprs.bin", 32, 0x0800},
                      {"twork\\twksprs.bin", 32, 0x0900},         {"ttrade\\ttrsprs.bin", 32, 0x0A00},

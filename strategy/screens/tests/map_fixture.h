@@ -28,6 +28,7 @@
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/territory.h"
 #include "strategy/sim/tests/text_fixture.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace map_test {
 

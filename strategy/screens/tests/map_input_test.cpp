@@ -8,6 +8,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/start_tables.h"
 #include "strategy/screens/tests/map_fixture.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace map_test {
 namespace {

@@ -5,6 +5,7 @@
 #include "gfx2d/colour.h"
 #include "strategy/sim/route.h"
 #include "strategy/screens/tests/map_fixture.h"
+#include "strategy/screens/rm_keys.h"
 
 namespace map_test {
 namespace {

@@ -94,8 +94,8 @@ TEST_F(FrameTest, ChangeReloadsBackgroundAndBanksAndRunsTheEnterHandler) {
     EXPECT_EQ(gBackground[800 * 600 - 1], pix16_To565(0x0400 * 4 + 1));
     // carmy: clan bank first, the military bank second, no map bank.
     EXPECT_EQ(gRmScreen.firstBankBase, frame_test::kResidentFrames);
-    EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + 32);
-    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 212);
+    EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + frame_test::kClanFrames);
+    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + frame_test::kClanFrames + 212);
     EXPECT_EQ(FrameValue(gRmScreen.secondBankBase + 211), 0x0500 + 211);
 
     Enter(SCREEN_TMILITAR);
