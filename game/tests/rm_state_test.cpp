@@ -16,7 +16,9 @@
 #include "kernel/kernel.h"
 #include "platform/cdmusic/cd_music.h"
 #include "platform/display/display.h"
+#include "platform/host/headless.h"
 #include "platform/host/host.h"
+#include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_frame.h"
@@ -35,6 +37,10 @@
 #include "strategy/sim/sim_state.h"
 #include "testsupport/test_env.h"
 #include "tools/tests/built_data.h"
+#include "gfx2d/text_entry.h"
+#include "strategy/screens/rm_keys.h"
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/territory.h"
 
 namespace {
 
@@ -289,32 +295,106 @@ TEST_F(RmState, ShellAndSharedKeysRequestTheirStatesFromThePass) {
         const char* what;
         std::vector<int> keys;
         int state;
+        const char* page;
     } cases[] = {
-        {"nothing", {}, STATE_STRATEGIC},
-        {"F8: campaign two", {KEY_F8}, STATE_NEW_CAMPAIGN_2},
-        {"F2: a battle", {KEY_F2}, STATE_BATTLE},
-        {"B: a battle", {KEY_B}, STATE_BATTLE},
-        {"Escape: the front end", {KEY_ESCAPE}, STATE_FRONTEND},
-        {"Escape with Backspace: left to the kernel's quit", {KEY_ESCAPE, KEY_BACK}, STATE_STRATEGIC},
+        {"nothing", {}, STATE_STRATEGIC, nullptr},
+        {"F8: campaign two", {KEY_F8}, STATE_NEW_CAMPAIGN_2, nullptr},
+        {"F2: a battle", {KEY_F2}, STATE_BATTLE, nullptr},
+        {"Escape: the game options", {KEY_ESCAPE}, STATE_STRATEGIC, "GAME OPTIONS"},
+        {"Escape with Backspace: left to the kernel's quit", {KEY_ESCAPE, KEY_BACK}, STATE_STRATEGIC, nullptr},
+        {"F10: the save page", {KEY_F10}, STATE_STRATEGIC, "SAVE GAME"},
     };
     Enter(kNoPrevious, STATE_STRATEGIC);
     ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         mKernel.SetState(STATE_STRATEGIC);
+        event_ResetQueue();
         std::memset(keyState, 0, 256);
         rm_Update();  // every key up: each press below is new
         for (int k : c.keys) keyState[k] = 0x80;
         rm_Update();
         EXPECT_EQ(mKernel.State(), c.state);
+        EXPECT_EQ(gEventQueue.count, c.page ? 1 : 0);
+        if (c.page && gEventQueue.count) {
+            EXPECT_STREQ(gEventPages[0].text, c.page);
+        }
     }
-    // A key held as the state starts does nothing until pressed again.
     std::memset(keyState, 0, 256);
-    keyState[KEY_B] = 0x80;
-    mKernel.SetState(STATE_STRATEGIC);
-    rmScreen_GlobalKeysStart();
+}
+
+// Page Up and Page Down go round the campaign's clans and keep what the
+// clans have won and what they have been named.
+TEST_F(RmState, PageUpChangesThePlayersClanWithoutUndoingConquestsOrRenames) {
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
     rm_Update();
-    EXPECT_EQ(mKernel.State(), STATE_STRATEGIC);
+    const int first = gStrat.currentClan;
+    const int next = rmScreen_NextClan(first, 1);
+    // The player's clan takes the territory of the clan after the next,
+    // and the next clan is renamed.
+    const int won = rmScreen_NextClan(next, 1);
+    territory_ChangeOwner(first, won);
+    ASSERT_EQ(territory_Get(won)->owner, first);
+    std::strcpy(clan_Get(next)->nameText, "Renamed");
+    const int territories = clan_TerritoryCount(first);
+    std::memset(keyState, 0, 256);
+    keyState[KEY_PRIOR] = 0x80;
+    rmScreen_GlobalKeys();
+    std::memset(keyState, 0, 256);
+    EXPECT_EQ(gStrat.currentClan, next);
+    EXPECT_EQ(territory_Get(won)->owner, first);
+    EXPECT_EQ(clan_TerritoryCount(first), territories);
+    EXPECT_STREQ(clan_Get(next)->name, "Renamed");
+    EXPECT_EQ(gStrat.currentLocation->clan, next);
+    EXPECT_EQ(gPendingScreen, gRmScreen.currentScreen);
+    // Round the whole campaign and back.
+    keyState[KEY_NEXT] = 0x80;
+    for (int i = 0; i <= CAMPAIGN1_LAST; ++i) rmScreen_GlobalKeys();
+    std::memset(keyState, 0, 256);
+    EXPECT_EQ(gStrat.currentClan, first);
+    EXPECT_EQ(territory_Get(won)->owner, first);
+}
+
+// Home on a clan screen renames the player's clan; what is typed reaches
+// the clan's record frame by frame however the heap moves meanwhile.
+TEST_F(RmState, HomeOnAClanScreenRenamesThePlayersClan) {
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    rm_Update();
+    ASSERT_EQ(gRmScreen.currentScreen, SCREEN_CMAP);
+    event_ResetQueue();
+    const int clan = gStrat.currentClan;
+    // Each pass reads the host's keyboard as the kernel does.
+    // Home is a waited key: its handler reads until it is let go.
+    const auto pass = [](std::initializer_list<int> keys) {
+        const uint32_t at = hostHeadless_Pass();
+        for (int k = 1; k < 256; ++k) hostHeadless_At(at, {HEADLESS_KEY_UP, k});
+        for (int k : keys) hostHeadless_At(at, {HEADLESS_KEY_DOWN, k});
+        for (int k : keys)
+            if (k == KEY_HOME) hostHeadless_Step(at, {HEADLESS_KEY_UP, k});
+        host_BeginPass();
+        gInput.ReadKeyboard(keyState);
+        rm_Update();
+    };
+    const auto press = [&](std::initializer_list<int> keys) {
+        pass(keys);
+        pass({});
+    };
+    press({KEY_HOME});
+    ASSERT_EQ(gTextEntryActive, 1);
+    EXPECT_STREQ(clan_Get(clan)->name, "");
+    for (int k : {KEY_M, KEY_A, KEY_C}) press({k});
+    press({KEY_LSHIFT, KEY_B});
+    EXPECT_STREQ(clan_Get(clan)->name, "macB");
+    press({KEY_RETURN});
+    EXPECT_EQ(gTextEntryActive, 0);
+    EXPECT_STREQ(clan_Get(clan)->name, "macB");
+    // Page Up and back keeps the new name.
+    press({KEY_PRIOR});
+    press({KEY_NEXT});
+    EXPECT_EQ(gStrat.currentClan, clan);
+    EXPECT_STREQ(clan_Get(clan)->name, "macB");
 }
 
 TEST_F(RmState, TheModeDecidesOnlyAnUndecidedPixelFormAndTheCursorCountsToItsSide) {

@@ -83,7 +83,10 @@ int glentool_Run(int argc, char** argv) {
                      [](const RunShot& a, const RunShot& b) { return a.pass < b.pass; });
 
     host_Init(HOST_HEADLESS);
-    for (const RunEvent& e : sScript.events) hostHeadless_At(e.pass, e.event);
+    for (const RunEvent& e : sScript.events) {
+        if (e.duringPass) hostHeadless_Step(e.pass, e.event);
+        else hostHeadless_At(e.pass, e.event);
+    }
     // A script that never closes the window would run for ever.
     if (!sScript.closes) hostHeadless_At(sScript.lastPass + 1, {HEADLESS_CLOSE});
     hostHeadless_SetPassHook(OnPassEnded);

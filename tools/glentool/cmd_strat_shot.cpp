@@ -186,11 +186,19 @@ int glentool_StratShot(int argc, char** argv) {
     uint32_t passes = post ? 3 : 2;
     if (input && script.lastPass + 1 > passes) passes = script.lastPass + 1;
     bool open = true;
-    size_t nextEvent = 0, nextShot = 0;
+    size_t nextEvent = 0, nextShot = 0, nextRelease = 0;
+    // A pressed key's release comes while its pass waits for it: here, as
+    // the pass ends (nothing here reads the keyboard in between).
+    std::vector<RunEvent> releases;
+    for (const RunEvent& e : script.events)
+        if (e.duringPass) releases.push_back(e);
+    std::erase_if(script.events, [](const RunEvent& e) { return e.duringPass; });
     std::stable_sort(script.events.begin(), script.events.end(),
                      [](const RunEvent& a, const RunEvent& b) { return a.pass < b.pass; });
     std::stable_sort(script.shots.begin(), script.shots.end(),
                      [](const RunShot& a, const RunShot& b) { return a.pass < b.pass; });
+    std::stable_sort(releases.begin(), releases.end(),
+                     [](const RunEvent& a, const RunEvent& b) { return a.pass < b.pass; });
     for (uint32_t pass = 0; pass < passes && open; ++pass) {
         if (post && pass == 2) {
             event_Post(postText, postCategory, postKind, postButtons, PrintAnswer, nullptr, 1);
@@ -200,6 +208,8 @@ int glentool_StratShot(int argc, char** argv) {
             if (!Apply(script.events[nextEvent].event)) open = false;
         if (!open) break;
         rm_Update();
+        for (; nextRelease < releases.size() && releases[nextRelease].pass <= pass; ++nextRelease)
+            Apply(releases[nextRelease].event);
         fflush(stdout);
         sNow += kPassMs;
         for (; nextShot < script.shots.size() && script.shots[nextShot].pass <= pass; ++nextShot)

@@ -56,8 +56,11 @@ bool ParseLine(const std::vector<std::string>& w, RunScript* script, std::string
         else if (w[3] == "tap") {
             add(p, {HEADLESS_KEY_DOWN, code});
             add(p + 1, {HEADLESS_KEY_UP, code});
+        } else if (w[3] == "press") {
+            add(p, {HEADLESS_KEY_DOWN, code});
+            script->events.push_back({p, {HEADLESS_KEY_UP, code}, true});
         } else {
-            *why = "a key goes down, up or tap";
+            *why = "a key goes down, up, tap or press";
             return false;
         }
     } else if (verb == "mouse") {

@@ -1,7 +1,7 @@
 // run_script.h -- the scripts of "glentool run": what the person at the
 // keyboard does, pass by pass, and when to take a picture of the screen.
 //
-//   PASS key NAME down|up|tap      NAME as the key constants without KEY_
+//   PASS key NAME down|up|tap|press  NAME as the key constants without KEY_
 //   PASS mouse X Y                 the cursor to pixel (X, Y) of the image
 //   PASS button left|right|middle down|up
 //   PASS wheel N                   N notches, up positive
@@ -10,7 +10,9 @@
 //   PASS close                     the window is closed
 //
 // Blank lines and text after '#' are ignored.  A tap is down on PASS and up
-// on the next pass.  A script without a close line closes the window on the
+// on the next pass.  A press is down on PASS and up as soon as the program,
+// within PASS, reads the keyboard again: the release that a key's handler
+// waits for before the pass goes on.  A script without a close line closes the window on the
 // pass after the last one it names, so that every run ends.
 #pragma once
 
@@ -23,6 +25,8 @@
 struct RunEvent {
     uint32_t pass;
     HeadlessEvent event;
+    // Comes with the program's next read within the pass, not at its start.
+    bool duringPass = false;
 };
 
 struct RunShot {

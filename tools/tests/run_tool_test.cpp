@@ -50,6 +50,24 @@ TEST(RunScript, ReadsEveryKindOfLine) {
     EXPECT_EQ(s.lastPass, 9u);
 }
 
+// A pressed key goes up within its own pass, as the program's next read of
+// the keyboard there finds it: the release a waiting key handler needs.
+TEST(RunScript, APressReleasesTheKeyWithinItsPass) {
+    RunScript s;
+    int bad = 0;
+    std::string why;
+    ASSERT_TRUE(runScript_Parse("4 key HOME press\n", &s, &bad, &why)) << why;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].pass, 4u);
+    EXPECT_EQ(s.events[0].event.kind, HEADLESS_KEY_DOWN);
+    EXPECT_FALSE(s.events[0].duringPass);
+    EXPECT_EQ(s.events[1].pass, 4u);
+    EXPECT_EQ(s.events[1].event.kind, HEADLESS_KEY_UP);
+    EXPECT_EQ(s.events[1].event.a, KEY_HOME);
+    EXPECT_TRUE(s.events[1].duringPass);
+    EXPECT_EQ(s.lastPass, 4u);
+}
+
 TEST(RunScript, BadLinesAreNamedByNumber) {
     const struct {
         const char* text;

@@ -105,7 +105,7 @@ TEST_F(StratShot, APostedPageIsAnsweredByTheScriptsClick) {
 TEST_F(StratShot, HomeRenamesTheTownFromTheScriptsKeys) {
     const std::string script = gDir->Path() + "/rename.txt", after = gDir->Path() + "/renamed.png";
     Spit(script,
-         "2 key HOME tap\n4 key LSHIFT down\n4 key D tap\n5 key LSHIFT up\n6 key U tap\n8 key N tap\n"
+         "2 key HOME press\n4 key LSHIFT down\n4 key D tap\n5 key LSHIFT up\n6 key U tap\n8 key N tap\n"
          "10 key PERIOD tap\n12 key RETURN tap\n14 key X tap\n");
     std::string out;
     ASSERT_EQ(RunTool("strat shot tmain " + after + " --input " + script, &out), 0) << out;

@@ -1,10 +1,14 @@
 // The territories: their information files, the brush, the border test and
-// what revealing a territory shows on the known-territory mask.
+// what revealing a territory shows on the known-territory mask, and a
+// territory changing hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/sim_state.h"
 #include "strategy/sim/tests/clan_fixture.h"
 
 namespace {
@@ -186,3 +190,49 @@ TEST_F(Reveal, RebuildingShowsWhatTheClanHasMet) {
 }
 
 }  // namespace
+
+// A territory changing hands: the rings, the locations in it, and the
+// player told of a loss or a gain only.
+TEST_F(Territories, ChangingOwnerMovesTheRingAndTheLocationsAndTellsThePlayer) {
+    clan_InitTable();
+    gStrat.currentClan = 5;
+    event_ResetQueue();
+    loc_eco* home = new loc_eco("Home", 0, 5, loc_Position{10, 10, 5}, 100.0f, 50.0f, loc_TradeExperience{}, nullptr);
+    loc_eco* there = new loc_eco("There", 0, 9, loc_Position{20, 20, 9}, 100.0f, 50.0f, loc_TradeExperience{}, home);
+    loc_MakeCurrent(home);
+    const struct {
+        const char* what;
+        int clan, territory;
+        int owner5, owner9;      // territories clans 5 and 9 hold after
+        uint8_t thereClan;
+        int pages;
+        int32_t kind;            // of the last page
+    } steps[] = {
+        {"the player takes 9", 5, 9, 2, 0, 5, 1, 38},
+        {"again: nothing", 5, 9, 2, 0, 5, 1, 38},
+        {"clan 12 takes it from him", 12, 9, 1, 0, 12, 2, 20},
+        {"clan 9 takes it back: not his", 9, 9, 1, 1, 9, 2, 20},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        territory_ChangeOwner(s.clan, s.territory);
+        EXPECT_EQ(territory_Get(s.territory)->owner, s.clan);
+        EXPECT_EQ(clan_TerritoryCount(5), s.owner5);
+        EXPECT_EQ(clan_TerritoryCount(9), s.owner9);
+        EXPECT_EQ(there->clan, s.thereClan);
+        EXPECT_EQ(home->clan, 5);
+        ASSERT_EQ(gEventQueue.count, s.pages);
+        EXPECT_EQ(gEventPages[s.pages - 1].category, 1);
+        EXPECT_EQ(gEventPages[s.pages - 1].kind, s.kind);
+    }
+    // The player's ring holds exactly his territories.
+    const clan_record* player = clan_Get(5);
+    int walked = 0;
+    const territory_node* n = player->territories;
+    do {
+        ++walked;
+        n = n->next;
+    } while (n && n != player->territories && walked < 10);
+    EXPECT_EQ(walked, 1);
+    event_ResetQueue();
+}
