@@ -348,12 +348,13 @@ TEST_F(RmState, PageUpChangesThePlayersClanWithoutUndoingConquestsOrRenames) {
     EXPECT_STREQ(clan_Get(next)->name, "Renamed");
     EXPECT_EQ(gStrat.currentLocation->clan, next);
     EXPECT_EQ(gPendingScreen, gRmScreen.currentScreen);
-    // Round the whole campaign and back.
+    // And back.
     keyState[KEY_NEXT] = 0x80;
-    for (int i = 0; i <= CAMPAIGN1_LAST; ++i) rmScreen_GlobalKeys();
+    rmScreen_GlobalKeys();
     std::memset(keyState, 0, 256);
     EXPECT_EQ(gStrat.currentClan, first);
     EXPECT_EQ(territory_Get(won)->owner, first);
+    EXPECT_EQ(clan_TerritoryCount(first), territories);
 }
 
 // Home on a clan screen renames the player's clan; what is typed reaches

@@ -77,7 +77,7 @@ TEST(RunScript, BadLinesAreNamedByNumber) {
         {"1 key ESCAPE\n", 1},
         {"1 key KEY_ESCAPE tap\n", 1},       // names go without the prefix
         {"1 key escape tap\n", 1},
-        {"1 key ESCAPE press\n", 1},
+        {"1 key ESCAPE hold\n", 1},
         {"\n# fine\nx key ESCAPE tap\n", 3},
         {"-1 close\n", 1},
         {"100000001 close\n", 1},
