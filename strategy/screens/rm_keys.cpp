@@ -16,6 +16,7 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
@@ -47,11 +48,10 @@ constexpr const char* kTestPageText =
     "Long string used for testing, long string used for testing, long string used for testing, long string "
     "used for testing.";
 
-// The pages' answers are taken by the save games' callbacks; until those
-// are in, the pages show with no callback.
-constexpr event_Callback kGameOptionsCallback = nullptr;
-constexpr event_Callback kLoadSlotCallback = nullptr;
-constexpr event_Callback kSaveSlotCallback = nullptr;
+// The pages' answers are taken by the save games' callbacks.
+constexpr event_Callback kGameOptionsCallback = rm_GameOptionsChosen;
+constexpr event_Callback kLoadSlotCallback = rm_LoadSlotChosen;
+constexpr event_Callback kSaveSlotCallback = rm_SaveSlotChosen;
 
 rmScreen_ExitFn sExit = nullptr;
 

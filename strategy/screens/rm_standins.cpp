@@ -60,7 +60,6 @@ void TSound::LoadSample(int32_t slot, const char*, int32_t) {
 void TSound::SetEffectsVolume(float volume) { mEffectsAttenuation = 1.0f - volume; }
 void TSound::SetVoiceVolume(float volume) { mVoiceVolume = volume; }
 
-
 // ---- caravans and armies ----
 bool caravan_GetDealView(caravan* c, caravan_DealView* view) {
     if (!c) return false;

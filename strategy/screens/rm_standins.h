@@ -83,7 +83,6 @@ struct bsnd_Record {
 extern bsnd_Record gBsndRecord;
 void bsnd_ResetRecord();
 
-
 // ---- caravans and armies ----
 // The fields of a caravan that the trade deal reads and writes, and an
 // army's target location.  Until the records exist, a caravan or an army
