@@ -17,6 +17,7 @@
 #include "battle/world_clock.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/event_queue.h"
@@ -52,6 +53,8 @@ void boot_RegisterAll() {
     route_Register();
     caravan_Register();
     caravan_RegisterPointers();
+    army_Register();
+    army_RegisterPointers();
     rm_RegisterStatePointers();
     event_StaticInit();
 }

@@ -25,6 +25,7 @@
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"
@@ -153,11 +154,8 @@ TEST_F(RmState, BothCampaignsStartOnTheirOwnMapsWithTheirOwnClans) {
         ASSERT_TRUE(InHeap(gMapImage));
         EXPECT_EQ(gMapImage[c.width * c.height - 1], 0);
         ASSERT_TRUE(InHeap(gClanDataTable));
-        ASSERT_TRUE(InHeap(gArmyRefTable));
-        for (int i = 0; i < RM_CLAN_TABLE_ENTRIES; ++i) {
-            EXPECT_EQ(gClanDataTable[i], nullptr);
-            EXPECT_EQ(gArmyRefTable[i], nullptr);
-        }
+        for (int i = 0; i < RM_CLAN_TABLE_ENTRIES; ++i) EXPECT_EQ(gClanDataTable[i], nullptr);
+        ASSERT_TRUE(InHeap(gClanArmies));
         EXPECT_NE(clan_LocationList(c.playerClan), nullptr);
         EXPECT_NE(news_Log, nullptr);
         mKernel.CheckHeap();
@@ -223,7 +221,7 @@ TEST_F(RmState, AResumeAfterABattleKeepsEveryPointerAndByteAndRedrawsAll) {
         for (uint32_t i = 0; i < cells; ++i) gMapImage[i] = uint16_t(i * 3);
         gSpyModeLocation = gStrat.currentLocation->next;
         const std::vector<const void*> pointers = {
-            gStrat.currentLocation, gBackground, gMapImage, gClanDataTable, gArmyRefTable, gSpyModeLocation,
+            gStrat.currentLocation, gBackground, gMapImage, gClanDataTable, gClanArmies, gSpyModeLocation,
             news_Log, gClanLocations, gClanTable, gLeaderArray, gScreenLink.mapLayers[0],
             gScreenLink.mapLayers[1], gScreenLink.mapLayers[2], gScreenLink.mapLayers[3],
             gScreenLink.mapLayers[4]};
@@ -245,7 +243,7 @@ TEST_F(RmState, AResumeAfterABattleKeepsEveryPointerAndByteAndRedrawsAll) {
         EXPECT_EQ(gScreenLink.campaign, campaign);
         EXPECT_EQ(uint32_t(gScreenLink.mapWidth) * uint32_t(gScreenLink.mapHeight), cells);
         const std::vector<const void*> after = {
-            gStrat.currentLocation, gBackground, gMapImage, gClanDataTable, gArmyRefTable, gSpyModeLocation,
+            gStrat.currentLocation, gBackground, gMapImage, gClanDataTable, gClanArmies, gSpyModeLocation,
             news_Log, gClanLocations, gClanTable, gLeaderArray, gScreenLink.mapLayers[0],
             gScreenLink.mapLayers[1], gScreenLink.mapLayers[2], gScreenLink.mapLayers[3],
             gScreenLink.mapLayers[4]};

@@ -7,6 +7,8 @@
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_stat.h"
@@ -121,7 +123,9 @@ void strat_FreeCampaignRecords() {
     // The caravans and the seller rings first: they point at the locations.
     caravan_DeleteAll();
     eco_ClearAllSellers();
+    army_DeleteAll();
     loc_DeleteAll();
+    clan_FreeArmyLists();
     clan_FreeLocationLists();
     delete news_Log;
     news_Log = nullptr;

@@ -13,6 +13,7 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/loc_eco.h"
@@ -40,7 +41,7 @@ void SetList(const int16_t* codes, int n) {
 
 // The player's relation level towards the owner of the army's target.
 int DiplomacyLevel(const event_type* page, bool* known) {
-    const loc_eco* target = army_TargetLocation(page->army);
+    const loc_eco* target = page->army ? page->army->targetLocation : nullptr;
     *known = target != nullptr;
     if (!target) return 0;
     const clan_record* player = clan_Get(gStrat.currentClan);

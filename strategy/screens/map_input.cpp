@@ -20,6 +20,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/eco_construction.h"
@@ -194,7 +195,7 @@ void SendScout(int32_t x, int32_t y) {
 int GiveMissionOrder() {
     army* a = gMilitaryMissionArmy;
     if (!a) return 0;
-    const army_Standin* f = army_Fields(a);
+    const army* f = a;
     loc_eco* location = PickedLocation();
     loc_building* building = PickedBuilding();
     const bool notHome = location && location != f->home;
@@ -356,8 +357,8 @@ int HoverArmies() {
     loc_eco* l = gStrat.currentLocation;
     for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next) {
         army* a = l->armyRing;
-        for (int k = 0; a && k < l->armyCount; ++k, a = army_FromStandin(army_Fields(a)->next)) {
-            const army_Standin* f = army_Fields(a);
+        for (int k = 0; a && k < l->armyCount; ++k, a = a->next) {
+            const army* f = a;
             int32_t x = 0, y = 0;
             ViewPoint(f->x, f->y, &x, &y);
             if (!Within(x, y, kObjectReach)) continue;

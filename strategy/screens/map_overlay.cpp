@@ -17,6 +17,7 @@
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
@@ -249,16 +250,16 @@ void mapView_DrawArmies() {
     for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next) {
         army* a = l->armyRing;
         for (int k = 0; a && k < l->armyCount; ++k) {
-            const army_Standin* f = army_Fields(a);
+            const army* f = a;
             const int cx = num_TruncToInt(f->x), cy = num_TruncToInt(f->y);
-            if (gShowAll || (f->mapFlag && mapView_CellShown(cx, cy))) {
+            if (gShowAll || (f->moving && mapView_CellShown(cx, cy))) {
                 if (gShowAll || f->clan == PlayerClan()) mapView_DrawRoute(f->route, f->speed, ROUTE_DOTS_ARMY);
                 int32_t x = 0, y = 0;
                 ViewPoint(f->x, f->y, &x, &y);
                 const auto on = [&](const loc_eco* at) {
                     return at && float(at->mapX) == f->x && float(at->mapY) == f->y;
                 };
-                const int32_t shift = on(f->home) || on(f->target) ? kHomeShift : 0;
+                const int32_t shift = on(f->home) || on(f->targetLocation) ? kHomeShift : 0;
                 const int homeClan = f->home ? f->home->clan : f->clan;
                 const int level = clan_RelationLevelBetween(PlayerClan(), homeClan);
                 const int marker = kArmyMarker + (gScreenLink.viewArmy == a ? 0 : level);
@@ -278,7 +279,7 @@ void mapView_DrawArmies() {
                 draw2d_BlitSpriteCentred(s, num_Saturate<int16_t>(x + shift + 5), num_Saturate<int16_t>(y + 6),
                                          Frame(kArmyBadge + badge + kBadgesPerLevel * armyLevel));
             }
-            a = army_FromStandin(f->next);
+            a = a->next;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gfx2d/blit.h"
+#include "gfx2d/font.h"
 #include "gfx2d/marker.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
@@ -324,7 +325,9 @@ void mapView_ToggleSixth() {
 
 namespace {
 void LinkMapToView(double x, double y) { mapView_MapToView(x, y); }
-const screenLink_Services kMapServices = {mapView_ColourTerritories, LinkMapToView, mapView_DrawRoute};
+int32_t LinkTextWidth(const char* text, int32_t font) { return draw2d_TextWidth(text, num_Narrow<int16_t>(font)); }
+const screenLink_Services kMapServices = {mapView_ColourTerritories, LinkMapToView, mapView_DrawRoute,
+                                          LinkTextWidth};
 }  // namespace
 
 void mapView_InstallScreenLink() { screenLink_Install(&kMapServices); }

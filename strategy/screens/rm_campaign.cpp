@@ -136,9 +136,7 @@ int rm_FreeCampaign() {
     gSpyModeLocation = nullptr;
     gClanAgents = nullptr;
     if (gClanDataTable) gKernel->Free(gClanDataTable);
-    if (gArmyRefTable) gKernel->Free(gArmyRefTable);
     gClanDataTable = nullptr;
-    gArmyRefTable = nullptr;
     if (gSavedGameSeconds) gKernel->Free(gSavedGameSeconds);
     gSavedGameSeconds = nullptr;
     return 1;

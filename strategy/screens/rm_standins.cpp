@@ -9,15 +9,13 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
 
 // ---- events and the battle list ----
-CBattleList gBattleList;
 CRMEventList gEventList;
-void CBattleList::Reset() {}
-void CBattleList::Process() {}
 void CRMEventList::Reset() {}
 void rm_ScheduleInitialEvents() {}
 
@@ -25,6 +23,7 @@ void rm_ScheduleInitialEvents() {}
 void CClanData::RateLocations() {}
 void clan_CreateAll() {
     clan_CreateLocationLists();
+    clan_CreateArmyLists();
     // The heap the last campaign's lists were in has been emptied.
     gClanAgents = nullptr;
     gClanAgents = new clan_AgentLists();
@@ -60,7 +59,7 @@ void TSound::LoadSample(int32_t slot, const char*, int32_t) {
 void TSound::SetEffectsVolume(float volume) { mEffectsAttenuation = 1.0f - volume; }
 void TSound::SetVoiceVolume(float volume) { mVoiceVolume = volume; }
 
-// ---- caravans and armies ----
+// ---- caravans ----
 bool caravan_GetDealView(caravan* c, caravan_DealView* view) {
     if (!c) return false;
     caravan_Standin* r = reinterpret_cast<caravan_Standin*>(c);
@@ -71,18 +70,7 @@ bool caravan_GetDealView(caravan* c, caravan_DealView* view) {
     view->lineAmount = r->lineAmount;
     return true;
 }
-loc_eco* army_TargetLocation(const army* a) {
-    return a ? reinterpret_cast<const army_Standin*>(a)->target : nullptr;
-}
 caravan* caravan_FromStandin(caravan_Standin* record) { return reinterpret_cast<caravan*>(record); }
-army* army_FromStandin(army_Standin* record) { return reinterpret_cast<army*>(record); }
-army_Standin* army_Fields(army* a) { return reinterpret_cast<army_Standin*>(a); }
-const army_Standin* army_Fields(const army* a) { return reinterpret_cast<const army_Standin*>(a); }
-army_OrderRecord gArmyOrderRecord = {};
-void army_GiveOrder(army* a, int16_t x, int16_t y, loc_eco* target, uint8_t order) {
-    gArmyOrderRecord = {gArmyOrderRecord.calls + 1, a, x, y, target, order};
-    if (a) army_Fields(a)->order = order;
-}
 
 // ---- clan data's agents: spies, scouts, messengers ----
 clan_AgentLists* gClanAgents = nullptr;

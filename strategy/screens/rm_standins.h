@@ -8,6 +8,7 @@
 #include "kernel/kernel_classes.h"
 #include "kernel/relocatable.h"
 #include "strategy/screens/map_view.h"
+#include "strategy/sim/battle_standins.h"
 #include "strategy/sim/route.h"
 
 class loc_eco;
@@ -16,18 +17,12 @@ class caravan;
 class army;
 
 // ---- events and the battle list ----
-// The pending battles and missions; processed every frame.
-class CBattleList {
-public:
-    void Reset();
-    void Process();
-};
+// (The battle list's stand-in is the simulation's, battle_standins.h.)
 // The timed campaign events.
 class CRMEventList {
 public:
     void Reset();
 };
-extern CBattleList gBattleList;
 extern CRMEventList gEventList;
 // The first campaign events.
 void rm_ScheduleInitialEvents();
@@ -39,10 +34,8 @@ public:
     void RateLocations();
     int32_t clan = 0;
 };
-// The armies a clan holds.
-class CArmyReferenceList;
-// Fills the three per-clan tables for clans 0 to 68: the location lists
-// are made; clan data and army references stay null until they exist.
+// Fills the per-clan tables for clans 0 to 68: the location lists and the
+// army lists are made; clan data stays null until it exists.
 void clan_CreateAll();
 
 // ---- routes ----
@@ -83,10 +76,9 @@ struct bsnd_Record {
 extern bsnd_Record gBsndRecord;
 void bsnd_ResetRecord();
 
-// ---- caravans and armies ----
-// The fields of a caravan that the trade deal reads and writes, and an
-// army's target location.  Until the records exist, a caravan or an army
-// pointer names one of the stand-in records below.
+// ---- caravans ----
+// The fields of a caravan that the trade deal reads and writes.  Until the
+// records exist, a caravan pointer names one of the stand-in records below.
 constexpr int RM_CARAVAN_LINES = 5;
 struct caravan_DealView {
     loc_eco* to;          // destination
@@ -97,7 +89,6 @@ struct caravan_DealView {
 };
 // False for no caravan.
 bool caravan_GetDealView(caravan* c, caravan_DealView* view);
-loc_eco* army_TargetLocation(const army* a);
 struct caravan_Standin {
     loc_eco* to;
     int16_t money;
@@ -105,36 +96,7 @@ struct caravan_Standin {
     uint8_t lineType[RM_CARAVAN_LINES];
     int16_t lineAmount[RM_CARAVAN_LINES];
 };
-// The fields of an army that the trade deal and the campaign map read.
-// Until the army records exist their rings hold stand-in records, which
-// live outside the kernel heap.
-struct army_Standin {
-    loc_eco* target;      // the location of its order, null none
-    loc_eco* home;
-    float x, y;           // map cells
-    uint8_t order;
-    float speed;          // route points a day
-    uint8_t clan;
-    int16_t number;       // within its home
-    route_path* route;    // null none
-    uint8_t mapFlag;      // nonzero while it shows on the map
-    army_Standin* next;   // the home's ring
-};
 caravan* caravan_FromStandin(caravan_Standin* record);
-army* army_FromStandin(army_Standin* record);
-army_Standin* army_Fields(army* a);
-const army_Standin* army_Fields(const army* a);
-// An order, recorded: the call count and the last call's arguments; the
-// army takes the order and nothing more happens.
-struct army_OrderRecord {
-    int32_t calls;
-    army* ordered;
-    int16_t x, y;
-    loc_eco* target;
-    uint8_t order;
-};
-extern army_OrderRecord gArmyOrderRecord;
-void army_GiveOrder(army* a, int16_t x, int16_t y, loc_eco* target, uint8_t order);
 
 // ---- clan data's agents: spies, scouts, messengers ----
 // Each clan keeps a list of each kind of agent; the map view sends the

@@ -34,7 +34,6 @@
 rm_CampaignState gRmState;
 loc_eco* gSpyModeLocation = nullptr;
 CClanData** gClanDataTable = nullptr;
-CArmyReferenceList** gArmyRefTable = nullptr;
 
 namespace {
 
@@ -70,7 +69,6 @@ void rm_RegisterStateVariables() {
     // Not one of the saved variables, but a block of the same heap: a
     // battle's heap image or a load moves it with the rest.
     kernel.RegisterBss(&gWallTexture, STATE_STRATEGIC);
-    kernel.RegisterBss(&gArmyRefTable, STATE_STRATEGIC);
     kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
     // The sprite pools are blocks of this heap too: a loaded game takes
     // them back rather than leaving them behind.
@@ -87,7 +85,6 @@ void rm_Startup() {
     // The clan tables come back with the heap image on a resume.
     if (!resuming) {
         const uint32_t bytes = RM_CLAN_TABLE_ENTRIES * sizeof(void*);
-        gArmyRefTable = static_cast<CArmyReferenceList**>(gKernel->AllocUpNoCompact(bytes));
         gClanDataTable = static_cast<CClanData**>(gKernel->AllocUpNoCompact(bytes));
     }
     crand_Seed(kStartSeed);

@@ -57,9 +57,9 @@ extern rm_CampaignState gRmState;
 // Pointer variables of state 6 (the layers and the news log are the
 // simulation's own): the location spy mode shows, the current screen's
 // 960,000-byte background (the kit's background), the map image, and the
-// clan data and army reference tables of 69 entries.
+// clan data table of 69 entries (the clans' army lists are the
+// simulation's, army_reference.h).
 extern loc_eco* gSpyModeLocation;
 extern uint16_t* gMapImage;
 extern CClanData** gClanDataTable;
-extern CArmyReferenceList** gArmyRefTable;
 constexpr int RM_CLAN_TABLE_ENTRIES = 69;

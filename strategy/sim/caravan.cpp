@@ -6,6 +6,7 @@
 #include "kernel/crand.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
@@ -45,6 +46,12 @@ int TerritoryAt(int x, int y) {
     if (!layer || x < 0 || y < 0 || x >= w || y >= h) return 0;
     const int t = layer[size_t(y) * size_t(w) + size_t(x)];
     return t >= CLAN_FIRST && t <= CLAN_LAST ? t : 0;
+}
+
+// The guard army stands where its caravan stands, on whole cells.
+void FollowCaravan(army* g, const caravan* c) {
+    g->x = float(num_TruncToInt(c->x));
+    g->y = float(num_TruncToInt(c->y));
 }
 
 // Goods of a line into a location.  The food total follows the four food
@@ -269,15 +276,20 @@ int caravan_Travel(caravan* c) {
     c->daysLeft = num_Narrow<int16_t>(c->daysLeft - 1);
     const route_path* route = c->route;
     if (!route || !route->points || c->progress < 0 || c->progress >= route->count) {
-        if (const loc_eco* d = c->destination) {
+        if (loc_eco* d = c->destination) {
             c->x = float(d->mapX);
             c->y = float(d->mapY);
+            if (army* g = c->guard) {
+                FollowCaravan(g, c);
+                g->targetLocation = d;
+            }
         }
         return 1;
     }
     const route_point& p = route->points[c->progress];
     c->x = float(p.x);
     c->y = float(p.y);
+    if (army* g = c->guard) FollowCaravan(g, c);
     if (const int t = TerritoryAt(num_TruncToInt(c->x), num_TruncToInt(c->y)))
         territory_CheckCaravanEncounter(t, c);
     return 0;

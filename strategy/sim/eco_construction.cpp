@@ -8,6 +8,7 @@
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/eco_forecast.h"
+#include "strategy/sim/loc_armies.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
@@ -399,4 +400,3 @@ void loc_FinishBuildings(loc_eco* location) {
     }
 }
 
-void loc_OrderSiegesOnCompletion(loc_building* stronghold) { (void)stronghold; }

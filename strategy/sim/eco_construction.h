@@ -50,6 +50,3 @@ void loc_CapacityRatios(const loc_eco* location, int category, float* built,
                         float* withPlanned);
 // Completes every unfinished building at once.
 void loc_FinishBuildings(loc_eco* location);
-// A stronghold at its location was completed: the armies marching to
-// besiege the location are told.  No army marches yet, so nothing happens.
-void loc_OrderSiegesOnCompletion(loc_building* stronghold);

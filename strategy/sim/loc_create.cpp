@@ -13,6 +13,7 @@
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/eco_price.h"
 #include "strategy/sim/leader.h"
+#include "strategy/sim/loc_armies.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
@@ -176,7 +177,7 @@ loc_eco* loc_CreateStart(int territory, int population, int x, int y, int clan) 
     loc_AddRandomBuildings10(l, num_TruncToInt(double(loc_TotalBulkStock(l)) * 0.8), 1);
     loc_AddRandomBuildings20(l, num_TruncToInt(double(loc_TotalEquipmentStock(l)) * 0.8), 1);
     loc_AddRandomBuildings40(l, 1);
-    // The garrison armies (kLocStartGarrison) join once armies exist.
+    loc_AddStartGarrison(l);
 
     l->leaderCount = 0;
     const int major = clan_MajorClanIndex(clan);

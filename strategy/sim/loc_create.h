@@ -17,7 +17,7 @@ constexpr int LOC_NAME_FIRST_TEXT = 316;    // 42 first parts
 constexpr int LOC_NAME_MIDDLE_TEXT = 359;   // 11 middle parts
 constexpr int LOC_NAME_LAST_TEXT = 371;     // 15 last parts
 
-// One troop slot of a start location's garrison army (armies come later).
+// One troop slot of a start location's garrison army.
 struct loc_GarrisonSlot {
     int8_t slot;
     int8_t troopType;

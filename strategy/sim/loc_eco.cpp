@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "strategy/sim/clan_locations.h"
+#include "strategy/sim/loc_armies.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/loc_rehome.h"
 #include "strategy/sim/screen_link.h"
@@ -93,7 +94,10 @@ loc_eco::~loc_eco() {
     // while the whole ring goes at the end of a campaign: the clan and
     // territory tables and the routes are gone by then, and so is every
     // home a caravan could pass to.
-    if (!gStrat.deletingAll) loc_RehomeCaravans(this);
+    if (!gStrat.deletingAll) {
+        loc_RehomeCaravans(this);
+        loc_RehomeArmies(this);
+    }
     if (clan_record* c = clan_Get(clan)) --c->locationCount;
     if (territory_record* t = territory_Get(territory))
         if (t->locationCount) --t->locationCount;

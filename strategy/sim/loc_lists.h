@@ -20,6 +20,12 @@ class CArmyReference;
 class CLocationReference;
 class CPrisoner;
 
+class army;
+
+// Armies named by an owner that does not own them: the armies present at a
+// location, a clan's armies, a territory's patrols, a battle's sides.  Also
+// the set of clans whose armies joined, a cached troop count and, for a
+// battle side, its code.  The operations are in army_reference.cpp.
 struct CArmyReferenceList {
     int32_t clanSet[CLAN_LAST];  // clan numbers in the order they joined
     int32_t clanCount;
@@ -27,6 +33,50 @@ struct CArmyReferenceList {
     int32_t sideCode;
     CArmyReference* head;
     CArmyReference* tail;
+
+    // Everything cleared (a list made in zeroed memory is already so).
+    void Init();
+    // Deletes every reference; the clan set and the counts stay.
+    void DeleteAll();
+    // Appends a reference (the same army may be added twice); its clan joins
+    // the set when it is not in it.
+    void Add(army* a);
+    // The first reference naming the army goes; nothing when there is none.
+    // The clan set is unchanged.
+    void Remove(const army* a);
+    void RemoveNode(CArmyReference* node);
+    // Appends to the clan set without looking for a duplicate; a set that is
+    // full takes no more.
+    void AddClan(int clan);
+    int HasClan(int clan) const;
+    // The clan at a position of the set, 0 outside it.
+    int ClanAt(int position) const;
+    int ClanCount() const { return clanCount; }
+
+    CArmyReference* GetFirst() const { return head; }
+    int Count() const;
+    // Of the first army; null or 0 for an empty list.
+    army* FirstArmy() const;
+    int FirstClan() const;
+    int FirstLeader() const;
+    loc_eco* FirstHome() const;
+    int Contains(const army* a) const;
+
+    int CountTroops() const;
+    int CountSlots() const;
+    // Men per manned slot; 0 when no slot has men.
+    int MenPerUnit() const;
+    void CacheTroops() { troopCache = CountTroops(); }
+    int CachedTroops() const { return troopCache; }
+
+    void ClearTroops();
+    void ClearOrders();
+    void DropDeadLeaders();
+    // Clears each army's encounter and moving flag; an army without
+    // fighting men is disbanded into its home and leaves the list.
+    void DisbandBroken();
+    // Any army of troop types 30 to 32.
+    int IsEngineType() const;
 
     void Relocate(const KernelRelocation& relocation) {
         relocation.Move(head);

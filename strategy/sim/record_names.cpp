@@ -1,6 +1,5 @@
 // record_names.cpp -- the names the messages print: a clan's own copy of its
-// name, a territory's owner's name.  Armies have no name until the army
-// record exists.
+// name, a territory's owner's name.  Armies are named with the army record.
 #include "strategy/sim/record_names.h"
 
 #include "strategy/sim/clan_types.h"
@@ -21,9 +20,4 @@ const char* territory_Name(int territory) {
     const territory_record* t = territory_Get(territory);
     if (!t) return clan_Name(territory);
     return t->ownerName ? t->ownerName : "";
-}
-
-void army_FileName(const army* a, char* buffer, int size) {
-    (void)a;
-    if (size > 0) buffer[0] = 0;
 }

@@ -3,6 +3,7 @@
 #include "strategy/sim/rm_timestep.h"
 
 #include "kernel/numeric.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"

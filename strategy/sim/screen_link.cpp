@@ -16,7 +16,10 @@ namespace {
 void NoColour(int) {}
 void NoView(double, double) {}
 void NoRoute(const route_path*, float, int32_t) {}
-const screenLink_Services kHeadless = {NoColour, NoView, NoRoute};
+int32_t FixedWidth(const char* text, int32_t) {
+    return num_Saturate<int32_t>(std::strlen(text) * size_t(SCREEN_LINK_HEADLESS_CHAR_WIDTH));
+}
+const screenLink_Services kHeadless = {NoColour, NoView, NoRoute, FixedWidth};
 const screenLink_Services* gServices = &kHeadless;
 screenLink_ForgetFn gForgetHook = nullptr;
 }  // namespace
@@ -35,6 +38,11 @@ void screenLink_MapToView(double mapX, double mapY) {
 
 void screenLink_DrawRoute(const route_path* path, float stride, int32_t index) {
     if (gServices->drawRoute) gServices->drawRoute(path, stride, index);
+}
+
+int32_t screenLink_TextWidth(const char* text, int32_t font) {
+    if (!text) return 0;
+    return gServices->textWidth ? gServices->textWidth(text, font) : FixedWidth(text, font);
 }
 
 void screenLink_Reset() {

@@ -29,7 +29,11 @@ struct screenLink_Services {
     void (*mapToView)(double mapX, double mapY);
     // Draws a route's dots on the map view (stride in points, colour index).
     void (*drawRoute)(const route_path* path, float stride, int32_t index);
+    // The width in pixels of a text in a font.
+    int32_t (*textWidth)(const char* text, int32_t font);
 };
+// Headless, every character of every font is this wide.
+constexpr int32_t SCREEN_LINK_HEADLESS_CHAR_WIDTH = 8;
 
 // Installs the screens' services; null puts the headless stand-in back.
 void screenLink_Install(const screenLink_Services* services);
@@ -38,6 +42,7 @@ void screenLink_Install(const screenLink_Services* services);
 void screenLink_ColourTerritories(int clan);
 void screenLink_MapToView(double mapX, double mapY);
 void screenLink_DrawRoute(const route_path* path, float stride, int32_t index);
+int32_t screenLink_TextWidth(const char* text, int32_t font);
 
 // The screens' state that the simulation reads or sets.
 struct screenLink_State {

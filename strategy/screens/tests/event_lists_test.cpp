@@ -4,6 +4,7 @@
 #include <string>
 
 #include "strategy/screens/tests/event_fixture.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/screens/rm_keys.h"
@@ -62,8 +63,8 @@ TEST_F(EventListTest, TheDiplomacyListFollowsTheRelationLevel) {
     std::vector<loc_eco*> l = MakeLocations({1, 2});
     gStrat.currentClan = 1;
     gClanTable = new clan_Table;
-    army_Standin envoy{};
-    envoy.target = l[1];
+    army* envoy = new army(l[0]);
+    envoy->targetLocation = l[1];
     struct Case {
         int level;
         bool showAll;
@@ -80,7 +81,7 @@ TEST_F(EventListTest, TheDiplomacyListFollowsTheRelationLevel) {
         clan_Get(1)->relation[2 - 1] = c.level ? clan_LevelToRelation(c.level) : -2.0f;
         gShowAll = c.showAll ? 1 : 0;
         event_type page = {};
-        page.army = army_FromStandin(&envoy);
+        page.army = envoy;
         event_BuildDiplomacyList(&page);
         std::vector<int> codes(gEventPageList.codes, gEventPageList.codes + gEventPageList.count);
         EXPECT_EQ(codes, c.codes) << c.level << " " << c.showAll;

@@ -24,6 +24,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/territory.h"
@@ -69,7 +70,6 @@ protected:
         gMapZoomDrag = {0, 0, 0};
         gShowAll = 0;
         gMapFollowCursor = 0;
-        gArmyOrderRecord = {};
         gBattleLaunchRecord = {};
         gBattleSetup = {};
         gMilitaryMissionArmy = nullptr;

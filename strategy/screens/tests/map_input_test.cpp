@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "kernel/kernel.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_ring.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/start_tables.h"
 #include "strategy/screens/tests/map_fixture.h"
 #include "strategy/screens/rm_keys.h"
@@ -86,20 +89,15 @@ TEST_F(MapInputTest, LeftPressPicksAndTheSidePanelRedraws) {
 }
 
 TEST_F(MapInputTest, CaravansArmiesAndSpiesAreHoveredWithinTwelve) {
-    army_Standin a = {};
-    a.home = mHome;
-    a.clan = 1;
-    a.number = 22;
-    a.x = 10;
-    a.y = 40;
-    a.next = &a;
-    mHome->armyRing = army_FromStandin(&a);
-    mHome->armyCount = 1;
+    army* a = new army(mHome);
+    a->clan = 1;
+    a->x = 10;
+    a->y = 40;
     Frame(10, 40, 11, 0);
-    EXPECT_EQ(gScreenLink.viewArmy, army_FromStandin(&a));
+    EXPECT_EQ(gScreenLink.viewArmy, a);
     Left(true);
     Frame(10, 40, 11, 0);
-    EXPECT_EQ(gMapView.pickedObject, army_FromStandin(&a));
+    EXPECT_EQ(gMapView.pickedObject, a);
     EXPECT_EQ(gMapView.pickedKind, PICKED_ARMY);
     Left(false);
     Frame(10, 40, 12, 0);
@@ -131,13 +129,15 @@ TEST_F(MapInputTest, CaravansArmiesAndSpiesAreHoveredWithinTwelve) {
 
 TEST_F(MapInputTest, OrderModesOfTheMissionArmy) {
     gRmScreen.currentScreen = SCREEN_TMILITAR;
-    army_Standin a = {};
-    a.home = mHome;
-    a.clan = 1;
+    // The orders are the army's own: they look for routes on this map.
+    route_Init();
+    loc_MakeCurrent(mHome);
+    army* a = new army(mHome);
+    a->clan = 1;
     loc_building* keep = new loc_building(BUILDING_GROUP_FIRST + 2, nullptr, 1);
     keep->mapX = 30;
     keep->mapY = 35;
-    gMilitaryMissionArmy = army_FromStandin(&a);
+    gMilitaryMissionArmy = a;
     struct Case {
         uint8_t mode;
         void* picked;
@@ -166,23 +166,24 @@ TEST_F(MapInputTest, OrderModesOfTheMissionArmy) {
     };
     Left(true);
     for (const Case& c : cases) {
-        gArmyOrderRecord = {};
         gMilitaryOrderGiven = 0;
         gPendingScreen = 0;
-        a.order = c.mode;
+        a->order = c.mode;
+        a->targetX = a->targetY = -1;
+        a->targetLocation = nullptr;
         gMapView.pickedObject = c.picked;
         gMapView.pickedKind = c.kind;
         gMapFollowCursor = 1;  // no new pick in the frame
         Frame(45, 12);
-        EXPECT_EQ(gArmyOrderRecord.calls, c.given ? 1 : 0) << "mode " << int(c.mode);
+        EXPECT_EQ(a->targetX, c.given ? c.x : -1) << "mode " << int(c.mode);
         EXPECT_EQ(gMilitaryOrderGiven, c.given ? 1 : 0) << "mode " << int(c.mode);
         EXPECT_EQ(gPendingScreen, c.given ? SCREEN_TMILITAR : 0) << "mode " << int(c.mode);
         if (!c.given) continue;
-        EXPECT_EQ(gArmyOrderRecord.ordered, army_FromStandin(&a));
-        EXPECT_EQ(gArmyOrderRecord.order, c.mode);
-        EXPECT_EQ(gArmyOrderRecord.target, c.target) << "mode " << int(c.mode);
-        EXPECT_EQ(gArmyOrderRecord.x, c.x) << "mode " << int(c.mode);
-        EXPECT_EQ(gArmyOrderRecord.y, c.y) << "mode " << int(c.mode);
+        EXPECT_EQ(a->order, c.mode);
+        EXPECT_EQ(a->targetY, c.y) << "mode " << int(c.mode);
+        // Orders that march find their route on this open map and take the
+        // target; staying home (5) names none.
+        EXPECT_EQ(a->targetLocation, c.mode == 5 ? nullptr : c.target) << "mode " << int(c.mode);
     }
 }
 
@@ -349,14 +350,14 @@ TEST_F(MapInputTest, RightButtonZoomsRoundThePressedCell) {
 TEST_F(MapInputTest, SelectionClearedOnDeleteAndOnANewCampaign) {
     gScreenLink.viewLocation = mForeign;
     gMapView.pickedObject = mForeign;
-    army_Standin a = {};
-    gMilitaryMissionArmy = army_FromStandin(&a);
+    army* a = new army(mOther);
+    gMilitaryMissionArmy = a;
     delete mForeign;
     mForeign = nullptr;
     EXPECT_EQ(gScreenLink.viewLocation, nullptr);
     EXPECT_EQ(gMapView.pickedObject, nullptr);
     EXPECT_NE(gMilitaryMissionArmy, nullptr);
-    gScreenLink.viewCaravan = reinterpret_cast<caravan*>(&a);
+    gScreenLink.viewCaravan = reinterpret_cast<caravan*>(a);
     gMapView.pickedObject = mOther;
     gMapView.hoveredTerritory = 2;
     mapView_ClearSelection();

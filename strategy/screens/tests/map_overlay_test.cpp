@@ -268,15 +268,11 @@ TEST_F(MapOverlayTest, StrongholdsShowTheirStateAndReach) {
 TEST_F(MapOverlayTest, ArmiesByOrderRelationAndPlace) {
     gStrat.currentClan = 1;
     loc_eco* home = Place("Home", 1, 20, 20);
-    army_Standin a = {};
-    a.home = home;
-    a.clan = 2;
-    a.x = 40;
-    a.y = 30;
-    a.mapFlag = 1;
-    a.next = &a;
-    home->armyRing = army_FromStandin(&a);
-    home->armyCount = 1;
+    army* a = new army(home);
+    a->clan = 2;
+    a->x = 40;
+    a->y = 30;
+    a->moving = 1;
     clan_Get(1)->relation[1] = 0.4f;  // level 2 toward clan 2
     struct Case {
         uint8_t order;
@@ -285,7 +281,7 @@ TEST_F(MapOverlayTest, ArmiesByOrderRelationAndPlace) {
     int32_t x = 0, y = 0;
     ToView(40, 30, &x, &y);
     for (const Case& c : cases) {
-        a.order = c.order;
+        a->order = c.order;
         ClearView();
         mapView_DrawArmies();
         // Its home is the player's own: level 0.
@@ -293,19 +289,19 @@ TEST_F(MapOverlayTest, ArmiesByOrderRelationAndPlace) {
         EXPECT_EQ(ViewPixel(x + 5, y + 6), Marker(94 + c.badge + 8 * 2)) << int(c.order);
     }
     // On its home's cell it stands 15 pixels to the left.
-    a.x = 20;
-    a.y = 20;
+    a->x = 20;
+    a->y = 20;
     ClearView();
     mapView_DrawArmies();
     ToView(20, 20, &x, &y);
     EXPECT_EQ(ViewPixel(x - 15, y), Marker(82));
-    // Hidden armies, and an army off the map flag, are not drawn.
+    // Hidden armies, and an army that is not on the move, are not drawn.
     gMapView.armiesHidden = 1;
     ClearView();
     mapView_DrawArmies();
     EXPECT_EQ(ViewPixel(x - 15, y), 0);
     gMapView.armiesHidden = 0;
-    a.mapFlag = 0;
+    a->moving = 0;
     mapView_DrawArmies();
     EXPECT_EQ(ViewPixel(x - 15, y), 0);
 }
@@ -327,8 +323,7 @@ TEST_F(MapOverlayTest, CaravansShowTheirLoadAndGuard) {
     // Bound abroad to buy: no load counts.
     EXPECT_EQ(ViewPixel(x, y), Marker(10));
     c->state = CARAVAN_DELIVERING;
-    army_Standin guard = {};
-    c->guard = army_FromStandin(&guard);
+    c->guard = new army(home);
     ClearView();
     mapView_DrawCaravans();
     EXPECT_EQ(ViewPixel(x, y), Marker(16));

@@ -12,6 +12,7 @@
 #include "kernel/crand.h"
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/loc_buildings.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/start_tables.h"
@@ -247,9 +248,32 @@ TEST_F(LocCreate, AStartLocationHasItsCreationValuesLeadersAndBuildings) {
     EXPECT_EQ(leader_Get(4)->home, l);
     EXPECT_EQ(leader_Get(4)->worth, 104);
     EXPECT_EQ(clan_Get(6)->leaderCount, 2);
+    // Its garrison: one army guarding it with the five start slots.
+    ASSERT_EQ(l->armyCount, 1);
+    const army* garrison = l->armyRing;
+    EXPECT_EQ(garrison->order, ARMY_AT_HOME);
+    EXPECT_EQ(garrison->leader, 0);  // the leaders came after it
+    const int men[ARMY_SLOTS] = {8, 0, 19, 10, 0, 4, 0, 14, 0, 0};
+    const int types[ARMY_SLOTS] = {17, 0, 6, 8, 0, 17, 0, 6, 0, 0};
+    for (int s = 0; s < ARMY_SLOTS; ++s) {
+        EXPECT_EQ(garrison->slots[s].men, men[s]) << s;
+        EXPECT_EQ(garrison->slots[s].troopType, types[s]) << s;
+    }
+    EXPECT_EQ(garrison->slots[2].defenceCode, 2);
+    EXPECT_EQ(garrison->slots[2].armourCode, 2);
+    EXPECT_EQ(garrison->slots[3].rank, 4.0f / 7.0f);
+    EXPECT_EQ(garrison->slots[7].loyalty, 0.8f);
     // A second location of the clan, or a minor clan's, gets no leaders.
     EXPECT_EQ(loc_CreateStart(7, 400, 13, 34, 6)->leaderCount, 0);
     EXPECT_EQ(loc_CreateStart(8, 400, 14, 34, 8)->leaderCount, 0);
+    // The player's clan has a second army of 25 in slot 2.
+    gScreenLink.playerClan = 6;
+    const loc_eco* players = loc_CreateStart(9, 400, 15, 34, 6);
+    ASSERT_EQ(players->armyCount, 2);
+    const army* second = players->armyRing->next;
+    EXPECT_EQ(second->slots[2].men, 25);
+    EXPECT_EQ(second->slots[2].troopType, 19);
+    EXPECT_EQ(army_CountTroops(second), 25);
 }
 
 TEST_F(LocCreate, StartLocationsStaggerTheirUpdatesButThePlayersUpdatesDaily) {

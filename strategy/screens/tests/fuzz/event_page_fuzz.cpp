@@ -14,6 +14,7 @@
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
@@ -37,7 +38,7 @@ struct Reader {
 
 loc_eco* sPlace = nullptr;
 caravan_Standin sCaravan;
-army_Standin sArmy;
+army* sArmy = nullptr;
 int sCallbackPosts = 0;
 
 int32_t Answer(int32_t answer, void*) {
@@ -50,6 +51,7 @@ void Start() {
     rmScreen_ResetFrame();
     loc_Position at{10, 10, 1};
     sPlace = new loc_eco("Fuzz", 0, 2, at, 100.0f, 50.0f, loc_TradeExperience{}, nullptr);
+    sArmy = new army(sPlace);
     gClanTable = new clan_Table;
     gStrat.currentClan = 1;
 }
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sCaravan.to = (in.Byte() & 7) ? sPlace : nullptr;
     sCaravan.money = int16_t(in.Byte() << 8 | in.Byte());
     sCaravan.lineCount = in.Byte();
-    sArmy.target = (in.Byte() & 3) ? sPlace : nullptr;
+    sArmy->targetLocation = (in.Byte() & 3) ? sPlace : nullptr;
 
     const int posts = in.Byte() & 127;
     for (int i = 0; i < posts; ++i) {
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       in.Byte() & 1);
         if (page) {
             page->caravan = (set & 1) ? caravan_FromStandin(&sCaravan) : nullptr;
-            page->army = (set & 2) ? army_FromStandin(&sArmy) : nullptr;
+            page->army = (set & 2) ? sArmy : nullptr;
         }
     }
     // Frames of input on the page panel.

@@ -1,0 +1,48 @@
+// army_names.cpp -- the names an army goes by: on the screens (cut to a
+// width), in messages and battle files, and its order's name.
+#include <cstdio>
+#include <cstring>
+
+#include "strategy/sim/army.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/news.h"
+#include "strategy/sim/record_names.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/text_db.h"
+
+namespace {
+constexpr int kShortestCut = 4;  // a cut name keeps more than this many characters
+
+const char* HomeName(const army* a) { return a->home ? a->home->name : ""; }
+}  // namespace
+
+const char* army_DisplayName(const army* a, int font, int width, char* buffer, int size) {
+    if (!buffer || size <= 0) return "";
+    buffer[0] = 0;
+    if (!a) return buffer;
+    std::snprintf(buffer, size_t(size), "%d%s %s %s", a->number, rm_OrdinalSuffix(a->number), HomeName(a),
+                  textDb_Text(ARMY_ORDER_TEXT_FIRST + a->order));
+    if (width <= 0 || screenLink_TextWidth(buffer, font) <= width) return buffer;
+    size_t n = std::strlen(buffer);
+    while (n > size_t(kShortestCut) && screenLink_TextWidth(buffer, font) > width) buffer[--n] = 0;
+    // The apostrophe takes the place of the last character when the buffer
+    // has no room left after it.
+    if (n + 1 >= size_t(size)) --n;
+    buffer[n] = '\'';
+    buffer[n + 1] = 0;
+    return buffer;
+}
+
+void army_FileName(const army* a, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    buffer[0] = 0;
+    if (!a) return;
+    std::snprintf(buffer, size_t(size), "%d %s %s", a->number, HomeName(a), textDb_Text(a->typeText));
+}
+
+const char* army_OrderName(int code) {
+    static const char* const kNames[] = {"Idle",     "Raiding",  "Diplomacy", "Patrol",  "Garrison",
+                                         "Guard",    "Militia",  "Battling",  "Sieging"};
+    constexpr int kCount = int(sizeof kNames / sizeof kNames[0]);
+    return code >= 0 && code < kCount ? kNames[code] : "Nobbed in the style of big";
+}
