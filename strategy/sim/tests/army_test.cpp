@@ -480,7 +480,8 @@ TEST_F(Armies, ATerritoryChangingHandsTakesItsLocationsAndTellsThePlayer) {
     territory_ChangeOwner(2, 1);
     EXPECT_EQ(territory_Get(1)->owner, 2);
     EXPECT_EQ(clan_Get(1)->territoryCount, 0);
-    EXPECT_EQ(clan_Get(2)->territories, &gClanTable->nodes[0]);
+    EXPECT_EQ(clan_Get(2)->territoryCount, 2);
+    EXPECT_EQ(clan_Get(2)->territories->prev, &gClanTable->nodes[0]);  // joined at the tail
     for (loc_eco* l : {mHome, mFoe, mAlly}) EXPECT_EQ(l->clan, 2) << l->name;
     ASSERT_GE(news_Log->count, 1);
     EXPECT_STREQ(news_Log->GetText(0), "We lost Clan1.");
