@@ -18,6 +18,7 @@
 class ArmyWorld : public TradeWorld {
 protected:
     ArmyWorld() {
+        loc_RegisterClasses();  // the image test writes them
         army_Register();
         army_RegisterPointers();
         std::map<int, std::string> texts;
