@@ -53,8 +53,7 @@ void boot_RegisterAll() {
     route_Register();
     caravan_Register();
     caravan_RegisterPointers();
-    army_Register();
-    army_RegisterPointers();
+    army_Register();  // its lists' pointer: with the campaign's variables
     rm_RegisterStatePointers();
     event_StaticInit();
 }

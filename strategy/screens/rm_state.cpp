@@ -23,6 +23,7 @@
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_stat.h"
 #include "strategy/sim/eco_workforce.h"
@@ -75,6 +76,8 @@ void rm_RegisterStateVariables() {
     kernel.RegisterBss(&gFrameHeaders, STATE_STRATEGIC);
     kernel.RegisterBss(&gFramePixels, STATE_STRATEGIC);
     rm_RegisterSaveVariables();
+    // The clans' army lists: the simulation's, saved with the rest.
+    army_RegisterPointers();
     agents_RegisterPointers();
     mapView_RegisterSelection();
 }
