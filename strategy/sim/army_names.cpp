@@ -22,7 +22,7 @@ const char* army_DisplayName(const army* a, int font, int width, char* buffer, i
     if (!a) return buffer;
     std::snprintf(buffer, size_t(size), "%d%s %s %s", a->number, rm_OrdinalSuffix(a->number), HomeName(a),
                   textDb_Text(ARMY_ORDER_TEXT_FIRST + a->order));
-    if (width <= 0 || screenLink_TextWidth(buffer, font) <= width) return buffer;
+    if (width <= 0 || size < 2 || screenLink_TextWidth(buffer, font) <= width) return buffer;
     size_t n = std::strlen(buffer);
     while (n > size_t(kShortestCut) && screenLink_TextWidth(buffer, font) > width) buffer[--n] = 0;
     // The apostrophe takes the place of the last character when the buffer
