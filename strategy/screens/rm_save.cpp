@@ -27,6 +27,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/clan_types.h"
@@ -118,7 +119,7 @@ const char* ImageDisagrees(const rm_SlotRecord& r) {
     for (uint8_t* layer : gScreenLink.mapLayers)
         if (kernel_PlainBlockBytes(*gKernel, layer) < cells) return "a map layer is missing from its heap image";
     if (kernel_PlainBlockBytes(*gKernel, gMapImage) < cells * 2) return "the map image is missing from its heap image";
-    if (!gClanTable || !gTerritoryTable || !gClanLocations || !gLeaderArray || !gClanDataTable || !gArmyRefTable ||
+    if (!gClanTable || !gTerritoryTable || !gClanLocations || !gLeaderArray || !gClanDataTable || !gClanArmies ||
         !news_Log || !gTextDbPool || !gTextDbOffsets)
         return "a table is missing from its heap image";
     if (!gKernel->IsObject(gStrat.currentLocation) || RingLength() != r.locationCount)

@@ -177,7 +177,3 @@ const char* army_DisplayName(const army* a, int font, int width, char* buffer, i
 // "Idle", "Raiding", ... for 0-8, else the catch-all.
 const char* army_OrderName(int code);
 
-// ---- territories ----
-// The territory passes to the new clan with its locations; the player hears
-// of it and the map is recoloured.
-void territory_ChangeOwner(int newClan, int territory);

@@ -29,10 +29,7 @@ constexpr int kMountedType = 23;
 constexpr int kHeavyArmour = 3;
 constexpr int kArrivedText = 1102;       // at a location not its home
 constexpr int kHomeText = 1099;
-constexpr int kTerritoryLostText = 1117;
-constexpr int kTerritoryWonText = 1116;
 constexpr int kArmyLocationForm = 6;
-constexpr int kTerritoryForm = 12;
 
 // Side codes of the battles an arriving army joins.
 constexpr int32_t kSideAttack = 1;
@@ -342,24 +339,6 @@ void army_DisbandIntoLocation(army* a, loc_eco* location) {
     if (a->leader)
         if (leaders_type* l = leader_Get(a->leader - 1)) l->army = nullptr;
     delete a;
-}
-
-// ---- territories -----------------------------------------------------------
-
-void territory_ChangeOwner(int newClan, int territory) {
-    territory_record* t = territory_Get(territory);
-    if (!t || !gClanTable) return;
-    const int old = t->owner;
-    gMessage.territory = territory;
-    if (IsPlayer(old)) Post(kTerritoryLostText, kTerritoryForm, 20);
-    else if (IsPlayer(newClan)) Post(kTerritoryWonText, kTerritoryForm, 38);
-    territory_node* node = &gClanTable->nodes[territory - 1];
-    if (old) territory_RemoveFromClan(node);
-    territory_AddToClan(node, newClan, territory);
-    loc_eco* l = gStrat.currentLocation;
-    for (int k = 0; l && k < gStrat.locationCount; ++k, l = l->next)
-        if (l->territory == territory) l->clan = num_Narrow<uint8_t>(newClan);
-    screenLink_ColourTerritories(gScreenLink.playerClan);
 }
 
 // ---- stationing -------------------------------------------------------------

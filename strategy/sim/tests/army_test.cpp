@@ -8,6 +8,7 @@
 #include "strategy/sim/equipment_tables.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/record_names.h"
+#include "strategy/sim/territory.h"
 #include "strategy/sim/tests/army_fixture.h"
 #include "testsupport/fatal_catch.h"
 
