@@ -22,6 +22,7 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
 #include "strategy/sim/strat_text.h"
 
@@ -54,6 +55,7 @@ void boot_RegisterAll() {
     caravan_Register();
     caravan_RegisterPointers();
     army_Register();  // its lists' pointer: with the campaign's variables
+    rmEvents_RegisterClasses();
     rm_RegisterStatePointers();
     event_StaticInit();
 }

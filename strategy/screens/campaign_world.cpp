@@ -19,6 +19,7 @@
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/rm_events.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
@@ -116,6 +117,8 @@ void strat_FreeCampaignMap() {
 }
 
 void strat_FreeCampaignRecords() {
+    // Left in the heap, the events would outlive the campaign they belong to.
+    gEventList.DeleteAll();
     rm_FreeTextAndLeaders();
     // The calendar's names point into the text just given back; left set,
     // they would be relocated as live pointers at the next compaction.

@@ -14,11 +14,6 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
 
-// ---- events and the battle list ----
-CRMEventList gEventList;
-void CRMEventList::Reset() {}
-void rm_ScheduleInitialEvents() {}
-
 // ---- clan data and army references ----
 void CClanData::RateLocations() {}
 void clan_CreateAll() {

@@ -16,16 +16,8 @@ class loc_building;
 class caravan;
 class army;
 
-// ---- events and the battle list ----
+// ---- the battle list ----
 // (The battle list's stand-in is the simulation's, battle_standins.h.)
-// The timed campaign events.
-class CRMEventList {
-public:
-    void Reset();
-};
-extern CRMEventList gEventList;
-// The first campaign events.
-void rm_ScheduleInitialEvents();
 
 // ---- clan data and army references ----
 // A clan's spies, scouts and messengers and its rating of its locations.

@@ -27,6 +27,7 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_stat.h"
 #include "strategy/sim/eco_workforce.h"
+#include "strategy/sim/rm_events.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
@@ -78,6 +79,7 @@ void rm_RegisterStateVariables() {
     rm_RegisterSaveVariables();
     // The clans' army lists: the simulation's, saved with the rest.
     army_RegisterPointers();
+    rmEvents_RegisterPointers();
     agents_RegisterPointers();
     mapView_RegisterSelection();
 }

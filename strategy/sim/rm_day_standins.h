@@ -3,8 +3,6 @@
 // the real one, and this file goes when the last is.
 #pragma once
 
-// The timed campaign events that have come due fire, in time order.
-void rm_FireDueEvents();
 // One clan's turn: a minor clan's army pass, every clan's agents, then the
 // decisions of the next clan of the turn table.
 void clan_DailyTurn();
