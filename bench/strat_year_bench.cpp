@@ -10,6 +10,10 @@
 // link time (bench/CMakeLists.txt): every call from outside the forecast's
 // own module goes through the wrappers below.  Under the sanitizers the
 // year is a month, to keep the test run's once-over short.
+//
+// The armies' marches and the campaign events are timed through the daily
+// step's call table instead: the same year with those two steps wrapped,
+// whose share of the year should stay small.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/rm_timestep.h"
+#include "strategy/sim/rm_events.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
 
@@ -71,6 +76,22 @@ bool BuildData() {
     return built;
 }
 
+// The seconds spent in the armies' marches and the firing of events.
+double gArmySeconds = 0;
+rm_DayCalls gArmyTimedCalls;
+
+void TimedFireDueEvents() {
+    const Clock::time_point start = Clock::now();
+    rm_RealDayCalls().fireDueEvents();
+    gArmySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void TimedArmiesMarch() {
+    const Clock::time_point start = Clock::now();
+    rm_RealDayCalls().armiesMarch();
+    gArmySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // A year from a new campaign; the seconds of the whole and of forecasting.
 void RunYear(double* yearSeconds, double* forecastSeconds, int64_t* forecasts) {
     dayRun_Start(0);
@@ -114,6 +135,29 @@ void TimeYears(benchmark::State& state, bool forecastingIsTheTime) {
 }
 
 void BM_StratYear(benchmark::State& state) { TimeYears(state, false); }
+
+// The same year, timed by the armies' marches and the events alone.
+void BM_StratYearArmiesAndEvents(benchmark::State& state) {
+    if (!BuildData()) {
+        state.SkipWithError("cannot build the data set");
+        return;
+    }
+    gArmyTimedCalls = rm_RealDayCalls();
+    gArmyTimedCalls.fireDueEvents = TimedFireDueEvents;
+    gArmyTimedCalls.armiesMarch = TimedArmiesMarch;
+    for (auto _ : state) {
+        double year = 0, forecasting = 0;
+        int64_t forecasts = 0;
+        gArmySeconds = 0;
+        rm_SetDayCalls(&gArmyTimedCalls);
+        RunYear(&year, &forecasting, &forecasts);
+        rm_SetDayCalls(nullptr);
+        Report(state, year, forecasts);
+        state.counters["armies_events_share"] = year > 0 ? gArmySeconds / year : 0;
+        state.SetIterationTime(gArmySeconds);
+    }
+}
+BENCHMARK(BM_StratYearArmiesAndEvents)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StratYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same year, timed by its forecasting alone.

@@ -22,6 +22,7 @@
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
+#include "strategy/sim/rm_campaign_random.h"
 #include "strategy/sim/rm_random.h"
 #include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/screen_link.h"
@@ -373,6 +374,7 @@ void dayRun_Start(int campaign) {
     ai_LoadModelTypes();
     boot_CopyStrategicTypes();
     rm_SetRandomSeed(0);
+    rm_SetCampaignRandomState(0);
     crand_Seed(1);
     strat_NewCampaignWorld(campaign);
     // Every day here crosses a day boundary of its own.

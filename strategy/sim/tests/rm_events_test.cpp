@@ -177,6 +177,17 @@ TEST_F(CampaignEvents, ADestroyedAttackIsMarkedAndACopyIsInNoQueue) {
     EXPECT_EQ(gEventList.Count(), 2);
 }
 
+TEST_F(CampaignEvents, AClanOutsideTheTablesIsFatalNamingTheTable) {
+    for (int clan : {-1, 69, 255})
+        EXPECT_FATAL((void)new CAttack(clan, kDay), "Clan " + std::to_string(clan) + " is outside the event clans");
+    // A clan byte gone bad in the queue is caught when the attack fires.
+    auto* bad = new CAttack(9, kDay);
+    gEventList.Insert(bad);
+    bad->clan = 100;
+    gCalendar.gameSeconds = uint32_t(kDay);
+    EXPECT_FATAL(gEventList.FireDue(), "Clan 100 is outside the event clans");
+}
+
 TEST_F(CampaignEvents, CompactionMovesTheEventsAndTheQueueHead) {
     void* hole = mKernel.AllocUp(4096);
     for (int i = 0; i < 4; ++i) gEventList.Insert(new CAttack(5 + i, float(i + 1) * kDay));
