@@ -139,6 +139,9 @@ void rm_Startup() {
             gStrat.firstDay = 0;
             eco_ResetScratch();
             clan_BuildTurnTable();
+            // The saved heap brought its events back with the list's head;
+            // a loaded game starts its events afresh from its own date.
+            gEventList.DeleteAll();
             rm_ScheduleInitialEvents();
         } else {
             if (!rm_NewCampaign()) {

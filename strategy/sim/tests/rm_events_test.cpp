@@ -3,6 +3,7 @@
 // times the attacks that follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -175,6 +176,63 @@ TEST_F(CampaignEvents, ADestroyedAttackIsMarkedAndACopyIsInNoQueue) {
     copy->~CAttack();
     EXPECT_EQ(copy->clan, RM_EVENT_DESTROYED);
     EXPECT_EQ(gEventList.Count(), 2);
+}
+
+TEST_F(CampaignEvents, TheFirstAttacksComeClanByClanButNotForTheTurnTableNorThePlayer) {
+    struct Case {
+        int campaign;
+        int player;
+        std::vector<int> turnTable;
+        std::vector<int> expected;  // empty: every clan of the campaign but those
+    } cases[] = {
+        {0, 20, {3, 7, 12}, {}},
+        {1, 62, {64}, {63, 65, 66, 67, 68}},
+    };
+    for (const Case& c : cases) {
+        gEventList.DeleteAll();
+        gScreenLink.campaign = uint8_t(c.campaign);
+        gStrat.currentClan = uint8_t(c.player);
+        for (int32_t& e : gClanTurnTable) e = CLAN_TURN_EMPTY;
+        for (size_t i = 0; i < c.turnTable.size(); ++i) gClanTurnTable[i] = c.turnTable[i];
+        gCalendar.gameSeconds = 1000;
+        std::vector<int> expected = c.expected;
+        if (expected.empty())
+            for (int clan = 1; clan <= 61; ++clan)
+                if (clan != c.player && clan != 3 && clan != 7 && clan != 12) expected.push_back(clan);
+
+        rm_ScheduleInitialEvents();
+        std::vector<int> clans;
+        for (const CRMEvent* e = gEventList.head; e; e = e->next) {
+            clans.push_back(e->clan);
+            EXPECT_EQ(e->time, float(1000.0 + e->clan * 86400.0)) << "clan " << int(e->clan);
+        }
+        EXPECT_EQ(clans, expected) << "campaign " << c.campaign + 1;
+        EXPECT_EQ(gEventList.Count(), int(expected.size()));
+    }
+    for (int32_t& e : gClanTurnTable) e = 0;
+}
+
+TEST_F(CampaignEvents, AFiredAttackComesAgainTenToAHundredDaysLater) {
+    // No clan has armies here: the attack only schedules its successor.
+    rm_SetCampaignRandomState(0);
+    gEventList.Insert(new CAttack(5, kDay));
+    double shortest = 1e9, longest = 0;
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(gEventList.Count(), 1);
+        const float due = gEventList.head->time;
+        gCalendar.gameSeconds = uint32_t(std::ceil(due));  // the first whole second it is due
+        gEventList.FireDue();
+        ASSERT_EQ(gEventList.Count(), 1);
+        EXPECT_EQ(gEventList.head->clan, 5);
+        const double delay = (double(gEventList.head->time) - double(gCalendar.gameSeconds)) / kDay;
+        EXPECT_GE(delay, 10.0 - 1e-3);
+        EXPECT_LE(delay, 100.0 + 1e-3);
+        shortest = std::min(shortest, delay);
+        longest = std::max(longest, delay);
+    }
+    // Spread over the whole range, not stuck at one end.
+    EXPECT_LT(shortest, 25.0);
+    EXPECT_GT(longest, 85.0);
 }
 
 TEST_F(CampaignEvents, AClanOutsideTheTablesIsFatalNamingTheTable) {
