@@ -7,6 +7,8 @@
 #include "kernel/kernel.h"
 #include "kernel/kernel_states.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/army_reference.h"
+#include "strategy/sim/battle_standins.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"
@@ -176,7 +178,9 @@ void rm_FireDueEvents() { gEventList.FireDue(); }
 
 void rm_FreeCampaignLists() {
     gEventList.DeleteAll();
+    gBattleList.Reset();  // the battles: none is made yet
     clan_FreeLocationLists();
+    clan_FreeArmyLists();
 }
 
 void rmEvents_RegisterClasses() {
