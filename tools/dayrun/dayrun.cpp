@@ -12,6 +12,8 @@
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/eco_crafts.h"
@@ -23,6 +25,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/rm_campaign_random.h"
+#include "strategy/sim/rm_events.h"
 #include "strategy/sim/rm_random.h"
 #include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/screen_link.h"
@@ -366,6 +369,94 @@ bool CheckCaravans(dayRun_Fault* fault) {
     return ok;
 }
 
+// Every army once in its home's ring and once in its clan's list, each
+// count its walk; no slot over its men; a speed above 0.
+bool CheckArmies(dayRun_Fault* fault) {
+    auto broken = [&](const std::string& where, const std::string& field, const std::string& detail) {
+        fault->location = where;
+        fault->field = field;
+        fault->detail = detail;
+        return false;
+    };
+    std::map<const army*, int> inRings;
+    bool ok = true;
+    EachLocation([&](const loc_eco* l) {
+        if (!ok) return;
+        int walked = 0;
+        if (const army* first = l->armyRing) {
+            const army* a = first;
+            do {
+                ++walked;
+                ++inRings[a];
+                if (a->home != l) ok = broken(l->name, "armyRing", "an army of another home");
+                a = a->next;
+            } while (a && a != first && walked <= l->armyCount);
+        }
+        if (ok && walked != l->armyCount)
+            ok = broken(l->name, "armyCount", std::to_string(l->armyCount) + " (" + std::to_string(walked) +
+                                                  " in the ring)");
+    });
+    if (!ok) return false;
+    std::map<const army*, int> inLists;
+    for (int clan = 0; clan <= CLAN_LAST && ok; ++clan) {
+        const CArmyReferenceList* list = clan_ArmyList(clan);
+        if (!list) continue;
+        int walked = 0;
+        for (const CArmyReference* r = list->head; r && walked <= int(inRings.size()); r = r->next) {
+            ++walked;
+            ++inLists[r->armyRecord];
+            if (ok && (!r->armyRecord || r->armyRecord->clan != clan))
+                ok = broken("clan " + std::to_string(clan), "armies", "an army of another clan");
+        }
+        if (ok && walked != list->Count())
+            ok = broken("clan " + std::to_string(clan), "armies",
+                        std::to_string(list->Count()) + " (" + std::to_string(walked) + " in the list)");
+    }
+    for (const auto& [a, rings] : inRings) {
+        if (!ok) break;
+        const std::string where = a->home ? a->home->name : "none";
+        const int lists = inLists.count(a) ? inLists[a] : 0;
+        if (rings != 1) ok = broken(where, "army", "in " + std::to_string(rings) + " home rings");
+        else if (lists != 1) ok = broken(where, "army", "in " + std::to_string(lists) + " clan lists");
+        else if (!(a->speed > 0.0f)) ok = broken(where, "army speed", std::to_string(a->speed));
+        for (int s = 0; ok && s < ARMY_SLOTS; ++s)
+            if (a->slots[s].men < 0 || a->slots[s].men > ARMY_MAX_MEN_PER_SLOT)
+                ok = broken(where, "army slot " + std::to_string(s), std::to_string(a->slots[s].men) + " men");
+    }
+    if (ok && inLists.size() != inRings.size())
+        ok = broken("armies", "clan lists", std::to_string(inLists.size()) + " armies listed, " +
+                                                std::to_string(inRings.size()) + " in the rings");
+    return ok;
+}
+
+// Each computer clan outside the turn table has exactly one attack
+// pending; the player's clan and the turn table's have none.
+bool CheckEvents(dayRun_Fault* fault) {
+    std::map<int, int> attacks;
+    int walked = 0;
+    for (const CRMEvent* e = gEventList.head; e && walked <= gEventList.Count(); e = e->next) {
+        ++walked;
+        if (dynamic_cast<const CAttack*>(e)) ++attacks[e->clan];
+    }
+    fault->location = "events";
+    if (walked != gEventList.Count()) {
+        fault->field = "count";
+        fault->detail = std::to_string(gEventList.Count()) + " (" + std::to_string(walked) + " in the queue)";
+        return false;
+    }
+    for (int clan = clan_CampaignFirst(); clan <= clan_CampaignLast(); ++clan) {
+        const bool computer = !clan_InTurnTable(clan) && clan != gStrat.currentClan;
+        const int n = attacks.count(clan) ? attacks[clan] : 0;
+        if (n != (computer ? 1 : 0)) {
+            fault->field = "attacks of clan " + std::to_string(clan);
+            fault->detail = std::to_string(n);
+            return false;
+        }
+    }
+    fault->location.clear();
+    return true;
+}
+
 }  // namespace
 
 void dayRun_Start(int campaign) {
@@ -446,7 +537,7 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         return broken("calendar", "gameSeconds", std::to_string(gCalendar.gameSeconds));
     if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
         return broken("calendar", "year", std::to_string(gCalendar.year));
-    return CheckCaravans(fault);
+    return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {

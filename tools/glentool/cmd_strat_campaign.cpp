@@ -234,7 +234,8 @@ void Fill(std::vector<uint16_t>& pixels, int w, int h, int x, int y, int size, u
 
 }  // namespace
 
-bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStartSerial) {
+bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStartSerial,
+                              glentool_MapOverlay overlay) {
     gPixelFormat = 1;
     const int mw = gScreenLink.mapWidth, mh = gScreenLink.mapHeight;
     const int w = mw * kScale, h = mh * kScale;
@@ -276,6 +277,7 @@ bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStar
              founded ? pix16_PackRgb(31, 31, 0) : pix16_PackRgb(31, 0, 0));
         l = l->next;
     } while (l != start);
+    if (overlay) overlay(pixels, w, h, kScale);
     if (!png_Write16(out, pixels.data(), w, w, h, false)) {
         fprintf(stderr, "glentool %s: cannot write %s\n", command, out);
         return false;

@@ -160,6 +160,8 @@ int glentool_Strat(int argc, char** argv) {
     if (status >= 0) return status;
     status = glentool_StratMapImage(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratArmies(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans\n"
@@ -168,6 +170,7 @@ int glentool_Strat(int argc, char** argv) {
                     "       glentool strat days N [--location NAME]\n"
                     "       glentool strat route X0 Y0 X1 Y1 [--campaign 2] [--cost army|caravan|road|rough] [--points] [--png OUT]\n"
                     "       glentool strat trade DAYS [--location NAME]\n"
-                    "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n");
+                    "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
+                    "       glentool strat armies [--days N] [--campaign 2] [--png OUT]\n");
     return 2;
 }

@@ -2,6 +2,9 @@
 // name and returns the process status; errors go to standard error.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 int glentool_Aimap(int argc, char** argv);
 int glentool_Aimodel(int argc, char** argv);
 int glentool_Battle(int argc, char** argv);
@@ -33,8 +36,14 @@ int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
 // The campaign map with the land, the worked land and the locations, as a
 // PNG; locations of a serial above `lastStartSerial` (founded ones) are
-// marked apart.  False, with a message, when it cannot be written.
-bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStartSerial);
+// marked apart; the overlay, when given, draws last into the 565 pixels
+// (width, height, pixels a map cell).  False, with a message, when it
+// cannot be written.
+using glentool_MapOverlay = void (*)(std::vector<uint16_t>& pixels, int width, int height, int scale);
+bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStartSerial,
+                              glentool_MapOverlay overlay = nullptr);
+// strat armies; -1 when the words do not ask for it.
+int glentool_StratArmies(int argc, char** argv);
 // strat days; -1 when the words do not ask for it.
 int glentool_StratDays(int argc, char** argv);
 // strat route; -1 when the words do not ask for it.

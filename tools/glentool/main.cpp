@@ -96,7 +96,9 @@ const Command kCommands[] = {
                               "                         run campaign one DAYS days, then the location's goods, prices,\n"
                               "                         offers and wants, the market and every caravan\n"
                               "  glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
-                              "                         a new campaign's map image as clan N sees it"},
+                              "                         a new campaign's map image as clan N sees it\n"
+                              "  glentool strat armies [--days N] [--campaign 2] [--png OUT]\n"
+                              "                         a new campaign's armies and pending events after N days"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

@@ -17,10 +17,13 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
@@ -53,6 +56,7 @@ void RegisterStrategicPointers() {
     route_Register();
     caravan_RegisterPointers();
     rm_RegisterStateVariables();
+    army_RegisterPointers();
 }
 
 class DayRun : public BuiltDataTest {
@@ -256,6 +260,62 @@ TEST_F(DayRun, ACaravanRingCountThatIsNotItsWalkIsReported) {
     EXPECT_EQ(fault.field, "count");
     --gCaravans.count;
     EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+}
+
+// Forty days: the first attacks of clans 1 to 40 have fired and sent armies
+// against other clans (marching, besieging or, arrived, standing there),
+// every army and event invariant holding each day; then each
+// such invariant, broken, is reported with what broke.
+TEST_F(DayRun, AttacksGoOutAndABrokenArmyOrEventInvariantIsReported) {
+    Open();
+    Run(40);
+    if (HasFatalFailure()) return;
+    army* marching = nullptr;
+    army* any = nullptr;
+    loc_eco* l = gStrat.currentLocation;
+    for (int n = 0; n < gStrat.locationCount; ++n, l = l->next) {
+        army* a = l->armyRing;
+        for (int k = 0; a && k < l->armyCount; ++k, a = a->next) {
+            if (!any && a->slots[0].men > 0) any = a;
+            if (!marching && a->targetLocation &&
+                (a->order == ARMY_ATTACK || a->order == ARMY_SIEGE || a->order == ARMY_STATIONED))
+                marching = a;
+        }
+    }
+    ASSERT_NE(marching, nullptr) << "no army went out in 40 days";
+    EXPECT_NE(marching->targetLocation->clan, marching->clan);
+    ASSERT_NE(any, nullptr);
+    ASSERT_NE(gEventList.head, nullptr);
+    const int computerClan = gEventList.head->clan;
+    const std::string home = any->home->name;
+
+    struct Case {
+        const char* location;
+        std::string field;
+        std::function<void(bool)> breakIt;  // false puts it back
+    };
+    CAttack* extra = nullptr;
+    const Case cases[] = {
+        {home.c_str(), "army slot 0", [&](bool b) { any->slots[0].men = int16_t(any->slots[0].men + (b ? 40 : -40)); }},
+        {home.c_str(), "army speed", [&](bool b) { any->speed = b ? 0.0f : army_MarchSpeed(any); }},
+        {home.c_str(), "armyCount", [&](bool b) { any->home->armyCount = int16_t(any->home->armyCount + (b ? 1 : -1)); }},
+        {home.c_str(), "army", [&](bool b) {
+             b ? clan_ArmyList(any->clan)->Remove(any) : clan_ArmyList(any->clan)->Add(any); }},
+        {"events", "attacks of clan " + std::to_string(computerClan), [&](bool b) {
+             if (b) gEventList.Insert(extra = new CAttack(computerClan, 1e9f));
+             else gEventList.Remove(extra); }},
+        {"events", "count", [&](bool b) { gEventList.count += b ? 1 : -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        c.breakIt(true);
+        dayRun_Fault fault;
+        EXPECT_FALSE(dayRun_CheckInvariants(&fault));
+        EXPECT_EQ(fault.location, c.location);
+        EXPECT_EQ(fault.field, c.field) << dayRun_Describe(fault);
+        c.breakIt(false);
+        EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+    }
 }
 
 std::vector<std::vector<std::string>> Rows(const std::string& out) {
