@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_planner.h"
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
@@ -46,6 +47,7 @@ void boot_RegisterAll() {
     worldClock_RegisterTraceKeyword();  // "World_Tracing"
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
+    aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes
     aiWorld_RegisterPlayerClass();  // CPlayer, the battle side the set-up makes
     loc_RegisterClasses();
     loc_RegisterPointers();
