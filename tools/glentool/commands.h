@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+int glentool_Ai(int argc, char** argv);
+int glentool_AiOrdnance(int argc, char** argv);
+// The battle AI stood up in the data folder here on its shipped tuning, with
+// a fresh AI heap and the per-battle resets its objects need.  False, with
+// the command's message on standard error, outside a data folder.
+bool glentool_StartBattleAi(const char* command);
 int glentool_Aimap(int argc, char** argv);
 int glentool_Aimodel(int argc, char** argv);
 int glentool_Battle(int argc, char** argv);

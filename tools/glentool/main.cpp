@@ -13,6 +13,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
+    {"ai", glentool_Ai, "ai ordnance            every weapon, shield and armour class with its values"},
     {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] [--viewers N SEED] OUT\n"
                               "                         build the AI map over a ground: OUT.png and OUT.txt\n"
                               "  glentool aimap path [--ground G] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png\n"
