@@ -6,6 +6,7 @@
 #include "ai/runtime/ai_player.h"
 #include "ai/world/ai_army.h"
 #include "ai/world/ai_clan.h"
+#include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_soldier.h"
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_vehicle.h"
@@ -21,6 +22,7 @@ struct FullWorld : AIBenchWorld {
     FullWorld() : AIBenchWorld(InstallFlatGround) {
         aiWorld_Init();
         aiVehicle_Init();
+        aiOrdnance_Init();
         aiModel_ForgetModels();
         CAIPlayer* players[2] = {new CAIPlayer(), new CAIPlayer()};
         for (int c = 0; c < kAiMaxClans; ++c) {

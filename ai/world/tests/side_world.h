@@ -25,6 +25,7 @@
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_clan.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_soldier.h"
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_vehicle.h"
@@ -175,6 +176,7 @@ protected:
         ai_SetGameType(AI_GAME_SINGLE);
         aiWorld_Init();
         aiVehicle_Init();
+        aiOrdnance_Init();
         aiModel_ForgetModels();
         ai3DFake_BeginBattle();
         aiStat_GlobalHitMultiplier.value = 1.0f;

@@ -11,6 +11,7 @@
 #include "ai/world/ai_army.h"
 #include "ai/world/ai_clan.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_soldier.h"
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_vehicle.h"
@@ -22,11 +23,13 @@ protected:
     HandBuiltWorld() {
         aiWorld_Init();
         aiVehicle_Init();
+        aiOrdnance_Init();
         aiModel_ForgetModels();
     }
     ~HandBuiltWorld() override {
         aiWorld_Uninit();
         aiVehicle_Uninit();
+        aiOrdnance_Uninit();
         aiModel_ForgetModels();
     }
 
