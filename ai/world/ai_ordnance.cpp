@@ -102,7 +102,13 @@ void aiOrdnance_Init() {
     gNoArmour = new CAINoArmour();
 }
 
-void aiOrdnance_Uninit() {}
+// The objects go with the AI heap; forgetting them here keeps a later
+// battle from reaching into a heap that is gone.
+void aiOrdnance_Uninit() {
+    gNoOffence = nullptr;
+    gNoDefence = nullptr;
+    gNoArmour = nullptr;
+}
 
 CAINoOffence* aiOrdnance_NoOffence() { return gNoOffence; }
 CAINoDefence* aiOrdnance_NoDefence() { return gNoDefence; }

@@ -261,10 +261,11 @@ void aiOrdnance_RegisterClasses();
 const AIClassEntry* aiOrdnance_ClassAt(int index);
 
 // Per battle, inside a fresh AI heap: makes the three shared no-equipment
-// objects.  Uninit does nothing: they go with the AI heap.
+// objects.  Uninit frees nothing (they go with the AI heap); it only forgets
+// them.
 void aiOrdnance_Init();
 void aiOrdnance_Uninit();
-// The shared objects of the running battle (null before aiOrdnance_Init).
+// The shared objects of the running battle (null outside one).
 CAINoOffence* aiOrdnance_NoOffence();
 CAINoDefence* aiOrdnance_NoDefence();
 CAINoArmour* aiOrdnance_NoArmour();

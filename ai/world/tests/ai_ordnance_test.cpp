@@ -211,6 +211,11 @@ TEST_F(AiOrdnance, BasesAndTheSharedNoEquipmentAnswerTheirConstants) {
     EXPECT_EQ(bow->arrowCount, 0);
     EXPECT_EQ(bow->readyTick, 0u);
     EXPECT_EQ(aiOrdnance_NoOffence()->EquipKind(), EQUIP_ONE_HANDED);
+    // The battle's end forgets them: its heap is about to go.
+    aiOrdnance_Uninit();
+    EXPECT_EQ(aiOrdnance_NoOffence(), nullptr);
+    EXPECT_EQ(aiOrdnance_NoDefence(), nullptr);
+    EXPECT_EQ(aiOrdnance_NoArmour(), nullptr);
 }
 
 // Every named class reads the tuning values named after it, at each call.

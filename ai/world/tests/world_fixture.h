@@ -29,7 +29,6 @@ protected:
     ~HandBuiltWorld() override {
         aiWorld_Uninit();
         aiVehicle_Uninit();
-        aiOrdnance_Uninit();
         aiModel_ForgetModels();
     }
 
