@@ -122,18 +122,18 @@ public:
 
 // A named weapon answers its tuning values, its kind, id and strike flags,
 // and its row of the effectiveness table.
-#define AI_ORDNANCE_NAMED_WEAPON                      \
-public:                                               \
-    float CombatSkill() const override;               \
-    float DefenceFactor() const override;             \
-    float Speed() const override;                     \
-    int EquipKind() const override;                   \
-    float FarRange() const override;                  \
-    float NearRange() const override;                 \
-    float Penalty() const override;                   \
-    int WeaponId() const override;                    \
+#define AI_ORDNANCE_NAMED_WEAPON                              \
+public:                                                       \
+    float CombatSkill() const override;                       \
+    float DefenceFactor() const override;                     \
+    float Speed() const override;                             \
+    int EquipKind() const override;                           \
+    float FarRange() const override;                          \
+    float NearRange() const override;                         \
+    float Penalty() const override;                           \
+    int WeaponId() const override;                            \
     float Effectiveness(int opponentWeaponId) const override; \
-    int StrikeFlagA() const override;                 \
+    int StrikeFlagA() const override;                         \
     int StrikeFlagB() const override;
 
 class CClaymore : public CBlade {
