@@ -88,13 +88,16 @@ public:
 
     uint32_t actorFlags = 0;
     uint32_t dueTick = 0;
-    uint32_t reserved = 0;
+    // Before this tick the actor takes no opponent of its own choosing:
+    // joining an agent holds a human to its orders for a while.
+    uint32_t busyTick = 0;
     CAIActor* bucketLink = nullptr;
     CAIAgent* agent = nullptr;
     int32_t memberIndex = 0;
-    uint32_t derivedWord1 = 0;
+    // How much of its maximum speed the actor uses (humans and vehicles).
+    float speedScale = 0.0f;
     float sightRadius = 0.0f;
-    uint32_t derivedWord2 = 0;
+    float maxSpeed = 0.0f;
     ai_message* queueHead = nullptr;
     ai_message* queueTail = nullptr;
     // The tracked group that holds the actor; perceived as an enemy, it

@@ -115,7 +115,7 @@ CUnit* CArmy::GetBestUnit() const {
     float fastest = 0.0f;
     for (CUnit* u : units) {
         if (!u || u->status != AI_WORLD_IN_PLAY || !u->livingCount || !u->living[0]) continue;
-        const float speed = aiWorld_MaxSpeed(u->living[0]);
+        const float speed = u->living[0]->maxSpeed;
         if (speed > fastest) best = u, fastest = speed;
     }
     return best;

@@ -1,9 +1,10 @@
 // ai_soldier.cpp -- CSoldier, CBerserker and CLeader: their tables, their
-// parents' indices and the leader's identity.
+// parents' indices, the leader's identity, their ratings and updates.
 #include "ai/world/ai_soldier.h"
 
 #include <cstring>
 
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_policy.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/world/ai_unit.h"
@@ -23,6 +24,21 @@ int32_t CSoldier::GetGroupSize() const {
     const CUnit* u = aiWorld_GetUnit(unitIndex);
     return u ? int32_t(u->livingCount) : 1;
 }
+
+// The fighting rating that perception sums into a side's strength.
+static float SoldierRating(const CAIHuman* h) {
+    return (h->rank + h->currentA + h->currentB + h->currentC + h->offenceFactor + h->defenceFactor +
+            h->speedFactor) /
+           7.0f;
+}
+
+float CSoldier::GetRating() const { return SoldierRating(this); }
+
+void CSoldier::Update() { UpdateFighter(ai_kernel.ticksPerSecond / 4); }
+
+float CLeader::GetRating() const { return SoldierRating(this) * 2.0f; }
+
+void CLeader::Update() { UpdateFighter(ai_kernel.ticksPerSecond); }
 
 CLeader::CLeader() {
     leaderIndex = aiWorld_AddLeader(this);

@@ -1,7 +1,7 @@
 // ai_soldier.h -- the humans an army fields: CSoldier (a member of a unit),
 // CBerserker (a soldier of a berserker unit) and CLeader (an army's
-// commander).  Here they stand with their tables, indices and setters; their
-// update comes with the humans' own module.
+// commander), with their tables, indices, setters, ratings and the update
+// they share.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,11 @@ public:
     // -1 or a unit index; the census recounts when it changes.
     void SetUnit(int32_t unit);
 
+    // Fights its opponent, otherwise follows its agent; an exchange with
+    // nothing to do brings it back a quarter of a second later.
+    void Update() override;
     float GetRank() const override { return rank; }
+    float GetRating() const override;
     // A soldier's group is its unit.
     int32_t GetGroupId() const override { return unitIndex; }
     // Its unit's living count; 1 without a unit.
@@ -58,6 +62,11 @@ public:
     void SetClan(int32_t clan);
     // -1 or an army index; the census recounts when it changes.
     void SetArmy(int32_t army);
+
+    // As a soldier's, but a second later.
+    void Update() override;
+    // Twice a soldier's.
+    float GetRating() const override;
 
     int32_t clanIndex = -1;
     int32_t armyIndex = 0;

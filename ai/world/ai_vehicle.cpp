@@ -29,7 +29,7 @@ CAIVehicle::CAIVehicle() {
         trace_Error("Too many vehicles: the vehicle table holds %d", kAiMaxVehicles);
     tableIndex = gVehicleCount;
     gVehicles[gVehicleCount++] = this;
-    aiWorld_SetMaxSpeed(this, 0.4f);
+    maxSpeed = 0.4f;
     sightRadius = 4.096f;
     SetKind(ARTEFACT_VEHICLE);
 }

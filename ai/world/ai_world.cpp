@@ -90,6 +90,7 @@ int aiWorld_Init() {
     gSoldiers.Clear();
     gLeaders.Clear();
     for (aiWorld_Side& s : gSides) s = aiWorld_Side{}, s.status = AI_WORLD_GONE;
+    aiHuman_Reset();
     gAiWorldChanged = 1;
     return 1;
 }

@@ -10,7 +10,6 @@
 // (gAiWorldChanged, which dying artefacts raise too).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "ai/runtime/ai_actor.h"
@@ -35,13 +34,6 @@ constexpr int kAiClanArmies = 6;
 enum : uint32_t { AI_WORLD_IN_PLAY = 0, AI_WORLD_GONE = 3 };
 // An angle that names no facing.
 constexpr int32_t kAiWorldNoFacing = 0x7FFF;
-
-// An actor's maximum speed and speed scale: the actor leaves two words to
-// its derived classes, and humans and vehicles keep these there.
-inline float aiWorld_MaxSpeed(const CAIActor* a) { return std::bit_cast<float>(a->derivedWord2); }
-inline void aiWorld_SetMaxSpeed(CAIActor* a, float v) { a->derivedWord2 = std::bit_cast<uint32_t>(v); }
-inline float aiWorld_SpeedScale(const CAIActor* a) { return std::bit_cast<float>(a->derivedWord1); }
-inline void aiWorld_SetSpeedScale(CAIActor* a, float v) { a->derivedWord1 = std::bit_cast<uint32_t>(v); }
 
 // A census count: now, the first non-zero value any census saw, and the most.
 struct aiWorld_Count {

@@ -177,14 +177,14 @@ TEST_F(AiArmy, TheBestUnitIsTheOneWhoseFirstLivingSoldierIsFastest) {
         Soldiers(units[i], 2);
     }
     aiWorld_Census();
-    for (int i = 0; i < 4; ++i) aiWorld_SetMaxSpeed(units[i]->living[0], speeds[i]);
+    for (int i = 0; i < 4; ++i) units[i]->living[0]->maxSpeed = speeds[i];
     EXPECT_EQ(a->GetBestUnit(), units[3]);
     // A gone unit is passed over; ties keep the lower slot.
     KillUnit(units[3]);
     aiWorld_Census();
     EXPECT_EQ(a->GetBestUnit(), units[1]);
     // Nobody faster than 0: none.
-    for (int i = 0; i < 3; ++i) aiWorld_SetMaxSpeed(units[i]->living[0], 0.0f);
+    for (int i = 0; i < 3; ++i) units[i]->living[0]->maxSpeed = 0.0f;
     EXPECT_EQ(a->GetBestUnit(), nullptr);
 }
 

@@ -1,8 +1,7 @@
 // A hand-built battle world for the order tests: sides, clans, armies,
 // units of soldiers and leaders made and counted as the battle set-up does,
-// the behaviour and weapon classes that orders name (test classes only where
-// the real class is not registered), and the world's tree printed when a
-// test fails.
+// the behaviour classes that orders name (test classes only where the real
+// class is not registered), and the world's tree printed when a test fails.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,14 +83,6 @@ SIDETEST_FORMATION(CAIWedgie)
 SIDETEST_FORMATION(CAISurround)
 #undef SIDETEST_FORMATION
 
-// Weapons: a bow and something that is not one.
-class CBow : public CAIObject {
-    AI_CLASS(CBow, CAIObject)
-};
-class CShortSpear : public CAIObject {
-    AI_CLASS(CShortSpear, CAIObject)
-};
-
 // Joins and leaves agents as a soldier of the humans' module does.
 template <class Base>
 int JoinAs(Base* self, CAIAgent* g) {
@@ -148,8 +139,6 @@ inline void RegisterSideClasses() {
     RegisterIfAbsent<CAILineUp>("CAILineUp");
     RegisterIfAbsent<CAIWedgie>("CAIWedgie");
     RegisterIfAbsent<CAISurround>("CAISurround");
-    RegisterIfAbsent<CBow>("CBow");
-    RegisterIfAbsent<CShortSpear>("CShortSpear");
     RegisterIfAbsent<CTestSoldier>("CTestSoldier");
     RegisterIfAbsent<CTestVehicle>("CTestVehicle");
 }
@@ -215,7 +204,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             CTestSoldier* s = new CTestSoldier();
             s->SetUnit(int32_t(u->tableIndex));
-            s->offence = aiClass_CreateByName(weapon);
+            s->Equip(aiClass_CreateByName(weapon));
         }
         return u;
     }
