@@ -124,7 +124,7 @@ void CAIHuman::UnEquip(CAIObject* object) {
 
 void CAIHuman::ComputeRanges() {
     if (!(humanFlags & HUMAN_STATS_STALE)) return;
-    if (!offence || !defence || !armour) trace_Error("CAIHuman::ComputeRanges: no equipment before the battle's");
+    if (!offence || !defence || !armour) trace_Error("CAIHuman::ComputeRanges: no equipment (the battle has not made its shared objects)");
     const CAIOffence* o = offence;
     const CAILightOrdnance* s = defence;
     const CAILightOrdnance* a = armour;
