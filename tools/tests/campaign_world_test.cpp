@@ -23,7 +23,6 @@
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
-#include "strategy/sim/army.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/eco_land.h"
@@ -56,7 +55,6 @@ void RegisterStrategicPointers() {
     clan_Register();
     route_Register();
     rm_RegisterStateVariables();
-    army_RegisterPointers();
 }
 
 class CampaignWorld : public BuiltDataTest {

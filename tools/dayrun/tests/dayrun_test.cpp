@@ -56,7 +56,6 @@ void RegisterStrategicPointers() {
     route_Register();
     caravan_RegisterPointers();
     rm_RegisterStateVariables();
-    army_RegisterPointers();
 }
 
 class DayRun : public BuiltDataTest {
