@@ -76,13 +76,18 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
                   hostHeadless_KeyTap(7, KEY_ESCAPE);  // the new campaign's movie: skipped
                   hostHeadless_KeyTap(10, KEY_F2);     // strategic game: the shell's battle key
                   hostHeadless_KeyTap(13, KEY_ESCAPE); // battle: back to the strategic game
-                  hostHeadless_KeyTap(16, KEY_B);      // strategic game: the shared battle key
+                  hostHeadless_KeyTap(16, KEY_F2);     // strategic game: the battle key again
                   hostHeadless_KeyTap(19, KEY_ESCAPE); // battle: back again
-                  hostHeadless_KeyTap(22, KEY_ESCAPE); // strategic game: the front end
-                  // Front end: the main menu's quit button, acting on its release.
-                  hostHeadless_At(25, {HEADLESS_MOUSE_MOVE, 200, 455});
+                  hostHeadless_KeyTap(22, KEY_ESCAPE); // strategic game: the game options
+                  // The options' last row leaves for the front end; a held
+                  // button answers at once.
+                  hostHeadless_At(24, {HEADLESS_MOUSE_MOVE, 398, 325});
                   hostHeadless_At(26, {HEADLESS_BUTTON_DOWN, 0});
                   hostHeadless_At(27, {HEADLESS_BUTTON_UP, 0});
+                  // Front end: the main menu's quit button, acting on its release.
+                  hostHeadless_At(30, {HEADLESS_MOUSE_MOVE, 200, 455});
+                  hostHeadless_At(31, {HEADLESS_BUTTON_DOWN, 0});
+                  hostHeadless_At(32, {HEADLESS_BUTTON_UP, 0});
               }),
               0);
     std::vector<std::string> trace = dir.TraceLines();
