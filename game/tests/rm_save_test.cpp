@@ -39,18 +39,11 @@
 
 namespace {
 
-class RmSave : public ::testing::Test {
+class RmSave : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
         boot_RegisterAll();
-        gDir = new TempDataDir();
-        std::string error;
-        gBuilt = testdata_DefaultDataInto(gDir->Path(), &error);
-        EXPECT_TRUE(gBuilt) << error;
-    }
-    static void TearDownTestSuite() {
-        delete gDir;
-        gDir = nullptr;
+        BuildDefaultData();
     }
     void SetUp() override {
         ASSERT_TRUE(gBuilt);
@@ -202,13 +195,9 @@ protected:
         gStrat.marketDrift = 3.25f;
     }
 
-    static TempDataDir* gDir;
-    static bool gBuilt;
     HeadlessHostScope mHost;
     CKernel& mKernel = kernel_Create();
 };
-TempDataDir* RmSave::gDir = nullptr;
-bool RmSave::gBuilt = false;
 
 TEST_F(RmSave, ASavedCampaignLoadsUnchangedInANewProcessOnTheMapWithNoPage) {
     StartChangedCampaign();

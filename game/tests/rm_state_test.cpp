@@ -47,18 +47,11 @@ namespace {
 
 constexpr int kNoPrevious = STATE_NONE;
 
-class RmState : public ::testing::Test {
+class RmState : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
         boot_RegisterAll();
-        gDir = new TempDataDir();
-        std::string error;
-        gBuilt = testdata_DefaultDataInto(gDir->Path(), &error);
-        EXPECT_TRUE(gBuilt) << error;
-    }
-    static void TearDownTestSuite() {
-        delete gDir;
-        gDir = nullptr;
+        BuildDefaultData();
     }
     void SetUp() override {
         ASSERT_TRUE(gBuilt);
@@ -99,13 +92,9 @@ protected:
 
     bool InHeap(const void* p) const { return mKernel.Contains(p) != 0; }
 
-    static TempDataDir* gDir;
-    static bool gBuilt;
     HeadlessHostScope mHost;
     CKernel& mKernel = kernel_Create();
 };
-TempDataDir* RmState::gDir = nullptr;
-bool RmState::gBuilt = false;
 
 TEST_F(RmState, BothCampaignsStartOnTheirOwnMapsWithTheirOwnClans) {
     const struct {
