@@ -309,15 +309,7 @@ TEST_F(CampaignWorld, TheCampaignComesBackFromAHeapImageAtAnotherBase) {
 TEST_F(CampaignWorld, TheToolListsTheLocationsInRingOrderAndDrawsThem) {
     std::string out;
     ASSERT_EQ(RunTool("strat campaign --png campaign.png", &out), 0) << out;
-    std::istringstream lines(out);
-    std::string line;
-    std::vector<std::vector<std::string>> rows;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
+    const std::vector<std::vector<std::string>> rows = ToolRows(out);
     ASSERT_EQ(rows.size(), 62u) << out.substr(0, 400);
     EXPECT_EQ(rows[0][0], "serial");
     EXPECT_EQ(rows[0][16], "units");

@@ -26,17 +26,6 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> Rows(const std::string& out) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 class SaveTool : public BuiltDataTest {
 protected:
@@ -93,7 +82,7 @@ TEST_F(SaveTool, TheSlotFileAndTheSlotsLocationsReadBackThroughTheTool) {
 
     std::string out;
     ASSERT_EQ(RunTool("save info savedata/games/slot3.dta", &out), 0) << out;
-    const auto fields = Rows(out);
+    const auto fields = ToolRows(out);
     ASSERT_EQ(fields.size(), 39u) << out;
     const struct {
         size_t row;
@@ -119,7 +108,7 @@ TEST_F(SaveTool, TheSlotFileAndTheSlotsLocationsReadBackThroughTheTool) {
     }
 
     ASSERT_EQ(RunTool("strat campaign --load 3", &out), 0) << out;
-    const auto rows = Rows(out);
+    const auto rows = ToolRows(out);
     ASSERT_EQ(rows.size(), ring.size() + 1) << out.substr(0, 400);
     ASSERT_EQ(rows[0].size(), 17u);
     EXPECT_EQ(rows[0][1], "name");

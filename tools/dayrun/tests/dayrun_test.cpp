@@ -317,24 +317,13 @@ TEST_F(DayRun, AttacksGoOutAndABrokenArmyOrEventInvariantIsReported) {
     }
 }
 
-std::vector<std::vector<std::string>> Rows(const std::string& out) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresJobsAndShortagesAndDrawsTheMap) {
     Open();
     const std::string name = gStrat.currentLocation->name;
     std::string out;
     ASSERT_EQ(RunTool("strat days 3 --location '" + name + "'", &out), 0) << out;
-    const auto rows = Rows(out);
+    const auto rows = ToolRows(out);
     // Three headers, a line of totals, one of stores and one of jobs a day,
     // then the shortages' header and its 20 series.
     ASSERT_EQ(rows.size(), 3u + 3u * 3u + 21u) << out.substr(0, 600);
@@ -363,14 +352,14 @@ TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresJobsAndShortagesAndDrawsThe
 
     // Without a location only the totals; the same days run the same.
     ASSERT_EQ(RunTool("strat days 2", &out), 0) << out;
-    EXPECT_EQ(Rows(out).size(), 3u);
+    EXPECT_EQ(ToolRows(out).size(), 3u);
     std::string again;
     ASSERT_EQ(RunTool("strat days 2", &again), 0);
     EXPECT_EQ(again, out);
 
     // Campaign two, and the map after the days.
     ASSERT_EQ(RunTool("strat days 2 --campaign 2 --png days.png", &out), 0) << out;
-    EXPECT_EQ(Rows(out)[1][11], "7");
+    EXPECT_EQ(ToolRows(out)[1][11], "7");
     const auto [w, h] = PngSize(Slurp("days.png"));
     EXPECT_EQ(w, 2u * 839u);
     EXPECT_EQ(h, 2u * 1003u);
@@ -385,7 +374,7 @@ TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresJobsAndShortagesAndDrawsThe
 // The rows of one kind ("goods", "caravan", ...).
 std::vector<std::vector<std::string>> RowsOf(const std::string& out, const std::string& kind) {
     std::vector<std::vector<std::string>> rows;
-    for (auto& row : Rows(out))
+    for (auto& row : ToolRows(out))
         if (!row.empty() && row[0] == kind) rows.push_back(row);
     return rows;
 }
