@@ -21,23 +21,59 @@
 #include "platform/display/display.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/sim/caravan.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/loc_ring.h"
+#include "strategy/sim/route.h"
+#include "strategy/sim/strat_text.h"
 #include "tools/databuild/databuild.h"
 
 namespace {
 
 constexpr const char* kStem = "savedata\\games\\slot0";
 
-// Campaign one started as the game starts it, in a data folder of its own;
-// the size of its heap image.
-bool StartCampaign(size_t* imageBytes) {
-    static size_t bytes = 0;
-    static const bool started = [] {
+// The default data set, built once into a folder of its own.
+bool BuildData() {
+    static const bool built = [] {
         char folder[] = "/tmp/glen_save_bench_XXXXXX";
         if (!mkdtemp(folder) || chdir(folder) != 0) return false;
         std::string error;
-        if (!databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) return false;
-        kernel_Create();
+        return databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error);
+    }();
+    return built;
+}
+
+// Campaign one started as the game starts it, in a kernel of its own with
+// the strategic game's pointer variables registered there (the boot's
+// registration went to whichever kernel was global when it first ran); the
+// size of its heap image.  The end empties that kernel, which clears the
+// variables, and puts the previous kernel back, so that benchmarks after it
+// start as they would have.
+class Campaign {
+public:
+    Campaign() : mKernel(kKernelHeapSize, kKernelAnyBase), mPrevious(kernel_SetGlobal(&mKernel)) {
+        mStarted = Start();
+    }
+    ~Campaign() {
+        if (mKernel.State() == STATE_STRATEGIC) rm_Shutdown();
+        mKernel.Reset();
+        kernel_SetGlobal(mPrevious);
+    }
+    Campaign(const Campaign&) = delete;
+    Campaign& operator=(const Campaign&) = delete;
+    bool Started() const { return mStarted; }
+    size_t ImageBytes() const { return mBytes; }
+
+private:
+    bool Start() {
+        if (!BuildData()) return false;
         boot_RegisterAll();
+        loc_RegisterPointers();
+        stratText_Register();
+        clan_Register();
+        route_Register();
+        caravan_RegisterPointers();
+        rm_RegisterStateVariables();
         gPixelFormat = 1;
         if (display_StartHeadless(800, 600) != 1) return false;
         dad_Init();
@@ -52,17 +88,20 @@ bool StartCampaign(size_t* imageBytes) {
         FILE* f = fopen("bench.img", "rb");
         if (!f) return false;
         fseek(f, 0, SEEK_END);
-        bytes = size_t(ftell(f));
+        mBytes = size_t(ftell(f));
         fclose(f);
-        return bytes > 0;
-    }();
-    *imageBytes = bytes;
-    return started;
-}
+        return mBytes > 0;
+    }
+    CKernel mKernel;
+    CKernel* mPrevious;
+    bool mStarted = false;
+    size_t mBytes = 0;
+};
 
 void BM_SaveLoadCampaignOne(benchmark::State& state) {
-    size_t bytes = 0;
-    if (!StartCampaign(&bytes)) {
+    Campaign campaign;
+    const size_t bytes = campaign.ImageBytes();
+    if (!campaign.Started()) {
         state.SkipWithError("cannot start campaign one");
         return;
     }
@@ -84,8 +123,9 @@ void BM_SaveLoadCampaignOne(benchmark::State& state) {
 BENCHMARK(BM_SaveLoadCampaignOne)->Unit(benchmark::kMillisecond);
 
 void BM_FwriteFreadCampaignOneBytes(benchmark::State& state) {
-    size_t bytes = 0;
-    if (!StartCampaign(&bytes)) {
+    Campaign campaign;
+    const size_t bytes = campaign.ImageBytes();
+    if (!campaign.Started()) {
         state.SkipWithError("cannot start campaign one");
         return;
     }
