@@ -5,6 +5,7 @@
 #include "engine3d/ai3d_fake.h"
 
 #include <algorithm>
+#include <cmath>
 #include "engine3d/ai3d_services.h"
 
 static std::vector<Ai3dCall> sCalls;
@@ -190,10 +191,39 @@ MotionEvent* motion_AllocEvent() {
     return &sMotionEvents.back();
 }
 
+// The ground's height without the record a groundless query leaves.
+static float GroundAt(float worldX, float worldZ) {
+    return ai3D_HasGround() ? ai3D_GetGroundHeight(worldX, worldZ) : 0.0f;
+}
+
+// The steps are filled as the renderer's queue fills them, over whatever
+// ground is installed (none reads as flat at 0); the call is recorded with
+// the start and end the caller gave.
 uint32_t motion_Queue(int character, MotionEvent* event) {
+    if (!event) return 0;
+    const float startX = event->startX, startZ = event->startZ, endX = event->endX, endZ = event->endZ;
+    event->startHeight = GroundAt(startX, startZ);
+    event->endHeight = GroundAt(endX, endZ);
+    if (event->action & kMotionJump) {
+        event->startX = endX;
+        event->startZ = endZ;
+        event->startHeight = event->endHeight;
+        event->endX = event->endHeight = event->endZ = 0.0f;
+        event->pathLength = 0.0f;
+    } else {
+        event->endX = endX - event->startX;
+        event->endHeight -= event->startHeight;
+        event->endZ = endZ - event->startZ;
+        event->pathLength = std::sqrt(event->endX * event->endX + event->endHeight * event->endHeight +
+                                      event->endZ * event->endZ);
+    }
+    int32_t change = event->endHeading - event->startHeading;
+    if (change > 2048) change -= 4096;
+    if (change < -2048) change += 4096;
+    event->endHeading = change;
     if (event->endTick <= event->startTick) event->endTick = event->startTick + sAnimationTicks;
     Record("motion_Queue", character, int32_t(event->action), int32_t(event->startTick),
-           int32_t(event->endTick), event->startX, event->startZ, event->endX, event->endZ);
+           int32_t(event->endTick), startX, startZ, endX, endZ);
     return event->endTick;
 }
 

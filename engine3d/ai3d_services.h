@@ -94,17 +94,30 @@ void ai3D_ScaleObject(int object, float width, float depth);
 void ai3D_AlignObject(int object, int alignX, int alignY, int alignZ);
 
 // ---- Motion and animation -------------------------------------------------
+// One timed action of a character or vehicle.  The caller fills the start
+// and the end; queueing keeps the start and turns each end into the step
+// (end - start), and the heading's end into the change, as the renderer
+// interpolates them.
 struct MotionEvent {
-    uint32_t action;                 // action word
-    float startX, startZ;            // world units
-    float endX, endZ;
-    int32_t startHeading, endHeading;  // world headings
+    // Bits 0-7 the action, 8-15 the animation set, 24-31 the flags below.
+    uint32_t action;
+    float startX, endX;              // world units; endX the step once queued
+    float startHeight, endHeight;    // ground heights, filled by queueing
+    float startZ, endZ;              // world units; endZ the step once queued
+    int32_t startHeading, endHeading;  // world headings; endHeading the change once queued
     uint32_t startTick, endTick;     // AI ticks (AI milliseconds once queued)
+    float pathLength;                // length of the (x, height, z) step; 0 for a jump
     MotionEvent* next;               // the character's motion queue
 };
+// Flags of the action word.
+constexpr uint32_t kMotionThreeGaits = 0x08u << 24;
+constexpr uint32_t kMotionJump = 0x10u << 24;         // placed at the end at once
+constexpr uint32_t kMotionKeepAnimating = 0x20u << 24;
+constexpr uint32_t kMotionSpeedMatched = 0x40u << 24;
 MotionEvent* motion_AllocEvent();
-// Queues the event for 3D character n; returns the end tick (an AI tick) at
-// which the AI reschedules the actor.
+// Queues the event for 3D character n (the steps, ground heights and path
+// length filled in); returns the end tick (an AI tick) at which the AI
+// reschedules the actor.
 uint32_t motion_Queue(int character, MotionEvent* event);
 void anim_Start(int character, uint32_t action);
 void anim_LoadTimings();

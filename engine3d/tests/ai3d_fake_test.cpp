@@ -1,6 +1,8 @@
 // The AI-3D bridge's coordinate formulas and the recording stand-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_services.h"
 
@@ -44,6 +46,58 @@ TEST(Ai3dFake, RecordsMotionAndAnswersTheEndTick) {
     EXPECT_EQ(ai3DFake_Calls()[0].ints[1], 0x0105);
     ai3DFake_Reset();
     EXPECT_TRUE(ai3DFake_Calls().empty());
+}
+
+// Queueing leaves the steps in the event, as the renderer reads them: the
+// end becomes end - start, the heading's end the shorter turn, and a jump
+// moves the start to the end with no step at all.
+TEST(Ai3dFake, QueueingTurnsTheEndIntoTheStep) {
+    struct Case {
+        uint32_t action;
+        float startX, startZ, endX, endZ;
+        int32_t startHeading, endHeading;
+        float wantStartX, wantStepX, wantStepZ, wantLength;
+        int32_t wantChange;
+    };
+    const Case cases[] = {
+        {0x0105, 10.0f, 20.0f, 13.0f, 24.0f, 100, 300, 10.0f, 3.0f, 4.0f, 5.0f, 200},
+        {0x0105, 10.0f, 20.0f, 10.0f, 20.0f, 4000, 100, 10.0f, 0.0f, 0.0f, 0.0f, 196},
+        {0x0105, 0.0f, 0.0f, -6.0f, 8.0f, 100, 4000, 0.0f, -6.0f, 8.0f, 10.0f, -196},
+        {kMotionJump | 0x14, 10.0f, 20.0f, 13.0f, 24.0f, 0, 2048, 13.0f, 0.0f, 0.0f, 0.0f, 2048},
+    };
+    ai3DFake_Reset();
+    for (const Case& c : cases) {
+        MotionEvent* e = motion_AllocEvent();
+        e->action = c.action;
+        e->startX = c.startX, e->startZ = c.startZ, e->endX = c.endX, e->endZ = c.endZ;
+        e->startHeading = c.startHeading, e->endHeading = c.endHeading;
+        e->startTick = 5, e->endTick = 9;
+        EXPECT_EQ(motion_Queue(0, e), 9u);
+        EXPECT_FLOAT_EQ(e->startX, c.wantStartX);
+        EXPECT_FLOAT_EQ(e->endX, c.wantStepX);
+        EXPECT_FLOAT_EQ(e->endZ, c.wantStepZ);
+        EXPECT_FLOAT_EQ(e->endHeight, 0.0f);  // no ground: flat
+        EXPECT_FLOAT_EQ(e->pathLength, c.wantLength);
+        EXPECT_EQ(e->endHeading, c.wantChange);
+        // The log keeps the start and end the caller gave.
+        EXPECT_FLOAT_EQ(ai3DFake_Calls().back().floats[0], c.startX);
+        EXPECT_FLOAT_EQ(ai3DFake_Calls().back().floats[2], c.endX);
+    }
+}
+
+// Over a ground, the heights of both ends are read and the height step
+// counts in the path length.
+TEST(Ai3dFake, QueueingReadsTheGroundAtBothEnds) {
+    ai3DFake_Reset();
+    ai3D_SetGround([](float worldX, float) { return worldX * 0.5f; });
+    MotionEvent* e = motion_AllocEvent();
+    e->startX = 2.0f, e->endX = 8.0f;
+    e->startZ = e->endZ = 1.0f;
+    motion_Queue(0, e);
+    EXPECT_FLOAT_EQ(e->startHeight, 1.0f);
+    EXPECT_FLOAT_EQ(e->endHeight, 3.0f);
+    EXPECT_FLOAT_EQ(e->pathLength, std::sqrt(36.0f + 9.0f));
+    ai3DFake_Reset();
 }
 
 TEST(Ai3dFake, TimedEventsCarryTheirCallbackAndAnswerZero) {

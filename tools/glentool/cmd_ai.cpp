@@ -6,9 +6,7 @@
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_root.h"
-#include "ai/world/ai_ordnance.h"
-#include "ai/world/ai_vehicle.h"
-#include "ai/world/ai_world.h"
+#include "ai/world/harness/ai_battle_harness.h"
 #include "game/boot.h"
 #include "kernel/file.h"
 #include "kernel/kernel.h"
@@ -41,9 +39,7 @@ bool glentool_StartBattleAi(const char* command) {
     // The set-up's per-battle resets that the battle world's objects need.
     aiRoot_Create(kAIRootDefaultSize);
     ai_Reset();
-    aiWorld_Init();
-    aiOrdnance_Init();
-    aiVehicle_Init();
+    aiHarness_InitWorld();
     return true;
 }
 

@@ -2,22 +2,6 @@
 // kernel reset; all of it gone afterwards.
 #pragma once
 
-#include "ai/runtime/ai_kernel.h"
-#include "ai/runtime/ai_root.h"
-#include "game/boot.h"
-#include "kernel/kernel.h"
+#include "ai/world/harness/ai_battle_harness.h"
 
-struct AIWorldScope {
-    AIWorldScope() : kernel(1 << 23, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
-        boot_RegisterAll();
-        aiRoot_Create(kAIRootDefaultSize);
-        ai_Reset();
-    }
-    ~AIWorldScope() {
-        ai_End();
-        aiRoot_Destroy();
-        kernel_SetGlobal(previous);
-    }
-    CKernel kernel;
-    CKernel* previous;
-};
+using AIWorldScope = AIBattleScope;

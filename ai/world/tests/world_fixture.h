@@ -16,21 +16,13 @@
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
+#include "ai/world/harness/ai_battle_harness.h"
 #include "testsupport/test_env.h"
 
 class HandBuiltWorld : public ::testing::Test {
 protected:
-    HandBuiltWorld() {
-        aiWorld_Init();
-        aiVehicle_Init();
-        aiOrdnance_Init();
-        aiModel_ForgetModels();
-    }
-    ~HandBuiltWorld() override {
-        aiWorld_Uninit();
-        aiVehicle_Uninit();
-        aiModel_ForgetModels();
-    }
+    HandBuiltWorld() { aiHarness_InitWorld(); }
+    ~HandBuiltWorld() override { aiHarness_EndWorld(); }
 
     static CAIPlayer* Player(int32_t control = AI_CONTROL_COMPUTER) {
         CAIPlayer* p = new CAIPlayer();
