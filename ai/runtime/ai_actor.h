@@ -71,7 +71,15 @@ public:
         return 0;
     }
     virtual int Steer(float* /*point*/, float* /*duration*/, float /*speed*/) { return 0; }
+    // Steers round what the last Perceive saw: the target and the distance
+    // to it are rewritten to a free way there; 4 when there is none within
+    // the budget (both left as they were, the distance the straight one),
+    // 0 otherwise.  Outside the map or with the target on the actor nothing
+    // changes.
     virtual int TraceGrid(float* target, float* distance);
+    // One timed action of the actor's 3D character from here to the point
+    // and facing, starting when the actor is free; the actor jumps there at
+    // once and sleeps until the action ends.  ticks 0: the animation's length.
     virtual void PlayAction(uint32_t action, const float* point, int32_t facing, int32_t ticks);
 
     // Keeps the later of the current and the requested due tick; 0 unschedules.
@@ -85,6 +93,12 @@ public:
     void Enqueue(ai_message* message);
     // Cancels a pending route request and frees the paths being followed.
     void ClearPath();
+    // One step of following the paths: the point to steer at (steerX,
+    // steerY) and pathDistanceToGo; nothing changes without a path.
+    void UpdatePathTarget();
+    // Where P lies seen from the actor against the direction to Q: 1 within
+    // 45 degrees of it, 0 ahead to one side, 3 behind to one side, 2 behind.
+    static int DirectionSector(const CAIArtefact* actor, const float* p, const float* q);
 
     uint32_t actorFlags = 0;
     uint32_t dueTick = 0;
