@@ -8,6 +8,7 @@
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_missile.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_stat.h"
@@ -36,6 +37,8 @@ CAIArtefact::~CAIArtefact() {
     DropBlipRow(this);
     // An actor's route request must never be answered into freed memory.
     aiMap_CancelPaths(this);
+    // Nor may a missile strike it or a memory of danger place it.
+    aiMissile_Forget(this);
 }
 
 void CAIArtefact::SetFacing(int32_t angle) { facing = angle; }

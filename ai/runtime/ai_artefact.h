@@ -9,6 +9,7 @@
 
 #include "ai/runtime/ai_object.h"
 
+class CAIActor;
 struct ai_map_cell;
 struct FloorTile;
 struct Matrix4;
@@ -180,10 +181,14 @@ struct AIModelCalls {
     // outward direction.
     FloorTile* (*DoorTile)(const CAIArtefact* model, int door);
     void (*DoorPoint)(const CAIArtefact* model, int door, float* point, float* direction);
+    // The table of models, in the order they were made; a slot whose model
+    // is gone answers null.
+    int (*ModelCount)();
+    CAIActor* (*ModelAt)(int index);
 };
 // The installed calls; null puts the stand-in back (a model is its circle,
 // has no occupants, style 0, geometry 0, no larger radius than 0, no doors,
-// no floor paths, crosses nothing, mounts nobody).
+// no floor paths, crosses nothing, mounts nobody; there are no models).
 void aiModel_InstallCalls(const AIModelCalls* calls);
 const AIModelCalls& aiModel_Calls();
 

@@ -44,11 +44,13 @@ void NoDoorPoint(const CAIArtefact* model, int, float* point, float* direction) 
     point[1] = model->y;
     direction[0] = direction[1] = 0.0f;
 }
+int NoModels() { return 0; }
+CAIActor* NoModel(int) { return nullptr; }
 
 const AIModelCalls kStandIn = {CircleInside, StyleZero,     GeometryZero,   NoOccupants,   NoOccupants,
                                FirstNone,    RadiusZero,    TilesUnknown,   NextNone,      CrossesNothing,
                                NoFloorPath,  NoPathToPoint, MountNobody,    UnMountNobody, NoDoors,
-                               NoDoorTile,   NoDoorPoint};
+                               NoDoorTile,   NoDoorPoint,   NoModels,       NoModel};
 AIModelCalls gCalls = kStandIn;
 
 }  // namespace

@@ -88,9 +88,12 @@ void DoorPoint(const CAIArtefact* a, int door, float* point, float* direction) {
     direction[0] = m->doorDirections[door][0], direction[1] = m->doorDirections[door][1];
 }
 
+CAIActor* ModelAt(int i) { return aiModel_Get(i); }
+
 const AIModelCalls kCalls = {Inside,  Style,   Geometry,      Add,
                              Remove,  First,   aiModel_LargestRadius, TileCount, Next, Crosses,
-                             aiModel_FindFloorPath, ToPoint, Mount, UnMount, Doors, Door, DoorPoint};
+                             aiModel_FindFloorPath, ToPoint, Mount, UnMount, Doors, Door, DoorPoint,
+                             aiModel_Count, ModelAt};
 
 }  // namespace
 
