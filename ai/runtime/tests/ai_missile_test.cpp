@@ -182,6 +182,33 @@ TEST_F(AIMissileTest, APersonShootsFromHalfItsHeightAndOutOfReachNothingLeaves) 
     EXPECT_EQ(ai_kernel.missileCount, 0u);
 }
 
+TEST_F(AIMissileTest, InsideAModelAShotStartsAndEndsOnTheFloorUnderThePeople) {
+    CMissileMark* hall = Model(50.0f, 50.0f, 4.0f, 6.0f);
+    hall->groundHeight = 1.0f;
+    // A sloping floor: 2 above the hall's ground at x = 50, rising 0.5 a cell
+    // eastwards (normal (-0.5, 0, 1), unnormalised, which the plane allows).
+    FloorTile floor = {};
+    floor.owner = hall;
+    floor.normalX = -0.5f;
+    floor.inverseNormalHeight = 1.0f;
+    floor.planeValue = -2.0f + 25.0f;  // -(n . corner) for a corner at (50, y, 2)
+    CMissileMark* archer = Human(50.0f, 50.0f);
+    CMissileMark* inside = Human(52.0f, 50.0f);
+    for (CMissileMark* h : {archer, inside}) {
+        h->floor = &floor;
+        h->state |= 1u << kArtefactInsideShift;
+        h->groundHeight = -7.0f;  // not what the aim reads
+    }
+    CMissileMark* outside = Human(70.0f, 50.0f);
+    float start[3], end[3], speeds[2];
+    ASSERT_EQ(aiMissile_Aim(archer, outside, start, end, speeds), 1);
+    EXPECT_FLOAT_EQ(start[2], 1.0f + 2.0f + 0.3f);
+    EXPECT_FLOAT_EQ(end[2], 0.0f);
+    ASSERT_EQ(aiMissile_Aim(outside, inside, start, end, speeds), 1);
+    EXPECT_FLOAT_EQ(end[2], 1.0f + 3.0f);
+    for (CMissileMark* h : {archer, inside}) h->floor = nullptr;
+}
+
 // ---- Geometry -------------------------------------------------------------------------
 
 TEST_F(AIMissileTest, ALineCrossesACircleWithinItsLimitOrNotAtAll) {
