@@ -21,6 +21,7 @@ struct NamedObject {
     Ai3dFakeObject object;
 };
 static std::vector<NamedObject> sObjects;
+static bool sFakeObjects;
 
 static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
                    int32_t i3 = 0, float f0 = 0, float f1 = 0, float f2 = 0, float f3 = 0) {
@@ -50,6 +51,7 @@ void ai3DFake_Reset() {
     ai3D_SetGround(nullptr);
     ai3D_SetCellGrid(nullptr);
     sObjects.clear();
+    sFakeObjects = false;
 }
 
 static int FindObject(const char* name) {
@@ -59,6 +61,7 @@ static int FindObject(const char* name) {
 }
 
 int ai3DFake_InjectObject(const char* name, const Ai3dFakeObject& object) {
+    sFakeObjects = true;
     int n = FindObject(name);
     if (n < 0) {
         n = int(sObjects.size());
@@ -73,6 +76,8 @@ static const Ai3dFakeObject* ObjectOf(int object) {
 }
 
 void ai3DFake_SetAnimationTicks(uint32_t ticks) { sAnimationTicks = ticks; }
+
+bool ai3DFake_AnswersObjects() { return sFakeObjects; }
 
 void ai3D_SetMapCentre(float centreX, float centreZ) {
     sOriginX = centreX - 4000.0f;
@@ -147,42 +152,41 @@ Instance3D* ai3D_GetBuildingInstance(int handle) {
 void ai3D_DrawRadar() { Record("ai3D_DrawRadar"); }
 void ai3D_UpdateFireLights() { Record("ai3D_UpdateFireLights"); }
 
-int objDb_LoadObject(int type, const char* name, int variant) {
+int ai3DFake_LoadObject(int type, const char* name, int variant) {
     Record(std::string("objDb_LoadObject ").append(name).c_str(), type, variant);
     const int n = FindObject(name);
     return n >= 0 ? n : ai3DFake_InjectObject(name, Ai3dFakeObject{});
 }
-// Like the bridge, the fake writes no more than the work areas hold (4096
-// footprint points, 2048 floor points) and answers the full count, so that
-// the caller can refuse an object with more.
-int ai3D_GetObjectExternalNodes(int object, float* buffer) {
+// Like the database, the fake writes no more than the caller's capacity and
+// answers the full count, so that the caller can refuse an object with more.
+int ai3DFake_GetObjectExternalNodes(int object, float* buffer, int capacity) {
     Record("ai3D_GetObjectExternalNodes", object);
     const Ai3dFakeObject* o = ObjectOf(object);
     if (!o) return 0;
-    const size_t floats = std::min(o->external.size() & ~size_t(1), size_t(2 * 4096));
-    std::copy(o->external.begin(), o->external.begin() + long(floats), buffer);
+    const size_t pairs = std::min(o->external.size() / 2, size_t(std::max(capacity, 0)));
+    std::copy(o->external.begin(), o->external.begin() + long(2 * pairs), buffer);
     return int(o->external.size() / 2);
 }
-int ai3D_GetObjectInternalNodes(int object, float* buffer) {
+int ai3DFake_GetObjectInternalNodes(int object, float* buffer, int capacity) {
     Record("ai3D_GetObjectInternalNodes", object);
     const Ai3dFakeObject* o = ObjectOf(object);
     if (!o) return 0;
-    const size_t floats = std::min(o->internal.size() / 3 * 3, size_t(3 * 2048));
+    const size_t floats = std::min(o->internal.size(), size_t(std::max(capacity, 0)));
     std::copy(o->internal.begin(), o->internal.begin() + long(floats), buffer);
-    return int(o->internal.size() / 3);
+    return int(o->internal.size());
 }
-void ai3D_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
-                          float* maxY, float* minHeight, float* maxHeight) {
+void ai3DFake_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
+                              float* maxY, float* minHeight, float* maxHeight) {
     Record("ai3D_GetObjectBounds", object, 0, 0, 0, heightCut);
     static const float kNone[6] = {};
     const Ai3dFakeObject* o = ObjectOf(object);
     const float* b = !o ? kNone : heightCut < 0.0f ? o->fullBounds : o->groundBounds;
     *minX = b[0], *maxX = b[1], *minY = b[2], *maxY = b[3], *minHeight = b[4], *maxHeight = b[5];
 }
-void ai3D_ScaleObject(int object, float width, float depth) {
+void ai3DFake_ScaleObject(int object, float width, float depth) {
     Record("ai3D_ScaleObject", object, 0, 0, 0, width, depth);
 }
-void ai3D_AlignObject(int object, int alignX, int alignY, int alignZ) {
+void ai3DFake_AlignObject(int object, int alignX, int alignY, int alignZ) {
     Record("ai3D_AlignObject", object, alignX, alignY, alignZ);
 }
 

@@ -49,4 +49,15 @@ struct Ai3dFakeObject {
 };
 // objDb_LoadObject answers the object's number for this name from now on
 // (names not injected get numbers of their own and no nodes).  Returns it.
+// From the first injection until ai3DFake_Reset the object calls of
+// ai3d_services.h are answered here instead of by the object database.
 int ai3DFake_InjectObject(const char* name, const Ai3dFakeObject& object);
+bool ai3DFake_AnswersObjects();
+// The fake's answers to those calls.
+int ai3DFake_LoadObject(int type, const char* name, int variant);
+int ai3DFake_GetObjectExternalNodes(int object, float* buffer, int capacity);
+int ai3DFake_GetObjectInternalNodes(int object, float* buffer, int capacity);
+void ai3DFake_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
+                              float* maxY, float* minHeight, float* maxHeight);
+void ai3DFake_ScaleObject(int object, float width, float depth);
+void ai3DFake_AlignObject(int object, int alignX, int alignY, int alignZ);

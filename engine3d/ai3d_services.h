@@ -84,13 +84,29 @@ void ai3D_DrawRadar();
 void ai3D_UpdateFireLights();
 
 // ---- 3D objects of model types --------------------------------------------
-// type 0 scenery, 1 characters, 2 buildings, 3 vehicles; returns the object number.
+// The object database (objdb.h) answers these in AI units, relative to the
+// object's own origin: AI x is world z, AI y is minus world x, the height is
+// world y, each times 0.32.
+// type 0 scenery, 1 characters, 2 buildings, 3 vehicles; returns the object
+// (record) number.  variant: the default state's model id, -1 for any.
 int objDb_LoadObject(int type, const char* name, int variant);
-int ai3D_GetObjectExternalNodes(int object, float* buffer);
-int ai3D_GetObjectInternalNodes(int object, float* buffer);
+// The footprint points (x, y) of the default model's shell: writes at most
+// capacity pairs and answers how many there are.
+int ai3D_GetObjectExternalNodes(int object, float* buffer, int capacity);
+// The floor quadrilaterals of the inside, four corners of (x, height, y)
+// each: writes at most capacity floats and answers how many there are
+// (12 a tile).
+int ai3D_GetObjectInternalNodes(int object, float* buffer, int capacity);
+// Below heightCut (AI units above the lowest vertex) for x and y; the
+// height range always over the whole shell.  A cut of -1 counts no vertex
+// for x and y: only the heights then say anything.
 void ai3D_GetObjectBounds(int object, float heightCut, float* minX, float* maxX, float* minY,
                           float* maxY, float* minHeight, float* maxHeight);
+// To width along AI x and depth along AI y (world lengths), the height in
+// proportion; then the AI aligns it.
 void ai3D_ScaleObject(int object, float width, float depth);
+// Modes per axis of the 3D object (x, height, z), as the database aligns:
+// 0 minimum, 1 centre, 2 maximum to the origin.
 void ai3D_AlignObject(int object, int alignX, int alignY, int alignZ);
 
 // ---- Motion and animation -------------------------------------------------

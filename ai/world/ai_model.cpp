@@ -105,9 +105,10 @@ void CAIModel::Model(int32_t modelType) {
         AIModelNodes nodes{};
         nodes.name = r.name;
         nodes.external = external.data();
-        nodes.externalCount = ai3D_GetObjectExternalNodes(r.object, external.data());
+        nodes.externalCount = ai3D_GetObjectExternalNodes(r.object, external.data(), kModelMaxNodes);
         nodes.internal = internal.data();
-        nodes.internalCount = ai3D_GetObjectInternalNodes(r.object, internal.data());
+        // Floats, three a point.
+        nodes.internalCount = ai3D_GetObjectInternalNodes(r.object, internal.data(), 3 * kModelMaxFloorPoints) / 3;
         float* g = nodes.groundBounds;
         ai3D_GetObjectBounds(r.object, 0.0032f, &g[0], &g[1], &g[2], &g[3], &g[4], &g[5]);
         float* f = nodes.fullBounds;
