@@ -16,6 +16,7 @@
 #include "ai/world/ai_world_player.h"
 #include "battle/equipment_codes.h"
 #include "battle/world_clock.h"
+#include "engine3d/objdb.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army.h"
@@ -45,6 +46,7 @@ void boot_RegisterAll() {
     aiSetup_RegisterClassIdKeyword();
     aiModel_RegisterClasses();  // "Model_Tracing" ... "Building_SlopeClamp", CAIModel, CAIBuilding
     worldClock_RegisterTraceKeyword();  // "World_Tracing"
+    objDb_SetSeasonQuery(worldClock_GetSeason);  // objects load in the battle's season
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
     aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes
