@@ -1,6 +1,8 @@
 // databuild_aimodels.cpp -- the AI model data files of the default data set.
 #include "tools/databuild/databuild_aimodels.h"
 
+#include "tools/databuild/databuild_objects.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,11 +32,15 @@ constexpr int kBattleVehicles = 16;
 bool IsVehicle(const ModelTypeRecord& r) { return r.style == 6 || r.style == 7; }
 bool IsWall(const ModelTypeRecord& r) { return r.style == 5; }
 
-float HeightOf(const ModelTypeRecord& r, int type) {
+}  // namespace
+
+float databuild_ModelHeight(int type, const ModelTypeRecord& r) {
     if (type == kSiegeTower) return 3.0f;
     if (IsVehicle(r)) return r.style == 6 ? 0.5f : 0.8f;
     return IsWall(r) ? 0.9f : 1.2f;
 }
+
+namespace {
 
 // One quadrilateral, corners in the order given, as (x, height, y).
 void Quad(std::vector<float>* out, const float (&c)[4][3]) {
@@ -56,7 +62,7 @@ SyntheticModelNodes databuild_ModelNodes(int type, const ModelTypeRecord& r) {
     const float xm = (x0 + x1) * 0.5f, ym = (y0 + y1) * 0.5f;
     // The corners clockwise, with the sides' midpoints among them.
     n.external = {x0, y0, x0, ym, x0, y1, xm, y1, x1, y1, x1, ym, x1, y0, xm, y0};
-    const float height = HeightOf(r, type);
+    const float height = databuild_ModelHeight(type, r);
     float low = 0.0f;
     if (IsVehicle(r)) {
         const int perSide = type == kSiegeTower ? 4 : 2;
@@ -94,14 +100,19 @@ SyntheticModelNodes databuild_ModelNodes(int type, const ModelTypeRecord& r) {
     return n;
 }
 
-std::vector<uint8_t> databuild_ModelFile(int type, const ModelTypeRecord& r) {
-    const SyntheticModelNodes s = databuild_ModelNodes(type, r);
+std::vector<uint8_t> databuild_ModelFile(int type, const ModelTypeRecord& r, std::string* error) {
+    SyntheticModelNodes s{};
+    std::string reason;
+    if (!databuild_ObjectNodes(type, r, &s, &reason)) {
+        if (error) *error = reason;
+        return {};
+    }
     AIModelNodes nodes{};
     nodes.name = r.name;
     nodes.external = s.external.data();
     nodes.externalCount = int(s.external.size() / 2);
     nodes.internal = s.internal.data();
-    nodes.internalCount = int(s.internal.size() / 3);
+    nodes.internalCount = int(s.internal.size() / 3);  // three floats a point
     memcpy(nodes.groundBounds, s.groundBounds, sizeof nodes.groundBounds);
     memcpy(nodes.fullBounds, s.fullBounds, sizeof nodes.fullBounds);
     nodes.lengthenDoors = !IsVehicle(r);
@@ -116,11 +127,7 @@ std::vector<uint8_t> databuild_ModelFile(int type, const ModelTypeRecord& r) {
     return bytes;
 }
 
-namespace {
-
-// The model types and strongholds as the program reads them at its start,
-// from the data folder being made.
-bool LoadTypes(const std::string& dataDir, bool* any, std::string* error) {
+bool databuild_LoadModelTypes(const std::string& dataDir, bool* any, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path previous = fs::current_path(ec);
@@ -144,6 +151,8 @@ bool LoadTypes(const std::string& dataDir, bool* any, std::string* error) {
     return true;
 }
 
+namespace {
+
 struct Counts {
     uint64_t vertices, tiles;
 };
@@ -152,7 +161,7 @@ struct Counts {
 
 bool databuild_AiModels(DataBuild& build, std::string* error) {
     bool any = false;
-    if (!LoadTypes(build.outDir, &any, error)) return false;
+    if (!databuild_LoadModelTypes(build.outDir, &any, error)) return false;
     if (!any) return true;
     Counts of[kModelTypeCount] = {};
     for (int t = 1; t < kModelTypeCount; ++t) {
@@ -162,7 +171,8 @@ bool databuild_AiModels(DataBuild& build, std::string* error) {
             *error = std::string("model type name \"") + r.name + "\" cannot name a data file";
             return false;
         }
-        const std::vector<uint8_t> bytes = databuild_ModelFile(t, r);
+        const std::vector<uint8_t> bytes = databuild_ModelFile(t, r, error);
+        if (bytes.empty()) return false;
         const std::string path = std::string("CorvelAI\\Data\\") + r.name + ".bin";
         if (!build.WriteFile(path.c_str(), bytes.data(), bytes.size(), error)) return false;
 

@@ -14,6 +14,7 @@
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
 #include "kernel/kernel.h"
+#include "tools/databuild/databuild_objects.h"
 #include "tools/databuild/model_shapes.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,9 @@ bool databuild_ShapeFiles(const std::vector<ShapeModel>& shapes, std::vector<Dat
 bool databuild_Models(DataBuild& build, std::string* error) {
     std::vector<DataFile> files;
     if (!databuild_ModelFiles(&files, error)) return false;
+    bool types = false;
+    if (!databuild_LoadModelTypes(build.outDir, &types, error)) return false;
+    if (types && !databuild_ObjectFiles(&files, error)) return false;
     for (const DataFile& f : files) build.AddToArchive(f.first.c_str(), std::string(f.second.begin(), f.second.end()));
     return true;
 }

@@ -164,86 +164,6 @@ ShapeModel Tree(const TreeKind& t) {
     return m;
 }
 
-// ---- The cottage ----------------------------------------------------------------------
-
-constexpr float kHalfX = 4.0f, kHalfZ = 3.0f, kWall = 4.0f, kRidge = 7.0f;
-
-void Roof(LevelMaker& make, uint32_t thatch, uint32_t wall) {
-    make.Object();
-    make.Part(true);
-    const uint16_t a = make.Vertex(-kHalfX - 0.4f, kWall, -kHalfZ - 0.4f), b = make.Vertex(kHalfX + 0.4f, kWall, -kHalfZ - 0.4f);
-    const uint16_t c = make.Vertex(kHalfX + 0.4f, kWall, kHalfZ + 0.4f), d = make.Vertex(-kHalfX - 0.4f, kWall, kHalfZ + 0.4f);
-    const uint16_t r0 = make.Vertex(-kHalfX - 0.4f, kRidge, 0), r1 = make.Vertex(kHalfX + 0.4f, kRidge, 0);
-    make.Face(thatch, a, r0, r1, b);
-    make.Face(thatch, c, r1, r0, d);
-    make.Face(wall, d, r0, a);
-    make.Face(wall, b, r1, c);
-}
-
-ShapeModel Cottage(int state) {
-    static const char* const kStates[] = {"Construct0", "Default", "Destruct0"};
-    static const char* const kPrefixes[] = {"cottage_construct0", "cottage_default", "cottage_destruct0"};
-    ShapeModel m = NewModel(std::string("Objects\\Buildings\\Cottage\\") + kStates[state] + "\\Summer");
-    const std::string prefix = kPrefixes[state];
-    for (int level = 0; level < 2; ++level) {
-        LevelMaker make(&m.source.levels[size_t(level)]);
-        if (state == 0) {
-            const uint32_t stone = make.Texture(prefix + "_stone");
-            const uint32_t timber = make.Texture(prefix + "_timber");
-            make.Object();
-            make.Part(true);
-            make.Box(stone, -kHalfX, 0, -kHalfZ, kHalfX, 0.6f, kHalfZ, true, false);
-            make.Object();
-            make.Part(true);
-            make.Box(timber, -kHalfX + 0.2f, 0.6f, -kHalfZ + 0.2f, kHalfX - 0.2f, 2.2f, kHalfZ - 0.2f, false, false);
-            if (level == 0) {
-                make.Object();
-                make.Part(true);
-                make.Box(timber, -0.15f, 0.6f, -kHalfZ - 0.5f, 0.15f, 5.0f, -kHalfZ - 0.2f, true, false);
-            }
-        } else if (state == 1) {
-            const uint32_t wall = make.Texture(prefix + "_wall");
-            const uint32_t thatch = make.Texture(prefix + "_thatch");
-            const uint32_t stone = make.Texture(prefix + "_stone");
-            make.Object();
-            make.Part(true);
-            make.Box(wall, -kHalfX, 0, -kHalfZ, kHalfX, kWall, kHalfZ, false, false);
-            Roof(make, thatch, wall);
-            if (level == 0) {
-                make.Object();
-                make.Part(true);
-                make.Box(stone, kHalfX - 1.5f, 4.5f, -0.5f, kHalfX - 0.7f, kRidge + 1.0f, 0.5f, true, false);
-            }
-        } else {
-            const uint32_t wall = make.Texture(prefix + "_wall");
-            const uint32_t stone = make.Texture(prefix + "_stone");
-            make.Object();
-            make.Part(true);
-            // Walls broken to uneven heights.
-            const float tops[4] = {3.2f, 1.6f, 2.6f, 1.1f};
-            std::vector<uint16_t> low, high;
-            const float xs[4] = {-kHalfX, kHalfX, kHalfX, -kHalfX}, zs[4] = {-kHalfZ, -kHalfZ, kHalfZ, kHalfZ};
-            for (int i = 0; i < 4; ++i) low.push_back(make.Vertex(xs[i], 0, zs[i]));
-            for (int i = 0; i < 4; ++i) {
-                const int k = (i + 1) % 4;
-                const uint16_t h0 = make.Vertex(xs[i], tops[i], zs[i]);
-                const uint16_t h1 = make.Vertex(xs[k] - (xs[k] - xs[i]) * 0.01f, tops[i] * 0.8f, zs[k] - (zs[k] - zs[i]) * 0.01f);
-                make.Face(wall, low[size_t(i)], h0, h1, low[size_t(k)]);
-                high.push_back(h0);
-            }
-            make.Object();
-            make.Part(true);
-            const std::vector<uint16_t> pile = make.Ring(level == 0 ? 6 : 4, 0, 2.5f, 0.3f, 0.5f, 0.0f);
-            const uint16_t top = make.Vertex(0.5f, 1.4f, 0.0f);
-            make.Fan(stone, pile, top, true);
-        }
-    }
-    const Pattern patterns[3][3] = {{kStone, kTimber, kStone}, {kPlaster, kThatch, kStone}, {kPlaster, kStone, kStone}};
-    const size_t count = m.source.levels[0].definitions.size();
-    for (size_t i = 0; i < count; ++i) m.textures.push_back(Texture(patterns[state][i]));
-    return m;
-}
-
 }  // namespace
 
 std::vector<ShapeModel> shapes_DefaultModels() {
@@ -255,6 +175,7 @@ std::vector<ShapeModel> shapes_DefaultModels() {
                               {"Pine", "pine", 2.5f, 0.3f, 8.0f, 2.2f, kCone},
                               {"Spruce", "spruce", 1.5f, 0.3f, 9.0f, 2.6f, kTwoCones}};
     for (const TreeKind& t : trees) models.push_back(Tree(t));
-    for (int state = 0; state < 3; ++state) models.push_back(Cottage(state));
     return models;
 }
+
+std::vector<uint8_t> shapes_Texture(ShapePattern pattern) { return Texture(Pattern(int(pattern))); }

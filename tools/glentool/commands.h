@@ -30,6 +30,7 @@ int glentool_Gl(int argc, char** argv);
 int glentool_Heap(int argc, char** argv);
 int glentool_Model(int argc, char** argv);
 int glentool_Movie(int argc, char** argv);
+int glentool_Objdb(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
 int glentool_Run(int argc, char** argv);
 // save info: a save slot's file field by field.

@@ -68,6 +68,11 @@ const Command kCommands[] = {
     {"movie", glentool_Movie, "movie info FILE        a movie's header and where it shows\n"
                               "  glentool movie png FILE FRAME OUT.png\n"
                               "                         one frame as the player shows it"},
+    {"objdb", glentool_Objdb, "objdb dump TYPE NAME [--season S] [--scale]\n"
+                              "                         load an object as a battle does: states, ids, bounds,\n"
+                              "                         footprint, floor tiles (--scale: as the AI binds it)\n"
+                              "  glentool objdb png TYPE NAME OUT.png\n"
+                              "                         draw its default state from the top, front and side"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},

@@ -8,6 +8,7 @@
 #include "kernel/dad_builder.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild_models.h"
+#include "tools/databuild/databuild_objects.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -17,6 +18,12 @@ protected:
     ModelTool() {
         std::string error;
         EXPECT_TRUE(databuild_ModelFiles(&files, &error)) << error;
+        // The cottage's object, as the builder makes it from its type.
+        ModelTypeRecord cottage{};
+        snprintf(cottage.name, sizeof cottage.name, "Cottage");
+        cottage.width = 2.0f;
+        cottage.depth = 1.6f;
+        EXPECT_TRUE(databuild_ShapeFiles(databuild_ObjectShapes(1, cottage), &files, &error)) << error;
         CDadBuilder builder;
         for (const DataFile& f : files) builder.AddBytes(f.first.c_str(), f.second.data(), f.second.size());
         builder.Write(dir.HostPath("dad.io").c_str());

@@ -20,9 +20,7 @@ namespace {
 
 const char* const kStateFolders[] = {
     "Objects\\Scenery\\Ash\\Default\\Summer",         "Objects\\Scenery\\Bush 2\\Default\\Summer",
-    "Objects\\Scenery\\Pine\\Default\\Summer",        "Objects\\Scenery\\Spruce\\Default\\Summer",
-    "Objects\\Buildings\\Cottage\\Construct0\\Summer", "Objects\\Buildings\\Cottage\\Default\\Summer",
-    "Objects\\Buildings\\Cottage\\Destruct0\\Summer"};
+    "Objects\\Scenery\\Pine\\Default\\Summer",        "Objects\\Scenery\\Spruce\\Default\\Summer"};
 
 class DefaultModels : public ::testing::Test {
 protected:
@@ -84,10 +82,9 @@ TEST_F(DefaultModels, TheSetLoadsAsABattleLoadsItWithinHalfOfEachList) {
             for (uint32_t i = 0; i < span->mappingCount; ++i) EXPECT_FALSE(tex_IsNone(span->mappings[i].texture));
         }
     }
-    // The cottage's states hold several objects a level; a tree's crown is
-    // its trunk's child.
+    // A tree's crown is its trunk's child.
     const ModelListUse use = model_ListUse();
-    EXPECT_EQ(use.models, 9u);
+    EXPECT_EQ(use.models, 6u);
     EXPECT_LT(use.objectBytes, kModelObjectListBytes / 2);
     EXPECT_LT(use.bounds, kModelBoundsRecords / 2);
     EXPECT_LT(use.faces, kModelFaceRecords / 2);
