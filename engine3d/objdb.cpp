@@ -171,7 +171,8 @@ void ExtendLevels(Model* model, const char* name) {
     if (n < 1 || n > kObjDbStoredLevels)
         trace_Error("Object %s has a state model of %d levels of detail (at most %d)", name, n,
                     kObjDbStoredLevels);
-    for (int k = 0; k < n; ++k) ai3D_AlignMesh(model->levels[k], kObjDbBaseCut, 1, 0, 1);
+    for (int k = 0; k < n; ++k)
+        if (k == 0 || model->levels[k] != model->levels[k - 1]) ai3D_AlignMesh(model->levels[k], kObjDbBaseCut, 1, 0, 1);
     for (int k = n - 1; k >= 0; --k) model->levels[k + 2] = model->levels[k];
     model->levels[1] = model->levels[0];
     model->levelCount = uint32_t(n + 2);
