@@ -1,5 +1,4 @@
-// ai3d_fake.cpp -- the recording stand-in for the 3D services the AI uses.
-// Coordinate conversions are the real formulas; the rest is recorded.
+// ai3d_fake.cpp -- the recording back end of the 3D services the AI uses.
 #include <deque>
 
 #include "engine3d/ai3d_fake.h"
@@ -7,14 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include "engine3d/ai3d_services.h"
+#include "engine3d/pool.h"
 
 static std::vector<Ai3dCall> sCalls;
 static uint64_t sDroppedCalls;
 static std::deque<MotionEvent> sMotionEvents;
 static std::deque<TimedEvent> sTimedEvents;
-static float sOriginX = -4000.0f;
-static float sOriginZ = -4000.0f;
-static float sRect[4] = {-400.0f, -400.0f, 400.0f, 400.0f};
 static uint32_t sAnimationTicks = 1;
 struct NamedObject {
     std::string name;
@@ -22,6 +19,8 @@ struct NamedObject {
 };
 static std::vector<NamedObject> sObjects;
 static bool sFakeObjects;
+static bool sActive;
+constexpr int32_t kTimedEventPoolSize = 1024;
 
 static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
                    int32_t i3 = 0, float f0 = 0, float f1 = 0, float f2 = 0, float f3 = 0) {
@@ -43,7 +42,11 @@ void ai3DFake_BeginBattle() {
     sTimedEvents.clear();
 }
 
+int ai3DFake_Active() { return sActive ? 1 : 0; }
+void ai3DFake_Leave() { sActive = false; }
+
 void ai3DFake_Reset() {
+    sActive = true;
     ai3DFake_BeginBattle();
     ai3D_SetMapCentre(0.0f, 0.0f);
     sCalls.clear();
@@ -79,74 +82,26 @@ void ai3DFake_SetAnimationTicks(uint32_t ticks) { sAnimationTicks = ticks; }
 
 bool ai3DFake_AnswersObjects() { return sFakeObjects; }
 
-void ai3D_SetMapCentre(float centreX, float centreZ) {
-    sOriginX = centreX - 4000.0f;
-    sOriginZ = centreZ - 4000.0f;
-    sRect[0] = sOriginX * 0.1f;
-    sRect[1] = sOriginZ * 0.1f;
-    sRect[2] = (centreX + 4000.0f) * 0.1f;
-    sRect[3] = (centreZ + 4000.0f) * 0.1f;
-    Record("ai3D_SetMapCentre", 0, 0, 0, 0, centreX, centreZ);
-}
-
-void ai3D_GetMapRect(float* minX, float* minZ, float* maxX, float* maxZ) {
-    *minX = sRect[0];
-    *minZ = sRect[1];
-    *maxX = sRect[2];
-    *maxZ = sRect[3];
-}
-
-void ai3D_GetStartPosition(float* x, float* z) {
+void ai3DFake_GetStartPosition(float* x, float* z) {
     *x = 128.0f;
     *z = 128.0f;
     Record("ai3D_GetStartPosition");
 }
 
-int ai3D_MapSize() { return 256; }
-float ai3D_AIToWorldX(float a) { return (a * 31.25f + sOriginX) * 0.1f; }
-float ai3D_AIToWorldZ(float a) { return (a * 31.25f + sOriginZ) * 0.1f; }
-
-void ai3D_AIToWorldXZ(float ax, float ay, float* worldX, float* worldZ) {
-    *worldX = ai3D_AIToWorldX(ax);
-    *worldZ = ai3D_AIToWorldZ(ay);
-}
-
-float ai3D_AIToWorldHeight(float a) { return a * 31.25f * 0.1f; }
-int32_t ai3D_AIToWorldHeading(int32_t angle) { return (1024 - angle) & 0xFFF; }
-int32_t ai3D_WorldToAIHeading(int32_t angle) { return (1024 - angle) & 0xFFF; }
-float ai3D_WorldToAIX(float w) { return (w * 10.0f - sOriginX) * 0.032f; }
-float ai3D_WorldToAIZ(float w) { return (w * 10.0f - sOriginZ) * 0.032f; }
-
 void ai3DFake_Record(const char* name, int32_t i0, int32_t i1, float f0, float f1) {
     Record(name, i0, i1, 0, 0, f0, f1);
 }
 
-void ai3D_NotifyCellVisibility(int x, int y, int seen) {
+void ai3DFake_NotifyCellVisibility(int x, int y, int seen) {
     Record("ai3D_NotifyCellVisibility", x, y, seen);
 }
 
-Matrix4* ai3D_GetCharacterFrame(int n) {
-    Record("ai3D_GetCharacterFrame", n);
+Matrix4* ai3DFake_GetFrame(const char* name, int n) {
+    Record(name, n);
     return nullptr;
 }
-Instance3D* ai3D_GetCharacterInstance(int n) {
-    Record("ai3D_GetCharacterInstance", n);
-    return nullptr;
-}
-Matrix4* ai3D_GetVehicleFrame(int n) {
-    Record("ai3D_GetVehicleFrame", n);
-    return nullptr;
-}
-Instance3D* ai3D_GetVehicleInstance(int n) {
-    Record("ai3D_GetVehicleInstance", n);
-    return nullptr;
-}
-Matrix4* ai3D_GetBuildingFrame(int handle) {
-    Record("ai3D_GetBuildingFrame", handle);
-    return nullptr;
-}
-Instance3D* ai3D_GetBuildingInstance(int handle) {
-    Record("ai3D_GetBuildingInstance", handle);
+Instance3D* ai3DFake_GetInstance(const char* name, int n) {
+    Record(name, n);
     return nullptr;
 }
 void ai3D_DrawRadar() { Record("ai3D_DrawRadar"); }
@@ -190,7 +145,7 @@ void ai3DFake_AlignObject(int object, int alignX, int alignY, int alignZ) {
     Record("ai3D_AlignObject", object, alignX, alignY, alignZ);
 }
 
-MotionEvent* motion_AllocEvent() {
+MotionEvent* ai3DFake_AllocEvent() {
     sMotionEvents.push_back(MotionEvent{});
     return &sMotionEvents.back();
 }
@@ -203,7 +158,7 @@ static float GroundAt(float worldX, float worldZ) {
 // The steps are filled as the renderer's queue fills them, over whatever
 // ground is installed (none reads as flat at 0); the call is recorded with
 // the start and end the caller gave.
-uint32_t motion_Queue(int character, MotionEvent* event) {
+uint32_t ai3DFake_Queue(int character, MotionEvent* event) {
     if (!event) return 0;
     const float startX = event->startX, startZ = event->startZ, endX = event->endX, endZ = event->endZ;
     event->startHeight = GroundAt(startX, startZ);
@@ -231,12 +186,20 @@ uint32_t motion_Queue(int character, MotionEvent* event) {
     return event->endTick;
 }
 
-void anim_Start(int character, uint32_t action) {
+void ai3DFake_AnimStart(int character, uint32_t action) {
     Record("anim_Start", character, int32_t(action));
 }
-void anim_LoadTimings() { Record("anim_LoadTimings"); }
+void ai3DFake_LoadTimings() { Record("anim_LoadTimings"); }
+
+// Outside the picked back end nothing runs the events yet: each goes back
+// to the pool as soon as it is scheduled, as one posted outside a battle.
+static Pool* sTimedPool;
 
 TimedEvent* timedEvent_Alloc() {
+    if (!sActive) {
+        if (!sTimedPool) sTimedPool = pool_New(kTimedEventPoolSize, int32_t(sizeof(TimedEvent)));
+        return static_cast<TimedEvent*>(pool_Get(sTimedPool));
+    }
     sTimedEvents.push_back(TimedEvent{});
     return &sTimedEvents.back();
 }
@@ -244,6 +207,7 @@ TimedEvent* timedEvent_Alloc() {
 void timedEvent_Schedule(TimedEvent* event, int convert) {
     Record("timedEvent_Schedule", int32_t(event->due), event->subject, convert, 0,
            event->data[0], event->data[1], event->data[2], event->volume);
+    if (!sActive && sTimedPool) pool_Put(sTimedPool, event);
 }
 
 // The event callbacks record the event they were handed.

@@ -1,12 +1,20 @@
-// ai3d_fake.h -- the recording stand-in behind ai3d_services.h, until the
-// renderer, the object database and the event queues exist.  Tests read what
-// the AI asked of the 3D side from here.
+// ai3d_fake.h -- the recording back end behind ai3d_services.h.  AI unit
+// tests pick it (ai3DFake_Reset) and read what the AI asked of the 3D side
+// from here; while it is picked the object, instance and motion calls are
+// recorded and answer neutrally instead of running the engine's bodies.
+// The timed 3D events, the radar and the fire lights are answered here for
+// the whole program until the engine has them: recorded, and outside the
+// picked back end their events go back to a pool at once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Matrix4;
+struct Instance3D;
+struct MotionEvent;
 
 struct Ai3dCall {
     std::string name;   // the operation, e.g. "motion_Queue"
@@ -22,9 +30,13 @@ constexpr size_t kAi3dFakeMaxCalls = 16384;
 const std::vector<Ai3dCall>& ai3DFake_Calls();
 // Calls made since then that the full log did not keep.
 uint64_t ai3DFake_DroppedCalls();
-// Forgets the calls and every event handed out; the map centre goes back to
-// 0, and the ground and the cell grid are taken back.
+// Picks this back end; forgets the calls and every event handed out; the
+// map centre goes back to 0, and the ground and the cell grid are taken back.
 void ai3DFake_Reset();
+// Back to the engine's bodies.
+void ai3DFake_Leave();
+// 1 while this back end is picked.
+int ai3DFake_Active();
 // A battle's set-up (ai_Reset): forgets the previous battle's calls and the
 // events handed out to it, which died with its AI heap.  The settings made
 // for the fake stay.
@@ -61,3 +73,14 @@ void ai3DFake_GetObjectBounds(int object, float heightCut, float* minX, float* m
                               float* maxY, float* minHeight, float* maxHeight);
 void ai3DFake_ScaleObject(int object, float width, float depth);
 void ai3DFake_AlignObject(int object, int alignX, int alignY, int alignZ);
+
+// ---- The entries the engine's bodies hand over to while it is picked ----------
+void ai3DFake_GetStartPosition(float* x, float* z);
+void ai3DFake_NotifyCellVisibility(int x, int y, int seen);
+// Record the call under its name and answer null.
+Matrix4* ai3DFake_GetFrame(const char* name, int n);
+Instance3D* ai3DFake_GetInstance(const char* name, int n);
+MotionEvent* ai3DFake_AllocEvent();
+uint32_t ai3DFake_Queue(int character, MotionEvent* event);
+void ai3DFake_AnimStart(int character, uint32_t action);
+void ai3DFake_LoadTimings();

@@ -2,10 +2,11 @@
 // between AI map units and world units, the AI's view of cells and 3D
 // objects, motion events, animation and timed 3D events.
 //
-// Until the renderer, the object database and the event queues exist, the
-// calls are answered by a recording stand-in (ai3d_fake.h): coordinate
-// conversions compute, everything else is recorded for tests to read and
-// answers neutrally.  The real calls replace it behind this same header.
+// The calls run on the engine's bridge, object database and motion queue.
+// AI unit tests pick the recording back end instead (ai3d_fake.h): then the
+// object, instance and motion calls are recorded for them to read and
+// answer neutrally.  The timed 3D events and the radar and fire lights are
+// answered by that back end for the whole program until they exist.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ int32_t ai3D_AIToWorldHeading(int32_t angle);
 int32_t ai3D_WorldToAIHeading(int32_t angle);
 float ai3D_WorldToAIX(float w);
 float ai3D_WorldToAIZ(float w);
+void ai3D_WorldToAIXZ(float wx, float wz, float* aiX, float* aiZ);
+float ai3D_WorldToAIHeight(float w);
+// The world rectangle from two AI corners, through the conversions.
+void ai3D_SetMapBounds(float x0, float z0, float x1, float z1);
+// The two start-position words the battle set-up stores for the camera.
+void ai3D_SetStartPosition(float x, float z);
 
 // ---- The ground ------------------------------------------------------------
 // The world height at a world point: the battle terrain installs its height
@@ -80,6 +87,30 @@ Instance3D* ai3D_GetVehicleInstance(int n);
 // handle = index | group << 16
 Matrix4* ai3D_GetBuildingFrame(int handle);
 Instance3D* ai3D_GetBuildingInstance(int handle);
+
+// The 3D side of the battle set-up's objects.  Positions are world units,
+// headings world headings; the AI object is its offset from the AI heap's
+// base and health its health as the AI holds it.
+// The next building of the group (0-4; at most 100 each), with the model
+// of its state at progress (-1 begun to 0 complete, then 0 to 1
+// destroyed); answers its handle.
+int ai3D_AddBuilding(uint32_t aiObject, float health, int group, int record, float progress, float x,
+                     float z, int32_t heading);
+// Loads the character object by name; answers the character number.
+int ai3D_AddCharacter(uint32_t aiObject, float health, const char* name, float x, float z, int32_t heading);
+// For a vehicle object already loaded; answers its number (shared with the
+// characters, which are all made first).
+int ai3D_AddVehicle(uint32_t aiObject, float health, int record, float x, float z, int32_t heading);
+void ai3D_SetBuildingPosition(int handle, float x, float z);
+// Each group's centre and its radius to the nearest building.
+void ai3D_UpdateBuildingGroups();
+// type 0 scenery, 1 characters, 2 buildings, 3 vehicles; kind 0
+// construction, 1 default, 2 destruction.
+void ai3D_SetInstance(int type, int handle, int record, int kind, int index);
+void ai3D_SetInstanceProgress(int type, int handle, int record, float progress);
+void ai3D_GetInstance(int type, int handle, int* record, int* kind, int* index);
+void ai3D_StepToConstruct(int type, int handle);
+void ai3D_StepToDestruct(int type, int handle);
 void ai3D_DrawRadar();
 void ai3D_UpdateFireLights();
 
@@ -135,7 +166,19 @@ MotionEvent* motion_AllocEvent();
 // length filled in); returns the end tick (an AI tick) at which the AI
 // reschedules the actor.
 uint32_t motion_Queue(int character, MotionEvent* event);
+// Back to the pool.
+void motion_FreeEvent(MotionEvent* event);
+// Once per rendered frame, with the render time in ms: retires ended
+// events and places every character and vehicle on its current one.
+void motion_Update(uint32_t renderTime);
+// Every queued event back to the pool; then, for FreeAll, the pool goes
+// (the battle's end).
+void motion_FreeQueued();
+void motion_FreeAll();
+// Starts an action's animation at once, emptying the character's queue.
 void anim_Start(int character, uint32_t action);
+// At battle start: the timing table (from its file, or built and written),
+// a fresh pool, the update clock at 0.
 void anim_LoadTimings();
 
 // ---- Timed 3D events ------------------------------------------------------

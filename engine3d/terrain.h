@@ -16,6 +16,8 @@
 
 #include "engine3d/tex_load.h"
 
+struct Instance3D;
+
 constexpr int kTerrainColumns = 760;  // x
 constexpr int kTerrainRows = 865;     // z
 constexpr float kTerrainSampleSpacing = 50.0f;
@@ -75,3 +77,7 @@ bool terrain_ReadImage(const uint8_t* bytes, size_t size, int32_t* map, const ch
 int32_t terrain_Mid(int32_t a, int32_t b);
 int32_t terrain_MidA(int32_t a, int32_t b);
 int32_t terrain_MidB(int32_t a, int32_t b);
+
+// Relinks a moving instance at (x, z) into the terrain's cell lists and sets
+// its height to the ground there (levels: how many levels list it).
+void terrain_PlaceObject(Instance3D* instance, float x, float z, int levels);

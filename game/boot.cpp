@@ -5,6 +5,7 @@
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_mneme.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
@@ -16,6 +17,8 @@
 #include "ai/world/ai_world_player.h"
 #include "battle/equipment_codes.h"
 #include "battle/world_clock.h"
+#include "engine3d/ai3d_bridge.h"
+#include "engine3d/motion.h"
 #include "engine3d/objdb.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
@@ -50,6 +53,12 @@ void boot_RegisterAll() {
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
     aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes
+    // The motion queue times its events on the AI's clock: the tick, its
+    // rate, the render time of the tick's effects, and the AI's own draw.
+    static const MotionClock kMotionClock = {&ai_kernel.tick, &ai_kernel.ticksPerSecond, &ai_kernel.timeMs,
+                                             aiMath_Random};
+    motion_SetClock(&kMotionClock);
+    objDb_SetBridgeClear(ai3D_ClearBridge);  // a battle's set-up empties the bridge with the database
     aiWorld_RegisterPlayerClass();  // CPlayer, the battle side the set-up makes
     loc_RegisterClasses();
     loc_RegisterPointers();

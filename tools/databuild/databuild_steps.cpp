@@ -2,6 +2,7 @@
 // Sources first, so that a hand-written file wins over a generated one of
 // the same archive path.
 #include "tools/databuild/databuild_aimodels.h"
+#include "tools/databuild/databuild_animations.h"
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_frontend.h"
@@ -32,6 +33,7 @@ const DataStep kSteps[] = {
     {"battle terrain", databuild_Terrain},
     {"3D models", databuild_Models},
     {"soldier models", databuild_Soldiers},
+    {"animation timings", databuild_Animations},
     {"screen backgrounds", databuild_ScreenBackgrounds},
     {"front-end pictures and banks", databuild_FrontEnd},
     {"CD tracks and their table", databuild_CdAudio},

@@ -6,6 +6,8 @@
 #include <vector>
 
 int glentool_Ai(int argc, char** argv);
+// anim timings: the animation timing table, one record a line.
+int glentool_Anim(int argc, char** argv);
 int glentool_AiOrdnance(int argc, char** argv);
 // ai human; -1 when the words do not ask for it.
 int glentool_AiHuman(int argc, char** argv);

@@ -25,6 +25,8 @@ const Command kCommands[] = {
     {"aimodel", glentool_Aimodel, "aimodel dump FILE       print an AI model data file as the program reads it\n"
                                   "  glentool aimodel png FILE OUT.png\n"
                                   "                         draw its outline, floor tiles, links and doors"},
+    {"anim", glentool_Anim, "anim timings [FILE]    the animation timing table: per set and action its\n"
+                            "                         duration, stride and frames (FILE or the data folder's)"},
     {"battle", glentool_Battle, "battle clock --date D M Y --time H M [--weather W1..W12] [--rate R] --ticks N\n"
                                 "                         [--every K] [--outcome S@T]   the battle's clock, weather\n"
                                 "                         and music over N ticks of an empty battle\n"

@@ -15,6 +15,7 @@
 class AIMapFixture : public ::testing::Test {
 protected:
     AIMapFixture() {
+        ai3DFake_Reset();  // the tests read what the map asks of the 3D side
         aiMap_Init();
         aiStat_GlobalHitMultiplier.value = 1.0f;
     }

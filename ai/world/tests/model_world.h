@@ -16,6 +16,7 @@
 class ModelWorld : public ::testing::Test {
 protected:
     ModelWorld() {
+        ai3DFake_Reset();  // the tests read what the models ask of the 3D side
         // No types but those a test defines.
         for (ModelTypeRecord& r : gModelTypes) saved.push_back(r), r = ModelTypeRecord{}, r.object = MODEL_TYPE_UNDEFINED;
         aiMap_Init();

@@ -167,7 +167,7 @@ protected:
         aiVehicle_Init();
         aiOrdnance_Init();
         aiModel_ForgetModels();
-        ai3DFake_BeginBattle();
+        ai3DFake_Reset();  // the recording back end, on a fresh log
         aiStat_GlobalHitMultiplier.value = 1.0f;
     }
     ~SideWorld() override {
