@@ -254,8 +254,6 @@ void CAIHuman::ChooseOpponent() {
     }
 }
 
-int CAIHuman::FightExchange() { return 0; }
-
 // ---- Threat and breaking ------------------------------------------------------------
 
 void CAIHuman::UpdateThreat() {
@@ -487,7 +485,7 @@ void CAIHuman::UpdateFighter(uint32_t pause) {
         if (opponent->Condition() != ARTEFACT_ALIVE) {
             SetOpponent(nullptr);
         } else {
-            if (FightExchange() != 0) return;
+            if (FightExchange(opponent) != 0) return;
             ScheduleAt(this, now + pause);
             fighting = true;
         }

@@ -42,8 +42,41 @@ enum : uint32_t {
 // Message types a human reacts to beyond the actor's.
 enum : uint32_t { HUMAN_MESSAGE_ALARM = 6, HUMAN_MESSAGE_ROUT = 7, HUMAN_MESSAGE_OPPONENT = 8 };
 
-// The actions a human plays itself: dying, turning on the spot.
-enum : uint32_t { HUMAN_ACTION_DIE = 20, HUMAN_ACTION_TURN_LEFT = 43, HUMAN_ACTION_TURN_RIGHT = 44 };
+// The actions a human plays itself: dying, turning on the spot, walking,
+// charging and the four directional steps taken while facing elsewhere.
+enum : uint32_t {
+    HUMAN_ACTION_DIE = 20,
+    HUMAN_ACTION_TURN_LEFT = 43,
+    HUMAN_ACTION_TURN_RIGHT = 44,
+    HUMAN_ACTION_WALK = 0x68000035u,
+    HUMAN_ACTION_CHARGE = 0x60000005u,
+    HUMAN_ACTION_STEP_FORWARD = 0x6000000Fu,
+    HUMAN_ACTION_STEP_BACK = 0x60000004u,
+    HUMAN_ACTION_STEP_LEFT = 0x6000001Au,
+    HUMAN_ACTION_STEP_RIGHT = 0x6000001Eu,
+};
+
+// The move status: written by every locomotion step of a human and read at
+// once by its caller.
+enum : int32_t {
+    HUMAN_MOVE_MOVING = 0,
+    HUMAN_MOVE_SLOW = 1,  // moving, with too little progress
+    HUMAN_MOVE_ARRIVED = 2,
+    HUMAN_MOVE_TURNING = 3,
+    HUMAN_MOVE_BLOCKED = 4,
+};
+extern int32_t gAiHumanMoveStatus;
+
+// What one exchange of blows or shots came to.
+enum : int {
+    FIGHT_NOTHING = 0,    // the caller reschedules as it likes
+    FIGHT_MOVING = 1,     // approaching or side-stepping
+    FIGHT_TURNING = 2,
+    FIGHT_KILLED = 3,
+    FIGHT_MISSED = 4,     // a blow or a shot that misses
+    FIGHT_HIT = 5,
+    FIGHT_BOW_NOT_READY = 6,  // rescheduled for the bow
+};
 
 // The rank's power: the tuning's power series raised to the rank.  Every
 // derived value goes through this one function so that every machine of a
@@ -75,9 +108,10 @@ public:
     // The perceived living enemy human of the greatest strength per
     // distance, or none (no enemy in view, or held at its post).
     CAIActor* FindOpponent() const;
-    // One exchange of blows or shots against the opponent; non-zero when the
-    // update is over for this tick.
-    int FightExchange();
+    // One exchange of blows or shots against the target: one action played,
+    // its sounds and hit effects sent to the 3D side; the answer is a
+    // FIGHT_ code, non-zero when the update is over for this tick.
+    int FightExchange(CAIActor* target);
     // Kind 0-49; any other kind is refused with a warning.
     void SetStoreCount(int32_t kind, uint32_t count);
     // 0 unarmed; 2 at or beyond the far range; 1 within the near range;
@@ -110,6 +144,24 @@ public:
     int SeesPoint(const float* point, float factor) const override;
     int InContact(const CAIArtefact* other) const override;
     void PlayAction(uint32_t action, const float* point, int32_t facing, int32_t ticks) override;
+
+    // Locomotion.  Each step plays at most one timed action and leaves the
+    // move status in gAiHumanMoveStatus, which it also answers.
+    // One step along the path at a fraction of full speed; arrived within
+    // the tolerance of the path's end.
+    int Move(float speed, float tolerance) override;
+    // Plans a step towards the point without playing it: the point is
+    // pulled back to what the pace covers in the duration (ticks) and steered
+    // round what stands in the way.
+    int Steer(float* point, float* duration, float speed) override;
+    // Steer, then FaceOrAct with the walk.
+    int MoveWithAction(const float* point, int32_t heading, float duration, float speed) override;
+    // How far full speed times the fraction carries it in that many ticks.
+    virtual float TravelDistance(float fraction, float ticks) const;
+    // By the move status: a turn, the action towards the point, or (with a
+    // heading to keep) a step forward, back or sideways.
+    virtual void FaceOrAct(const float* point, int32_t heading, float duration, uint32_t action);
+
     float GetAttack() const override { return attack; }
     float GetDefence() const override { return defenceValue; }
 
@@ -163,6 +215,18 @@ protected:
     void UpdateFighter(uint32_t pause);
 
 private:
+    // The walking pace: from a walk after a still tick, else a little faster.
+    void UpdatePace();
+    // A turn on the spot towards the angle.
+    void TurnTowards(int32_t angle);
+    void CrossModelBoundary();
+    int ShootExchange(CAIActor* target, float rankPower);
+    int MeleeExchange(CAIActor* target, float rankPower);
+    int Strike(CAIActor* target);
+    // The first living human of another side in reach whose line is clear.
+    CAIActor* Retarget() const;
+    bool LineBlocked(const CAIArtefact* target) const;
+    void TellAgentLeft();
     // The opponent choice from the nearest perceived enemy human.
     void ChooseOpponent();
     void UpdateThreat();

@@ -425,6 +425,9 @@ TEST_F(AiHumanLife, FightersComeBackAQuarterOfASecondOrASecondLater) {
     for (int i = 0; i < 3; ++i) {
         CAIHuman* h = fighters[i];
         h->opponent = enemy;
+        // Holding its place in the ranks with the enemy out of reach, its
+        // exchange has nothing to do.
+        h->humanFlags |= HUMAN_KEEPING_RANKS;
         h->Update();
         EXPECT_EQ(h->dueTick, 200u + later[i]) << h->GetClassName();
         EXPECT_EQ(h->opponent, enemy);
@@ -440,6 +443,7 @@ TEST_F(AiHumanLife, ADeadOpponentIsReplacedInTheSameRun) {
     s->threatTick = 300;
     s->humanFlags |= HUMAN_ALERT;
     s->actorFlags |= ACTOR_BUSY;  // its agent's work keeps it from choosing for itself
+    s->humanFlags |= HUMAN_KEEPING_RANKS;  // and the exchange holds it in its place
     s->opponent = first;
     first->SetCondition(ARTEFACT_DEAD);
     Perceived(s, {second});

@@ -1,0 +1,206 @@
+// ai_human_move.cpp -- how a human walks: one timed step along its path or
+// towards a point, a turn on the spot, a step while keeping its face to a
+// heading, and the pace that builds up while it keeps moving.  Every step
+// leaves the move status for its caller in gAiHumanMoveStatus.
+#include <algorithm>
+#include <cmath>
+
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_stat.h"
+#include "ai/world/ai_human.h"
+#include "ai/world/ai_model.h"
+#include "kernel/numeric.h"
+
+int32_t gAiHumanMoveStatus = HUMAN_MOVE_MOVING;
+
+namespace {
+
+// What Move notes as the distance still to go when there is no path end to
+// measure to: far enough that any step counts as progress.
+constexpr float kNoPathDistance2 = 8000.0f;
+
+int32_t SetStatus(int32_t status) {
+    gAiHumanMoveStatus = status;
+    return status;
+}
+
+// The forward component of (dx, dy) along the heading.
+float Forward(int32_t heading, float dx, float dy) { return dx * aiMath_Cos(heading) + dy * aiMath_Sin(heading); }
+
+CAIModel* ModelOf(const FloorTile* tile) {
+    if (!tile || !tile->owner || !tile->owner->IsKindOf(CAIModel::sClassEntry->id)) return nullptr;
+    return static_cast<CAIModel*>(tile->owner);
+}
+
+}  // namespace
+
+// ---- Pace and distance ----------------------------------------------------------------
+
+void CAIHuman::UpdatePace() {
+    // Still for a tick or more: it sets off at a walk again.
+    if (int64_t(lastStepTick) < int64_t(ai_kernel.tick) - 1)
+        pace = aiStat_HumanMoveWalk.value;
+    else
+        pace = std::min(pace + aiStat_HumanAccelerate.value, 1.0f);
+}
+
+float CAIHuman::TravelDistance(float fraction, float ticks) const {
+    return maxSpeed * fraction * ticks * ai_kernel.secondsPerTick;
+}
+
+void CAIHuman::TurnTowards(int32_t angle) {
+    const uint32_t turn = aiMath_AngleDiff(facing, angle) < 0 ? HUMAN_ACTION_TURN_LEFT : HUMAN_ACTION_TURN_RIGHT;
+    const float at[2] = {x, y};
+    PlayAction(turn, at, angle & kAiAngleMask, 0);
+}
+
+// ---- One step along the path ------------------------------------------------------------
+
+namespace {
+
+// The squared distance from (px, py, height) to the end of what the human
+// follows: the floor path's last tile (height counted), else the map path's
+// last point, else a distance that any step shortens enough.
+float DistanceToGo2(const CAIActor* a, float px, float py, float height) {
+    if (a->floorPath && a->floorPath[0]) {
+        const FloorTile* end = a->floorPath[0];
+        const float dx = end->centre[0] - px, dy = end->centre[1] - py, dz = end->centre[2] - height;
+        return dx * dx + dy * dy + dz * dz;
+    }
+    if (a->pointPath) {
+        const float dx = a->pointPath[0] - px, dy = a->pointPath[1] - py;
+        return dx * dx + dy * dy;
+    }
+    return kNoPathDistance2;
+}
+
+}  // namespace
+
+int CAIHuman::Move(float speed, float tolerance) {
+    if (IsInside()) speed = std::min(speed, aiStat_HumanMoveWalk.value);
+    UpdatePathTarget();
+    UpdatePace();
+
+    const float togo = pathDistanceToGo;
+    if (togo <= tolerance) {
+        if (finalFacing != kAiWorldNoFacing && (finalFacing & kAiAngleMask) != facing) {
+            TurnTowards(finalFacing);
+            return SetStatus(HUMAN_MOVE_TURNING);
+        }
+        return SetStatus(HUMAN_MOVE_ARRIVED);
+    }
+    const float sx = steerX - x, sy = steerY - y;
+    const int32_t toSteer = aiMath_AngleOf(sx, sy);
+    if (Forward(facing, sx, sy) < 0.0f) {
+        TurnTowards(toSteer);
+        return SetStatus(HUMAN_MOVE_TURNING);
+    }
+
+    // Far from the steering point it turns half the way, close to it almost
+    // all the way.
+    const float k = std::min(1.0f, togo);
+    const int32_t turn = aiMath_AngleDiff(facing, toSteer);
+    const int32_t heading = num_TruncToInt((1.0f - 0.5f * k) * float(turn) + float(facing)) & kAiAngleMask;
+    float step = TravelDistance(pace * speed * speedScale, float(ai_kernel.ticksPerSecond / 2));
+    step = std::min(step, togo);
+    float to[2] = {x + step * aiMath_Cos(heading), y + step * aiMath_Sin(heading)};
+    if (TraceGrid(to, &step) == 4) return SetStatus(HUMAN_MOVE_BLOCKED);
+    const float dx = to[0] - x, dy = to[1] - y;
+    if (Forward(facing, dx, dy) < 0.0f) {
+        TurnTowards(aiMath_AngleOf(dx, dy));
+        return SetStatus(HUMAN_MOVE_TURNING);
+    }
+
+    const float before = DistanceToGo2(this, x, y, groundHeight);
+    PlayAction(HUMAN_ACTION_WALK, to, aiMath_AngleOf(dx, dy), num_TruncToInt(float(ai_kernel.ticksPerSecond / 2)));
+    lastStepTick = int32_t(dueTick);
+    CrossModelBoundary();
+    // The drop of a squared distance against a length, as the movers have
+    // always judged progress.
+    const float after = DistanceToGo2(this, x, y, groundHeight);
+    return SetStatus(before - after > aiStat_HumanMinMove.value ? HUMAN_MOVE_MOVING : HUMAN_MOVE_SLOW);
+}
+
+// A human walking into a model is taken in once it stands on the floor
+// path's current tile, with its map path behind it; one walking out is let
+// out once its door tile is behind it and it stands clear of the outline.
+void CAIHuman::CrossModelBoundary() {
+    const bool entering = (actorFlags & ACTOR_ENTERING) != 0;
+    const bool mapPathLeft = pointPath && pointIndex > 0;
+    if (entering && !IsInside() && !mapPathLeft && floorPath && floorIndex >= 0) {
+        FloorTile* tile = floorPath[floorIndex];
+        const float at[2] = {x, y};
+        if (CAIModel* model = ModelOf(tile); model && CAIModel::PointInTile(tile, at)) model->Mount(this, tile);
+        return;
+    }
+    if (!entering && IsInside() && floorIndex == 0) {
+        CAIModel* model = ModelOf(floor);
+        const float at[2] = {x, y};
+        if (model && !model->Inside(at, radius)) model->UnMount(this);
+    }
+}
+
+// ---- Planned steps, facing ------------------------------------------------------------
+
+int CAIHuman::Steer(float* point, float* duration, float speed) {
+    if (IsInside()) speed *= 0.4f;
+    UpdatePace();
+    float dx = point[0] - x, dy = point[1] - y;
+    const float d2 = dx * dx + dy * dy;
+    const float least = aiStat_HumanMinMove.value;
+    if (d2 < least * least) return SetStatus(HUMAN_MOVE_ARRIVED);
+    const float reach = TravelDistance(pace * speed * speedScale, *duration);
+    if (reach * reach < d2) {
+        const float scale = reach / std::sqrt(d2);
+        point[0] = x + dx * scale;
+        point[1] = y + dy * scale;
+    }
+    float distance = 0.0f;
+    if (TraceGrid(point, &distance) == 4) return SetStatus(HUMAN_MOVE_BLOCKED);
+    dx = point[0] - x, dy = point[1] - y;
+    if (Forward(facing, dx, dy) < 0.0f) return SetStatus(HUMAN_MOVE_TURNING);
+    // Under way: every caller takes a slow step as a step.
+    return SetStatus(HUMAN_MOVE_MOVING);
+}
+
+int CAIHuman::MoveWithAction(const float* point, int32_t heading, float duration, float speed) {
+    float to[2] = {point[0], point[1]};
+    Steer(to, &duration, speed);
+    FaceOrAct(to, heading, duration, HUMAN_ACTION_WALK);
+    return gAiHumanMoveStatus;
+}
+
+void CAIHuman::FaceOrAct(const float* point, int32_t heading, float duration, uint32_t action) {
+    const bool keepFace = heading != kAiWorldNoFacing;
+    switch (gAiHumanMoveStatus) {
+    case HUMAN_MOVE_BLOCKED: return;
+    case HUMAN_MOVE_ARRIVED:
+        if (keepFace && (heading & kAiAngleMask) != facing) {
+            TurnTowards(heading);
+            gAiHumanMoveStatus = HUMAN_MOVE_TURNING;
+        }
+        return;
+    case HUMAN_MOVE_TURNING:
+        TurnTowards(keepFace ? heading : aiMath_AngleOf(point[0] - x, point[1] - y));
+        return;
+    default: break;
+    }
+    const float dx = point[0] - x, dy = point[1] - y;
+    if (!keepFace) {
+        PlayAction(action, point, aiMath_AngleOf(dx, dy), num_TruncToInt(duration));
+    } else {
+        // Where the point lies seen along the heading picks the step.
+        const float f = Forward(heading, dx, dy);
+        const float l = dy * aiMath_Cos(heading) - dx * aiMath_Sin(heading);
+        uint32_t step;
+        if (std::fabs(l) <= f)
+            step = HUMAN_ACTION_STEP_FORWARD;
+        else if (std::fabs(l) <= -f)
+            step = HUMAN_ACTION_STEP_BACK;
+        else
+            step = l < 0.0f ? HUMAN_ACTION_STEP_LEFT : HUMAN_ACTION_STEP_RIGHT;
+        PlayAction(step, point, heading & kAiAngleMask, 0);
+    }
+    lastStepTick = int32_t(dueTick);
+}
