@@ -16,7 +16,8 @@ namespace {
 
 int Usage() {
     fprintf(stderr, "usage: glentool ai ordnance\n"
-                    "       glentool ai human --weapon 0-17 --shield 0-4 --armour 0-3 --rank R [--mounted] [--leader]\n");
+                    "       glentool ai human --weapon 0-17 --shield 0-4 --armour 0-3 --rank R [--mounted] [--leader]\n"
+                    "       glentool ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]\n");
     return 2;
 }
 
@@ -45,6 +46,7 @@ bool glentool_StartBattleAi(const char* command) {
 
 int glentool_Ai(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "ordnance") == 0) return glentool_AiOrdnance(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "scene") == 0) return glentool_AiScene(argc - 1, argv + 1);
     if (const int status = glentool_AiHuman(argc, argv); status >= 0) return status;
     return Usage();
 }

@@ -11,6 +11,8 @@ int glentool_Anim(int argc, char** argv);
 int glentool_AiOrdnance(int argc, char** argv);
 // ai human; -1 when the words do not ask for it.
 int glentool_AiHuman(int argc, char** argv);
+// ai scene: the words after "scene".
+int glentool_AiScene(int argc, char** argv);
 // The battle AI stood up in the data folder here on its shipped tuning, with
 // a fresh AI heap and the per-battle resets its objects need.  False, with
 // the command's message on standard error, outside a data folder.

@@ -15,7 +15,9 @@ struct Command {
 const Command kCommands[] = {
     {"ai", glentool_Ai, "ai ordnance            every weapon, shield and armour class with its values\n"
                         "  glentool ai human --weapon N --shield N --armour N --rank R [--mounted] [--leader]\n"
-                        "                         one human equipped by the game file's codes: every derived value"},
+                        "                         one human equipped by the game file's codes: every derived value\n"
+                        "  glentool ai scene duel|archers [--seed N] [--ticks N] [--every K] [--png DIR]\n"
+                        "                         a small battle tick by tick: humans, actions, shots, hits, sounds"},
     {"aimap", glentool_Aimap, "aimap dump [--ground flat:H|test:SEED|terrain] [--centre X Z] [--areas] [--viewers N SEED] OUT\n"
                               "                         build the AI map over a ground: OUT.png and OUT.txt\n"
                               "  glentool aimap path [--ground G] [--walls SEED] [--cost K] X0 Y0 X1 Y1 OUT.png\n"

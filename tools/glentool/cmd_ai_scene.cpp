@@ -1,0 +1,318 @@
+// cmd_ai_scene.cpp -- "glentool ai scene": one of the harness's built-in
+// battles run on the shipped tuning, tick by tick, told as text and drawn
+// from above.
+//
+//   ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]
+//       runs the scene for N ticks (400), or until one side has nobody left
+//       standing and no missile flies; every K ticks (10) and at the end it
+//       prints a "tick" line, one "human" line per human and the "event"
+//       lines of the ticks since the last print; with --png it writes
+//       DIR/tick_NNNNN.png for each printed tick
+//
+// Lines are tab-separated, every value labelled:
+//   tick  T
+//   human N side=S x=X y=Y heading=A health=H state=0x.. flags=0x.. opponent=N agent=NAME member=M
+//   event T action human=N code=0x..         a timed action queued for the 3D side
+//   event T sound slot=S due=D               a sound the 3D side will play
+//   event T shot human=N kind=K              a missile launched
+//   event T landed x=X y=Y                   a missile gone (on the ground or in its target)
+//   event T hit human=N health=H             health lost
+//   event T death human=N
+//   end   T side=S                           the side still standing (-1: both or neither)
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_math.h"
+#include "ai/world/ai_human.h"
+#include "ai/world/harness/ai_battle_harness.h"
+#include "ai/world/harness/ai_battle_scenes.h"
+#include "engine3d/ai3d_fake.h"
+#include "kernel/file.h"
+#include "png/png_rgba.h"
+#include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
+
+namespace {
+
+struct SceneOptions {
+    const AIScene* scene = nullptr;
+    int seed = 1;
+    int ticks = 400;
+    int every = 10;
+    const char* png = nullptr;
+};
+
+void Usage() {
+    fprintf(stderr, "usage: glentool ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]\n  scenes:\n");
+    for (int i = 0; i < aiScene_Count(); ++i)
+        fprintf(stderr, "    %-10s %s\n", aiScene_At(i).name, aiScene_At(i).about);
+}
+
+bool ParseScene(int argc, char** argv, SceneOptions* o) {
+    if (argc < 1) return false;
+    o->scene = aiScene_Find(argv[0]);
+    if (!o->scene) {
+        fprintf(stderr, "glentool ai scene: no scene \"%s\"\n", argv[0]);
+        return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        if (more && strcmp(argv[i], "--seed") == 0) {
+            if (!glentool_ParseInt(argv[++i], 0, 0x7FFFFFFF, &o->seed)) return false;
+        } else if (more && strcmp(argv[i], "--ticks") == 0) {
+            if (!glentool_ParseInt(argv[++i], 1, 1000000, &o->ticks)) return false;
+        } else if (more && strcmp(argv[i], "--every") == 0) {
+            if (!glentool_ParseInt(argv[++i], 1, 1000000, &o->every)) return false;
+        } else if (more && strcmp(argv[i], "--png") == 0) {
+            o->png = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+double D(float v) { return static_cast<double>(v); }
+
+// The humans of the battle in the order the harness made them (their 3D
+// character numbers).
+std::vector<CAIHuman*> Humans() {
+    std::vector<CAIHuman*> humans;
+    for (uint32_t i = 0; i < ai_kernel.actorCount; ++i) {
+        CAIActor* a = ai_kernel.actors[i];
+        if (a && a->IsKindOf(CAIHuman::sClassEntry->id)) humans.push_back(static_cast<CAIHuman*>(a));
+    }
+    std::sort(humans.begin(), humans.end(), [](const CAIHuman* a, const CAIHuman* b) { return a->object3D < b->object3D; });
+    return humans;
+}
+
+int32_t NumberOf(const CAIArtefact* a) { return a ? a->object3D : -1; }
+
+// A missile as the runner knows it from tick to tick: the table is kept
+// dense, so records move; who shot it, when and how fast does not change.
+struct MissileKey {
+    const CAIArtefact* shooter;
+    uint32_t launchTick;
+    float vx, vy;
+    float x, y;
+    bool operator==(const MissileKey& o) const {
+        return shooter == o.shooter && launchTick == o.launchTick && vx == o.vx && vy == o.vy;
+    }
+};
+
+std::vector<MissileKey> Missiles() {
+    std::vector<MissileKey> keys;
+    for (uint32_t i = 0; i < ai_kernel.missileCount && i < uint32_t(kAIMaxMissiles); ++i) {
+        const AIMissile& m = ai_kernel.missiles[i];
+        keys.push_back(MissileKey{m.shooter, m.launchTick, m.vx, m.vy, m.x, m.y});
+    }
+    return keys;
+}
+
+class SceneRunner {
+public:
+    explicit SceneRunner(const SceneOptions& o) : options(o) {}
+
+    int Run(CAIBattleHarness& harness) {
+        options.scene->build(harness);
+        humans = Humans();
+        Remember();
+        for (int t = 1; t <= options.ticks; ++t) {
+            harness.Tick();
+            Collect();
+            const int standing = SideStanding();
+            const bool over = standing != -2 && ai_kernel.missileCount == 0;
+            if (ai_kernel.tick % uint32_t(options.every) == 0 || over || t == options.ticks) {
+                if (!Print()) return 1;
+            }
+            if (over) {
+                printf("end\t%u\tside=%d\n", ai_kernel.tick, standing);
+                return 0;
+            }
+        }
+        return 0;
+    }
+
+private:
+    // Where every human and missile stood before the tick, and how many 3D
+    // calls had been made.
+    void Remember() {
+        calls = ai3DFake_Calls().size();
+        health.clear();
+        condition.clear();
+        for (const CAIHuman* h : humans) {
+            health.push_back(h->health);
+            condition.push_back(h->Condition());
+        }
+        missiles = Missiles();
+    }
+
+    void Event(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        char line[256];
+        va_list args;
+        va_start(args, fmt);
+        vsnprintf(line, sizeof line, fmt, args);
+        va_end(args);
+        events.push_back(line);
+    }
+
+    void Collect() {
+        const uint32_t now = ai_kernel.tick;
+        const std::vector<Ai3dCall>& log = ai3DFake_Calls();
+        for (size_t i = calls; i < log.size(); ++i) {
+            const Ai3dCall& c = log[i];
+            if (c.name == "motion_Queue")
+                Event("event\t%u\taction\thuman=%d\tcode=0x%08X", now, c.ints[0], uint32_t(c.ints[1]));
+            else if (c.name == "timedEvent_Schedule" && c.floats[3] > 0.0f)
+                Event("event\t%u\tsound\tslot=%d\tdue=%d", now, c.ints[1], c.ints[0]);
+        }
+        const std::vector<MissileKey> after = Missiles();
+        for (const MissileKey& m : after)
+            if (std::find(missiles.begin(), missiles.end(), m) == missiles.end())
+                Event("event\t%u\tshot\thuman=%d\tkind=1", now, NumberOf(m.shooter));
+        for (const MissileKey& m : missiles)
+            if (std::find(after.begin(), after.end(), m) == after.end())
+                Event("event\t%u\tlanded\tx=%.3f\ty=%.3f", now, D(m.x + m.vx), D(m.y + m.vy));
+        for (size_t i = 0; i < humans.size(); ++i) {
+            const CAIHuman* h = humans[i];
+            if (h->health < health[i]) Event("event\t%u\thit\thuman=%d\thealth=%.3f", now, h->object3D, D(h->health));
+            if (condition[i] == ARTEFACT_ALIVE && h->Condition() != ARTEFACT_ALIVE)
+                Event("event\t%u\tdeath\thuman=%d", now, h->object3D);
+        }
+        Remember();
+    }
+
+    // The one side with somebody standing; -1 when neither, -2 while both.
+    int SideStanding() const {
+        bool alive[2] = {false, false};
+        for (const CAIHuman* h : humans)
+            if (h->Condition() == ARTEFACT_ALIVE && h->owner >= 0 && h->owner < 2) alive[h->owner] = true;
+        if (alive[0] && alive[1]) return -2;
+        return alive[0] ? 0 : alive[1] ? 1 : -1;
+    }
+
+    bool Print() {
+        printf("tick\t%u\n", ai_kernel.tick);
+        for (const CAIHuman* h : humans) {
+            printf("human\t%d\tside=%d\tx=%.3f\ty=%.3f\theading=%d\thealth=%.3f\tstate=0x%08X\tflags=0x%08X\t"
+                   "opponent=%d\tagent=%s\tmember=%d\n",
+                   h->object3D, h->owner, D(h->x), D(h->y), h->facing, D(h->health), h->state, h->humanFlags,
+                   NumberOf(h->opponent), h->agent ? h->agent->GetClassName() : "none", h->ownMemberIndex);
+        }
+        for (const std::string& e : events) printf("%s\n", e.c_str());
+        events.clear();
+        return !options.png || Draw();
+    }
+
+    // A top-down picture of the scene's square: humans as dots by side
+    // (with a stroke along the heading), the dead grey, missiles white.
+    bool Draw() {
+        if (!framed) Frame();
+        constexpr int kSide = 480;
+        std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4, 0);
+        for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = 40, pixels[i + 1] = 70, pixels[i + 2] = 40, pixels[i + 3] = 255;
+        auto plot = [&](float ax, float ay, const uint8_t* rgb, int r) {
+            const int cx = int((ax - left) * scale), cy = int((ay - top) * scale);
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const int px = cx + dx, py = cy + dy;
+                    if (px < 0 || py < 0 || px >= kSide || py >= kSide || dx * dx + dy * dy > r * r) continue;
+                    memcpy(&pixels[(size_t(py) * kSide + size_t(px)) * 4], rgb, 3);
+                }
+        };
+        static const uint8_t kSides[2][3] = {{80, 140, 255}, {255, 90, 70}};
+        static const uint8_t kDead[3] = {120, 120, 120};
+        static const uint8_t kWhite[3] = {255, 255, 255};
+        static const uint8_t kStroke[3] = {255, 230, 120};
+        for (const CAIHuman* h : humans) {
+            const bool alive = h->Condition() == ARTEFACT_ALIVE;
+            const uint8_t* rgb = !alive ? kDead : kSides[h->owner & 1];
+            plot(h->x, h->y, rgb, std::max(2, int(h->radius * scale)));
+            if (!alive) continue;
+            for (int k = 1; k <= 4; ++k) {
+                const float reach = h->radius * 2.0f * float(k) / 4.0f;
+                plot(h->x + reach * aiMath_Cos(h->facing), h->y + reach * aiMath_Sin(h->facing), kStroke, 0);
+            }
+        }
+        for (uint32_t i = 0; i < ai_kernel.missileCount && i < uint32_t(kAIMaxMissiles); ++i)
+            plot(ai_kernel.missiles[i].x, ai_kernel.missiles[i].y, kWhite, 1);
+        char name[64];
+        snprintf(name, sizeof name, "/tick_%05u.png", ai_kernel.tick);
+        const std::string path = std::string(options.png) + name;
+        if (!png_WriteRgba(path.c_str(), pixels.data(), kSide, kSide, kSide)) {
+            fprintf(stderr, "glentool ai scene: cannot write %s\n", path.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    // The square drawn: the humans' first places with a margin, at least 8
+    // map units across.
+    void Frame() {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const CAIHuman* h : humans) {
+            x0 = std::min(x0, h->x), y0 = std::min(y0, h->y);
+            x1 = std::max(x1, h->x), y1 = std::max(y1, h->y);
+        }
+        if (humans.empty()) x0 = y0 = x1 = y1 = 128.0f;
+        const float across = std::max({x1 - x0, y1 - y0, 4.0f}) + 4.0f;
+        left = (x0 + x1) * 0.5f - across * 0.5f;
+        top = (y0 + y1) * 0.5f - across * 0.5f;
+        scale = 480.0f / across;
+        framed = true;
+    }
+
+    SceneOptions options;
+    std::vector<CAIHuman*> humans;
+    std::vector<float> health;
+    std::vector<uint32_t> condition;
+    std::vector<MissileKey> missiles;
+    std::vector<std::string> events;
+    size_t calls = 0;
+    bool framed = false;
+    float left = 0.0f, top = 0.0f, scale = 1.0f;
+};
+
+bool TuningHere() {
+    for (const char* name : {"CorvelAI\\Data\\AIStat.txt", "CorvelAI\\Data\\AIStat.tas"}) {
+        CFile f;
+        f.SetWarnOnly(1);
+        if (f.Name(name) && f.Exists()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int glentool_AiScene(int argc, char** argv) {
+    SceneOptions o;
+    if (!ParseScene(argc, argv, &o)) {
+        Usage();
+        return 2;
+    }
+    if (!TuningHere()) {
+        fprintf(stderr, "glentool ai scene: no tuning values here (run it in a data folder)\n");
+        return 1;
+    }
+    if (o.png) {
+        std::error_code error;
+        std::filesystem::create_directories(o.png, error);
+        if (error) {
+            fprintf(stderr, "glentool ai scene: cannot make %s\n", o.png);
+            return 1;
+        }
+    }
+    AIBattleConfig config;
+    config.seed = o.seed;
+    config.shippedTuning = true;
+    CAIBattleHarness harness(config);
+    SceneRunner runner(o);
+    return runner.Run(harness);
+}

@@ -1,0 +1,94 @@
+// "glentool ai scene": a built-in battle told tick by tick in the built
+// data folder: the duel closes, trades blows and ends in a death, the same
+// way on every run of the same seed; frames from above; a wrong scene name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/tests/built_data.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class AiSceneTool : public BuiltDataTest {};
+
+// The value of a labelled cell ("name=value") of a row, or "".
+std::string Cell(const std::vector<std::string>& row, const std::string& name) {
+    for (const std::string& cell : row)
+        if (cell.rfind(name + "=", 0) == 0) return cell.substr(name.size() + 1);
+    return "";
+}
+
+TEST_F(AiSceneTool, TheDuelClosesTradesBlowsAndEndsInADeathTheSameWayEveryRun) {
+    std::string out;
+    ASSERT_EQ(RunTool("ai scene duel --seed 3 --every 20", &out), 0) << out;
+    const auto rows = ToolRows(out);
+    float firstGap = -1.0f, lastGap = -1.0f;
+    float x[2] = {0.0f, 0.0f};
+    int humanLines = 0, blows = 0, deaths = 0, hits = 0, sounds = 0;
+    std::string endSide;
+    for (const auto& r : rows) {
+        ASSERT_FALSE(r.empty());
+        if (r[0] == "human") {
+            ASSERT_GE(r.size(), 12u);
+            ++humanLines;
+            for (const char* label : {"side", "x", "y", "heading", "health", "state", "flags", "opponent", "agent",
+                                      "member"})
+                EXPECT_NE(Cell(r, label), "") << label;
+            x[std::stoi(r[1]) & 1] = std::stof(Cell(r, "x"));
+            if (r[1] == "1") {
+                lastGap = x[1] - x[0];
+                if (firstGap < 0.0f) firstGap = lastGap;
+            }
+        } else if (r[0] == "event") {
+            ASSERT_GE(r.size(), 3u);
+            if (r[2] == "action") {
+                const unsigned code = unsigned(std::stoul(Cell(r, "code"), nullptr, 16)) & 0xFFu;
+                blows += code == 33 || code == 40 || code == 34 || code == 41 || code == 39 || code == 32;
+            }
+            deaths += r[2] == "death";
+            hits += r[2] == "hit";
+            sounds += r[2] == "sound";
+        } else if (r[0] == "end") {
+            endSide = Cell(r, "side");
+        }
+    }
+    EXPECT_GT(humanLines, 2);
+    // They closed: the gap of the first printed tick shrank.
+    EXPECT_LT(lastGap, firstGap - 1.0f);
+    EXPECT_GT(blows, 2);
+    EXPECT_GT(hits, 1);
+    EXPECT_GT(sounds, 0);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(endSide == "0" || endSide == "1") << endSide;
+
+    std::string again;
+    ASSERT_EQ(RunTool("ai scene duel --seed 3 --every 20", &again), 0);
+    EXPECT_EQ(again, out);
+}
+
+TEST_F(AiSceneTool, FramesFromAboveOnePerPrintedTick) {
+    const std::string frames = std::string(gDir->Path()) + "/frames";
+    std::filesystem::create_directories(frames);
+    std::string out;
+    ASSERT_EQ(RunTool("ai scene archers --ticks 40 --every 20 --png " + frames, &out), 0) << out;
+    // The first tick is 0: every 20th from it, and the last run.
+    for (const char* name : {"/tick_00000.png", "/tick_00020.png", "/tick_00039.png"}) {
+        const std::string bytes = Slurp(frames + name);
+        EXPECT_EQ(PngSize(bytes), (std::pair<uint32_t, uint32_t>{480, 480})) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(frames + "/tick_00010.png"));
+}
+
+TEST_F(AiSceneTool, AnUnknownSceneOrOptionIsRefusedWithTheList) {
+    for (const char* words : {"ai scene nowhere", "ai scene duel --ticks 0", "ai scene duel --speed 3", "ai scene"}) {
+        SCOPED_TRACE(words);
+        std::string out;
+        EXPECT_EQ(RunTool(words, &out), 2);
+        EXPECT_NE(out.find("duel"), std::string::npos);
+        EXPECT_NE(out.find("archers"), std::string::npos);
+    }
+}
+
+}  // namespace
