@@ -1,0 +1,150 @@
+// The battle's simulation tick with 400 soldiers, 200 a side, on the
+// harness's flat map over the shipped tuning: the two
+// bodies closing from 3.5 apart, and locked in melee (made unkillable so the
+// melee lasts).  Each reports its human updates as items, so that its time
+// per 1,000 human steps compares with the same count of empty actor updates
+// through the same tick.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_data.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_root.h"
+#include "ai/runtime/ai_settings.h"
+#include "ai/runtime/ai_stat.h"
+#include "ai/runtime/ai_class.h"
+#include "ai/world/ai_human.h"
+#include "ai/world/harness/ai_battle_harness.h"
+#include "ai/world/harness/ai_battle_scenes.h"
+#include "engine3d/ai3d_fake.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr int kPerSide = 200;
+// The bodies are set up again after this many ticks of closing, before the
+// melee has changed what is timed.
+constexpr int kClosingTicks = 40;
+
+// A folder of its own holding the shipped tuning values, made once.
+const std::string& TuningFolder() {
+    static std::string folder;
+    if (!folder.empty()) return folder;
+    namespace fs = std::filesystem;
+    char made[] = "/tmp/glen_battle_bench_XXXXXX";
+    if (!mkdtemp(made)) abort();
+    folder = made;
+    fs::create_directories(fs::path(folder) / "corvelai" / "data");
+    fs::copy_file(fs::path(GLEN_SOURCE_DIR) / "data" / "corvelai" / "data" / "aistat.txt",
+                  fs::path(folder) / "corvelai" / "data" / "aistat.txt");
+    return folder;
+}
+
+// The tuning values as they were, put back when the benchmark ends so that
+// the benchmarks after it run on what they expect.
+class KeptTuning {
+public:
+    KeptTuning() {
+        int count = 0;
+        table = aiStat_Table(&count);
+        for (int i = 0; i < count; ++i) kept.push_back(table[i].real ? *table[i].real : float(*table[i].integer));
+    }
+    ~KeptTuning() {
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (table[i].real)
+                *table[i].real = kept[i];
+            else
+                *table[i].integer = int32_t(kept[i]);
+        }
+    }
+    const AiStatInfo* table = nullptr;
+    std::vector<float> kept;
+};
+
+// The humans whose update runs in the coming tick: due now, or on the
+// round robin with no due tick.
+int64_t HumansDue() {
+    const uint32_t next = ai_kernel.tick + 1;
+    int64_t n = 0;
+    for (uint32_t k = 0; k < ai_kernel.actorCount; ++k) {
+        const CAIActor* a = ai_kernel.actors[k];
+        if (!a->IsKindOf(CAIHuman::sClassEntry->id) || a->Condition() != ARTEFACT_ALIVE) continue;
+        if (a->dueTick == next || (a->dueTick == 0 && (k & 31) == (next & 31))) n += 1;
+    }
+    return n;
+}
+
+std::unique_ptr<CAIBattleHarness> Field(float gap, bool unkillable) {
+    AIBattleConfig config;
+    config.seed = 7;
+    config.shippedTuning = true;
+    // The harness reads the tuning from the current folder.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(TuningFolder());
+    auto h = std::make_unique<CAIBattleHarness>(config);
+    std::filesystem::current_path(was);
+    aiScene_Armies(*h, kPerSide, gap);
+    if (unkillable)
+        for (uint32_t k = 0; k < ai_kernel.actorCount; ++k) ai_kernel.actors[k]->health = 1.0e9f;
+    return h;
+}
+
+// 0 closing, 1 in melee.
+void BM_AiBattleTick400(benchmark::State& state) {
+    const bool melee = state.range(0) == 1;
+    KeptTuning kept;
+    std::unique_ptr<CAIBattleHarness> h = Field(melee ? 0.25f : 3.5f, melee);
+    // The melee is timed once it has been joined.
+    if (melee) h->Run(20);
+    int64_t steps = 0;
+    int sinceSetUp = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!melee && sinceSetUp == kClosingTicks) {
+            h.reset();
+            h = Field(3.5f, false);
+            sinceSetUp = 0;
+        }
+        steps += HumansDue();
+        // The recording 3D stand-in would keep every call of a long run.
+        ai3DFake_BeginBattle();
+        state.ResumeTiming();
+        h->Tick();
+        sinceSetUp += 1;
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["steps_per_tick"] = benchmark::Counter(double(steps) / double(state.iterations()));
+    h.reset();
+}
+BENCHMARK(BM_AiBattleTick400)->ArgName("melee")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An actor whose update only comes back next tick.
+class CIdleActor : public CAIActor {
+    AI_CLASS(CIdleActor, CAIActor)
+public:
+    void Update() override { ScheduleAt(this, ai_kernel.tick + 1); }
+};
+
+void BM_AiEmptyActorUpdates400(benchmark::State& state) {
+    AIBattleScope scope;
+    if (!aiClass_FindByName("CIdleActor")) CIdleActor::RegisterClass();
+    aiMap_Init();
+    ai_SetTicksPerSecond(20);
+    for (int i = 0; i < 2 * kPerSide; ++i) CAIActor::ScheduleAt(new CIdleActor(), 1);
+    for (auto _ : state) ai_Tick();
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kPerSide);
+    aiMap_End();
+    ai3DFake_Reset();
+}
+BENCHMARK(BM_AiEmptyActorUpdates400)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
