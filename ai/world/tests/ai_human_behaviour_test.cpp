@@ -462,7 +462,10 @@ TEST_F(AiHumanLife, AFreeFighterFinishesItsTurnOrRests) {
     s->pendingFacing = 50;
     s->Update();
     EXPECT_EQ(s->pendingFacing, kAiWorldNoFacing);
-    EXPECT_EQ(s->dueTick, 11u);
+    // The turn starts at its run and keeps it until the turn ends (the 3D
+    // stand-in gives an action without a length one tick).
+    EXPECT_EQ(s->facing, 50);
+    EXPECT_EQ(s->dueTick, 12u);
     s->Update();
     EXPECT_EQ(s->dueTick, 0u);
 }
@@ -472,10 +475,13 @@ TEST_F(AiHumanLife, DyingWithAnActionTakesAllItsHealthOnce) {
     Equip(h, 0, 0, 0);
     h->ComputeRanges();
     h->DieWithAction(10);
-    EXPECT_EQ(h->Condition(), uint32_t(ARTEFACT_DYING));
+    // Dying, and listed to die when its action ends.
+    EXPECT_EQ(h->Condition(), uint32_t(ARTEFACT_DYING_LISTED));
     EXPECT_EQ(h->health, 0.0f);
+    const uint32_t due = h->dueTick;
     h->DieWithAction(10);
-    EXPECT_EQ(h->Condition(), uint32_t(ARTEFACT_DYING));
+    EXPECT_EQ(h->Condition(), uint32_t(ARTEFACT_DYING_LISTED));
+    EXPECT_EQ(h->dueTick, due);
 }
 
 }  // namespace
