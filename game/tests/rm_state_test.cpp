@@ -28,6 +28,7 @@
 #include "strategy/sim/army_reference.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/leader.h"
@@ -143,7 +144,7 @@ TEST_F(RmState, BothCampaignsStartOnTheirOwnMapsWithTheirOwnClans) {
         ASSERT_TRUE(InHeap(gMapImage));
         EXPECT_EQ(gMapImage[c.width * c.height - 1], 0);
         ASSERT_TRUE(InHeap(gClanDataTable));
-        for (int i = 0; i < RM_CLAN_TABLE_ENTRIES; ++i) EXPECT_EQ(gClanDataTable[i], nullptr);
+        for (int i = 0; i < CLAN_DATA_ENTRIES; ++i) EXPECT_TRUE(InHeap(clan_Data(i)));
         ASSERT_TRUE(InHeap(gClanArmies));
         EXPECT_NE(clan_LocationList(c.playerClan), nullptr);
         EXPECT_NE(news_Log, nullptr);

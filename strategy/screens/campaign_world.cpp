@@ -13,6 +13,7 @@
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_stat.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/eco_market.h"
 #include "strategy/sim/eco_workforce.h"
@@ -93,7 +94,7 @@ void strat_StartCampaignTurns() {
     rm_ScheduleInitialEvents();
     loc_BuildNeighbourLists();
     for (int clan = clan_CampaignFirst(); clan <= clan_CampaignLast(); ++clan) {
-        CClanData* data = gClanDataTable ? gClanDataTable[clan] : nullptr;
+        CClanData* data = clan_Data(clan);
         if (!data) continue;
         data->clan = clan;
         data->RateLocations();
@@ -130,6 +131,7 @@ void strat_FreeCampaignRecords() {
     loc_DeleteAll();
     clan_FreeArmyLists();
     clan_FreeLocationLists();
+    clan_FreeAll();
     delete news_Log;
     news_Log = nullptr;
     route_FreeTables();

@@ -8,6 +8,7 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/sim_state.h"
@@ -45,7 +46,7 @@ void DrawAgent(float mx, float my, int32_t shift, int marker, const char* label,
     if (route) mapView_DrawRoute(route, ROUTE_AGENT_STRIDE, dots);
 }
 
-bool ClanLists() { return gClanAgents != nullptr; }
+bool ClanLists() { return gClanDataTable != nullptr; }
 
 }  // namespace
 
@@ -68,26 +69,26 @@ void CMessenger::Draw() {
 void rm_DrawSpies() {
     if (!ClanLists()) return;
     for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c)
-        for (CSpy* a = gClanAgents->spies[c]; a; a = a->next) a->Draw();
+        for (CSpy* a = clan_Data(c)->spies.head; a; a = a->next) a->Draw();
 }
 
 void rm_DrawScouts() {
     if (!ClanLists()) return;
     for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c)
-        for (CScout* a = gClanAgents->scouts[c]; a; a = a->next) a->Draw();
+        for (CScout* a = clan_Data(c)->scouts.head; a; a = a->next) a->Draw();
 }
 
 void rm_DrawMessengers() {
     if (!ClanLists()) return;
     for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c)
-        for (CMessenger* a = gClanAgents->messengers[c]; a; a = a->next) a->Draw();
+        for (CMessenger* a = clan_Data(c)->messengers.head; a; a = a->next) a->Draw();
 }
 
 CSpy* rm_FindSpyAtCursor(CSpy* skip, int distance) {
     if (!ClanLists()) return skip;
     const int32_t mx = gPanelMouse.x, my = gPanelMouse.y;
     for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c) {
-        for (CSpy* a = gClanAgents->spies[c]; a; a = a->next) {
+        for (CSpy* a = clan_Data(c)->spies.head; a; a = a->next) {
             if (a == skip) continue;
             int32_t x = 0, y = 0;
             ViewPoint(a->x, a->y, &x, &y);

@@ -134,9 +134,6 @@ int rm_FreeCampaign() {
     strat_FreeCampaignRecords();
     // The kernel empties the heap after: nothing may point into it.
     gSpyModeLocation = nullptr;
-    gClanAgents = nullptr;
-    if (gClanDataTable) gKernel->Free(gClanDataTable);
-    gClanDataTable = nullptr;
     if (gSavedGameSeconds) gKernel->Free(gSavedGameSeconds);
     gSavedGameSeconds = nullptr;
     return 1;

@@ -29,6 +29,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/eco_horizon.h"

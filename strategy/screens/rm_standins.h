@@ -9,6 +9,7 @@
 #include "kernel/relocatable.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/sim/battle_standins.h"
+#include "strategy/sim/clan_agent_standins.h"
 #include "strategy/sim/route.h"
 
 class loc_eco;
@@ -18,17 +19,6 @@ class army;
 
 // ---- the battle list ----
 // (The battle list's stand-in is the simulation's, battle_standins.h.)
-
-// ---- clan data and army references ----
-// A clan's spies, scouts and messengers and its rating of its locations.
-class CClanData {
-public:
-    void RateLocations();
-    int32_t clan = 0;
-};
-// Fills the per-clan tables for clans 0 to 68: the location lists and the
-// army lists are made; clan data stays null until it exists.
-void clan_CreateAll();
 
 // ---- routes ----
 // Every location's list of neighbours.
@@ -89,115 +79,6 @@ struct caravan_Standin {
     int16_t lineAmount[RM_CARAVAN_LINES];
 };
 caravan* caravan_FromStandin(caravan_Standin* record);
-
-// ---- clan data's agents: spies, scouts, messengers ----
-// Each clan keeps a list of each kind of agent; the map view sends the
-// player's and draws every clan's.  The records live in the kernel heap and
-// move their own pointers; until the clan data exists the lists hang off
-// one table of their own, made with the per-clan tables.
-constexpr int AGENT_CLAN_ENTRIES = 69;
-constexpr uint32_t AGENT_AT_REST = 0;
-constexpr uint32_t AGENT_PLACED = 1;      // a spy at a foreign location
-constexpr uint32_t AGENT_TRAVELLING = 2;
-constexpr int AGENT_SPEED = 16;           // route points a day
-class CSpy : public CKernelObject {
-    template <class T>
-    friend void kernel_RegisterClass(uint32_t key, const char* name);
-    CSpy() = default;
-
-public:
-    // At rest at its home's map cell, placed there.
-    CSpy(int clan, loc_eco* home);
-    void Relocate(const KernelRelocation& relocation) override;
-    ~CSpy() override;
-    using CKernelObject::operator new;
-    // Sets off for the location: 1 (no route is looked for yet).
-    int SendTo(loc_eco* target);
-    // Its marker, label and route on the map view.
-    void Draw();
-
-    uint32_t state;
-    int32_t clan;
-    loc_eco* placement;  // null while travelling
-    loc_eco* home;
-    loc_eco* destination;
-    int32_t speed;
-    float x, y;
-    int32_t step;
-    route_path* route;
-    CSpy* next;
-};
-class CScout : public CKernelObject {
-    template <class T>
-    friend void kernel_RegisterClass(uint32_t key, const char* name);
-    CScout() = default;
-
-public:
-    CScout(int clan, loc_eco* home);
-    void Relocate(const KernelRelocation& relocation) override;
-    ~CScout() override;
-    using CKernelObject::operator new;
-    // Sets off for the map point while at rest.
-    void SendTo(float targetX, float targetY);
-    void Draw();
-
-    uint32_t state;
-    int32_t clan;
-    float targetX, targetY;
-    loc_eco* home;
-    int32_t speed;
-    float x, y;
-    int32_t step;
-    route_path* route;
-    CScout* next;
-};
-class CMessenger : public CKernelObject {
-    template <class T>
-    friend void kernel_RegisterClass(uint32_t key, const char* name);
-    CMessenger() = default;
-
-public:
-    CMessenger(int clan, loc_eco* home);
-    void Relocate(const KernelRelocation& relocation) override;
-    ~CMessenger() override;
-    using CKernelObject::operator new;
-    int SendTo(loc_eco* target);
-    void Draw();
-
-    int32_t clan;
-    uint32_t state;
-    int32_t action;  // the diplomatic action it carries
-    loc_eco* destination;
-    loc_eco* home;
-    int32_t speed;
-    float x, y;
-    int32_t step;
-    route_path* route;
-    CMessenger* next;
-};
-// The three lists of every clan 0-68 (heads; agents join at the tail).
-class clan_AgentLists : public CKernelObject {
-public:
-    void Relocate(const KernelRelocation& relocation) override;
-    ~clan_AgentLists() override = default;
-    using CKernelObject::operator new;
-
-    CSpy* spies[AGENT_CLAN_ENTRIES];
-    CScout* scouts[AGENT_CLAN_ENTRIES];
-    CMessenger* messengers[AGENT_CLAN_ENTRIES];
-};
-// Null outside a campaign; registered for the strategic heap image.
-extern clan_AgentLists* gClanAgents;
-// Appends to the clan's list (nothing for a clan outside 0-68 or no table).
-void clan_AddSpy(int clan, CSpy* spy);
-void clan_AddScout(int clan, CScout* scout);
-void clan_AddMessenger(int clan, CMessenger* messenger);
-// 1 when a spy of the clan is placed at the location.
-int clan_HasSpyAt(int clan, const loc_eco* location);
-// The message kind of the messenger a message page carries.
-int32_t* CMessenger_MessageKind(void* messenger);
-void agents_RegisterClasses();
-void agents_RegisterPointers();
 
 // ---- battle hand-off ----
 // Where a battle started from the map takes place: the set-up point, the

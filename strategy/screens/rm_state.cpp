@@ -35,7 +35,6 @@
 
 rm_CampaignState gRmState;
 loc_eco* gSpyModeLocation = nullptr;
-CClanData** gClanDataTable = nullptr;
 
 namespace {
 
@@ -71,7 +70,6 @@ void rm_RegisterStateVariables() {
     // Not one of the saved variables, but a block of the same heap: a
     // battle's heap image or a load moves it with the rest.
     kernel.RegisterBss(&gWallTexture, STATE_STRATEGIC);
-    kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
     // The sprite pools are blocks of this heap too: a loaded game takes
     // them back rather than leaving them behind.
     kernel.RegisterBss(&gFrameHeaders, STATE_STRATEGIC);
@@ -87,11 +85,6 @@ void rm_RegisterStateVariables() {
 void rm_Startup() {
     const int previous = gKernel->PreviousState();
     const bool resuming = Resuming(previous);
-    // The clan tables come back with the heap image on a resume.
-    if (!resuming) {
-        const uint32_t bytes = RM_CLAN_TABLE_ENTRIES * sizeof(void*);
-        gClanDataTable = static_cast<CClanData**>(gKernel->AllocUpNoCompact(bytes));
-    }
     crand_Seed(kStartSeed);
     mapView_InstallScreenLink();
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class loc_eco;
-class CClanData;
 class CArmyReferenceList;
 
 void rm_Startup();
@@ -56,10 +55,8 @@ extern rm_CampaignState gRmState;
 
 // Pointer variables of state 6 (the layers and the news log are the
 // simulation's own): the location spy mode shows, the current screen's
-// 960,000-byte background (the kit's background), the map image, and the
-// clan data table of 69 entries (the clans' army lists are the
-// simulation's, army_reference.h).
+// 960,000-byte background (the kit's background) and the map image (the
+// clan data table and the clans' army lists are the simulation's,
+// clan_data.h and army_reference.h).
 extern loc_eco* gSpyModeLocation;
 extern uint16_t* gMapImage;
-extern CClanData** gClanDataTable;
-constexpr int RM_CLAN_TABLE_ENTRIES = 69;

@@ -7,6 +7,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_eco.h"
@@ -232,10 +233,12 @@ void clan_Register() {
         kernel_RegisterClass<clan_LocationLists>(0x434C0003, "CClanLocationsList");
         kernel_RegisterClass<CLocationReference>(0x434C0004, "CLocationReference");
         kernel_RegisterClass<leader_Array>(0x434C0005, "leaders_type");
+        clanData_RegisterClasses();
     }
     CKernel& kernel = kernel_Create();
     kernel.RegisterBss(&gClanTable, STATE_STRATEGIC);
     kernel.RegisterBss(&gTerritoryTable, STATE_STRATEGIC);
     kernel.RegisterBss(&gClanLocations, STATE_STRATEGIC);
     kernel.RegisterBss(&gLeaderArray, STATE_STRATEGIC);
+    kernel.RegisterBss(&gClanDataTable, STATE_STRATEGIC);
 }

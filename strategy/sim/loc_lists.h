@@ -95,6 +95,10 @@ struct CClanLocationsList {
     bool Remove(const loc_eco* location);
     void DeleteAll();
     int Count() const;
+    // Bubble passes until none swaps: the highest score first, equal scores
+    // in their order.
+    void Sort();
+    static int ScoreHigher(const CLocationReference* a, const CLocationReference* b);
 
     void Relocate(const KernelRelocation& relocation) {
         relocation.Move(head);
@@ -115,6 +119,10 @@ struct CPrisonerList {
         location = captor;
         head = tail = nullptr;
     }
+    // The first prisoner whose home clan is the clan, or null.
+    CPrisoner* FindOfClan(int clan) const;
+    // Takes the prisoner out of the list and sets him free.
+    void Remove(CPrisoner* prisoner);
     void Relocate(const KernelRelocation& relocation) {
         relocation.Move(location);
         relocation.Move(head);

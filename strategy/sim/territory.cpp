@@ -303,6 +303,14 @@ void territory_RebuildSeenFlags() {
         for (int j = first; j <= last; ++j) territory_Get(t)->seenBy[j] = 1;
 }
 
+int territory_AtCell(int x, int y) {
+    const uint8_t* layer = gScreenLink.mapLayers[MAP_LAYER_TERRITORY];
+    const int w = gScreenLink.mapWidth, h = gScreenLink.mapHeight;
+    if (!layer || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    const int t = layer[size_t(y) * size_t(w) + size_t(x)];
+    return t >= CLAN_FIRST && t <= CLAN_LAST ? t : 0;
+}
+
 void territory_ChangeOwner(int clan, int territory) {
     territory_record* t = territory_Get(territory);
     if (!gClanTable || !t || !clan_Get(clan) || t->owner == clan) return;

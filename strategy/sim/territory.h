@@ -47,6 +47,9 @@ int mapView_IsBorderPixel(const uint8_t* layer, int width, int height, int x, in
 // rings change, every location in it takes the clan and the map is
 // recoloured.  Nothing for a territory the clan holds already.
 void territory_ChangeOwner(int clan, int territory);
+// The territory under a map cell, or 0 when the cell is off the map or no
+// territory's.
+int territory_AtCell(int x, int y);
 
 void territory_Reveal(int territory, int radius);
 void territory_MarkSeen(int territory, int clan);

@@ -26,6 +26,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/territory.h"
 #include "strategy/sim/tests/text_fixture.h"
@@ -84,8 +85,16 @@ protected:
         MakeMap(64, 48);
         View(120, 80, 1.0f, 32, 24);
     }
+    // The clans' records, which hold their agents' lists.
+    static void MakeClanData() {
+        gClanDataTable = new clan_DataTable();
+        for (int c = 0; c < CLAN_DATA_ENTRIES; ++c) {
+            CClanData* data = new CClanData();
+            gClanDataTable->entries[c] = data;
+        }
+    }
     void TearDown() override {
-        gClanAgents = nullptr;
+        gClanDataTable = nullptr;
         gMapImage = nullptr;
         draw2d_FreeSpriteBanks();
         draw2d_ResetSurfaces();

@@ -110,7 +110,7 @@ TEST_F(MapInputTest, CaravansArmiesAndSpiesAreHoveredWithinTwelve) {
     Frame(50, 10, 0, -11);
     EXPECT_EQ(gScreenLink.viewCaravan, c);
 
-    gClanAgents = new clan_AgentLists();
+    MakeClanData();
     CSpy* spy = new CSpy(2, mForeign);
     spy->x = 50;
     spy->y = 10;
@@ -189,7 +189,7 @@ TEST_F(MapInputTest, OrderModesOfTheMissionArmy) {
 
 TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     gRmScreen.currentScreen = SCREEN_TMILITAR;
-    gClanAgents = new clan_AgentLists();
+    MakeClanData();
     mHome->agentsReady[0] = 1;  // messengers
     mHome->agentsReady[1] = 0;  // scouts
     mHome->agentsReady[2] = 1;  // spies
@@ -198,15 +198,15 @@ TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     // A scout: none at home, none goes, the count stays at 0.
     gMilitaryAgentTab = AGENT_TAB_SCOUT;
     Frame(45, 12);
-    EXPECT_EQ(gClanAgents->scouts[1], nullptr);
+    EXPECT_EQ(clan_Data(1)->scouts.head, nullptr);
     EXPECT_EQ(mHome->agentsReady[1], 0);
     EXPECT_EQ(gMilitaryAgentTab, AGENT_TAB_NONE);
     mHome->agentsReady[1] = 1;
     gMilitaryAgentTab = AGENT_TAB_SCOUT;
     Frame(45, 12);
-    ASSERT_NE(gClanAgents->scouts[1], nullptr);
-    EXPECT_EQ(gClanAgents->scouts[1]->targetX, 45.0f);
-    EXPECT_EQ(gClanAgents->scouts[1]->state, AGENT_TRAVELLING);
+    ASSERT_NE(clan_Data(1)->scouts.head, nullptr);
+    EXPECT_EQ(clan_Data(1)->scouts.head->targetX, 45.0f);
+    EXPECT_EQ(clan_Data(1)->scouts.head->state, AGENT_TRAVELLING);
     EXPECT_EQ(mHome->agentsReady[1], 0);
     EXPECT_EQ(gPendingScreen, SCREEN_TMILITAR);
     // A spy to the picked location, twice: the second finds none left.
@@ -216,14 +216,14 @@ TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
         gMilitaryAgentTab = AGENT_TAB_SPY;
         Frame(45, 12);
     }
-    ASSERT_NE(gClanAgents->spies[1], nullptr);
-    EXPECT_EQ(gClanAgents->spies[1]->destination, mForeign);
-    EXPECT_EQ(gClanAgents->spies[1]->next, nullptr);
+    ASSERT_NE(clan_Data(1)->spies.head, nullptr);
+    EXPECT_EQ(clan_Data(1)->spies.head->destination, mForeign);
+    EXPECT_EQ(clan_Data(1)->spies.head->next, nullptr);
     EXPECT_EQ(mHome->agentsReady[2], 0);
     // A messenger, with the message choice page carrying it.
     gMilitaryAgentTab = AGENT_TAB_MESSENGER;
     Frame(45, 12);
-    CMessenger* m = gClanAgents->messengers[1];
+    CMessenger* m = clan_Data(1)->messengers.head;
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->destination, mForeign);
     ASSERT_EQ(gEventQueue.count, 1);
@@ -244,7 +244,7 @@ TEST_F(MapInputTest, CtrlClickOnTheHoveredLocationStartsABattle) {
     EXPECT_EQ(gBattleLaunchRecord.locationBattles, 0);
     Left(false);
     Frame(40, 30);
-    gClanAgents = new clan_AgentLists();
+    MakeClanData();
     CSpy* spy = new CSpy(1, mHome);
     spy->placement = mForeign;
     spy->x = 0;

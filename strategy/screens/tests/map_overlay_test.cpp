@@ -340,7 +340,7 @@ TEST_F(MapOverlayTest, AgentsShowForThePlayerOnKnownCellsOrAll) {
     gStrat.currentClan = 1;
     loc_eco* home = Place("Home", 1, 20, 20);
     loc_eco* far = Place("Far", 2, 40, 30);
-    gClanAgents = new clan_AgentLists();
+    MakeClanData();
     CSpy* mine = new CSpy(1, home);
     mine->x = 30;
     mine->y = 20;
@@ -379,7 +379,7 @@ TEST_F(MapOverlayTest, AgentsShowForThePlayerOnKnownCellsOrAll) {
     CursorAt(x - 12, y);
     EXPECT_EQ(rm_FindSpyAtCursor(nullptr, 12), nullptr);
     delete mine;
-    EXPECT_EQ(gClanAgents->spies[1], nullptr);
+    EXPECT_EQ(clan_Data(1)->spies.head, nullptr);
     delete placed;
     delete scout;
     delete messenger;

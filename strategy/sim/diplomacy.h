@@ -1,0 +1,40 @@
+// diplomacy.h -- the sixteen diplomatic actions between clans: which one a
+// computer clan proposes, how the other answers, what each does accepted
+// and refused, and the relation changes (also used by the battles) with
+// their spreading to third clans.
+#pragma once
+
+#include <cstdint>
+
+class CClanData;
+class CPrisoner;
+class army;
+class loc_eco;
+
+constexpr int DIPLO_ACTION_COUNT = 16;
+
+// Relation change modes: bit 0 sets (else adds), bit 1 spreads first.
+constexpr int DIPLO_SET = 1;
+constexpr int DIPLO_SPREAD = 2;
+
+// The action the proposer would send to clan r at its location lr; may set
+// the amount n.
+int diplo_ChooseAction(CClanData* proposer, loc_eco* lr, int r, int32_t* n);
+// 1 when the receiver accepts the proposer's action; may set n.
+int diplo_DecideAnswer(CClanData* receiver, loc_eco* lr, int action, int proposer, int32_t* n,
+                       CPrisoner* prisoner);
+// Carries the action out (accepted non-zero) or its refusal, then spreads
+// the proposer's change of relation and counts a refusal.
+void diplo_Apply(CClanData* proposer, loc_eco* lr, loc_eco* lp, army* a, int action, int accepted, int32_t n,
+                 CPrisoner* prisoner);
+// The proposer's relation toward r set or moved by value, clamped inside
+// -1..1.
+void diplo_ChangeRelation(CClanData* proposer, int r, float value, int mode);
+// The change of the proposer's relation toward r pulls third clans' views
+// of the two apart.
+void diplo_Spread(CClanData* proposer, int r, float change);
+// Every marching army of the receiver bound for a location of the proposer
+// goes home.
+void diplo_RecallArmiesAgainst(CClanData* receiver, int proposer);
+// Men of the clan's armies standing at the location.
+int diplo_ArmiesAt(CClanData* data, const loc_eco* location);
