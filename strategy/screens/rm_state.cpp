@@ -78,7 +78,6 @@ void rm_RegisterStateVariables() {
     // The clans' army lists: the simulation's, saved with the rest.
     army_RegisterPointers();
     rmEvents_RegisterPointers();
-    agents_RegisterPointers();
     mapView_RegisterSelection();
 }
 
