@@ -19,6 +19,7 @@
 #include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_create.h"
+#include "strategy/sim/loc_neighbours.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/news.h"

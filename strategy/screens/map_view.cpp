@@ -8,6 +8,7 @@
 #include "gfx2d/blit.h"
 #include "gfx2d/font.h"
 #include "gfx2d/marker.h"
+#include "platform/media/movie.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
 #include "kernel/numeric.h"
@@ -326,8 +327,9 @@ void mapView_ToggleSixth() {
 namespace {
 void LinkMapToView(double x, double y) { mapView_MapToView(x, y); }
 int32_t LinkTextWidth(const char* text, int32_t font) { return draw2d_TextWidth(text, num_Narrow<int16_t>(font)); }
+void LinkQueueMovie(int32_t movie) { gVidlocks.QueueMovie(movie); }
 const screenLink_Services kMapServices = {mapView_ColourTerritories, LinkMapToView, mapView_DrawRoute,
-                                          LinkTextWidth};
+                                          LinkTextWidth, LinkQueueMovie};
 }  // namespace
 
 void mapView_InstallScreenLink() { screenLink_Install(&kMapServices); }

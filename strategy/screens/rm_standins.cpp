@@ -14,9 +14,6 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
 
-// ---- routes ----
-void loc_BuildNeighbourLists() {}
-
 // ---- sound ----
 void bsnd_LoadScreenBank() {}
 TSound gSound;

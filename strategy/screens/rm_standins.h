@@ -20,10 +20,6 @@ class army;
 // ---- the battle list ----
 // (The battle list's stand-in is the simulation's, battle_standins.h.)
 
-// ---- routes ----
-// Every location's list of neighbours.
-void loc_BuildNeighbourLists();
-
 // ---- sound ----
 // The 2D screens' samples (button, arrow, toggle, page, horse, sheep, cow).
 void bsnd_LoadScreenBank();

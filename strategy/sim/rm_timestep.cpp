@@ -15,7 +15,7 @@
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
-#include "strategy/sim/rm_day_standins.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"

@@ -19,7 +19,8 @@ void NoRoute(const route_path*, float, int32_t) {}
 int32_t FixedWidth(const char* text, int32_t) {
     return num_Saturate<int32_t>(std::strlen(text) * size_t(SCREEN_LINK_HEADLESS_CHAR_WIDTH));
 }
-const screenLink_Services kHeadless = {NoColour, NoView, NoRoute, FixedWidth};
+void NoMovie(int32_t) {}
+const screenLink_Services kHeadless = {NoColour, NoView, NoRoute, FixedWidth, NoMovie};
 const screenLink_Services* gServices = &kHeadless;
 screenLink_ForgetFn gForgetHook = nullptr;
 }  // namespace
@@ -43,6 +44,10 @@ void screenLink_DrawRoute(const route_path* path, float stride, int32_t index) {
 int32_t screenLink_TextWidth(const char* text, int32_t font) {
     if (!text) return 0;
     return gServices->textWidth ? gServices->textWidth(text, font) : FixedWidth(text, font);
+}
+
+void screenLink_QueueMovie(int32_t movie) {
+    if (gServices->queueMovie) gServices->queueMovie(movie);
 }
 
 void screenLink_Reset() {

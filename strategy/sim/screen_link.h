@@ -31,6 +31,8 @@ struct screenLink_Services {
     void (*drawRoute)(const route_path* path, float stride, int32_t index);
     // The width in pixels of a text in a font.
     int32_t (*textWidth)(const char* text, int32_t font);
+    // Queues an outcome movie for the front end to play.
+    void (*queueMovie)(int32_t movie);
 };
 // Headless, every character of every font is this wide.
 constexpr int32_t SCREEN_LINK_HEADLESS_CHAR_WIDTH = 8;
@@ -43,6 +45,7 @@ void screenLink_ColourTerritories(int clan);
 void screenLink_MapToView(double mapX, double mapY);
 void screenLink_DrawRoute(const route_path* path, float stride, int32_t index);
 int32_t screenLink_TextWidth(const char* text, int32_t font);
+void screenLink_QueueMovie(int32_t movie);
 
 // The screens' state that the simulation reads or sets.
 struct screenLink_State {

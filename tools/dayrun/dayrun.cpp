@@ -16,6 +16,8 @@
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
+#include "strategy/sim/clan_locations.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
@@ -445,7 +447,9 @@ bool CheckEvents(dayRun_Fault* fault) {
         return false;
     }
     for (int clan = clan_CampaignFirst(); clan <= clan_CampaignLast(); ++clan) {
-        const bool computer = !clan_InTurnTable(clan) && clan != gStrat.currentClan;
+        const CClanData* data = clan_Data(clan);
+        const bool live = !data || data->active;
+        const bool computer = live && !clan_InTurnTable(clan) && clan != gStrat.currentClan;
         const int n = attacks.count(clan) ? attacks[clan] : 0;
         if (n != (computer ? 1 : 0)) {
             fault->field = "attacks of clan " + std::to_string(clan);
@@ -453,6 +457,46 @@ bool CheckEvents(dayRun_Fault* fault) {
             return false;
         }
     }
+    fault->location.clear();
+    return true;
+}
+
+// Relations stay real and inside -3..1; a destroyed clan is inactive, at
+// -3 from every other clan, owns nothing, and is not in the turn table; the
+// live count is the number of active clans.
+bool CheckClans(dayRun_Fault* fault) {
+    auto broken = [&](int clan, const std::string& field, const std::string& detail) {
+        fault->location = "clan " + std::to_string(clan);
+        fault->field = field;
+        fault->detail = detail;
+        return false;
+    };
+    if (!gClanDataTable) return broken(0, "data", "no table");
+    int active = 0;
+    for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c) {
+        const CClanData* data = clan_Data(c);
+        if (!data) return broken(c, "data", "missing");
+        if (data->active) ++active;
+        const clan_record* r = clan_Get(c);
+        for (int k = CLAN_FIRST; r && k <= CLAN_LAST; ++k) {
+            const float v = r->relation[k - 1];
+            if (!std::isfinite(v) || v < RELATION_DESTROYED || v > 1.0f)
+                return broken(c, "relation toward " + std::to_string(k), std::to_string(v));
+        }
+        if (data->active) continue;
+        for (int k = CLAN_FIRST; k <= CLAN_LAST; ++k) {
+            const clan_record* o = clan_Get(k);
+            if (k != c && o && o->relation[c - 1] != RELATION_DESTROYED)
+                return broken(c, "relation of clan " + std::to_string(k), std::to_string(o->relation[c - 1]));
+        }
+        const CClanLocationsList* locations = clan_LocationList(c);
+        if (locations && locations->head) return broken(c, "locations", "a destroyed clan's");
+        const CArmyReferenceList* armies = clan_ArmyList(c);
+        if (armies && armies->head) return broken(c, "armies", "a destroyed clan's");
+        if (clan_InTurnTable(c)) return broken(c, "turn table", "a destroyed clan's");
+    }
+    if (active != gClanLiveCount)
+        return broken(0, "live count", std::to_string(gClanLiveCount) + " (" + std::to_string(active) + " active)");
     fault->location.clear();
     return true;
 }
@@ -537,7 +581,7 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         return broken("calendar", "gameSeconds", std::to_string(gCalendar.gameSeconds));
     if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
         return broken("calendar", "year", std::to_string(gCalendar.year));
-    return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault);
+    return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault) && CheckClans(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {
@@ -620,5 +664,35 @@ std::string dayRun_StoresBytes() {
         put(float(c->purse));
         for (int16_t amount : c->amounts) put(float(amount));
     }
+    // Every clan's memory, relations and armies: what its turns decided.
+    auto putWord = [&](int32_t v) {
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        bytes.append(raw, sizeof raw);
+    };
+    for (int k = 0; k <= CLAN_LAST; ++k) {
+        const CClanData* d = clan_Data(k);
+        if (!d) continue;
+        putWord(d->active);
+        putWord(d->lastReview);
+        putWord(d->maxArmies);
+        putWord(d->maxTroops);
+        for (int i = 0; i < CLAN_DATA_ENTRIES; ++i) {
+            put(d->threat[i]);
+            putWord(d->order[i]);
+            put(d->trust[i]);
+            putWord(d->strength[i]);
+            putWord(d->hostileActs[i]);
+            putWord(d->refusals[i]);
+            putWord(d->payments[i]);
+        }
+        if (const clan_record* r = clan_Get(k))
+            for (float v : r->relation) put(v);
+        if (const CArmyReferenceList* armies = clan_ArmyList(k)) {
+            putWord(armies->Count());
+            putWord(armies->CountTroops());
+        }
+    }
+    putWord(gClanLiveCount);
     return bytes;
 }

@@ -162,9 +162,11 @@ int glentool_Strat(int argc, char** argv) {
     if (status >= 0) return status;
     status = glentool_StratArmies(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratClans(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
-                    "       glentool strat clans\n"
+                    "       glentool strat clans [--days N] [--campaign 2]\n"
                     "       glentool strat leaders [--stats FILE]\n"
                     "       glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
                     "       glentool strat days N [--location NAME]\n"

@@ -94,6 +94,7 @@ const Command kCommands[] = {
                               "  glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                               "                         draw the campaign map's territories\n"
                               "  glentool strat clans   the clan table of a new campaign\n"
+                              "  glentool strat clans [--days N] [--campaign 2]   each clan's record after N days\n"
                               "  glentool strat leaders [--stats FILE]   the leader table as read\n"
                               "  glentool strat campaign [--campaign 2] [--png OUT]   a new campaign's locations\n"
                               "  glentool strat campaign --load N [--png OUT]   the locations of save slot N (0-9)\n"

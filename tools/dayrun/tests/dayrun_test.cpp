@@ -21,6 +21,7 @@
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/rm_events.h"
@@ -148,6 +149,35 @@ TEST_F(DayRun, TwoRunsOfTheSameDaysComeOutAlike) {
     Open();
     Run(kDays / 2);
     EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's world differs";
+}
+
+// Both campaigns with their clan turns, every invariant of the clans holding
+// each day: each clan of the turn table has reviewed the others, ranking
+// itself last; a second run from a fresh start decides everything alike.
+TEST_F(DayRun, BothCampaignsRunTheirClanTurnsAlikeTwice) {
+    for (int campaign : {0, 1}) {
+        SCOPED_TRACE(campaign);
+        Open(campaign);
+        Run(kDays);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(gClanLiveCount, 68);
+        int reviewed = 0;
+        for (int32_t t : gClanTurnTable) {
+            if (t == CLAN_TURN_EMPTY) continue;
+            const CClanData* d = clan_Data(t);
+            ASSERT_NE(d, nullptr);
+            if (d->lastReview == 0) continue;
+            ++reviewed;
+            EXPECT_EQ(d->order[CLAN_DATA_ENTRIES - 1], t);
+        }
+        EXPECT_GT(reviewed, 0);
+        const std::string first = dayRun_StoresBytes();
+        Close();
+        Open(campaign);
+        Run(kDays);
+        EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's clans differ";
+        Close();
+    }
 }
 
 // A heap image written midway and read back at another base in another

@@ -1,0 +1,179 @@
+// clan_territory.cpp -- the changes of ownership between clans: a clan
+// losing a location, taking a territory, destroying another clan, learning
+// a territory.
+#include "strategy/sim/army.h"
+#include "strategy/sim/army_reference.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_armies.h"
+#include "strategy/sim/clan_data.h"
+#include "strategy/sim/clan_locations.h"
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/loc_armies.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_ring.h"
+#include "strategy/sim/rm_events.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/territory.h"
+#include "strategy/sim/text_db.h"
+
+#include "kernel/failure.h"
+#include "kernel/kernel.h"
+#include "kernel/numeric.h"
+
+namespace {
+
+constexpr int kLastLocationText = 1275, kLastLocationForm = 16;
+constexpr int kMovieDefeatClan3 = 5, kMovieDefeat = 3;
+constexpr int kPlayerClanWithOwnMovie = 3;
+
+int32_t EndCampaign(int movie) {
+    screenLink_QueueMovie(movie);
+    if (gKernel) gKernel->SetState(STATE_FRONTEND);
+    return 0;
+}
+
+bool Seen(int territory, int clan) {
+    const territory_record* t = territory_Get(territory);
+    return t && clan >= 0 && clan <= CLAN_LAST && t->seenBy[clan] != 0;
+}
+
+// The first location of the ring owned by the clan whose cell lies in the
+// territory; null when none is left.
+loc_eco* FirstOfClanIn(int clan, int territory) {
+    loc_eco* l = gStrat.currentLocation;
+    for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next)
+        if (l->clan == clan && territory_AtCell(l->mapX, l->mapY) == territory) return l;
+    return nullptr;
+}
+
+// The i-th army reference of the list, or null.
+CArmyReference* NthReference(const CArmyReferenceList& list, int i) {
+    CArmyReference* ref = list.head;
+    for (; ref && i > 0; --i) ref = ref->next;
+    return ref;
+}
+
+// The location's own armies: to another location of the loser, or over to
+// the taker with the location; either way their orders end.
+void HandOverArmies(loc_eco* l, int loser, int taker) {
+    CKernelPin pinL(l);
+    loc_eco* other = loc_FindOtherOfClan(l, loser);
+    CKernelPin pinOther(other);
+    if (other) {
+        while (l->armyCount > 0 && l->armyRing) {
+            army* a = l->armyRing;
+            CKernelPin pinA(a);
+            loc_RemoveArmy(l, a);
+            a->home = other;
+            loc_AddArmy(other, a);
+            army_Recall(a);
+        }
+        return;
+    }
+    const int n = l->armyCount;
+    army* a = l->armyRing;
+    for (int i = 0; a && i < n; ++i) {
+        CKernelPin pinA(a);
+        clan_RemoveArmy(loser, a);
+        clan_AddArmy(taker, a);
+        a->clan = num_Narrow<uint8_t>(taker);
+        army_Recall(a);
+        a = a->next;
+    }
+}
+
+// Every army standing at the location that is not the taker's goes home.
+void RecallVisitors(loc_eco* l, int taker) {
+    CKernelPin pinL(l);
+    int i = 0;
+    while (CArmyReference* ref = NthReference(l->armiesPresent, i)) {
+        army* a = ref->armyRecord;
+        if (!a || a->clan == taker) {
+            ++i;
+            continue;
+        }
+        const int before = l->armiesPresent.Count();
+        {
+            CKernelPin pinA(a);
+            army_Recall(a);
+        }
+        // Its reference goes when it leaves; one that stays is passed over.
+        if (l->armiesPresent.Count() == before) ++i;
+    }
+}
+
+}  // namespace
+
+int32_t rm_DefeatMovie5(int32_t, void*) { return EndCampaign(kMovieDefeatClan3); }
+int32_t rm_DefeatMovie3(int32_t, void*) { return EndCampaign(kMovieDefeat); }
+
+void clan_RemoveLocation(int clan, loc_eco* location) {
+    CClanLocationsList* list = clan_LocationList(clan);
+    if (!list || !list->Remove(location)) err_FatalError("Try to delete unknown location");
+    if (list->head) return;
+    gMessage.clan = clan;
+    const char* text = textDb_Format(kLastLocationText, kLastLocationForm);
+    if (clan == gStrat.currentClan) {
+        event_Callback end = clan == kPlayerClanWithOwnMovie ? rm_DefeatMovie5 : rm_DefeatMovie3;
+        event_Post(text, 1, 0, 1, end, nullptr, 1);
+    } else {
+        event_Post(text, 1, 0, 1, nullptr, nullptr, 0);
+    }
+}
+
+void clan_LearnTerritory(int territory, int clan) {
+    if (clan == gStrat.currentClan) territory_Reveal(territory, 25);
+    else territory_MarkSeen(territory, clan);
+}
+
+void CClanData::TakeTerritory(int t) {
+    CKernelPin pin(this);
+    territory_record* record = territory_Get(t);
+    if (!record) return;
+    const int taker = clan, loser = record->owner;
+    const int player = gStrat.currentClan;
+    if (taker != player && Seen(t, player)) {
+        clan_record* p = clan_Get(player);
+        if (p && taker >= CLAN_FIRST && p->relation[taker - 1] == RELATION_UNMET) p->relation[taker - 1] = 0.0f;
+    }
+    // The loser's locations become the taker's one by one; a clan taking
+    // its own territory has nothing to take.
+    if (loser != taker) {
+        while (loc_eco* l = FirstOfClanIn(loser, t)) {
+            CKernelPin pinL(l);
+            CClanData_StopSpiesAt(this, l);
+            clan_MoveScoutsOfTerritory(clan_Data(loser), this, t);
+            clan_RemoveLocation(loser, l);
+            clan_AddLocation(taker, l);
+            if (taker != player) clan_LocationArmies(this, l);
+            HandOverArmies(l, loser, taker);
+            CClanData_RemoveAgentsWithHome(clan_Data(loser), l);
+            RecallVisitors(l, taker);
+            l->clan = num_Narrow<uint8_t>(taker);
+            clan_LocationArmies(this, l);
+        }
+    }
+    territory_ChangeOwner(taker, t);
+}
+
+void CClanData::DestroyClan(int d) {
+    CKernelPin pin(this);
+    const int c = clan;
+    for (int j = CLAN_FIRST; j <= CLAN_LAST; ++j) {
+        const territory_record* record = territory_Get(j);
+        if (!record) continue;
+        if (record->owner == d) TakeTerritory(j);
+        else if (!Seen(j, c) && Seen(j, d)) clan_LearnTerritory(j, c);
+    }
+    CClanData_DeleteSpiesAndMessengers(clan_Data(d));
+    gEventList.RemoveClan(d);
+    clan_RemoveFromTurnTable(d);
+    for (int k = CLAN_FIRST; k <= CLAN_LAST; ++k) {
+        if (k == d) continue;
+        if (clan_record* r = clan_Get(k); r && d >= CLAN_FIRST) r->relation[d - 1] = RELATION_DESTROYED;
+    }
+    --gClanLiveCount;
+    if (CClanData* gone = clan_Data(d)) gone->active = 0;
+}
