@@ -511,6 +511,10 @@ void dayRun_Start(int campaign) {
     rm_SetRandomSeed(0);
     rm_SetCampaignRandomState(0);
     crand_Seed(1);
+    // The game clock too: a clan reviews the others by how long ago it last
+    // did, so a run that started where the last one ended would decide
+    // otherwise.
+    gCalendar.gameSeconds = 0;
     strat_NewCampaignWorld(campaign);
     // Every day here crosses a day boundary of its own.
     gStrat.firstDay = 0;

@@ -34,7 +34,7 @@ TEST_F(StratClans, EveryCampaignClanIsListedAliveWithItsReviewAndThreatOrder) {
         const char* arguments;
         int first, last;
     };
-    for (const Case& c : {Case{"strat clans --days 20", 1, 61}, Case{"strat clans --days 20 --campaign 2", 62, 68}}) {
+    for (const Case& c : {Case{"strat clans --days 35", 1, 61}, Case{"strat clans --days 35 --campaign 2", 62, 68}}) {
         SCOPED_TRACE(c.arguments);
         std::string out;
         ASSERT_EQ(RunTool(c.arguments, &out), 0) << out;

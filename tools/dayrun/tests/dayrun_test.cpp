@@ -175,7 +175,10 @@ TEST_F(DayRun, BothCampaignsRunTheirClanTurnsAlikeTwice) {
         Close();
         Open(campaign);
         Run(kDays);
-        EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's clans differ";
+        const std::string second = dayRun_StoresBytes();
+        size_t at = 0;
+        while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+        EXPECT_TRUE(second == first) << "the second run's clans differ at byte " << at << " of " << first.size();
         Close();
     }
 }
