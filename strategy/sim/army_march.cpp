@@ -10,6 +10,8 @@
 #include "strategy/sim/battle_standins.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/caravan.h"
+#include "strategy/sim/clan_armies.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/equipment_tables.h"
 #include "strategy/sim/leader.h"
@@ -136,7 +138,7 @@ void Arrive(army* a) {
         a->moving = 0;
         a->homeTime = Now();
         if (IsPlayer(a->clan)) PostArmyAt(kHomeText, a, a->home);
-        else clan_LocationArmies(a->clan, a->home);
+        else clan_LocationArmies(clan_Data(a->clan), a->home);
     }
 }
 }  // namespace

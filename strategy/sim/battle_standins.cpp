@@ -1,5 +1,5 @@
-// battle_standins.cpp -- STAND-INS for the battle list, a territory's
-// encounters and a computer clan's army decisions (see the header).
+// battle_standins.cpp -- STAND-INS for the battle list and a territory's
+// encounters (see the header).
 #include "strategy/sim/battle_standins.h"
 
 CBattleList gBattleList;
@@ -35,10 +35,4 @@ void CBattleList::ClearBusy() {
 int territory_CheckArmyEncounter(int, army*) {
     ++gBattleStandin.encounterChecks;
     return 0;
-}
-
-void clan_LocationArmies(int clan, loc_eco* location) {
-    ++gBattleStandin.locationArmyPasses;
-    gBattleStandin.lastPassClan = clan;
-    gBattleStandin.lastPassLocation = location;
 }

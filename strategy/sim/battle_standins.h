@@ -1,9 +1,8 @@
-// battle_standins.h -- STAND-INS: what the armies ask of the battle list,
-// of a territory's encounters and of a computer clan's army decisions,
-// none of which exist yet.  Each records its calls and does the least its
-// callers need; each is replaced whole by the real one, and this file goes
-// when the last is.  (CBattle::StationOrJoin is the real one, with the
-// armies.)
+// battle_standins.h -- STAND-INS: what the armies ask of the battle list
+// and of a territory's encounters, neither of which exists yet.  Each
+// records its calls and does the least its callers need; each is replaced
+// whole by the real one, and this file goes when the last is.
+// (CBattle::StationOrJoin is the real one, with the armies.)
 #pragma once
 
 #include <cstdint>
@@ -39,7 +38,7 @@ public:
 extern CBattleList gBattleList;
 
 // What the stand-ins were asked: the number of joins and the last one's
-// arguments, sorts, busy clears, encounter checks and location army passes.
+// arguments, sorts, busy clears and encounter checks.
 struct battleStandin_Record {
     int32_t joins;
     army* joiner;
@@ -50,9 +49,6 @@ struct battleStandin_Record {
     int32_t sorts;
     int32_t busyClears;
     int32_t encounterChecks;
-    int32_t locationArmyPasses;
-    int32_t lastPassClan;
-    loc_eco* lastPassLocation;
 };
 extern battleStandin_Record gBattleStandin;
 void battleStandin_Reset();
@@ -60,6 +56,3 @@ void battleStandin_Reset();
 // The test an army's step runs in the territory under it; 1 when it met
 // something (stand-in: never).
 int territory_CheckArmyEncounter(int territory, army* a);
-// A computer clan's decisions for the armies of one of its locations
-// (stand-in: none).
-void clan_LocationArmies(int clan, loc_eco* location);

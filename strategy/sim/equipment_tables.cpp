@@ -57,6 +57,8 @@ int equip_WeaponCode(int troopType) {
     return troopType >= 0 && troopType < EQUIP_TROOP_TYPES ? kTroopWeaponCode[troopType] : 0;
 }
 
+int equip_ItemTwoHanded(int item) { return item >= 0 && item < EQUIP_STORES_ITEMS ? kItemTwoHanded[item] : 0; }
+
 const float* weapon_OffenceTable(int code) {
     if (code == 0) return nullptr;
     if (code < 1 || code >= EQUIP_WEAPON_CODES) trace_Error("Unknown offence code");

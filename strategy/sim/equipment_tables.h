@@ -27,6 +27,8 @@ extern const uint8_t kTroopWeaponCode[EQUIP_TROOP_TYPES];
 int equip_TroopWeapon(int troopType);
 // The weapon code of a troop type, 0 for a type outside 0-23.
 int equip_WeaponCode(int troopType);
+// 1 when the stores item 0-23 is a two-handed weapon; 0 for any other number.
+int equip_ItemTwoHanded(int item);
 
 // The offence factors of a weapon code 1-17 against opposing codes 0-17;
 // null for 0.  Any other code is fatal ("Unknown offence code").
