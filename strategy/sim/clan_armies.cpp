@@ -16,6 +16,7 @@
 #include <cmath>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "kernel/crand.h"
@@ -66,6 +67,9 @@ constexpr Limits kClan1Otherwise = {5, 40};
 // By posture 0, 1, 2; any other posture keeps the limits it has.
 constexpr Limits kPostureLimits[] = {{5, 40}, {3, 20}, {5, 25}};
 
+// People moved between locations and armies, by location serial.
+std::map<int, int> gPeopleMoved;
+
 // A budget moved by a fractional amount, kept whole.
 int32_t Moved(int32_t budget, double amount) { return num_TruncToInt(double(budget) + amount); }
 
@@ -96,8 +100,17 @@ void TakeFromStores(loc_eco* location, const int* items, int n, int men) {
 }
 
 void LeavePeople(loc_eco* location, int men) {
+    gPeopleMoved[location->serial] -= men;
     location->jobs[JOB_IDLE] = num_Narrow<int16_t>(location->jobs[JOB_IDLE] - men);
     location->population -= float(men);
+}
+
+void Disband(army* a, loc_eco* location) {
+    int men = 0;
+    for (const army_TroopSlot& s : a->slots)
+        if (s.men > 0 && s.troopType <= ARMY_TROOP_TYPE_LAST) men += s.men;
+    gPeopleMoved[location->serial] += men;
+    army_DisbandIntoLocation(a, location);
 }
 
 // Every full combination of the weapon: each shield with each armour.
@@ -134,6 +147,13 @@ void Fill(CClanData* data, army* a, int32_t* budget) {
 }
 
 }  // namespace
+
+int clan_PeopleMoved(const loc_eco* location) {
+    const auto found = location ? gPeopleMoved.find(location->serial) : gPeopleMoved.end();
+    return found == gPeopleMoved.end() ? 0 : found->second;
+}
+
+void clan_ResetPeopleMoved() { gPeopleMoved.clear(); }
 
 // ---- equipment -------------------------------------------------------------
 
@@ -324,7 +344,7 @@ void clan_RaiseArmyOrDrop(CClanData* data, loc_eco* location, int32_t* budget) {
 
 void clan_DisbandEmptyArmies(CClanData*, loc_eco* location) {
     for (army* a : HomeArmies(location))
-        if (army_IsAtHome(a) && army_FightingMen(a) == 0) army_DisbandIntoLocation(a, location);
+        if (army_IsAtHome(a) && army_FightingMen(a) == 0) Disband(a, location);
 }
 
 // ---- recovering a deficit --------------------------------------------------
@@ -346,7 +366,7 @@ int clan_ShrinkArmies(CClanData*, loc_eco* location, int32_t* budget) {
         int32_t worth = 0;
         for (const army_TroopSlot& s : a->slots) worth = Moved(worth, double(s.men) * perMan);
         if (worth < -*budget) {
-            army_DisbandIntoLocation(a, location);
+            Disband(a, location);
             *budget += worth;
         } else {
             // Men let go slot by slot until the deficit is made good.

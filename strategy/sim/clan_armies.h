@@ -47,3 +47,9 @@ int clan_TroopTypeOf(int index);
 int clan_EquipCode2(int index);
 int clan_EquipCode3(int index);
 int clan_CanCombine(int weapon, int item);
+
+// People the clans' armies took from a location (recruits, negative) or
+// gave back to it (men of disbanded armies) since the last reset: the
+// day's checks count them among its changes of population.
+int clan_PeopleMoved(const loc_eco* location);
+void clan_ResetPeopleMoved();

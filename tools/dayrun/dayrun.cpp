@@ -15,6 +15,7 @@
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/caravan.h"
+#include "strategy/sim/clan_armies.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
@@ -82,6 +83,7 @@ void EachLocation(Visit&& visit) {
 
 void TakeBefore() {
     gBefore.clear();
+    clan_ResetPeopleMoved();
     EachLocation([](const loc_eco* l) { gBefore[l->serial] = Before{l->population, AgentLevels(l)}; });
 }
 
@@ -240,7 +242,8 @@ private:
         const int trained = AgentLevels(l) - before->second.agentLevels;
         Check(trained >= 0, "agentLevel", trained, "levels gained");
         const double terms = double(l->births) + double(l->immigrants) - double(l->deaths) -
-                             double(l->emigrants) - trained - sent;
+                             double(l->emigrants) - trained - sent +
+                             clan_PeopleMoved(l);
         const double from = double(before->second.population);
         const double unbounded = from + terms;
         const double change = double(l->population) - from;
@@ -568,13 +571,14 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         if (b == gBefore.end()) return;
         before += double(b->second.population);
         terms += double(l->births) + double(l->immigrants) - double(l->deaths) - double(l->emigrants) -
-                 (AgentLevels(l) - b->second.agentLevels);
+                 (AgentLevels(l) - b->second.agentLevels) + clan_PeopleMoved(l);
     });
     if (!ok) return false;
     for (const auto& [territory, n] : perTerritory)
         if (n > kMostLocationsInATerritory)
             return broken("territory " + std::to_string(territory), "locations", std::to_string(n));
-    // Founding moves people; it makes none and loses none.
+    // Founding moves people; it makes none and loses none.  Recruits leave
+    // for the armies, and men of disbanded armies come back.
     if (!gBefore.empty() && !checker.Clamped() &&
         std::fabs(after - before - terms) > kPopulationSlack * double(gStrat.locationCount))
         return broken("world", "population", "changed by " + std::to_string(after - before) + ", terms " +
