@@ -195,3 +195,4 @@ void CClanData_DeleteSpiesAndMessengers(CClanData* data) {
 
 CPrisoner* CPrisonerList::FindOfClan(int) const { return nullptr; }
 void CPrisonerList::Remove(CPrisoner*) {}
+float CPrisoner_Fame(const CPrisoner*) { return 0.0f; }

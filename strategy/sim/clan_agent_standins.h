@@ -15,6 +15,7 @@
 class loc_eco;
 class route_path;
 class CClanData;
+class CPrisoner;
 struct clan_SpyList;
 struct clan_ScoutList;
 struct clan_MessengerList;
@@ -119,6 +120,10 @@ void CMessenger_DailyStep(clan_MessengerList* list);
 // A computer clan's spy and scout decisions for one of its locations.
 void CClanData_DecideSpies(CClanData* data, loc_eco* location);
 void CScout_Decide(loc_eco* location);
+
+// ---- what diplomacy asks of a prisoner ----
+// The fame of the prisoner's leader (no prisoner exists yet to ask about).
+float CPrisoner_Fame(const CPrisoner* prisoner);
 
 // ---- what a change of owner asks of them ----
 // The clan's spies placed at the location stop where they are.
