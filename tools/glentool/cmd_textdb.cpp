@@ -164,6 +164,8 @@ int glentool_Strat(int argc, char** argv) {
     if (status >= 0) return status;
     status = glentool_StratClans(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratDiplo(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans [--days N] [--campaign 2]\n"
@@ -173,6 +175,7 @@ int glentool_Strat(int argc, char** argv) {
                     "       glentool strat route X0 Y0 X1 Y1 [--campaign 2] [--cost army|caravan|road|rough] [--points] [--png OUT]\n"
                     "       glentool strat trade DAYS [--location NAME]\n"
                     "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
-                    "       glentool strat armies [--days N] [--campaign 2] [--png OUT]\n");
+                    "       glentool strat armies [--days N] [--campaign 2] [--png OUT]\n"
+                    "       glentool strat diplo P R [ACTION] [--answer 0|1] [--n N]\n");
     return 2;
 }

@@ -59,6 +59,8 @@ bool glentool_DrawCampaignMap(const char* out, const char* command, int lastStar
 int glentool_StratArmies(int argc, char** argv);
 // strat clans with options; -1 when the words do not ask for it.
 int glentool_StratClans(int argc, char** argv);
+// strat diplo; -1 when the words do not ask for it.
+int glentool_StratDiplo(int argc, char** argv);
 // strat days; -1 when the words do not ask for it.
 int glentool_StratDays(int argc, char** argv);
 // strat route; -1 when the words do not ask for it.

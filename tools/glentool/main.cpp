@@ -111,7 +111,10 @@ const Command kCommands[] = {
                               "  glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
                               "                         a new campaign's map image as clan N sees it\n"
                               "  glentool strat armies [--days N] [--campaign 2] [--png OUT]\n"
-                              "                         a new campaign's armies and pending events after N days"},
+                              "                         a new campaign's armies and pending events after N days\n"
+                              "  glentool strat diplo P R [ACTION] [--answer 0|1] [--n N]\n"
+                              "                         clan P's proposal to clan R on a new campaign: the action, R's\n"
+                              "                         answer, and every clan's relations toward both before and after"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"
