@@ -153,9 +153,10 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     Spit(source + "/dad/Lists/Units.txt", "1 2 3\r\n");
     Spit(source + "/dad/Lists/Clans.txt", "clan\r\n");
     Spit(source + "/CorvelAI/Data/AIStat.txt", "aiStat_Range 10\r\n");
-    // The builder insists on every AI boot script.
+    // The builder insists on every AI boot script and the animation table.
     for (const char* ai : {"AIModels", "AIStockade", "AICastle_sm", "AICastle_md", "AICastle_lg", "AIFortress"})
         Spit(source + "/Common/Data/" + ai + ".txt", "");
+    Spit(source + "/animations.txt", Slurp(std::string(GLEN_SOURCE_DIR) + "/data/animations.txt"));
 
     for (const char* out : {"/one", "/two"}) {
         ToolRun run = Tool(dir, "data build " + dir.Path() + out + " " + source);
@@ -194,6 +195,7 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
             Spit(source + "/common/data/" + ai + ".txt", "");
         Spit(source + "/corvelai/data/aistat.txt", "mine");
         Spit(source + "/dad/lists/units.txt", "u");
+        Spit(source + "/animations.txt", Slurp(std::string(GLEN_SOURCE_DIR) + "/data/animations.txt"));
         return source;
     };
     std::string looped = Source("looped");

@@ -14,6 +14,7 @@
 
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_root.h"
+#include "engine3d/ai3d_fake.h"
 #include "game/boot.h"
 #include "kernel/kernel.h"
 #include "kernel/random.h"
@@ -28,19 +29,24 @@ class CUnit;
 
 // A kernel of its own made the global one, the program's boot registration,
 // an AI heap in the kernel and the AI kernel reset; all of it taken back,
-// and the previous kernel made global again, on destruction.
+// and the previous kernel made global again, on destruction.  The 3D side is
+// the recording back end: there are no 3D characters here, and the engine's
+// motion queue would treat every action of a character-less actor as played
+// outside a battle.
 // (Inline, so that a test of a lower folder takes it without the harness's
 // library.)
 struct AIBattleScope {
     explicit AIBattleScope(uint32_t kernelHeapSize = 1u << 23)
         : kernel(kernelHeapSize, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
         boot_RegisterAll();
+        ai3DFake_Reset();
         aiRoot_Create(kAIRootDefaultSize);
         ai_Reset();
     }
     ~AIBattleScope() {
         ai_End();
         aiRoot_Destroy();
+        ai3DFake_Leave();
         kernel_SetGlobal(previous);
     }
     AIBattleScope(const AIBattleScope&) = delete;

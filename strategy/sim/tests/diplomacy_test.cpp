@@ -247,7 +247,9 @@ TEST_F(Diplomacy, ActionSevenRaisesMenAtTheReceiverWhoMarchHomeAsTheProposersArm
         EXPECT_EQ(a->moving, 1);
         MarchUntilStopped(a);
         EXPECT_EQ(a->x, float(mHome->mapX));
-        EXPECT_EQ(a->order, ARMY_IDLE);
+        // Home, it stops; what it does next is the proposer's army pass's call.
+        EXPECT_EQ(a->moving, 0);
+        EXPECT_NE(a->order, ARMY_RETURNING);
         Forget(a);
     }
 }
