@@ -161,25 +161,7 @@ static float GroundAt(float worldX, float worldZ) {
 uint32_t ai3DFake_Queue(int character, MotionEvent* event) {
     if (!event) return 0;
     const float startX = event->startX, startZ = event->startZ, endX = event->endX, endZ = event->endZ;
-    event->startHeight = GroundAt(startX, startZ);
-    event->endHeight = GroundAt(endX, endZ);
-    if (event->action & kMotionJump) {
-        event->startX = endX;
-        event->startZ = endZ;
-        event->startHeight = event->endHeight;
-        event->endX = event->endHeight = event->endZ = 0.0f;
-        event->pathLength = 0.0f;
-    } else {
-        event->endX = endX - event->startX;
-        event->endHeight -= event->startHeight;
-        event->endZ = endZ - event->startZ;
-        event->pathLength = std::sqrt(event->endX * event->endX + event->endHeight * event->endHeight +
-                                      event->endZ * event->endZ);
-    }
-    int32_t change = event->endHeading - event->startHeading;
-    if (change > 2048) change -= 4096;
-    if (change < -2048) change += 4096;
-    event->endHeading = change;
+    motion_EndsToSteps(event, GroundAt);
     if (event->endTick <= event->startTick) event->endTick = event->startTick + sAnimationTicks;
     Record("motion_Queue", character, int32_t(event->action), int32_t(event->startTick),
            int32_t(event->endTick), startX, startZ, endX, endZ);

@@ -166,6 +166,10 @@ MotionEvent* motion_AllocEvent();
 // length filled in); returns the end tick (an AI tick) at which the AI
 // reschedules the actor.
 uint32_t motion_Queue(int character, MotionEvent* event);
+// What queueing does to the event's ends: the ground heights under both, then
+// (but for a jump, which starts at its end) the ends become steps from the
+// start, with the path's length; the heading change wraps into -2048..2048.
+void motion_EndsToSteps(MotionEvent* event, float (*ground)(float worldX, float worldZ));
 // Back to the pool.
 void motion_FreeEvent(MotionEvent* event);
 // Once per rendered frame, with the render time in ms: retires ended

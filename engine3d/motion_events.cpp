@@ -189,12 +189,10 @@ void motion_FreeEvent(MotionEvent* event) {
     if (event) pool_Put(ThePool(), event);
 }
 
-uint32_t motion_Queue(int character, MotionEvent* event) {
-    if (ai3DFake_Active()) return ai3DFake_Queue(character, event);
-    if (!event) return 0;
+void motion_EndsToSteps(MotionEvent* event, float (*ground)(float worldX, float worldZ)) {
     const float endX = event->endX, endZ = event->endZ;
-    event->startHeight = ai3D_GetGroundHeight(event->startX, event->startZ);
-    event->endHeight = ai3D_GetGroundHeight(endX, endZ);
+    event->startHeight = ground(event->startX, event->startZ);
+    event->endHeight = ground(endX, endZ);
     if (event->action & kMotionJump) {
         event->startX = endX;
         event->startZ = endZ;
@@ -212,6 +210,12 @@ uint32_t motion_Queue(int character, MotionEvent* event) {
     if (change > 2048) change -= 4096;
     if (change < -2048) change += 4096;
     event->endHeading = change;
+}
+
+uint32_t motion_Queue(int character, MotionEvent* event) {
+    if (ai3DFake_Active()) return ai3DFake_Queue(character, event);
+    if (!event) return 0;
+    motion_EndsToSteps(event, ai3D_GetGroundHeight);
 
     // A start before now would wrap to the far future in milliseconds.
     const uint32_t now = Tick();
