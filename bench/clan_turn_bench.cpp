@@ -109,9 +109,9 @@ private:
     CKernel* mPrevious;
 };
 
-// The year's time is the iteration's; its clan turns are the subject of
-// the ratio, timed by hand.
-void BM_ClanTurnsYear(benchmark::State& state) {
+// A year of campaign one, the iteration timed as its clan turns alone or as
+// the whole year: the two sides of the share's ratio.
+void TimeClanYear(benchmark::State& state, bool wholeYear) {
     for (auto _ : state) {
         double year = 0, turns = 0;
         ClanYear run;
@@ -119,27 +119,17 @@ void BM_ClanTurnsYear(benchmark::State& state) {
             state.SkipWithError("cannot start campaign one");
             return;
         }
-        state.SetIterationTime(turns);
+        state.SetIterationTime(wholeYear ? year : turns);
         state.counters["days"] = kDays;
         state.counters["clan_turn_share"] = year > 0 ? turns / year : 0;
         state.counters["year_ms"] = year * 1000.0;
     }
 }
+
+void BM_ClanTurnsYear(benchmark::State& state) { TimeClanYear(state, false); }
 BENCHMARK(BM_ClanTurnsYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The same year, the iteration's time the whole year's.
-void BM_ClanTurnsWholeYear(benchmark::State& state) {
-    for (auto _ : state) {
-        double year = 0, turns = 0;
-        ClanYear run;
-        if (!run.Run(&year, &turns)) {
-            state.SkipWithError("cannot start campaign one");
-            return;
-        }
-        state.SetIterationTime(year);
-        state.counters["clan_turn_share"] = year > 0 ? turns / year : 0;
-    }
-}
+void BM_ClanTurnsWholeYear(benchmark::State& state) { TimeClanYear(state, true); }
 BENCHMARK(BM_ClanTurnsWholeYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

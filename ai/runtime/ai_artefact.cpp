@@ -178,3 +178,15 @@ void CAIArtefact::ToWorld(const float* local, float* out) const {
     out[0] += x;
     out[1] += y;
 }
+
+void ai_PlaySoundAt(int32_t slot, uint32_t due, float x, float y, float height) {
+    TimedEvent* e = timedEvent_Alloc();
+    e->callback = timedEvent_PlaySound;
+    e->due = due;
+    e->subject = slot;
+    e->data[0] = ai3D_AIToWorldX(x);
+    e->data[1] = ai3D_AIToWorldHeight(height);
+    e->data[2] = ai3D_AIToWorldZ(y);
+    e->volume = 1.0f;
+    timedEvent_Schedule(e, 1);
+}

@@ -216,3 +216,7 @@ struct aiMap_FireLight {
 };
 extern aiMap_FireLight gAiFireLights[kAiMaxFireLights];
 extern int32_t gAiFireLightCount;
+
+// Plays sample slot at the AI point (x, y) and height at the AI tick due,
+// full volume, through the 3D side's timed events.
+void ai_PlaySoundAt(int32_t slot, uint32_t due, float x, float y, float height);

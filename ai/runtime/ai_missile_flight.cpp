@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_math.h"
@@ -33,18 +34,6 @@ enum : int32_t {
 constexpr uint32_t kActionShotDead = 0x10000012u;
 constexpr uint32_t kMessageMissileHit = 3;
 
-void PlaySound(int32_t slot, uint32_t due, float x, float y, float height) {
-    TimedEvent* e = timedEvent_Alloc();
-    e->callback = timedEvent_PlaySound;
-    e->due = due;
-    e->subject = slot;
-    e->data[0] = ai3D_AIToWorldX(x);
-    e->data[1] = ai3D_AIToWorldHeight(height);
-    e->data[2] = ai3D_AIToWorldZ(y);
-    e->volume = 1.0f;
-    timedEvent_Schedule(e, 1);
-}
-
 void SpawnHitParticles(int32_t character, uint32_t due) {
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_SpawnHitParticles;
@@ -61,7 +50,7 @@ void ArrowStrikes(const AIMissile& m, CAIActor* t) {
     const uint32_t now = ai_kernel.tick;
     const float tx = t->x, ty = t->y, th = t->groundHeight;
     SpawnHitParticles(t->object3D, now);
-    PlaySound(SOUND_ARROW_HIT, now, tx, ty, th);
+    ai_PlaySoundAt(SOUND_ARROW_HIT, now, tx, ty, th);
     if (t->Damage(aiStat_ArrowHits.value)) {
         if (aiMath_Random(10.0f) < 2.5f) {
             int32_t slot = SOUND_LEADER_PAIN;
@@ -69,7 +58,7 @@ void ArrowStrikes(const AIMissile& m, CAIActor* t) {
                 if (aiMath_Random(3.0f) >= 2.0f) slot = SOUND_PAIN_A;
                 else slot = aiMath_Random(2.0f) < 1.0f ? SOUND_PAIN_C : SOUND_PAIN_B;
             }
-            PlaySound(slot, now + ai_kernel.ticksPerSecond / 2, tx, ty, th);
+            ai_PlaySoundAt(slot, now + ai_kernel.ticksPerSecond / 2, tx, ty, th);
         }
     } else {
         const float at[2] = {tx, ty};
@@ -80,7 +69,7 @@ void ArrowStrikes(const AIMissile& m, CAIActor* t) {
             else slot = aiMath_Random(2.0f) < 1.0f ? SOUND_DEATH_C : SOUND_DEATH_B;
         }
         // The cry comes halfway through the fall.
-        PlaySound(slot, (t->dueTick + now) / 2u, tx, ty, th);
+        ai_PlaySoundAt(slot, (t->dueTick + now) / 2u, tx, ty, th);
     }
     ai_PostMessage(nullptr, t, now, kMessageMissileHit, m.shooter, nullptr, 0);
 }
@@ -131,7 +120,7 @@ void aiMissile_FlyAll() {
         const AIMissile gone = m;
         ai_kernel.missiles[i] = ai_kernel.missiles[--ai_kernel.missileCount];
         if (landed) {
-            PlaySound(SOUND_LANDING, ai_kernel.tick, gone.x, gone.y, gone.z);
+            ai_PlaySoundAt(SOUND_LANDING, ai_kernel.tick, gone.x, gone.y, gone.z);
         } else if (gone.target->Condition() == ARTEFACT_ALIVE) {
             Strike(gone, gone.target);
         }

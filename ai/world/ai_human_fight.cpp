@@ -57,20 +57,8 @@ constexpr int32_t kShootingCone = 512;
 // Two headings further apart than this face each other.
 constexpr int32_t kFacingEachOther = 1023;
 
-void PlaySound(int32_t slot, float px, float py, float height, uint32_t due) {
-    TimedEvent* e = timedEvent_Alloc();
-    e->callback = timedEvent_PlaySound;
-    e->due = due;
-    e->subject = slot;
-    e->data[0] = ai3D_AIToWorldX(px);
-    e->data[1] = ai3D_AIToWorldHeight(height);
-    e->data[2] = ai3D_AIToWorldZ(py);
-    e->volume = 1.0f;
-    timedEvent_Schedule(e, 1);
-}
-
 void PlaySoundAt(int32_t slot, const CAIArtefact* a, uint32_t due) {
-    PlaySound(slot, a->x, a->y, a->groundHeight, due);
+    ai_PlaySoundAt(slot, due, a->x, a->y, a->groundHeight);
 }
 
 void SpawnHitParticles(const CAIArtefact* a, uint32_t due) {

@@ -29,32 +29,44 @@ std::string TextureFile(const std::string& folder, size_t number) {
 
 }  // namespace
 
+DataModelSession::DataModelSession(CDadBuilder& archive, const char* tag)
+    : mScratch((fs::temp_directory_path() / ("glen_" + std::string(tag) + "_" + std::to_string(getpid()) + ".io"))
+                   .string()),
+      mKernel(1u << 24, kKernelAnyBase) {
+    archive.Write(mScratch.c_str());
+    mPrevious = kernel_SetGlobal(&mKernel);
+    math3d_BuildSinTable();
+    tex_ResetLoaded();
+    dad_Init();
+    dad_OpenArchiveHost(mScratch.c_str());
+    model_AllocTexturePools();
+    model_TakeLists();
+    model_SetDetail(2);
+}
+
+DataModelSession::~DataModelSession() {
+    model_FreeLists();
+    model_FreeTexturePools();
+    dad_CloseArchive();
+    tex_ResetLoaded();
+    kernel_SetGlobal(mPrevious);
+    std::error_code ec;
+    fs::remove(mScratch, ec);
+}
+
 bool databuild_ModelFiles(std::vector<DataFile>* files, std::string* error) {
     return databuild_ShapeFiles(shapes_DefaultModels(), files, error);
 }
 
 bool databuild_ShapeFiles(const std::vector<ShapeModel>& shapes, std::vector<DataFile>* files, std::string* error) {
-    const fs::path scratch = fs::temp_directory_path() / ("glen_models_" + std::to_string(getpid()) + ".io");
-    {
-        CDadBuilder raw;
-        for (const ShapeModel& s : shapes) {
-            for (const ModelCacheFile& f : model_WriteSource(s.source))
-                raw.AddBytes((s.folder + "\\" + f.path).c_str(), f.bytes.data(), f.bytes.size());
-            for (size_t i = 0; i < s.textures.size(); ++i)
-                raw.AddBytes(TextureFile(s.folder, i).c_str(), s.textures[i].data(), s.textures[i].size());
-        }
-        raw.Write(scratch.c_str());
+    CDadBuilder raw;
+    for (const ShapeModel& s : shapes) {
+        for (const ModelCacheFile& f : model_WriteSource(s.source))
+            raw.AddBytes((s.folder + "\\" + f.path).c_str(), f.bytes.data(), f.bytes.size());
+        for (size_t i = 0; i < s.textures.size(); ++i)
+            raw.AddBytes(TextureFile(s.folder, i).c_str(), s.textures[i].data(), s.textures[i].size());
     }
-
-    CKernel kernel(1u << 24, kKernelAnyBase);
-    CKernel* previous = kernel_SetGlobal(&kernel);
-    math3d_BuildSinTable();
-    tex_ResetLoaded();
-    dad_Init();
-    dad_OpenArchiveHost(scratch.c_str());
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
+    DataModelSession session(raw, "models");
     bool ok = true;
     for (const ShapeModel& s : shapes) {
         dad_ChangeDir(("dad:\\" + s.folder).c_str());
@@ -73,13 +85,6 @@ bool databuild_ShapeFiles(const std::vector<ShapeModel>& shapes, std::vector<Dat
         }
         for (size_t i = 0; i < s.textures.size(); ++i) files->push_back({TextureFile(s.folder, i), s.textures[i]});
     }
-    model_FreeLists();
-    model_FreeTexturePools();
-    dad_CloseArchive();
-    tex_ResetLoaded();
-    kernel_SetGlobal(previous);
-    std::error_code ec;
-    fs::remove(scratch, ec);
     return ok;
 }
 

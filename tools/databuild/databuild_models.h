@@ -9,10 +9,30 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/kernel.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/model_shapes.h"
 
 using DataFile = std::pair<std::string, std::vector<uint8_t>>;
+
+class CDadBuilder;
+
+// The builder's own model loading: the archive written to a scratch file and
+// opened in a kernel of its own with the model system up, as the game loads
+// models; all of it taken down, the previous kernel made global again and
+// the scratch file removed on destruction.
+class DataModelSession {
+public:
+    DataModelSession(CDadBuilder& archive, const char* tag);
+    ~DataModelSession();
+    DataModelSession(const DataModelSession&) = delete;
+    DataModelSession& operator=(const DataModelSession&) = delete;
+
+private:
+    std::string mScratch;
+    CKernel mKernel;
+    CKernel* mPrevious = nullptr;
+};
 
 // Every file of the default model set at its archive path.
 bool databuild_ModelFiles(std::vector<DataFile>* files, std::string* error);

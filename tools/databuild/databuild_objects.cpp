@@ -2,24 +2,18 @@
 // AI's reading of them.
 #include "tools/databuild/databuild_objects.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/model.h"
 #include "engine3d/objdb.h"
-#include "engine3d/tex_load.h"
-#include "kernel/dad.h"
 #include "kernel/dad_builder.h"
-#include "kernel/kernel.h"
 #include "tools/databuild/shape_maker.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -151,21 +145,9 @@ bool databuild_ObjectNodes(int type, const ModelTypeRecord& r, SyntheticModelNod
     }
     std::vector<DataFile> files;
     if (!databuild_ShapeFiles(databuild_ObjectShapes(type, r), &files, error)) return false;
-    const fs::path scratch = fs::temp_directory_path() / ("glen_objects_" + std::to_string(getpid()) + ".io");
-    {
-        CDadBuilder archive;
-        for (const DataFile& f : files) archive.AddBytes(f.first.c_str(), f.second.data(), f.second.size());
-        archive.Write(scratch.c_str());
-    }
-    CKernel kernel(1u << 24, kKernelAnyBase);
-    CKernel* previous = kernel_SetGlobal(&kernel);
-    math3d_BuildSinTable();
-    tex_ResetLoaded();
-    dad_Init();
-    dad_OpenArchiveHost(scratch.c_str());
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
+    CDadBuilder archive;
+    for (const DataFile& f : files) archive.AddBytes(f.first.c_str(), f.second.data(), f.second.size());
+    DataModelSession session(archive, "objects");
     objDb_Clear();
 
     const int object = objDb_LoadObject(IsVehicle(r) ? OBJDB_VEHICLE : OBJDB_BUILDING, r.name, -1);
@@ -187,13 +169,6 @@ bool databuild_ObjectNodes(int type, const ModelTypeRecord& r, SyntheticModelNod
     }
 
     objDb_Clear();
-    model_FreeLists();
-    model_FreeTexturePools();
-    dad_CloseArchive();
-    tex_ResetLoaded();
-    kernel_SetGlobal(previous);
-    std::error_code ec;
-    fs::remove(scratch, ec);
     if (!fits) *error = std::string("the object of ") + r.name + " has more points than the AI takes";
     return fits;
 }
