@@ -3,11 +3,20 @@
 // from above.
 //
 //   ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]
+//                 [--members N] [--leader] [--to X,Y] [--heading H] [--alarm]
 //       runs the scene for N ticks (400), or until one side has nobody left
 //       standing and no missile flies; every K ticks (10) and at the end it
-//       prints a "tick" line, one "human" line per human and the "event"
-//       lines of the ticks since the last print; with --png it writes
-//       DIR/tick_NNNNN.png for each printed tick
+//       prints a "tick" line, one "human" line per human, the scene's own
+//       lines (its agents and their members) and the "event" lines of the
+//       ticks since the last print; with --png it writes DIR/tick_NNNNN.png
+//       for each printed tick, with the scene's own marks over the humans.
+//       The group's size, its leader, its destination and its heading are
+//       the scene's to use; a scene ignores what it has no use for.
+//       With --3d (in a data folder) every human is also a 3D character of
+//       the engine, its actions queued on the engine's motion queue, and
+//       the queue is played three times a tick (60 frames a second): each
+//       printed tick adds a "frame" line per frame and character, the
+//       instance's place beside its human's.
 //
 // Lines are tab-separated, every value labelled:
 //   tick  T
@@ -18,8 +27,10 @@
 //   event T landed x=X y=Y                   a missile gone (on the ground or in its target)
 //   event T hit human=N health=H             health lost
 //   event T death human=N
+//   frame MS character=N x=X y=Y actor_x=X actor_y=Y   (with --3d; AI map units)
 //   end   T side=S                           the side still standing (-1: both or neither)
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -33,11 +44,14 @@
 #include "ai/world/ai_human.h"
 #include "ai/world/harness/ai_battle_harness.h"
 #include "ai/world/harness/ai_battle_scenes.h"
+#include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_fake.h"
+#include "engine3d/motion.h"
 #include "kernel/file.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/number_words.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
 
@@ -47,12 +61,26 @@ struct SceneOptions {
     int ticks = 400;
     int every = 10;
     const char* png = nullptr;
+    AISceneOptions asked;
+    bool threeD = false;
 };
 
 void Usage() {
-    fprintf(stderr, "usage: glentool ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]\n  scenes:\n");
+    fprintf(stderr,
+            "usage: glentool ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]\n"
+            "                         [--members N] [--leader] [--to X,Y] [--heading H] [--alarm] [--3d]\n"
+            "  scenes:\n");
     for (int i = 0; i < aiScene_Count(); ++i)
         fprintf(stderr, "    %-10s %s\n", aiScene_At(i).name, aiScene_At(i).about);
+}
+
+// "X,Y": a point on the AI map (0 to 256 each way).
+bool ParsePoint(const char* text, float* point) {
+    const char* comma = strchr(text, ',');
+    if (!comma) return false;
+    const std::string x(text, comma);
+    if (!glentool_ParseFloat(x.c_str(), &point[0]) || !glentool_ParseFloat(comma + 1, &point[1])) return false;
+    return point[0] >= 0.0f && point[0] <= 256.0f && point[1] >= 0.0f && point[1] <= 256.0f;
 }
 
 bool ParseScene(int argc, char** argv, SceneOptions* o) {
@@ -72,6 +100,19 @@ bool ParseScene(int argc, char** argv, SceneOptions* o) {
             if (!glentool_ParseInt(argv[++i], 1, 1000000, &o->every)) return false;
         } else if (more && strcmp(argv[i], "--png") == 0) {
             o->png = argv[++i];
+        } else if (more && strcmp(argv[i], "--members") == 0) {
+            if (!glentool_ParseInt(argv[++i], 1, 4096, &o->asked.members)) return false;
+        } else if (strcmp(argv[i], "--leader") == 0) {
+            o->asked.leader = true;
+        } else if (more && strcmp(argv[i], "--to") == 0) {
+            if (!ParsePoint(argv[++i], o->asked.to)) return false;
+            o->asked.hasTo = true;
+        } else if (more && strcmp(argv[i], "--heading") == 0) {
+            if (!glentool_ParseInt(argv[++i], 0, 4095, &o->asked.heading)) return false;
+        } else if (strcmp(argv[i], "--alarm") == 0) {
+            o->asked.alarm = true;
+        } else if (strcmp(argv[i], "--3d") == 0) {
+            o->threeD = true;
         } else {
             return false;
         }
@@ -121,11 +162,12 @@ public:
     explicit SceneRunner(const SceneOptions& o) : options(o) {}
 
     int Run(CAIBattleHarness& harness) {
-        options.scene->build(harness);
+        options.scene->build(harness, options.asked);
         humans = Humans();
         Remember();
         for (int t = 1; t <= options.ticks; ++t) {
             harness.Tick();
+            if (options.threeD) PlayFrames();
             Collect();
             const int standing = SideStanding();
             const bool over = standing != -2 && ai_kernel.missileCount == 0;
@@ -154,13 +196,22 @@ private:
         missiles = Missiles();
     }
 
-    void Event(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+    static void Append(std::vector<std::string>* to, const char* fmt, va_list args) {
         char line[256];
+        vsnprintf(line, sizeof line, fmt, args);
+        to->push_back(line);
+    }
+    void Event(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, fmt);
-        vsnprintf(line, sizeof line, fmt, args);
+        Append(&events, fmt, args);
         va_end(args);
-        events.push_back(line);
+    }
+    void FrameLine(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, fmt);
+        Append(&frames, fmt, args);
+        va_end(args);
     }
 
     void Collect() {
@@ -189,6 +240,25 @@ private:
         Remember();
     }
 
+    // The tick's three frames: the motion queue places every character on
+    // its current event, and each instance is told beside its human, both
+    // in map units.
+    void PlayFrames() {
+        const uint32_t start = ai_kernel.timeMs;
+        const uint32_t tickMs = 1000 / std::max(ai_kernel.ticksPerSecond, 1u);
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t ms = start + k * tickMs / 3;
+            motion_Update(ms);
+            for (const CAIHuman* h : humans) {
+                const Matrix4* frame = ai3D_GetCharacterFrame(h->object3D);
+                float x = 0.0f, y = 0.0f;
+                ai3D_WorldToAIXZ(frame->m[3][0], frame->m[3][2], &x, &y);
+                FrameLine("frame\t%u\tcharacter=%d\tx=%.3f\ty=%.3f\tactor_x=%.3f\tactor_y=%.3f", ms, h->object3D,
+                          D(x), D(y), D(h->x), D(h->y));
+            }
+        }
+    }
+
     // The one side with somebody standing; -1 when neither, -2 while both.
     int SideStanding() const {
         bool alive[2] = {false, false};
@@ -206,19 +276,27 @@ private:
                    h->object3D, h->owner, D(h->x), D(h->y), h->facing, D(h->health), h->state, h->humanFlags,
                    NumberOf(h->opponent), h->agent ? h->agent->GetClassName() : "none", h->ownMemberIndex);
         }
+        if (options.scene->print) {
+            fflush(stdout);
+            options.scene->print(stdout);
+        }
         for (const std::string& e : events) printf("%s\n", e.c_str());
         events.clear();
+        for (const std::string& f : frames) printf("%s\n", f.c_str());
+        frames.clear();
         return !options.png || Draw();
     }
 
-    // A top-down picture of the scene's square: humans as dots by side
-    // (with a stroke along the heading), the dead grey, missiles white.
-    bool Draw() {
-        if (!framed) Frame();
-        constexpr int kSide = 480;
-        std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4, 0);
-        for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = 40, pixels[i + 1] = 70, pixels[i + 2] = 40, pixels[i + 3] = 255;
-        auto plot = [&](float ax, float ay, const uint8_t* rgb, int r) {
+    // The picture being drawn, and the scene's marks on it.
+    class Picture : public AISceneCanvas {
+    public:
+        static constexpr int kSide = 480;
+        Picture(float x0, float y0, float unitsToPixels) : left(x0), top(y0), scale(unitsToPixels) {
+            pixels.assign(size_t(kSide) * kSide * 4, 0);
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                pixels[i] = 40, pixels[i + 1] = 70, pixels[i + 2] = 40, pixels[i + 3] = 255;
+        }
+        void Plot(float ax, float ay, const uint8_t* rgb, int r) {
             const int cx = int((ax - left) * scale), cy = int((ay - top) * scale);
             for (int dy = -r; dy <= r; ++dy)
                 for (int dx = -r; dx <= r; ++dx) {
@@ -226,7 +304,35 @@ private:
                     if (px < 0 || py < 0 || px >= kSide || py >= kSide || dx * dx + dy * dy > r * r) continue;
                     memcpy(&pixels[(size_t(py) * kSide + size_t(px)) * 4], rgb, 3);
                 }
-        };
+        }
+        void Dot(float x, float y, int radius, uint8_t r, uint8_t g, uint8_t b) override {
+            const uint8_t rgb[3] = {r, g, b};
+            Plot(x, y, rgb, std::clamp(radius, 0, 16));
+        }
+        // Pixel by pixel along the longer axis; a line far off the square
+        // draws nothing rather than loop for ever.
+        void Line(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b) override {
+            const uint8_t rgb[3] = {r, g, b};
+            const float across = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) * scale;
+            if (!std::isfinite(across) || across > 4.0f * kSide) return;
+            const int steps = std::max(1, int(across));
+            for (int k = 0; k <= steps; ++k) {
+                const float t = float(k) / float(steps);
+                Plot(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, rgb, 0);
+            }
+        }
+        std::vector<uint8_t> pixels;
+
+    private:
+        float left, top, scale;
+    };
+
+    // A top-down picture of the scene's square: humans as dots by side
+    // (with a stroke along the heading), the dead grey, missiles white,
+    // then the scene's own marks.
+    bool Draw() {
+        if (!framed) Frame();
+        Picture picture(left, top, scale);
         static const uint8_t kSides[2][3] = {{80, 140, 255}, {255, 90, 70}};
         static const uint8_t kDead[3] = {120, 120, 120};
         static const uint8_t kWhite[3] = {255, 255, 255};
@@ -234,34 +340,37 @@ private:
         for (const CAIHuman* h : humans) {
             const bool alive = h->Condition() == ARTEFACT_ALIVE;
             const uint8_t* rgb = !alive ? kDead : kSides[h->owner & 1];
-            plot(h->x, h->y, rgb, std::max(2, int(h->radius * scale)));
+            picture.Plot(h->x, h->y, rgb, std::max(2, int(h->radius * scale)));
             if (!alive) continue;
             for (int k = 1; k <= 4; ++k) {
                 const float reach = h->radius * 2.0f * float(k) / 4.0f;
-                plot(h->x + reach * aiMath_Cos(h->facing), h->y + reach * aiMath_Sin(h->facing), kStroke, 0);
+                picture.Plot(h->x + reach * aiMath_Cos(h->facing), h->y + reach * aiMath_Sin(h->facing), kStroke, 0);
             }
         }
         for (uint32_t i = 0; i < ai_kernel.missileCount && i < uint32_t(kAIMaxMissiles); ++i)
-            plot(ai_kernel.missiles[i].x, ai_kernel.missiles[i].y, kWhite, 1);
+            picture.Plot(ai_kernel.missiles[i].x, ai_kernel.missiles[i].y, kWhite, 1);
+        if (options.scene->mark) options.scene->mark(picture);
         char name[64];
         snprintf(name, sizeof name, "/tick_%05u.png", ai_kernel.tick);
         const std::string path = std::string(options.png) + name;
-        if (!png_WriteRgba(path.c_str(), pixels.data(), kSide, kSide, kSide)) {
+        if (!png_WriteRgba(path.c_str(), picture.pixels.data(), Picture::kSide, Picture::kSide, Picture::kSide)) {
             fprintf(stderr, "glentool ai scene: cannot write %s\n", path.c_str());
             return false;
         }
         return true;
     }
 
-    // The square drawn: the humans' first places with a margin, at least 8
-    // map units across.
+    // The square drawn: the humans' first places and the point asked for,
+    // with a margin, at least 8 map units across.
     void Frame() {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const CAIHuman* h : humans) {
-            x0 = std::min(x0, h->x), y0 = std::min(y0, h->y);
-            x1 = std::max(x1, h->x), y1 = std::max(y1, h->y);
-        }
-        if (humans.empty()) x0 = y0 = x1 = y1 = 128.0f;
+        auto take = [&](float x, float y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y);
+            x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        for (const CAIHuman* h : humans) take(h->x, h->y);
+        if (options.asked.hasTo) take(options.asked.to[0], options.asked.to[1]);
+        if (x0 > x1) x0 = y0 = x1 = y1 = 128.0f;
         const float across = std::max({x1 - x0, y1 - y0, 4.0f}) + 4.0f;
         left = (x0 + x1) * 0.5f - across * 0.5f;
         top = (y0 + y1) * 0.5f - across * 0.5f;
@@ -275,10 +384,14 @@ private:
     std::vector<uint32_t> condition;
     std::vector<MissileKey> missiles;
     std::vector<std::string> events;
+    std::vector<std::string> frames;
     size_t calls = 0;
     bool framed = false;
     float left = 0.0f, top = 0.0f, scale = 1.0f;
 };
+
+// The character every human of a --3d run is drawn as.
+constexpr const char* kSceneCharacter = "swordsman";
 
 bool TuningHere() {
     for (const char* name : {"CorvelAI\\Data\\AIStat.txt", "CorvelAI\\Data\\AIStat.tas"}) {
@@ -312,7 +425,16 @@ int glentool_AiScene(int argc, char** argv) {
     AIBattleConfig config;
     config.seed = o.seed;
     config.shippedTuning = true;
+    if (o.threeD) config.characters3D = kSceneCharacter;
     CAIBattleHarness harness(config);
+    // The archive opens in the harness's kernel, and closes before it goes.
+    struct Objects {
+        bool open = false;
+        ~Objects() {
+            if (open) glentool_CloseObjects();
+        }
+    } objects;
+    if (o.threeD && !(objects.open = glentool_OpenObjects("ai scene"))) return 1;
     SceneRunner runner(o);
     return runner.Run(harness);
 }

@@ -31,6 +31,7 @@
 #include "tools/databuild/databuild_aimodels.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/model_views.h"
+#include "tools/glentool/program_start.h"
 #include "tools/glentool/host_file.h"
 
 namespace {
@@ -45,12 +46,7 @@ struct Session {
     bool open = false;
     Session() { previous = kernel_SetGlobal(&kernel); }
     ~Session() {
-        if (open) {
-            objDb_Clear();
-            model_FreeLists();
-            model_FreeTexturePools();
-            dad_CloseArchive();
-        }
+        if (open) glentool_CloseObjects();
         objDb_SetSeasonQuery(nullptr);
         kernel_SetGlobal(previous);
     }
@@ -80,20 +76,9 @@ bool ParseSeason(const char* text) {
 
 // The archive here, the model lists, an empty database: the object's record.
 int Load(Session* session, int type, const char* name) {
-    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-        fprintf(stderr, "glentool objdb: there is no DAD.IO here\n");
-        return -1;
-    }
-    dad_Init();
-    dad_OpenArchive();
-    math3d_BuildSinTable();
-    tex_ResetLoaded();
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
-    session->open = true;
     objDb_SetSeasonQuery(SeasonOfTool);
-    objDb_Clear();
+    if (!glentool_OpenObjects("objdb")) return -1;
+    session->open = true;
     if (!objDb_ObjectExists(type, name)) {
         fprintf(stderr, "glentool objdb: no %s object \"%s\" with a model in DAD.IO here\n", kObjDbTypeFolder[type],
                 name);

@@ -4,12 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine3d/math3d.h"
+#include "engine3d/model.h"
+#include "engine3d/objdb.h"
+#include "engine3d/tex_load.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "tools/dayrun/dayrun.h"
+#include "tools/glentool/host_file.h"
 #include "tools/glentool/number_words.h"
 
 bool glentool_StartHeadlessImage(const char* command, bool is555) {
@@ -24,6 +29,29 @@ bool glentool_StartHeadlessImage(const char* command, bool is555) {
     dad_OpenArchive();
     boot_Startup();
     return true;
+}
+
+bool glentool_OpenObjects(const char* command) {
+    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
+        fprintf(stderr, "glentool %s: there is no DAD.IO here\n", command);
+        return false;
+    }
+    dad_Init();
+    dad_OpenArchive();
+    math3d_BuildSinTable();
+    tex_ResetLoaded();
+    model_AllocTexturePools();
+    model_TakeLists();
+    model_SetDetail(2);
+    objDb_Clear();
+    return true;
+}
+
+void glentool_CloseObjects() {
+    objDb_Clear();
+    model_FreeLists();
+    model_FreeTexturePools();
+    dad_CloseArchive();
 }
 
 bool glentool_ParseDays(const char* command, const char* text, long leastDays, long* days) {

@@ -7,6 +7,13 @@
 // standard error, when the image cannot be made.
 bool glentool_StartHeadlessImage(const char* command, bool is555);
 
+// The data archive here open, with the model lists and an empty object
+// database as the battle's 3D start leaves them, so that objects load by
+// name.  False, with the command's message on standard error, when there
+// is no archive here.  glentool_CloseObjects gives it all back.
+bool glentool_OpenObjects(const char* command);
+void glentool_CloseObjects();
+
 // A day-runner command's count of days, from leastDays to a century; false
 // after saying on standard error that the word is no such number.
 bool glentool_ParseDays(const char* command, const char* text, long leastDays, long* days);

@@ -82,7 +82,9 @@ TEST_F(AiSceneTool, FramesFromAboveOnePerPrintedTick) {
 }
 
 TEST_F(AiSceneTool, AnUnknownSceneOrOptionIsRefusedWithTheList) {
-    for (const char* words : {"ai scene nowhere", "ai scene duel --ticks 0", "ai scene duel --speed 3", "ai scene"}) {
+    for (const char* words : {"ai scene nowhere", "ai scene duel --ticks 0", "ai scene duel --speed 3", "ai scene",
+                              "ai scene duel --to 12", "ai scene duel --to 12,x", "ai scene duel --to 300,4",
+                              "ai scene duel --heading 4096", "ai scene duel --members 0"}) {
         SCOPED_TRACE(words);
         std::string out;
         EXPECT_EQ(RunTool(words, &out), 2);

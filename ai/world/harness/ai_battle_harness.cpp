@@ -21,8 +21,11 @@
 #include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
 #include "battle/equipment_codes.h"
+#include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_grounds.h"
+#include "engine3d/motion.h"
+#include "kernel/kernel_states.h"
 
 void aiHarness_InitWorld() {
     aiWorld_Init();
@@ -37,7 +40,16 @@ void aiHarness_EndWorld() {
     aiModel_ForgetModels();
 }
 
-CAIBattleHarness::CAIBattleHarness(const AIBattleConfig& config) : scope(config.kernelHeapSize) {
+CAIBattleHarness::CAIBattleHarness(const AIBattleConfig& config)
+    : scope(config.kernelHeapSize), characters3D(config.characters3D) {
+    if (characters3D) {
+        // The motion queue plays only in a battle state, and the map below
+        // hands its ground to the engine's bridge rather than the fake.
+        scope.kernel.SetState(STATE_BATTLE);
+        ai3DFake_Leave();
+        ai3D_ClearBridge();
+        anim_LoadTimings();
+    }
     if (config.shippedTuning) ai_LoadTuning();
     ai_SetTicksPerSecond(config.ticksPerSecond);
     ai_SetGameType(AI_GAME_SINGLE);
@@ -58,6 +70,10 @@ CAIBattleHarness::~CAIBattleHarness() {
     // The map goes first, so that nothing later reads its cells.
     aiMap_End();
     aiHarness_EndWorld();
+    if (characters3D) {
+        motion_FreeAll();
+        ai3D_ClearBridge();
+    }
     ai3DFake_Reset();
 }
 
@@ -99,7 +115,15 @@ CAIHuman* CAIBattleHarness::Human(int side, const AIHarnessHuman& kind, float x,
     h->Equip(aiClass_CreateById(aiSetup_ArmourClassId(kind.armour)));
     h->ComputeRanges();
     h->SetOwner(Side(side)->index);
-    h->object3D = humanCount++;
+    if (characters3D) {
+        float wx = 0.0f, wz = 0.0f;
+        ai3D_AIToWorldXZ(x, z, &wx, &wz);
+        h->object3D = ai3D_AddCharacter(aiRoot_OffsetOf(h), h->health, characters3D, wx, wz,
+                                        ai3D_AIToWorldHeading(facing));
+        ++humanCount;
+    } else {
+        h->object3D = humanCount++;
+    }
     const float point[2] = {x, z};
     h->SetPosition(point, facing);
     // Before the first tick the clock reads all ones, and a due tick of 0

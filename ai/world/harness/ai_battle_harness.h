@@ -80,6 +80,11 @@ struct AIBattleConfig {
     float groundHeight = 0.0f;
     float centreX = 4000.0f, centreZ = 4000.0f;
     uint32_t kernelHeapSize = 1u << 23;
+    // The engine's side of a battle instead of the recording back end: the
+    // kernel in the battle state, and every human a 3D character of this
+    // object (from the object database: the caller has the archive open or
+    // the records entered), its actions queued on the engine's motion queue.
+    const char* characters3D = nullptr;
 };
 
 class CAIBattleHarness {
@@ -98,7 +103,8 @@ public:
     CUnit* NewUnit(int side);
     // A human of that side standing at (x, z) of the AI map with that
     // facing, equipped and ranked, its ranges computed, its 3D character
-    // numbered in the order made, and due the next tick.  A soldier joins
+    // numbered in the order made (made, with characters3D), and due the
+    // next tick.  A soldier joins
     // the unit given, else the side's current unit (a new one when it is
     // full); a leader commands the side's current army.
     CAIHuman* Human(int side, const AIHarnessHuman& kind, float x, float z, int32_t facing,
@@ -125,4 +131,5 @@ private:
     };
     SideState sides[2] = {};
     int32_t humanCount = 0;
+    const char* characters3D = nullptr;
 };

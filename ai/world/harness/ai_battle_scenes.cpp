@@ -23,7 +23,7 @@ constexpr float kRankSpacing = 0.32f;
 constexpr int32_t kEast = 0, kWest = 2048;
 
 // Two equal swordsmen 2.5 apart, face to face, each in the other's sight.
-void Duel(CAIBattleHarness& h) {
+void Duel(CAIBattleHarness& h, const AISceneOptions&) {
     const AIHarnessHuman swordsman{kBroadSword, kTarge, kLeather, 0.0f, false};
     h.Human(0, swordsman, kMiddle - 1.25f, kMiddle, kEast);
     h.Human(1, swordsman, kMiddle + 1.25f, kMiddle, kWest);
@@ -33,7 +33,7 @@ void Duel(CAIBattleHarness& h) {
 // deep whose front stands 3.2 off, inside the bows' reach.  The spearmen
 // keep their ranks (as a formation holds them), so they stand and take the
 // arrows rather than charge.
-void Archers(CAIBattleHarness& h) {
+void Archers(CAIBattleHarness& h, const AISceneOptions&) {
     const AIHarnessHuman bowman{kLongBow, 0, 0, 0.0f, false};
     const AIHarnessHuman spearman{kShortSpear, kTarge, kLeather, 0.0f, false};
     const float archersX = kMiddle - 1.6f;
@@ -46,21 +46,38 @@ void Archers(CAIBattleHarness& h) {
         }
 }
 
-const AIScene kScenes[] = {
+const AIScene kBasicScenes[] = {
     {"duel", "two equal swordsmen facing each other", Duel},
     {"archers", "raw longbowmen facing a block of spearmen four ranks deep", Archers},
 };
+const AISceneTable kBasic = {kBasicScenes, int(std::size(kBasicScenes))};
 
 }  // namespace
 
-int aiScene_Count() { return int(std::size(kScenes)); }
+// Each topic's table, in the order the usage text lists them.
+const AISceneTable* const kTables[] = {
+    &kBasic,
+};
 
-const AIScene& aiScene_At(int i) { return kScenes[i]; }
+int aiScene_Count() {
+    int n = 0;
+    for (const AISceneTable* t : kTables) n += t->count;
+    return n;
+}
+
+const AIScene& aiScene_At(int i) {
+    for (const AISceneTable* t : kTables) {
+        if (i < t->count) return t->scenes[i];
+        i -= t->count;
+    }
+    return kBasicScenes[0];
+}
 
 const AIScene* aiScene_Find(const char* name) {
     if (!name) return nullptr;
-    for (const AIScene& s : kScenes)
-        if (strcmp(s.name, name) == 0) return &s;
+    for (const AISceneTable* t : kTables)
+        for (int i = 0; i < t->count; ++i)
+            if (strcmp(t->scenes[i].name, name) == 0) return &t->scenes[i];
     return nullptr;
 }
 

@@ -59,6 +59,17 @@ protected:
     TempDataDir dir;
 };
 
+TEST(AiSceneList, EverySceneIsFoundByItsOwnName) {
+    ASSERT_GT(aiScene_Count(), 1);
+    for (int i = 0; i < aiScene_Count(); ++i) {
+        const AIScene& scene = aiScene_At(i);
+        EXPECT_EQ(aiScene_Find(scene.name), &scene) << scene.name << " is listed twice";
+        EXPECT_NE(scene.build, nullptr) << scene.name;
+    }
+    EXPECT_EQ(aiScene_Find("nowhere"), nullptr);
+    EXPECT_EQ(aiScene_Find(nullptr), nullptr);
+}
+
 struct DuelRun {
     uint32_t endTick = 0;
     int32_t fallen = -1;  // the character that fell
@@ -69,7 +80,7 @@ struct DuelRun {
 DuelRun RunDuel(const AIBattleConfig& config) {
     DuelRun run;
     CAIBattleHarness h(config);
-    aiScene_Find("duel")->build(h);
+    aiScene_Find("duel")->build(h, AISceneOptions{});
     const std::vector<CAIHuman*> humans = Humans();
     for (int t = 0; t < 1200 && run.fallen < 0; ++t) {
         h.Tick();
@@ -110,7 +121,7 @@ TEST_F(AiBattleScene, ASeededDuelEndsInTheSameKillAtTheSameTickWithTheSameCalls)
 
 TEST_F(AiBattleScene, ArchersLooseArrowsThatFlyLandAndWoundAndEachBowWaitsItsReload) {
     CAIBattleHarness h(Config(5));
-    aiScene_Find("archers")->build(h);
+    aiScene_Find("archers")->build(h, AISceneOptions{});
     const std::vector<CAIHuman*> humans = Humans();
     std::map<int32_t, std::vector<uint32_t>> shots;  // the ticks of each bowman's shots
     size_t seen = 0;
