@@ -83,12 +83,9 @@ struct RawGrid {
         b.Write(archive.c_str());
         kernel = new CKernel(1u << 24, kKernelAnyBase);
         kernel_SetGlobal(kernel);
-        math3d_BuildSinTable();
         dad_Init();
         dad_OpenArchiveHost(archive.c_str());
-        model_AllocTexturePools();
-        model_TakeLists();
-        model_SetDetail(2);
+        model_StartLoading();
     }
 };
 

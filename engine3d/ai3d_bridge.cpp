@@ -150,6 +150,9 @@ int ai3D_NextCharacter() { return gNextCharacter; }
 uint16_t ai3D_BridgeSeed() { return gSeed; }
 
 void ai3D_ClearBridge() {
+    // The characters' queued motions go back to their pool first: the
+    // records are wiped below, and nothing else would reach them again.
+    motion_FreeQueued();
     memset(gGroups, 0, sizeof gGroups);
     memset(gCharacters, 0, sizeof gCharacters);
     memset(gCharacterInstances, 0, sizeof gCharacterInstances);

@@ -160,6 +160,12 @@ void model_TakeLists();
 int model_FreeLists();
 int model_AllocTexturePools();
 int model_FreeTexturePools();
+// Models loadable from the archive already open, without a window: the sine
+// table, no texture loaded, the texture pools and the lists, full detail.
+// For the builder, the tools and the tests that load objects by name;
+// model_StopLoading gives the pools and the lists back.
+void model_StartLoading();
+void model_StopLoading();
 // Forgets every loaded model and texture: the cursors go back to the lists'
 // starts.
 int model_ResetAll();

@@ -9,6 +9,9 @@
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/r3d.h"
 #include "engine3d/instance3d.h"
+#include "engine3d/math3d.h"
+#include "engine3d/model.h"
+#include "engine3d/tex_load.h"
 #include "engine3d/model_lists_internal.h"
 #include "kernel/dad.h"
 #include "kernel/failure.h"
@@ -199,6 +202,20 @@ void model_TakeLists() {
     for (uint32_t i = 0; i < kModelSceneryInstances; ++i) sSceneryStack[i] = &sSceneryInstances[i];
     for (uint32_t i = 0; i < kModelCellNodes; ++i) sCellStack[i] = &sCellNodes[i];
     sSceneryInUse = sCellsInUse = 0;
+}
+
+void model_StartLoading() {
+    math3d_BuildSinTable();
+    tex_ResetLoaded();
+    model_AllocTexturePools();
+    model_TakeLists();
+    model_SetDetail(2);
+}
+
+void model_StopLoading() {
+    model_FreeLists();
+    model_FreeTexturePools();
+    tex_ResetLoaded();
 }
 
 int model_InitLists() {

@@ -107,6 +107,16 @@ TEST_F(Motion, OutsideABattleOrWithoutACharacterTheEventGoesBackToThePoolWithIts
     EXPECT_EQ(ai3D_Character(7)->animation, 0);
 }
 
+TEST_F(Motion, ClearingTheBridgeGivesTheQueuedEventsBack) {
+    const int walker = Walker();
+    motion_Queue(walker, Event(1 | 1 << 8, 0, 0, 1, 0, 0, 0, 1, 5));
+    motion_Queue(walker, Event(1 | 1 << 8, 1, 0, 2, 0, 0, 0, 5, 9));
+    const int pooled = motion_PooledCount();
+    ai3D_ClearBridge();
+    EXPECT_EQ(motion_PooledCount(), pooled + 2);
+    EXPECT_EQ(ai3D_Character(walker)->queue, nullptr);
+}
+
 TEST_F(Motion, AWalkGlidesBetweenItsPointsAndEndsAtRest) {
     const int n = Walker();
     Timing(1, kAnimRestAction, 1000, 0.5f);

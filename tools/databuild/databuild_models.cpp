@@ -35,20 +35,14 @@ DataModelSession::DataModelSession(CDadBuilder& archive, const char* tag)
       mKernel(1u << 24, kKernelAnyBase) {
     archive.Write(mScratch.c_str());
     mPrevious = kernel_SetGlobal(&mKernel);
-    math3d_BuildSinTable();
-    tex_ResetLoaded();
     dad_Init();
     dad_OpenArchiveHost(mScratch.c_str());
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
+    model_StartLoading();
 }
 
 DataModelSession::~DataModelSession() {
-    model_FreeLists();
-    model_FreeTexturePools();
+    model_StopLoading();
     dad_CloseArchive();
-    tex_ResetLoaded();
     kernel_SetGlobal(mPrevious);
     std::error_code ec;
     fs::remove(mScratch, ec);

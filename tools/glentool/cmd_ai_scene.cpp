@@ -240,14 +240,15 @@ private:
         Remember();
     }
 
-    // The tick's three frames: the motion queue places every character on
-    // its current event, and each instance is told beside its human, both
-    // in map units.
+    // The three frames up to the tick's time (the display never runs ahead
+    // of the simulation, so it plays what the ticks before queued): the
+    // motion queue places every character on its current event, and each
+    // instance is told beside its human, both in map units.
     void PlayFrames() {
-        const uint32_t start = ai_kernel.timeMs;
+        const uint32_t now = ai_kernel.timeMs;
         const uint32_t tickMs = 1000 / std::max(ai_kernel.ticksPerSecond, 1u);
-        for (uint32_t k = 0; k < 3; ++k) {
-            const uint32_t ms = start + k * tickMs / 3;
+        for (uint32_t k = 1; k <= 3; ++k) {
+            const uint32_t ms = now - tickMs + k * tickMs / 3;
             motion_Update(ms);
             for (const CAIHuman* h : humans) {
                 const Matrix4* frame = ai3D_GetCharacterFrame(h->object3D);
@@ -392,6 +393,7 @@ private:
 
 // The character every human of a --3d run is drawn as.
 constexpr const char* kSceneCharacter = "swordsman";
+constexpr uint32_t kKernelHeapWith3D = 1u << 25;
 
 bool TuningHere() {
     for (const char* name : {"CorvelAI\\Data\\AIStat.txt", "CorvelAI\\Data\\AIStat.tas"}) {
@@ -425,7 +427,11 @@ int glentool_AiScene(int argc, char** argv) {
     AIBattleConfig config;
     config.seed = o.seed;
     config.shippedTuning = true;
-    if (o.threeD) config.characters3D = kSceneCharacter;
+    if (o.threeD) {
+        config.characters3D = kSceneCharacter;
+        // The model lists and texture pools live in the kernel's heap too.
+        config.kernelHeapSize = kKernelHeapWith3D;
+    }
     CAIBattleHarness harness(config);
     // The archive opens in the harness's kernel, and closes before it goes.
     struct Objects {

@@ -41,8 +41,7 @@ struct Session {
     std::string scratch;
     Session() { previous = kernel_SetGlobal(&kernel); }
     ~Session() {
-        model_FreeLists();
-        model_FreeTexturePools();
+        model_StopLoading();
         dad_CloseArchive();
         kernel_SetGlobal(previous);
         if (!scratch.empty()) {
@@ -75,10 +74,7 @@ const Model* Open(Session* session, const char* path) {
         fprintf(stderr, "glentool model: \"%s\" is no host folder and there is no DAD.IO here\n", path);
         return nullptr;
     }
-    math3d_BuildSinTable();
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
+    model_StartLoading();
     if (!folder.empty()) dad_ChangeDir(folder.c_str());
     const Model* model = model_Load(nullptr, nullptr);
     if (!model) fprintf(stderr, "glentool model: \"%s\" holds neither MODEL.BIN nor MODEL.INF\n", path);

@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine3d/math3d.h"
 #include "engine3d/model.h"
 #include "engine3d/objdb.h"
-#include "engine3d/tex_load.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
 #include "kernel/dad.h"
@@ -38,19 +36,14 @@ bool glentool_OpenObjects(const char* command) {
     }
     dad_Init();
     dad_OpenArchive();
-    math3d_BuildSinTable();
-    tex_ResetLoaded();
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
+    model_StartLoading();
     objDb_Clear();
     return true;
 }
 
 void glentool_CloseObjects() {
     objDb_Clear();
-    model_FreeLists();
-    model_FreeTexturePools();
+    model_StopLoading();
     dad_CloseArchive();
 }
 

@@ -1,10 +1,14 @@
 // "glentool ai scene": a built-in battle told tick by tick in the built
 // data folder: the duel closes, trades blows and ends in a death, the same
-// way on every run of the same seed; frames from above; a wrong scene name.
+// way on every run of the same seed; frames from above; with the engine's
+// characters, instances that glide between ticks; a wrong scene name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
@@ -79,6 +83,34 @@ TEST_F(AiSceneTool, FramesFromAboveOnePerPrintedTick) {
         EXPECT_EQ(PngSize(bytes), (std::pair<uint32_t, uint32_t>{480, 480})) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(frames + "/tick_00010.png"));
+}
+
+TEST_F(AiSceneTool, InThreeDTheInstancesGlideBetweenTicksAndCatchUpWithTheirHumans) {
+    std::string out;
+    ASSERT_EQ(RunTool("ai scene duel --3d --ticks 30 --every 1", &out), 0) << out;
+    // Per character, the x of its instance frame by frame and of its human.
+    std::map<std::string, std::vector<float>> instance, human;
+    int frames = 0;
+    for (const auto& r : ToolRows(out)) {
+        if (r.empty() || r[0] != "frame") continue;
+        ASSERT_EQ(r.size(), 7u);
+        ++frames;
+        instance[Cell(r, "character")].push_back(std::stof(Cell(r, "x")));
+        human[Cell(r, "character")].push_back(std::stof(Cell(r, "actor_x")));
+    }
+    // Three frames a tick for each of the two swordsmen.
+    EXPECT_EQ(frames, 30 * 3 * 2);
+    ASSERT_EQ(instance.size(), 2u);
+    for (const auto& [character, xs] : instance) {
+        // Within some tick the three frames stand at three places: the
+        // instance moves between ticks rather than jump at each.
+        bool glides = false;
+        for (size_t i = 0; i + 2 < xs.size(); i += 3) glides |= xs[i] != xs[i + 1] && xs[i + 1] != xs[i + 2];
+        EXPECT_TRUE(glides) << character;
+        // The instance lags its human, never leads it away.
+        const std::vector<float>& hs = human[character];
+        EXPECT_LT(std::fabs(xs.back() - hs.back()), std::fabs(xs.front() - hs.back()) + 1e-3f) << character;
+    }
 }
 
 TEST_F(AiSceneTool, AnUnknownSceneOrOptionIsRefusedWithTheList) {

@@ -11,6 +11,7 @@
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_army.h"
+#include "ai/world/ai_building.h"
 #include "ai/world/ai_clan.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/ai_model.h"
@@ -132,6 +133,16 @@ CAIHuman* CAIBattleHarness::Human(int side, const AIHarnessHuman& kind, float x,
     CAIActor::ScheduleAt(h, next ? next : 1);
     gAiWorldChanged = 1;
     return h;
+}
+
+CAIBuilding* CAIBattleHarness::Building(int32_t modelType, float x, float z, int32_t facing) {
+    auto* b = new CAIBuilding();
+    const float point[2] = {x, z};
+    b->SetPosition(point, facing);
+    b->Model(modelType);
+    b->MarkFootprint();
+    gAiWorldChanged = 1;
+    return b;
 }
 
 void CAIBattleHarness::Tick() {

@@ -20,6 +20,7 @@
 #include "kernel/random.h"
 
 class CAIHuman;
+class CAIBuilding;
 class CArmy;
 class CClan;
 class CLeader;
@@ -109,6 +110,11 @@ public:
     // full); a leader commands the side's current army.
     CAIHuman* Human(int side, const AIHarnessHuman& kind, float x, float z, int32_t facing,
                     CUnit* unit = nullptr);
+    // A building of that model type standing at (x, z) of the AI map, its
+    // footprint on the map.  In a battle with 3D characters a type without
+    // an AI model file takes its geometry from its 3D object (the archive
+    // open), as the set-up does.
+    CAIBuilding* Building(int32_t modelType, float x, float z, int32_t facing);
     // One simulation tick: the AI's generator reseeded from the core
     // generator, ai_Tick, the map's step, the census.
     void Tick();
