@@ -12,11 +12,20 @@
 
 struct Model;
 struct InstanceList;
+struct AnimRecord;
+
+// Where an instance is within an animation of its model's set (anim_set.h).
+struct AnimPlayer {
+    const AnimRecord* record;  // null: not playing
+    float phase;               // 0 to 1
+    float rate;                // phase a frame at 30 frames a second
+};
 
 struct Instance3D {
     Model* model;          // what is drawn for the instance
     Matrix4 frame;         // axes and position
     InstanceList* owner;   // the list that holds it
+    AnimPlayer player;
     uint32_t active;       // 1 when created; 0 is not drawn
 };
 

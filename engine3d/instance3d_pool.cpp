@@ -73,6 +73,7 @@ static Instance3D* Fresh(InstanceList* list, Model* model, const Matrix4* frame)
     instance->model = model;
     instance->frame = *frame;
     instance->owner = list;
+    instance->player = AnimPlayer{};
     instance->active = 1;
     return instance;
 }

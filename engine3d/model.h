@@ -126,7 +126,7 @@ struct Model {
     uint32_t levelCount;
     uint32_t secondCount;
     uint32_t boneCount;
-    void* animation;                    // first record of the animation set, null when none
+    void* animation;                    // first AnimRecord of its set (anim_set.h), null when none
     char animName[kModelAnimNameSize];
 };
 
@@ -207,9 +207,6 @@ void model_TextureName(char* buffer, int number);
 // The definitions of one level of a loaded model, as its files gave them.
 const TexDefinition* model_LevelDefinitions(const Model* model, int level, uint32_t* count);
 
-// The animation set of the current folder: its first record and bone count,
-// or null for none.  flag: 0 for a kind "C" model.
-void* anim_LoadSet(int flag, uint32_t* boneCount);
 
 // ---- Terrain's pools -----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine3d/anim_set.h"
 #include "engine3d/core3d.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/r3d.h"
@@ -232,6 +233,8 @@ int model_InitLists() {
 
 int model_FreeLists() {
     instance_FreePool();
+    // The animation pools go with the lists they serve.
+    anim_FreePool();
     for (Block* b : {&sModelBlock, &sObjectBlock, &sBoundsBlock, &sFaceBlock, &sVertexBlock, &sNormalBlock,
                      &sFaceNormalBlock})
         Give(b);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/anim_set.h"
 #include "engine3d/core3d.h"
 #include "engine3d/model_files.h"
 #include "engine3d/model_lists_internal.h"
@@ -482,10 +483,12 @@ Model* model_Load(const char* sharedFolder, const char* animOverride) {
     for (int i = int(model->levelCount); i < kModelLevels; ++i) model->levels[i] = model->levels[i - 1];
 
     model->animation = nullptr;
-    if (model->animName[0]) {
+    // Without the animation pools (the data builder rewriting models as they
+    // are) no set is read.
+    if (model->animName[0] && anim_PoolTaken()) {
         if (dad_TryChangeDir("..\\..") == 0 && dad_TryChangeDir(model->animName) == 0) {
             const int flag = (model->type & 3u) == 2 ? 0 : 1;
-            model->animation = anim_LoadSet(flag, &model->boneCount);
+            anim_LoadSet(model, flag);
         }
         core3d_ChangeDir(remembered);
     }
@@ -498,6 +501,3 @@ Model* model_Load(const char* sharedFolder, const char* animOverride) {
     ++l.modelCount;
     return model;
 }
-
-// Until animation sets are read, no model has one.
-void* anim_LoadSet(int, uint32_t*) { return nullptr; }

@@ -4,6 +4,8 @@
 
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_fake.h"
+#include "engine3d/anim_set.h"
+#include "engine3d/model.h"
 #include "engine3d/motion.h"
 #include "engine3d/pool.h"
 #include "engine3d/terrain.h"
@@ -44,9 +46,16 @@ int SetOf(uint32_t code) { return static_cast<int>((code >> 8) & 0xFFu); }
 // The animation an event's code selects.
 int32_t AnimationOf(uint32_t code) { return anim_ActionAnimation(ActionOf(code), SetOf(code)); }
 
-// Frames of an action's animation; an action word naming no set has none.
-float FramesOf(int set, int action) {
+// Frames of an action's animation: from the set the character's model
+// carries when it has one, else from the timing table; an action word
+// naming no set has none.
+float FramesOf(const Character3D* c, int set, int action) {
     if (set < 0 || set >= kAnimSets || action < 0 || action >= kAnimActions) return 0.0f;
+    const Model* model = c && c->instance ? c->instance->model : nullptr;
+    const AnimLoadedSet* loaded =
+        model ? anim_SetOfRecord(static_cast<const AnimRecord*>(model->animation)) : nullptr;
+    const int32_t a = anim_ActionAnimation(action, set);
+    if (loaded && a >= 0 && uint32_t(a) < loaded->recordCount) return loaded->records[a].frameCount;
     return anim_FrameCount(set, action);
 }
 
@@ -101,7 +110,7 @@ void ApplyEnd(int n, Character3D* c, const MotionEvent* e) {
     const int set = SetOf(e->action);
     c->phase = 0.0f;
     c->animation = anim_ActionAnimation(kAnimRestAction, set);
-    c->rate = CycleRate(FramesOf(set, kAnimRestAction));
+    c->rate = CycleRate(FramesOf(c, set, kAnimRestAction));
 }
 
 // The first frame of an event: its animation and rate.
@@ -221,7 +230,7 @@ uint32_t motion_Queue(int character, MotionEvent* event) {
     const uint32_t now = Tick();
     if (static_cast<int32_t>(event->startTick - now) < 0) event->startTick = now;
     if (static_cast<int32_t>(event->endTick - event->startTick) <= 0) {
-        const float frames = FramesOf(SetOf(event->action), ActionOf(event->action));
+        const float frames = FramesOf(Actor(character), SetOf(event->action), ActionOf(event->action));
         const float r = Random(0.5f);
         int32_t ticks = num_TruncToInt((r + 0.75f) * (static_cast<float>(TicksPerSecond()) * frames / 30.0f));
         // Shorter than a tick it would end in the tick that starts it.
@@ -302,6 +311,6 @@ void anim_Start(int character, uint32_t code) {
     c->nextAnimation = 0;
     gAnimSeed = static_cast<uint16_t>(gAnimSeed * 32763u - 1u);
     c->phase = static_cast<float>(gAnimSeed) / 65536.0f;
-    c->rate = CycleRate(FramesOf(set, action));
+    c->rate = CycleRate(FramesOf(c, set, action));
     Release(c);
 }

@@ -99,7 +99,7 @@ ModelSource TwoLevelSource(uint32_t type) {
     return source;
 }
 
-ModelTest::ModelTest() : kernel(1u << 24, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
+ModelTest::ModelTest(uint32_t heapSize) : kernel(heapSize, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
     math3d_BuildSinTable();
     tex_ResetLoaded();
     model_SetDetail(2);

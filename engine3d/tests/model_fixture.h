@@ -28,7 +28,8 @@ ModelSource TwoLevelSource(uint32_t type);
 
 class ModelTest : public ::testing::Test {
 public:
-    ModelTest();
+    // heapSize: the kernel heap (the animation pools need a larger one).
+    explicit ModelTest(uint32_t heapSize = 1u << 24);
     ~ModelTest() override;
 
     // Adds the files below an archive folder, and a texture for each
