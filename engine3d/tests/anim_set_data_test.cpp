@@ -20,7 +20,8 @@ TEST(AnimSkeleton, BreadthFirstOrderKeepsEveryBonesParentUnderTheLoadersRule) {
         std::vector<uint32_t> order, firstChild;
         skeleton_BreadthFirst(*sk, &order, &firstChild);
         ASSERT_EQ(order.size(), sk->bones.size());
-        EXPECT_EQ(order[0], 0u);  // the root is slot 0, which carries the travel
+        // Slot order is bone order: part b + 1 is bone b for the mesh set-up.
+        for (uint32_t h = 0; h < order.size(); ++h) EXPECT_EQ(order[h], h);
         for (uint32_t h = 0; h < order.size(); ++h) {
             const int32_t parent = anim_Parent(firstChild.data(), uint32_t(order.size()), h);
             const int want = sk->bones[order[h]].parent;
@@ -30,7 +31,7 @@ TEST(AnimSkeleton, BreadthFirstOrderKeepsEveryBonesParentUnderTheLoadersRule) {
                 EXPECT_EQ(order[size_t(parent)], uint32_t(want)) << sk->bones[order[h]].name;
         }
     }
-    // The weapon hangs from the right hand and is part 14.
+    // The weapon hangs from the right hand and is part 14 (bone 13).
     const Skeleton& human = skeleton_Human();
     EXPECT_STREQ(human.bones[13].name, "weapon");
     EXPECT_STREQ(human.bones[size_t(human.bones[13].parent)].name, "right hand");

@@ -59,7 +59,6 @@ float Swing(const Skeleton& sk, size_t slot, int kind, float t) {
         return 0.0f;
     case ANIM_STRIKE:
         if (bone == "right upper arm") return -2.2f * std::sin(t * 3.1415927f);
-        if (bone == "right forearm") return -0.6f * std::sin(t * 3.1415927f);
         return 0.0f;
     case ANIM_PARRY:
         if (bone == "right upper arm" || bone == "left upper arm") return -1.2f * std::sin(t * 3.1415927f);
@@ -91,7 +90,6 @@ std::vector<Matrix4> Pose(const Skeleton& sk, int kind, float t, float along) {
         const float swing = Swing(sk, s, kind, t);
         if (b.parent < 0) {
             Matrix4 m = Turn(kind == ANIM_TURN ? 1 : 0, kind == ANIM_TURN ? 0.8f * t : swing, b.x, b.y, b.z + along);
-            if (kind == ANIM_DIE) m.m[3][1] = b.y * (1.0f - 0.7f * t);
             world[s] = m;
             continue;
         }

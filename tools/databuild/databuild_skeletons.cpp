@@ -3,23 +3,26 @@
 
 const Skeleton& skeleton_Human() {
     // The joints sit where the body's boxes meet.
+    // Breadth first with each bone's children together, so that slot
+    // order is the loader's bone order; the hands hang from the upper arms
+    // beside the forearms, which puts the weapon at slot 13 (part 14).
     static const Skeleton s{"human",
                             {
-                                {"chest", -1, 0.0f, 1.05f, 0.0f},
-                                {"head", 0, 0.0f, 1.52f, 0.0f},
-                                {"hair", 1, 0.0f, 1.7f, 0.0f},
-                                {"helmet", 1, 0.0f, 1.76f, 0.0f},
-                                {"left upper arm", 0, -0.29f, 1.48f, 0.0f},
-                                {"left forearm", 4, -0.3f, 1.2f, 0.0f},
+                                {"chest", -1, 0.0f, 0.0f, 0.0f},
                                 {"right upper arm", 0, 0.29f, 1.48f, 0.0f},
-                                {"right forearm", 6, 0.3f, 1.2f, 0.0f},
-                                {"left thigh", 0, -0.12f, 0.75f, 0.0f},
-                                {"left shin", 8, -0.12f, 0.45f, 0.0f},
+                                {"left upper arm", 0, -0.29f, 1.48f, 0.0f},
+                                {"head", 0, 0.0f, 1.52f, 0.0f},
                                 {"right thigh", 0, 0.12f, 0.75f, 0.0f},
-                                {"right shin", 10, 0.12f, 0.45f, 0.0f},
-                                {"left hand", 5, -0.3f, 0.95f, 0.0f},
-                                {"weapon", 14, 0.3f, 0.9f, 0.0f},
-                                {"right hand", 7, 0.3f, 0.95f, 0.0f},
+                                {"left thigh", 0, -0.12f, 0.75f, 0.0f},
+                                {"right hand", 1, 0.3f, 0.95f, 0.0f},
+                                {"right forearm", 1, 0.3f, 1.2f, 0.0f},
+                                {"left forearm", 2, -0.3f, 1.2f, 0.0f},
+                                {"hair", 3, 0.0f, 1.7f, 0.0f},
+                                {"helmet", 3, 0.0f, 1.76f, 0.0f},
+                                {"right shin", 4, 0.12f, 0.45f, 0.0f},
+                                {"left shin", 5, -0.12f, 0.45f, 0.0f},
+                                {"weapon", 6, 0.3f, 0.9f, 0.0f},
+                                {"left hand", 8, -0.3f, 0.95f, 0.0f},
                             }};
     return s;
 }
@@ -27,15 +30,15 @@ const Skeleton& skeleton_Human() {
 const Skeleton& skeleton_Horse() {
     static const Skeleton s{"horse",
                             {
-                                {"barrel", -1, 0.0f, 1.2f, 0.0f},
+                                {"barrel", -1, 0.0f, 0.0f, 0.0f},
                                 {"neck", 0, 0.0f, 1.4f, 0.8f},
-                                {"head", 1, 0.0f, 2.0f, 1.1f},
                                 {"left foreleg", 0, -0.2f, 0.9f, 0.7f},
                                 {"right foreleg", 0, 0.2f, 0.9f, 0.7f},
                                 {"left hind leg", 0, -0.2f, 0.9f, -0.7f},
                                 {"right hind leg", 0, 0.2f, 0.9f, -0.7f},
                                 {"rider", 0, 0.0f, 1.5f, 0.0f},
-                                {"rider's head", 7, 0.0f, 2.2f, 0.0f},
+                                {"head", 1, 0.0f, 2.0f, 1.1f},
+                                {"rider's head", 6, 0.0f, 2.2f, 0.0f},
                             }};
     return s;
 }

@@ -3,16 +3,18 @@
 //
 // Bones are listed in slot order: the order of the body's parts after its
 // unanimated root part (bone s is part s + 1), which is also the order of a
-// frame's matrices.  The sets' hierarchy.bin lists the same bones breadth
-// first, as the parent rule of the loader reads a first-child table only
-// when every bone's children follow each other; map_btod.bin takes each of
-// those bones back to its slot.
+// frame's matrices.  The loader reads parents from a first-child table,
+// which holds only when every bone's children follow each other; so the
+// skeletons list their bones breadth first, and the sets' hierarchy.bin and
+// map_btod.bin (the identity then) follow skeleton_BreadthFirst.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// A root keeps its rest frame where other bones' are inverted, so a root
+// sits at the model's origin: its part is then in its own space as it is.
 struct SkeletonBone {
     const char* name;
     int parent;       // slot of the parent bone, -1 for the root

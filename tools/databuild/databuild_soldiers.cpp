@@ -10,6 +10,7 @@
 #include "engine3d/tex3df_write.h"
 #include "engine3d/unit_model.h"
 #include "tools/databuild/palettes.h"
+#include "tools/databuild/databuild_skeletons.h"
 #include "tools/databuild/shape_maker.h"
 
 const char* const kSoldierFolders[] = {
@@ -116,40 +117,61 @@ std::vector<uint8_t> Plain(int ramp, int shade) {
     return TextureFile(Paint([ramp, shade](int x, int y) { return palette_GameIndex(ramp, shade + Noise(x, y) / 2); }));
 }
 
-// The body: one object of 16 parts, a pelvis with the other 15 as its
-// children, in the order the joints are numbered.  Part 14 holds the hand's
-// weapon and is empty until a weapon is joined.
+// The body: one object of 16 parts, the kilt (the unanimated root) with
+// the other 15 as its children, one a bone of the human skeleton in its
+// order (part b + 1 is bone b).  Part 14 holds the hand's weapon and is
+// empty until a weapon is joined.
 void Body(LevelMaker& make, const uint32_t* tex, bool detailed) {
     enum { kKilt, kClothing, kFace, kHair, kHelmet };
     make.Object();
     make.Part(true, 1);
     make.Box(tex[kKilt], -0.22f, 0.75f, -0.14f, 0.22f, 1.05f, 0.14f, false, true);
     struct Limb {
-        int texture;
+        const char* bone;
+        int texture;  // -1: an empty part
         float x0, y0, z0, x1, y1, z1;
     };
-    const Limb limbs[] = {
-        {kClothing, -0.24f, 1.05f, -0.15f, 0.24f, 1.5f, 0.15f},      // 1 chest
-        {kFace, -0.11f, 1.55f, -0.11f, 0.11f, 1.78f, 0.11f},         // 2 head
-        {kHair, -0.12f, 1.7f, -0.12f, 0.12f, 1.8f, 0.12f},           // 3 hair
-        {kHelmet, -0.13f, 1.76f, -0.13f, 0.13f, 1.9f, 0.13f},        // 4 helmet
-        {kClothing, -0.34f, 1.2f, -0.06f, -0.24f, 1.5f, 0.06f},      // 5 left upper arm
-        {kClothing, -0.34f, 0.95f, -0.05f, -0.26f, 1.2f, 0.05f},     // 6 left forearm
-        {kClothing, 0.24f, 1.2f, -0.06f, 0.34f, 1.5f, 0.06f},        // 7 right upper arm
-        {kClothing, 0.26f, 0.95f, -0.05f, 0.34f, 1.2f, 0.05f},       // 8 right forearm
-        {kKilt, -0.2f, 0.45f, -0.08f, -0.04f, 0.75f, 0.08f},         // 9 left thigh
-        {kClothing, -0.19f, 0.0f, -0.07f, -0.05f, 0.45f, 0.07f},     // 10 left shin
-        {kKilt, 0.04f, 0.45f, -0.08f, 0.2f, 0.75f, 0.08f},           // 11 right thigh
-        {kClothing, 0.05f, 0.0f, -0.07f, 0.19f, 0.45f, 0.07f},       // 12 right shin
-        {kFace, -0.34f, 0.85f, -0.04f, -0.27f, 0.95f, 0.04f},        // 13 left hand
+    static const Limb kLimbs[] = {
+        {"chest", kClothing, -0.24f, 1.05f, -0.15f, 0.24f, 1.5f, 0.15f},
+        {"right upper arm", kClothing, 0.24f, 1.2f, -0.06f, 0.34f, 1.5f, 0.06f},
+        {"left upper arm", kClothing, -0.34f, 1.2f, -0.06f, -0.24f, 1.5f, 0.06f},
+        {"head", kFace, -0.11f, 1.55f, -0.11f, 0.11f, 1.78f, 0.11f},
+        {"right thigh", kKilt, 0.04f, 0.45f, -0.08f, 0.2f, 0.75f, 0.08f},
+        {"left thigh", kKilt, -0.2f, 0.45f, -0.08f, -0.04f, 0.75f, 0.08f},
+        {"right hand", kFace, 0.27f, 0.85f, -0.04f, 0.34f, 0.95f, 0.04f},
+        {"right forearm", kClothing, 0.26f, 0.95f, -0.05f, 0.34f, 1.2f, 0.05f},
+        {"left forearm", kClothing, -0.34f, 0.95f, -0.05f, -0.26f, 1.2f, 0.05f},
+        {"hair", kHair, -0.12f, 1.7f, -0.12f, 0.12f, 1.8f, 0.12f},
+        {"helmet", kHelmet, -0.13f, 1.76f, -0.13f, 0.13f, 1.9f, 0.13f},
+        {"right shin", kClothing, 0.05f, 0.0f, -0.07f, 0.19f, 0.45f, 0.07f},
+        {"left shin", kClothing, -0.19f, 0.0f, -0.07f, -0.05f, 0.45f, 0.07f},
+        {"weapon", -1, 0, 0, 0, 0, 0, 0},
+        {"left hand", kFace, -0.34f, 0.85f, -0.04f, -0.27f, 0.95f, 0.04f},
     };
-    for (const Limb& l : limbs) {
-        make.Part(false);
-        make.Box(tex[l.texture], l.x0, l.y0, l.z0, l.x1, l.y1, l.z1, true, detailed);
+    const Skeleton& skeleton = skeleton_Human();
+    for (size_t i = 0; i < sizeof kLimbs / sizeof kLimbs[0]; ++i) {
+        const Limb& l = kLimbs[i];
+        // The last part ends the run of the kilt's children.
+        make.Part(i + 1 == skeleton.bones.size());
+        if (l.texture >= 0) make.Box(tex[l.texture], l.x0, l.y0, l.z0, l.x1, l.y1, l.z1, true, detailed);
     }
-    make.Part(false);  // 14 the weapon
-    make.Part(true);   // 15 right hand
-    make.Box(tex[kFace], 0.27f, 0.85f, -0.04f, 0.34f, 0.95f, 0.04f, true, detailed);
+}
+
+// The mesh set-up a raw body gets at load, done here for the cached one:
+// each bone's part moves into the bone's space at rest (its joint to the
+// origin; the root's joint is the origin already).
+void IntoBoneSpace(ModelSourceLevel* level) {
+    const Skeleton& skeleton = skeleton_Human();
+    ModelSourceObject& body = level->objects.front();
+    for (size_t p = 1; p < body.parts.size() && p - 1 < skeleton.bones.size(); ++p) {
+        const SkeletonBone& bone = skeleton.bones[p - 1];
+        const ModelSourcePart& part = body.parts[p];
+        for (uint32_t v = part.first; v < part.first + part.count && v < level->vertices.size(); ++v) {
+            level->vertices[v].x -= bone.x * kShapeFileScale;
+            level->vertices[v].y -= bone.y * kShapeFileScale;
+            level->vertices[v].z -= bone.z * kShapeFileScale;
+        }
+    }
 }
 
 struct Look {
@@ -185,6 +207,7 @@ ShapeModel Character(const Look& look) {
             make.Box(tex[2], -0.1f, 2.2f, -0.1f, 0.1f, 2.45f, 0.1f, true, false);
         } else {
             Body(make, tex, level == 0);
+            IntoBoneSpace(&m.source.levels[size_t(level)]);
         }
     }
     const int colour = look.own ? look.colour : 10;

@@ -28,7 +28,13 @@ const Command kCommands[] = {
                                   "  glentool aimodel png FILE OUT.png\n"
                                   "                         draw its outline, floor tiles, links and doors"},
     {"anim", glentool_Anim, "anim timings [FILE]    the animation timing table: per set and action its\n"
-                            "                         duration, stride and frames (FILE or the data folder's)"},
+                            "                         duration, stride and frames (FILE or the data folder's)\n"
+                            "  glentool anim dump FOLDER\n"
+                            "                         an animation set of the archive: bones, parents, slots,\n"
+                            "                         and per animation its record\n"
+                            "  glentool anim strip FOLDER N OUT.png [--model PATH]\n"
+                            "                         animation N's frames side by side, as a skeleton or as\n"
+                            "                         the model at PATH posed"},
     {"battle", glentool_Battle, "battle clock --date D M Y --time H M [--weather W1..W12] [--rate R] --ticks N\n"
                                 "                         [--every K] [--outcome S@T]   the battle's clock, weather\n"
                                 "                         and music over N ticks of an empty battle\n"
