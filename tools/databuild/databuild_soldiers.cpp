@@ -235,6 +235,14 @@ ShapeModel Weapon(const char* folder, int material, float length, bool twoBlades
             make.Box(head, 0.26f, 0.8f + length * 0.7f, -0.03f, 0.34f, 0.8f + length, 0.03f, true, false);
             if (twoBlades) make.Box(head, 0.18f, 0.8f + length * 0.7f, -0.02f, 0.42f, 0.8f + length * 0.75f, 0.02f, true, true);
         }
+        // A weapon is joined into the body's weapon part: it lives in the
+        // weapon bone's space, as the body's parts live in theirs.
+        const SkeletonBone& grip = skeleton_Human().bones[kUnitWeaponPart - 1];
+        for (ModelVertex& v : m.source.levels[size_t(level)].vertices) {
+            v.x -= grip.x * kShapeFileScale;
+            v.y -= grip.y * kShapeFileScale;
+            v.z -= grip.z * kShapeFileScale;
+        }
     }
     m.textures = {Plain(14, 7), Plain(material < 0 ? 14 : material, 11)};
     return m;

@@ -9,6 +9,7 @@
 
 #include "engine3d/motion.h"
 #include "tools/databuild/databuild_animations.h"
+#include "tools/databuild/databuild_skeletons.h"
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
@@ -59,11 +60,60 @@ TEST_F(AnimTool, AFileThatIsNotATimingTableIsRefusedByName) {
     const Case cases[] = {{"anim timings short.bin", "short.bin is 100 bytes"},
                           {"anim timings nan.bin", "nan.bin has a value that is not a number"},
                           {"anim timings missing.bin", "cannot read missing.bin"},
-                          {"anim stride", "usage"}};
+                          {"anim stride", "usage"},
+                          {"anim dump 'objects\\Nothing'", "no folder objects\\Nothing"},
+                          {"anim strip 'objects\\Ram' 5 x.png", "has 5 animations, no 5"},
+                          {"anim strip 'objects\\Ram' two x.png", "two is not an animation number"},
+                          {"anim strip 'objects\\Ram' 1 x.png --model 'objects\\Nothing'", "no folder"}};
     for (const Case& c : cases) {
         std::string out;
         EXPECT_NE(RunTool(c.arguments, &out), 0) << c.arguments;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+TEST_F(AnimTool, DumpShowsTheShippedSetAsTheLoaderTakesIt) {
+    std::vector<AnimSourceSet> sets;
+    std::string error;
+    ASSERT_TRUE(animSource_Read(std::string(GLEN_SOURCE_DIR) + "/data/animations.txt", &sets, &error)) << error;
+    const Skeleton& human = skeleton_Human();
+    std::string out;
+    ASSERT_EQ(RunTool("anim dump 'objects\\One_handed'", &out), 0) << out;
+    const auto rows = ToolRows(out);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"set", "One_handed", "bones", "15", "animations", "45", "matrices",
+                                                 rows[0].back()}));
+    // Bones: each parent as the skeleton has it, slots in bone order.
+    for (size_t b = 0; b < human.bones.size(); ++b) {
+        const auto& r = rows[2 + b];
+        ASSERT_EQ(r.size(), 7u) << out;
+        EXPECT_EQ(std::atoi(r[1].c_str()), human.bones[b].parent) << human.bones[b].name;
+        EXPECT_EQ(std::atoi(r[3].c_str()), int(b));
+    }
+    // Animations: frames and travel from the table.
+    const AnimSourceSet* table = nullptr;
+    for (const AnimSourceSet& s : sets)
+        if (s.name == "One_handed") table = &s;
+    ASSERT_NE(table, nullptr);
+    const size_t first = 2 + human.bones.size() + 1;
+    ASSERT_EQ(rows.size(), first + table->frames.size()) << out;
+    for (size_t a = 0; a < table->frames.size(); ++a) {
+        EXPECT_EQ(std::strtof(rows[first + a][2].c_str(), nullptr), table->frames[a]) << a;
+        EXPECT_EQ(std::strtof(rows[first + a][3].c_str(), nullptr), table->strides[a]) << a;
+    }
+}
+
+TEST_F(AnimTool, StripDrawsEveryFrameOfTheSkeletonOrThePosedModel) {
+    for (const char* model : {"", " --model 'objects\\characters\\swordsman'"}) {
+        SCOPED_TRACE(model);
+        std::string out;
+        remove("strip.png");
+        ASSERT_EQ(RunTool(std::string("anim strip 'objects\\One_handed' 4 strip.png") + model, &out), 0) << out;
+        const auto rows = ToolRows(out);
+        ASSERT_EQ(rows.size(), 1u) << out;
+        const int frames = std::atoi(rows[0][3].c_str());
+        EXPECT_GT(frames, 1);
+        EXPECT_EQ(PngSize(Slurp("strip.png")), (std::pair<uint32_t, uint32_t>{uint32_t(96 * frames), 96u}));
     }
 }
 
