@@ -27,6 +27,16 @@ struct Instance3D {
     InstanceList* owner;   // the list that holds it
     AnimPlayer player;
     uint32_t active;       // 1 when created; 0 is not drawn
+    // Toward the last point light that reached it (unit length when it was
+    // near enough to light it), and that light's strength in three channels.
+    Vector3 lightDirection;
+    uint8_t lightLevel[4];
+    // For each terrain level, the ring position of the quad whose list holds
+    // it; it is listed on every level from the one it enters on up to
+    // lodLevel.
+    int32_t lodCellX[6];
+    int32_t lodCellZ[6];
+    int32_t lodLevel;
 };
 
 // ---- Pool ------------------------------------------------------------------

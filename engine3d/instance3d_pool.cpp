@@ -75,6 +75,11 @@ static Instance3D* Fresh(InstanceList* list, Model* model, const Matrix4* frame)
     instance->owner = list;
     instance->player = AnimPlayer{};
     instance->active = 1;
+    // A record back from the pool is listed on no terrain quad and lit by
+    // no fire.
+    instance->lightDirection = Vector3{};
+    memset(instance->lightLevel, 0, sizeof instance->lightLevel);
+    instance->lodLevel = 0;
     return instance;
 }
 

@@ -220,3 +220,8 @@ Instance3D* model_TakeSceneryInstance();
 void model_ReturnSceneryInstance(Instance3D* instance);
 CellObjectNode* model_TakeCellNode();
 void model_ReturnCellNode(CellObjectNode* node);
+// The same, null when every record is in use (the terrain skips the item).
+Instance3D* model_TryTakeSceneryInstance();
+CellObjectNode* model_TryTakeCellNode();
+uint32_t model_SceneryInstancesInUse();
+uint32_t model_CellNodesInUse();

@@ -289,3 +289,14 @@ void model_ReturnCellNode(CellObjectNode* node) {
     if (sCellsInUse == 0) err_FatalError("More cell object nodes returned than taken");
     sCellStack[--sCellsInUse] = node;
 }
+
+Instance3D* model_TryTakeSceneryInstance() {
+    return sSceneryInUse < kModelSceneryInstances ? sSceneryStack[sSceneryInUse++] : nullptr;
+}
+
+CellObjectNode* model_TryTakeCellNode() {
+    return sCellsInUse < kModelCellNodes ? sCellStack[sCellsInUse++] : nullptr;
+}
+
+uint32_t model_SceneryInstancesInUse() { return sSceneryInUse; }
+uint32_t model_CellNodesInUse() { return sCellsInUse; }

@@ -78,6 +78,6 @@ int32_t terrain_Mid(int32_t a, int32_t b);
 int32_t terrain_MidA(int32_t a, int32_t b);
 int32_t terrain_MidB(int32_t a, int32_t b);
 
-// Relinks a moving instance at (x, z) into the terrain's cell lists and sets
-// its height to the ground there (levels: how many levels list it).
-void terrain_PlaceObject(Instance3D* instance, float x, float z, int levels);
+// The level-of-detail grid round the camera, what stands on it, its fire
+// light and the ground under the mouse.
+#include "engine3d/terrain_lod.h"

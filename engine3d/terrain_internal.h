@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine3d/terrain.h"
+#include "engine3d/terrain_lod.h"
 
 extern int32_t* gTerrainMap;
 extern int32_t gTerrainAiReady;
@@ -43,3 +44,28 @@ inline void terrain_Subdivide(TerrainCorners& c, double u, double v) {
 inline float terrain_HalfFraction(float f) {
     return f * 2.0f - (static_cast<double>(f) < 0.5 ? 0.0f : 1.0f);
 }
+
+// A corner value at world (px, pz) taken from the AI cell under it when the
+// point lies strictly inside the AI rectangle (the query's override).
+void terrain_AiCorner(int32_t* value, float px, float pz);
+
+// A sample with its indexes clamped into the map: the grid's windows and
+// mirrored noise reads reach past the edges near them.
+inline int32_t terrain_ClampedSample(int32_t c, int32_t r) {
+    c = c < 0 ? 0 : c > kTerrainColumns - 1 ? kTerrainColumns - 1 : c;
+    r = r < 0 ? 0 : r > kTerrainRows - 1 ? kTerrainRows - 1 : r;
+    return terrain_Sample(c, r);
+}
+
+// Whether a level's window stands where the last scroll put it: false after
+// a clear until the level is next made.
+bool terrain_LodLevelBuilt(int level);
+
+// ---- The grid's contents (terrain_contents.cpp) ----------------------------
+// The lists of the four quads round a new corner of level 3 to 5: release,
+// copy down, add, scatter.
+void terrain_UpdateContents(int level, int32_t ringX, int32_t ringZ);
+// Empties one quad's list as a rebuild does.
+void terrain_ReleaseQuad(int level, int32_t ringX, int32_t ringZ);
+// Forgets that an empty pool was reported (one warning a battle).
+void terrain_ResetContentsWarnings();

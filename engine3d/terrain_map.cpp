@@ -109,7 +109,8 @@ int terrain_Init() {
     core3d_Free(file);
     gTerrainMap = map;
     ai3D_SetGround(terrain_HeightAt);
-    // The level-of-detail grid is cleared and its season bands set here.
+    terrain_ClearLod();
+    terrain_SetSeasonBands(400.0f);
     return 1;
 }
 

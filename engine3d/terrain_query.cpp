@@ -25,28 +25,29 @@ float Clamp(float v, float bound) {
 }
 
 // Corner values of the cell at (gx, gz) of size s taken from the AI cells
-// where they lie strictly inside the AI rectangle: the integer part is
-// replaced, the seed bits stay and bit 15 is cleared.
+// where they lie strictly inside the AI rectangle.
 void Override(TerrainCorners& c, float x, float z, float s) {
-    float minX, minZ, maxX, maxZ;
-    ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
     const float gx = static_cast<float>(num_TruncToInt(x / s)) * s;
     const float gz = static_cast<float>(num_TruncToInt(z / s)) * s;
-    auto apply = [&](float px, float pz, int32_t& value) {
-        if (!(px > minX && px < maxX && pz > minZ && pz < maxZ)) return;
-        float height;
-        int flag1, flag2;
-        ai3D_GetGroundInfo(px, pz, &height, &flag1, &flag2);
-        const uint32_t whole = U(num_TruncToInt(height * 10.0f)) << 16;
-        value = static_cast<int32_t>((U(value) & 0x7fffu) | whole);
-    };
-    apply(gx + s, gz, c.h10);
-    apply(gx + s, gz + s, c.h11);
-    apply(gx, gz + s, c.h01);
-    apply(gx, gz, c.h00);
+    terrain_AiCorner(&c.h10, gx + s, gz);
+    terrain_AiCorner(&c.h11, gx + s, gz + s);
+    terrain_AiCorner(&c.h01, gx, gz + s);
+    terrain_AiCorner(&c.h00, gx, gz);
 }
 
 }  // namespace
+
+// The integer part is replaced, the seed bits stay and bit 15 is cleared.
+void terrain_AiCorner(int32_t* value, float px, float pz) {
+    float minX, minZ, maxX, maxZ;
+    ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
+    if (!(px > minX && px < maxX && pz > minZ && pz < maxZ)) return;
+    float height;
+    int flag1, flag2;
+    ai3D_GetGroundInfo(px, pz, &height, &flag1, &flag2);
+    const uint32_t whole = U(num_TruncToInt(height * 10.0f)) << 16;
+    *value = static_cast<int32_t>((U(*value) & 0x7fffu) | whole);
+}
 
 int32_t terrain_Mid(int32_t a, int32_t b) {
     uint32_t diff = U(a) - U(b);
