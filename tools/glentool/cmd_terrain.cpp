@@ -7,6 +7,7 @@
 //       of side S from (X, Z) sampled every D world units with the full query
 //   terrain height X Z [--depth D]     the ground height there
 //   terrain scatter X Z                the small scenery items of the point
+//   terrain lod ... | cell ...         the level-of-detail grid (cmd_terrain_lod.cpp)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,7 +30,10 @@ int Usage() {
     fprintf(stderr,
             "usage: glentool terrain png OUT.png [--at X Z --size S --step D]\n"
             "       glentool terrain height X Z [--depth D]\n"
-            "       glentool terrain scatter X Z\n");
+            "       glentool terrain scatter X Z\n"
+            "       glentool terrain lod X Z [--height H] [--from X0 Z0 --steps N] [--types]\n"
+            "                            [--light X Y Z R] [--dump] OUT.png\n"
+            "       glentool terrain cell L RX RZ --at X Z [--height H]\n");
     return 2;
 }
 
@@ -161,5 +165,6 @@ int glentool_Terrain(int argc, char** argv) {
     if (strcmp(argv[0], "png") == 0) return Png(argc - 1, argv + 1);
     if (strcmp(argv[0], "height") == 0) return Height(argc - 1, argv + 1);
     if (strcmp(argv[0], "scatter") == 0) return Scatter(argc - 1, argv + 1);
+    if (strcmp(argv[0], "lod") == 0 || strcmp(argv[0], "cell") == 0) return glentool_TerrainLod(argc, argv);
     return Usage();
 }

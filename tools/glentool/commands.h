@@ -70,5 +70,7 @@ int glentool_StratTrade(int argc, char** argv);
 // strat mapimage; -1 when the words do not ask for it.
 int glentool_StratMapImage(int argc, char** argv);
 int glentool_Terrain(int argc, char** argv);
+// terrain lod|cell: the level-of-detail grid round a camera.
+int glentool_TerrainLod(int argc, char** argv);
 int glentool_Tex(int argc, char** argv);
 int glentool_Textdb(int argc, char** argv);

@@ -130,7 +130,12 @@ const Command kCommands[] = {
                                   "  glentool terrain height X Z [--depth D]\n"
                                   "                         the ground height at a world point\n"
                                   "  glentool terrain scatter X Z\n"
-                                  "                         the small scenery items of a world point"},
+                                  "                         the small scenery items of a world point\n"
+                                  "  glentool terrain lod X Z [--height H] [--from X0 Z0 --steps N] [--types]\n"
+                                  "                       [--light X Y Z R] [--dump] OUT.png\n"
+                                  "                         the ground's rings of detail round a camera, from above\n"
+                                  "  glentool terrain cell L RX RZ --at X Z [--height H]\n"
+                                  "                         one cell of those rings"},
     {"tex", glentool_Tex, "tex info FILE          print a .3df texture's header, one field a line\n"
                           "  glentool tex png FILE OUT.png [--palette P.3df] [--chain]\n"
                           "                         draw its largest level, or all levels side by side\n"
