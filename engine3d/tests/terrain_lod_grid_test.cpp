@@ -205,6 +205,22 @@ TEST_F(LodGrid, SeasonBandsRescaleTheUpperBandsOnly) {
     EXPECT_EQ(bands.limit[2], 30.0f * 65536.0f);
 }
 
+TEST_F(LodGrid, StartUpClearsTheGridAndTheLevelCountIsSix) {
+    EXPECT_EQ(gLodLevelCount, 0);
+    EXPECT_EQ(gTerrainFrame, 0);
+    EXPECT_EQ(gLodGrid[3][7][9].drawStamp, -1);
+    EXPECT_EQ(gLodGrid[3][7][9].objects, nullptr);
+    EXPECT_FLOAT_EQ(gLodFactor[0], 1.0f);
+    EXPECT_FLOAT_EQ(gLodFactor[5], 0.07776f);
+    const Vector3 camera{kX, 150.0f, kZ};
+    int32_t first = -1, count = -1;
+    terrain_LodLevelCount(&camera, 512.0f, &first, &count);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(gLodLevelCount, 6);
+    EXPECT_EQ(gLodCameraHeight, 150.0f - terrain_HeightAt(kX, kZ));
+}
+
 TEST_F(LodGrid, SeasonBandsMakeTheNextScrollRebuild) {
     RebuildAt(kX, kZ);
     Scroll(kX + 100.0f, kZ);
