@@ -1,6 +1,7 @@
 // boot.cpp -- every module's registration, in dependency order.
 #include "game/boot.h"
 
+#include "ai/agents/ai_agents.h"
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
@@ -53,6 +54,7 @@ void boot_RegisterAll() {
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
     aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes
+    aiAgents_RegisterClasses();  // the behaviour agents and their five trace keywords
     // The motion queue times its events on the AI's clock: the tick, its
     // rate, the render time of the tick's effects, and the AI's own draw.
     static const MotionClock kMotionClock = {&ai_kernel.tick, &ai_kernel.ticksPerSecond, &ai_kernel.timeMs,

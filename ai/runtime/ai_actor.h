@@ -112,6 +112,9 @@ public:
     float speedScale = 0.0f;
     float sightRadius = 0.0f;
     float maxSpeed = 0.0f;
+    // How close to its path's end counts as arrived; the behaviours set it
+    // to the radius and widen it while the actor fails to get there.
+    float arrivalTolerance = 0.0f;
     ai_message* queueHead = nullptr;
     ai_message* queueTail = nullptr;
     // The tracked group that holds the actor; perceived as an enemy, it

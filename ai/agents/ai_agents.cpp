@@ -1,0 +1,34 @@
+#include "ai/agents/ai_agents.h"
+
+#include "ai/runtime/script.h"
+#include "ai/runtime/script_keyword.h"
+
+int32_t gAgentWalkerTracing = 0;
+int32_t gAgentLooseTracing = 0;
+int32_t gAgentLineUpTracing = 0;
+int32_t gAgentWedgieTracing = 0;
+int32_t gAgentSurroundTracing = 0;
+
+namespace {
+
+void WalkerTracing(CScript* s) { s->IntegerArgs(&gAgentWalkerTracing, 1); }
+void LooseTracing(CScript* s) { s->IntegerArgs(&gAgentLooseTracing, 1); }
+void LineUpTracing(CScript* s) { s->IntegerArgs(&gAgentLineUpTracing, 1); }
+void WedgieTracing(CScript* s) { s->IntegerArgs(&gAgentWedgieTracing, 1); }
+void SurroundTracing(CScript* s) { s->IntegerArgs(&gAgentSurroundTracing, 1); }
+
+}  // namespace
+
+// The order is fixed: class ids and saved games list the classes as
+// entered here.  Each behaviour's line goes in at its place.
+void aiAgents_RegisterClasses() {
+    aiScript_CreateKeyword("Walker_Tracing", WalkerTracing, 0);
+    aiScript_CreateKeyword("Loose_Tracing", LooseTracing, 0);
+    aiScript_CreateKeyword("LineUp_Tracing", LineUpTracing, 0);
+    aiScript_CreateKeyword("Wedgie_Tracing", WedgieTracing, 0);
+    aiScript_CreateKeyword("Surround_Tracing", SurroundTracing, 0);
+}
+
+void aiAgents_Init() {}
+
+void aiAgents_Uninit() {}
