@@ -1,5 +1,7 @@
 #include "ai/agents/agent_mechanics.h"
 
+#include <cmath>
+
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
@@ -21,6 +23,8 @@ void agent_Scatter(float radius, float* x, float* y) {
     *x += length * aiMath_Cos(angle);
     *y += length * aiMath_Sin(angle);
 }
+
+float agent_ScatterRadius(uint32_t members, float spread) { return std::sqrt(float(members)) * 0.032f * spread; }
 
 void agent_Replan(CAIAgent* agent, int32_t index) {
     CAIActor* m = agent->Member(index);

@@ -49,3 +49,6 @@ bool agent_IsAlive(const CAIActor* actor);
 bool agent_CanMove(const CAIActor* actor);
 // (x, y) moved by a random length below radius in a random direction.
 void agent_Scatter(float radius, float* x, float* y);
+// The radius members scatter over: it grows with the square root of their
+// number, so that a crowd does not pile onto one free spot.
+float agent_ScatterRadius(uint32_t members, float spread);

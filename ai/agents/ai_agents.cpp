@@ -1,5 +1,9 @@
 #include "ai/agents/ai_agents.h"
 
+#include "ai/agents/ai_patrol.h"
+#include "ai/agents/ai_rout.h"
+#include "ai/agents/ai_scout.h"
+#include "ai/agents/ai_walker.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 
@@ -19,10 +23,14 @@ void SurroundTracing(CScript* s) { s->IntegerArgs(&gAgentSurroundTracing, 1); }
 
 }  // namespace
 
-// The order is fixed: class ids and saved games list the classes as
-// entered here.  Each behaviour's line goes in at its place.
+// One fixed order, the classes and keywords interleaved; each behaviour
+// that is still to come goes in at its place.
 void aiAgents_RegisterClasses() {
+    CAIScout::RegisterClass();
+    CAIRout::RegisterClass();
+    CAIWalker::RegisterClass();
     aiScript_CreateKeyword("Walker_Tracing", WalkerTracing, 0);
+    CAIPatrol::RegisterClass();
     aiScript_CreateKeyword("Loose_Tracing", LooseTracing, 0);
     aiScript_CreateKeyword("LineUp_Tracing", LineUpTracing, 0);
     aiScript_CreateKeyword("Wedgie_Tracing", WedgieTracing, 0);

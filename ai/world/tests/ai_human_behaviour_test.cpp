@@ -49,7 +49,6 @@ TEST_F(AiHumanLife, ThreatCatchesUpSkippedTicksInEqualSteps) {
 // The break test with a seeded generator: odds T x (1 - rank) in F + T
 // once the threat's slope quickens; the broken human routs with its group.
 TEST_F(AiHumanLife, BreakingOddsFollowRankAndTheBalanceOfStrength) {
-    humanTest_RegisterRout();
     CUnit* unit = Unit(nullptr, 0);
     CSoldier* s = Fighter(0, 10.0f, 10.0f, unit);
     CSoldier* mate = Fighter(0, 11.0f, 10.0f, unit);

@@ -21,16 +21,6 @@
 #include "ai/world/tests/world_fixture.h"
 #include "battle/equipment_codes.h"
 
-// A stand-in rout for the break when the real behaviour is not registered:
-// an agent that takes its members and nothing more.
-class CAIRout : public CAIAgent {
-    AI_CLASS(CAIRout, CAIAgent)
-};
-
-inline void humanTest_RegisterRout() {
-    if (!aiClass_FindByName("CAIRout")) CAIRout::RegisterClass();
-}
-
 class HumanWorld : public HandBuiltWorld {
 protected:
     HumanWorld() {
