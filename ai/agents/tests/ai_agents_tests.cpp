@@ -1,0 +1,79 @@
+// The behaviour module: its classes in their fixed order, what each answers
+// about its kind, and the trace switches a script sets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/agents/ai_agents.h"
+#include "ai/agents/tests/agent_battle.h"
+#include "ai/runtime/ai_object.h"
+#include "ai/runtime/script.h"
+#include "ai/runtime/script_keyword.h"
+
+namespace {
+
+using AgentModule = AgentBattle;
+
+const char* const kOwnClasses[] = {"CAIScout", "CAIRout", "CAIWalker", "CAIPatrol"};
+
+int RegistryIndex(const char* name) {
+    for (int i = 0; i < aiClass_Count(); ++i)
+        if (std::string(aiClass_At(i)->name) == name) return i;
+    return -1;
+}
+
+TEST_F(AgentModule, TheBehavioursAreEnteredInTheirFixedOrder) {
+    int previous = -1;
+    for (const char* name : kOwnClasses) {
+        SCOPED_TRACE(name);
+        const int at = RegistryIndex(name);
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+    // After the world's humans, whose behaviours they are.
+    EXPECT_GT(RegistryIndex("CAIScout"), RegistryIndex("CSoldier"));
+}
+
+// Each is of its own kind, an agent and an AI object, and of no other kind.
+TEST_F(AgentModule, EachBehaviourIsAnAgentOfItsOwnClass) {
+    const uint32_t agent = aiClass_GetId("CAIAgent"), object = aiClass_GetId("CAIObject");
+    for (const char* name : kOwnClasses) {
+        SCOPED_TRACE(name);
+        CAIObject* made = aiClass_CreateByName(name);
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->GetClassName(), name);
+        EXPECT_EQ(made->GetClassId(), aiClass_GetId(name));
+        EXPECT_TRUE(made->IsClass(aiClass_GetId(name)));
+        EXPECT_FALSE(made->IsClass(agent));
+        EXPECT_TRUE(made->IsKindOf(aiClass_GetId(name)));
+        EXPECT_TRUE(made->IsKindOf(agent));
+        EXPECT_TRUE(made->IsKindOf(object));
+        EXPECT_FALSE(made->IsKindOf(aiClass_GetId("CAIActor")));
+        for (const char* other : kOwnClasses) {
+            if (std::string(other) != name) {
+                EXPECT_FALSE(made->IsKindOf(aiClass_GetId(other))) << other;
+            }
+        }
+        // A new agent waits for its first think at the next tick.
+        EXPECT_EQ(static_cast<CAIAgent*>(made)->dueTick, ai_kernel.tick + 1);
+    }
+}
+
+TEST_F(AgentModule, AScriptSetsTheFiveTraceSwitches) {
+    const char text[] = "Walker_Tracing(1); Loose_Tracing(2); LineUp_Tracing(3);\n"
+                        "Wedgie_Tracing(4); Surround_Tracing(5);\n";
+    CScript script;
+    script.ExecuteText("agents", text, sizeof text - 1);
+    EXPECT_EQ(gAgentWalkerTracing, 1);
+    EXPECT_EQ(gAgentLooseTracing, 2);
+    EXPECT_EQ(gAgentLineUpTracing, 3);
+    EXPECT_EQ(gAgentWedgieTracing, 4);
+    EXPECT_EQ(gAgentSurroundTracing, 5);
+    script.ExecuteText("agents", "Walker_Tracing(0);\n", 18);
+    EXPECT_EQ(gAgentWalkerTracing, 0);
+    for (int32_t* s : {&gAgentLooseTracing, &gAgentLineUpTracing, &gAgentWedgieTracing, &gAgentSurroundTracing})
+        *s = 0;
+}
+
+}  // namespace
