@@ -2,6 +2,7 @@
 // benchmarks and glentool.
 #include "ai/world/harness/ai_battle_harness.h"
 
+#include "ai/agents/ai_agents.h"
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_data.h"
@@ -29,6 +30,7 @@
 #include "kernel/kernel_states.h"
 
 void aiHarness_InitWorld() {
+    aiAgents_Init();
     aiWorld_Init();
     aiVehicle_Init();
     aiOrdnance_Init();
@@ -36,6 +38,7 @@ void aiHarness_InitWorld() {
 }
 
 void aiHarness_EndWorld() {
+    aiAgents_Uninit();
     aiWorld_Uninit();
     aiVehicle_Uninit();
     aiModel_ForgetModels();
