@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "ai/runtime/ai_kernel.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/harness/ai_battle_harness.h"
 
@@ -22,11 +23,20 @@ constexpr float kFileSpacing = 0.192f;
 constexpr float kRankSpacing = 0.32f;
 constexpr int32_t kEast = 0, kWest = 2048;
 
+// The fighting scenes start with the enemy already close: a raw human whose
+// threat leaped from nothing at the first look would often break and rout
+// before a blow.  Their humans have seen the enemy coming: the threat of
+// what is in view rose over the last 10 s.
+CAIHuman* SeenComing(CAIHuman* human) {
+    human->threatTick = int32_t(ai_kernel.tick) - 200;
+    return human;
+}
+
 // Two equal swordsmen 2.5 apart, face to face, each in the other's sight.
 void Duel(CAIBattleHarness& h, const AISceneOptions&) {
     const AIHarnessHuman swordsman{kBroadSword, kTarge, kLeather, 0.0f, false};
-    h.Human(0, swordsman, kMiddle - 1.25f, kMiddle, kEast);
-    h.Human(1, swordsman, kMiddle + 1.25f, kMiddle, kWest);
+    SeenComing(h.Human(0, swordsman, kMiddle - 1.25f, kMiddle, kEast));
+    SeenComing(h.Human(1, swordsman, kMiddle + 1.25f, kMiddle, kWest));
 }
 
 // Five raw longbowmen without shields facing a block of spearmen four ranks
@@ -37,12 +47,12 @@ void Archers(CAIBattleHarness& h, const AISceneOptions&) {
     const AIHarnessHuman bowman{kLongBow, 0, 0, 0.0f, false};
     const AIHarnessHuman spearman{kShortSpear, kTarge, kLeather, 0.0f, false};
     const float archersX = kMiddle - 1.6f;
-    for (int i = 0; i < 5; ++i) h.Human(0, bowman, archersX, kMiddle + float(i - 2) * 0.4f, kEast);
+    for (int i = 0; i < 5; ++i) SeenComing(h.Human(0, bowman, archersX, kMiddle + float(i - 2) * 0.4f, kEast));
     for (int rank = 0; rank < 4; ++rank)
         for (int file = 0; file < 6; ++file) {
             CAIHuman* s = h.Human(1, spearman, archersX + 3.2f + float(rank) * kRankSpacing,
                                   kMiddle + (float(file) - 2.5f) * kFileSpacing, kWest);
-            s->humanFlags |= HUMAN_KEEPING_RANKS;
+            SeenComing(s)->humanFlags |= HUMAN_KEEPING_RANKS;
         }
 }
 
@@ -54,9 +64,13 @@ const AISceneTable kBasic = {kBasicScenes, int(std::size(kBasicScenes))};
 
 }  // namespace
 
+// The topics' own tables.
+extern const AISceneTable kWalkerSceneTable;
+
 // Each topic's table, in the order the usage text lists them.
 const AISceneTable* const kTables[] = {
     &kBasic,
+    &kWalkerSceneTable,
 };
 
 int aiScene_Count() {

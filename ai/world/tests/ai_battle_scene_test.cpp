@@ -36,14 +36,6 @@ std::vector<CAIHuman*> Humans() {
     return humans;
 }
 
-// These runs are about blows and arrows, not about breaking: a raw human
-// whose threat leaps at the first sight of an enemy often breaks and routs.
-// Here the sides have seen each other coming: the threat of what is in view
-// has risen over the last 10 s, so nobody breaks at the first look.
-void SeenComing(const std::vector<CAIHuman*>& humans) {
-    for (CAIHuman* x : humans) x->threatTick = int32_t(ai_kernel.tick) - 200;
-}
-
 bool SameCall(const Ai3dCall& a, const Ai3dCall& b) {
     return a.name == b.name && std::equal(a.ints, a.ints + 4, b.ints) && std::equal(a.floats, a.floats + 4, b.floats);
 }
@@ -90,7 +82,6 @@ DuelRun RunDuel(const AIBattleConfig& config) {
     CAIBattleHarness h(config);
     aiScene_Find("duel")->build(h, AISceneOptions{});
     const std::vector<CAIHuman*> humans = Humans();
-    SeenComing(humans);
     for (int t = 0; t < 1200 && run.fallen < 0; ++t) {
         h.Tick();
         for (const CAIHuman* x : humans)
@@ -132,7 +123,6 @@ TEST_F(AiBattleScene, ArchersLooseArrowsThatFlyLandAndWoundAndEachBowWaitsItsRel
     CAIBattleHarness h(Config(5));
     aiScene_Find("archers")->build(h, AISceneOptions{});
     const std::vector<CAIHuman*> humans = Humans();
-    SeenComing(humans);
     std::map<int32_t, std::vector<uint32_t>> shots;  // the ticks of each bowman's shots
     size_t seen = 0;
     uint32_t mostInFlight = 0;
