@@ -1,5 +1,6 @@
 #include "ai/agents/ai_agents.h"
 
+#include "ai/agents/ai_formation.h"
 #include "ai/agents/ai_patrol.h"
 #include "ai/agents/ai_rout.h"
 #include "ai/agents/ai_scout.h"
@@ -33,10 +34,13 @@ void aiAgents_RegisterClasses() {
     CAIPatrol::RegisterClass();
     aiScript_CreateKeyword("Loose_Tracing", LooseTracing, 0);
     aiScript_CreateKeyword("LineUp_Tracing", LineUpTracing, 0);
+    CAILineUp::RegisterClass();
+    CAIWedgie::RegisterClass();
     aiScript_CreateKeyword("Wedgie_Tracing", WedgieTracing, 0);
+    CAISurround::RegisterClass();
     aiScript_CreateKeyword("Surround_Tracing", SurroundTracing, 0);
 }
 
-void aiAgents_Init() {}
+void aiAgents_Init() { aiAgents_BuildRingTable(); }
 
 void aiAgents_Uninit() {}
