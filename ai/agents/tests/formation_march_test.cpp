@@ -9,6 +9,7 @@
 #include "ai/agents/ai_formation.h"
 #include "ai/agents/tests/formation_world.h"
 #include "ai/runtime/ai_kernel.h"
+#include "engine3d/ai3d_fake.h"
 
 namespace {
 
@@ -74,6 +75,37 @@ TEST_F(FormationMarch, LineUpOfSixteenFormsUpMarchesTwelveCellsTurnsAndSettlesOn
     // The anchor moves a step a second, never jumps.
     EXPECT_LE(marched.farthestAnchorStep, f->stepLength + 1e-4f);
     ExpectOnSlots(f);
+}
+
+// A settled line-up rests: a minute on, once no member has anything left
+// to do, each member stands at ease in its own set of animations, and the
+// formation thinks no more.
+TEST_F(FormationMarch, SettledLineUpStandsAtEaseAfterAMinute) {
+    auto* f = Make<CAILineUp>(8);
+    const std::vector<CAIHuman*> men = Join(f, 8, 60.0f, 60.0f);
+    men[3]->characterType = 0x0200;
+    f->SetDestination(-1.0f, -1.0f, kFormationNoHeading);
+    ASSERT_TRUE(RunUntilSettled(*battle, f, 60 * 20).settled);
+    const uint32_t settled = f->settleTick;
+    EXPECT_EQ(settled, ai_kernel.tick);
+    auto eased = [] {
+        std::vector<Ai3dCall> out;
+        for (const Ai3dCall& c : ai3DFake_Calls())
+            if (c.name == "anim_Start") out.push_back(c);
+        return out;
+    };
+    battle->Run(59 * 20);
+    EXPECT_TRUE(eased().empty());
+    EXPECT_NE(f->dueTick, 0u);
+    battle->Run(6 * 20);
+    const std::vector<Ai3dCall> calls = eased();
+    ASSERT_EQ(calls.size(), men.size());
+    for (size_t i = 0; i < men.size(); ++i) {
+        EXPECT_EQ(calls[i].ints[0], f->Member(int32_t(i))->object3D) << i;
+        EXPECT_EQ(uint32_t(calls[i].ints[1]), f->Member(int32_t(i)) == men[3] ? 0x0227u : 39u) << i;
+    }
+    EXPECT_EQ(f->dueTick, 0u);
+    EXPECT_EQ(f->state, FORMATION_SETTLED);
 }
 
 }  // namespace

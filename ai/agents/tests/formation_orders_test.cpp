@@ -135,6 +135,16 @@ TEST_F(FormationOrders, DeliveredPathStartsTheMarchByDistanceAndTurn) {
         EXPECT_EQ(f->heading, c.heading == 1024 ? aiMath_AngleOf(c.toX - f->anchor[0], c.toY - f->anchor[1]) : c.heading);
         EXPECT_EQ(Slots(f) != before, c.newSlots);
         ExpectRestarted(f);
+        if (c.state != FORMATION_GATHERING) continue;
+        // Gathered once every member stands on its slot: the march begins.
+        for (uint32_t i = 0; i < f->memberCount; ++i) {
+            float p[2];
+            Slot(f, int32_t(i), p);
+            f->Member(int32_t(i))->SetPosition(p, f->heading);
+        }
+        f->Think();
+        EXPECT_EQ(f->state, FORMATION_MARCHING);
+        ExpectRestarted(f);
     }
 }
 
