@@ -66,11 +66,13 @@ const AISceneTable kBasic = {kBasicScenes, int(std::size(kBasicScenes))};
 
 // The topics' own tables.
 extern const AISceneTable kWalkerSceneTable;
+extern const AISceneTable gAiFormationScenes;
 
 // Each topic's table, in the order the usage text lists them.
 const AISceneTable* const kTables[] = {
     &kBasic,
     &kWalkerSceneTable,
+    &gAiFormationScenes,
 };
 
 int aiScene_Count() {
