@@ -148,6 +148,47 @@ TEST_F(FormationOrders, DeliveredPathStartsTheMarchByDistanceAndTurn) {
     }
 }
 
+// One march step: far from the end the formation turns through half the
+// way to its carrot, near the end through more of it; the sharper the turn,
+// the shorter the step, and never past the carrot's distance to the end.
+TEST_F(FormationOrders, MarchStepTurnsPartWayToTheCarrotAndShortensWithTheTurn) {
+    struct Case {
+        int32_t toCarrot;   // direction from the anchor to the carrot
+        float beyond;       // the destination's distance past the carrot
+        int32_t heading;    // after the step
+        float stepFactor;   // of the step length
+    };
+    const Case cases[] = {
+        {0, 10.0f, 0, 1.0f},
+        {1024, 10.0f, 512, 0.37893f},    // 0.5 to the power 1.4
+        {3584, 10.0f, 3840, 0.66848f},   // a right turn: 0.75 to the power 1.4
+        {1024, 0.5f, 768, 0.37893f},     // near the end: three quarters of the turn
+        {0, 0.1f, 0, -1.0f},             // the step stops at the carrot's distance to the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.toCarrot << " " << c.beyond);
+        auto* f = Make<CAILineUp>(2);
+        Join(f, 2, 50.0f, 50.0f);
+        f->SetDestination(50.0f, 50.0f, 0);
+        ASSERT_GT(f->stepLength, 0.2f);
+        // Every point of the path on the carrot, 10 off.
+        const float cx = 50.0f + 10.0f * aiMath_Cos(c.toCarrot), cy = 50.0f + 10.0f * aiMath_Sin(c.toCarrot);
+        f->pathPoints = Path({{cx, cy}, {cx, cy}, {cx, cy}});
+        f->pathCount = 3;
+        f->waypointIndex = 3;
+        f->destination[0] = cx + c.beyond * aiMath_Cos(c.toCarrot);
+        f->destination[1] = cy + c.beyond * aiMath_Sin(c.toCarrot);
+        f->anchor[0] = 50.0f, f->anchor[1] = 50.0f;
+        f->heading = 0;
+        f->StepAnchor();
+        EXPECT_EQ(f->heading, c.heading);
+        EXPECT_NEAR(f->carrotDistance, c.beyond, 1e-4f);
+        const float step = c.stepFactor < 0.0f ? c.beyond : c.stepFactor * f->stepLength;
+        EXPECT_NEAR(f->anchor[0], 50.0f + step * aiMath_Cos(c.heading), 1e-4f);
+        EXPECT_NEAR(f->anchor[1], 50.0f + step * aiMath_Sin(c.heading), 1e-4f);
+    }
+}
+
 TEST_F(FormationOrders, NoPathSettlesWhereItStandsTurningToTheFinalHeading) {
     auto* f = Make<CAILineUp>(6);
     Join(f, 6, 49.0f, 50.0f);
