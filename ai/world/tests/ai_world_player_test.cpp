@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/agents/ai_formation.h"
 #include "ai/world/tests/side_world.h"
 #include "engine3d/ai3d_services.h"
 
@@ -442,8 +443,10 @@ TEST_F(Sides, AWalkOfAWedgeMovesItAndAnOutsiderMakesANewWalker) {
     me->SetOrderPoint(100.0f, 100.0f, kNoFacing);
     me->GiveOrder(Class("CAIWalker"), 0);
     EXPECT_EQ(ai_kernel.agentCount, agents);
-    EXPECT_EQ(static_cast<CTestOrderAgent*>(wedge)->starts, 1);
-    EXPECT_EQ(static_cast<CTestOrderAgent*>(wedge)->destX, ai3D_WorldToAIX(100.0f));
+    // The wedge itself took the point: placed there, it forms up.
+    const auto* formed = static_cast<const CAIFormation*>(wedge);
+    EXPECT_EQ(formed->destination[0], ai3D_WorldToAIX(100.0f));
+    EXPECT_EQ(formed->state, FORMATION_SETTLING);
 
     me->ToggleUnitMembers(int32_t(first->tableIndex), 0x1);
     me->GiveOrder(Class("CAIWalker"), 0);

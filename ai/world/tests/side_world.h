@@ -71,18 +71,6 @@ SIDETEST_AGENT(CAILeaveModel)
 SIDETEST_AGENT(CTestDriveAgent)
 #undef SIDETEST_AGENT
 
-// Formations are agents that an order may reuse whole.
-#define SIDETEST_FORMATION(Name)                          \
-    class Name : public CTestOrderAgent {                \
-        AI_CLASS(Name, CTestOrderAgent)                  \
-    public:                                              \
-        Name() { agentFlags |= kAgentReusable; }         \
-    };
-SIDETEST_FORMATION(CAILineUp)
-SIDETEST_FORMATION(CAIWedgie)
-SIDETEST_FORMATION(CAISurround)
-#undef SIDETEST_FORMATION
-
 // Joins and leaves agents as a soldier of the humans' module does.
 template <class Base>
 int JoinAs(Base* self, CAIAgent* g) {
@@ -136,9 +124,6 @@ inline void RegisterSideClasses() {
     RegisterIfAbsent<CAIWalker>("CAIWalker");
     RegisterIfAbsent<CAILeaveModel>("CAILeaveModel");
     RegisterIfAbsent<CTestDriveAgent>("CTestDriveAgent");
-    RegisterIfAbsent<CAILineUp>("CAILineUp");
-    RegisterIfAbsent<CAIWedgie>("CAIWedgie");
-    RegisterIfAbsent<CAISurround>("CAISurround");
     RegisterIfAbsent<CTestSoldier>("CTestSoldier");
     RegisterIfAbsent<CTestVehicle>("CTestVehicle");
 }
