@@ -1,5 +1,7 @@
 #include "ai/agents/ai_agents.h"
 
+#include "ai/agents/ai_archers.h"
+#include "ai/agents/ai_attack.h"
 #include "ai/agents/ai_formation.h"
 #include "ai/agents/ai_patrol.h"
 #include "ai/agents/ai_rout.h"
@@ -32,6 +34,15 @@ void aiAgents_RegisterClasses() {
     CAIWalker::RegisterClass();
     aiScript_CreateKeyword("Walker_Tracing", WalkerTracing, 0);
     CAIPatrol::RegisterClass();
+    CAIAttack::RegisterClass();
+    CAIAttackH::RegisterClass();
+    CAIAttackV::RegisterClass();
+    CAILeaveModel::RegisterClass();
+    CAIAttackBI::RegisterClass();
+    CAIAttackBE::RegisterClass();
+    CAIRaidBI::RegisterClass();
+    CAIAttackWA::RegisterClass();
+    CAIDefendWA::RegisterClass();
     aiScript_CreateKeyword("Loose_Tracing", LooseTracing, 0);
     aiScript_CreateKeyword("LineUp_Tracing", LineUpTracing, 0);
     CAILineUp::RegisterClass();
