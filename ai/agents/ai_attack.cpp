@@ -152,6 +152,27 @@ bool CAIAttack::Retarget(int32_t index) {
 
 // ---- CAIAttackH ---------------------------------------------------------------------
 
+void CAIAttackH::Think() {
+    for (int32_t i = int32_t(memberCount) - 1; i >= 0; --i) {
+        CAIActor* m = Member(i);
+        if (Intact(m)) continue;
+        m->LeaveAgent(this);
+        // An actor that does not let go would be kept for ever.
+        if (uint32_t(i) < memberCount && Member(i) == m) {
+            if (m->agent == this) CAIActor::SetAgent(m, nullptr, 0);
+            RemoveMember(i);
+        }
+    }
+    for (int32_t k = int32_t(targetCount) - 1; k >= 0; --k)
+        if (!Intact(Target(k))) RemoveTarget(k);
+    for (uint32_t i = 0; i < memberCount && targetCount > 0; ++i) {
+        const CAIArtefact* t = Data(int32_t(i))->target;
+        if (t && Intact(t)) continue;
+        if (Retarget(int32_t(i))) CAIActor::WakeForAgent(Member(int32_t(i)), this);
+    }
+    CAIAttack::Think();
+}
+
 int CAIAttackH::StepMember(int32_t index, int again) {
     CAIActor* m = Member(index);
     AIAttackMemberData* d = Data(index);

@@ -42,6 +42,11 @@ protected:
 class CAIAttackH : public CAIAttack {
     AI_CLASS(CAIAttackH, CAIAttack)
 public:
+    // As the attack's, after letting the dead go: members that fight leave
+    // their agent's steps to their own opponents and do not come back to
+    // see a target fall, and the fallen never step again.  A living member
+    // whose target fell is sent after another.
+    void Think() override;
     int StepMember(int32_t index, int again) override;
 };
 
