@@ -67,12 +67,14 @@ const AISceneTable kBasic = {kBasicScenes, int(std::size(kBasicScenes))};
 // The topics' own tables.
 extern const AISceneTable kWalkerSceneTable;
 extern const AISceneTable gAiFormationScenes;
+extern const AISceneTable aiScenes_Attacks;
 
 // Each topic's table, in the order the usage text lists them.
 const AISceneTable* const kTables[] = {
     &kBasic,
     &kWalkerSceneTable,
     &gAiFormationScenes,
+    &aiScenes_Attacks,
 };
 
 int aiScene_Count() {
