@@ -21,9 +21,12 @@
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_stat.h"
+#include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_class.h"
 #include "ai/world/ai_human.h"
+#include "ai/world/ai_world_player.h"
 #include "ai/world/harness/ai_battle_harness.h"
+#include "battle/equipment_codes.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 #include "engine3d/ai3d_fake.h"
 #include "kernel/kernel.h"
@@ -126,6 +129,73 @@ void BM_AiBattleTick400(benchmark::State& state) {
     h.reset();
 }
 BENCHMARK(BM_AiBattleTick400)->ArgName("melee")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The field under orders, its 400 humans unkillable so that the fight
+// lasts: 0, side 0's swordsmen under one attack order against side 1's
+// (which fight back on their own); 1, side 0 made longbowmen holding their
+// ground under an archer defence while side 1 is ordered to attack them.
+std::vector<CAIHuman*> SideHumans(int32_t player) {
+    std::vector<CAIHuman*> out;
+    for (uint32_t k = 0; k < ai_kernel.actorCount; ++k) {
+        CAIActor* a = ai_kernel.actors[k];
+        if (a->owner == player && a->IsKindOf(CAIHuman::sClassEntry->id)) out.push_back(static_cast<CAIHuman*>(a));
+    }
+    return out;
+}
+
+// As an order makes its agent: the members joined, the targets added, started.
+void Ordered(const char* className, const std::vector<CAIHuman*>& members, const std::vector<CAIHuman*>& targets) {
+    auto* agent = static_cast<CAIAgent*>(aiClass_FindByName(className)->creator());
+    agent->AllocateMembers(uint32_t(members.size()), uint32_t(targets.size()));
+    float rank = 0.0f;
+    for (CAIHuman* m : members)
+        if (m->JoinAgent(agent)) rank += m->GetRank();
+    agent->orderFactor = agent->memberCount ? rank / float(agent->memberCount) : 0.0f;
+    for (CAIHuman* t : targets) agent->AddTarget(t);
+    agent->Start();
+}
+
+std::unique_ptr<CAIBattleHarness> OrderedField(bool archers) {
+    AIBattleConfig config;
+    config.seed = 7;
+    config.shippedTuning = true;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(TuningFolder());
+    auto h = std::make_unique<CAIBattleHarness>(config);
+    std::filesystem::current_path(was);
+    aiScene_Armies(*h, kPerSide, 2.0f);
+    const std::vector<CAIHuman*> ours = SideHumans(h->Side(0)->index), theirs = SideHumans(h->Side(1)->index);
+    if (archers) {
+        // Longbows in the battle game file's code.
+        for (CAIHuman* m : ours) m->Equip(aiClass_CreateById(aiSetup_OffenceClassId(12)));
+        for (CAIHuman* m : ours) m->ComputeRanges();
+        Ordered("CAIDefendWA", ours, {theirs.front()});
+        Ordered("CAIAttackH", theirs, ours);
+    } else {
+        Ordered("CAIAttackH", ours, theirs);
+    }
+    for (uint32_t k = 0; k < ai_kernel.actorCount; ++k) ai_kernel.actors[k]->health = 1.0e9f;
+    return h;
+}
+
+// 0 an attack order, 1 an archer defence.
+void BM_AiBattleOrders400(benchmark::State& state) {
+    KeptTuning kept;
+    std::unique_ptr<CAIBattleHarness> h = OrderedField(state.range(0) == 1);
+    h->Run(20);
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        steps += HumansDue();
+        ai3DFake_BeginBattle();
+        state.ResumeTiming();
+        h->Tick();
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["steps_per_tick"] = benchmark::Counter(double(steps) / double(state.iterations()));
+    h.reset();
+}
+BENCHMARK(BM_AiBattleOrders400)->ArgName("order")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An actor whose update only comes back next tick.
 class CIdleActor : public CAIActor {
