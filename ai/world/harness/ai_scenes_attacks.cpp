@@ -3,6 +3,7 @@
 // set alight from its wall and a raid to the top floor of another.
 // Distances are AI map units on the shipped tuning (see ai_battle_scenes.cpp).
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -38,6 +39,9 @@ const AIHarnessHuman kBowman{kLongBow, 0, 0, 0.0f, false};
 // kind from the targets).  The agent made, or null.
 CAIAgent* Order(CAIBattleHarness& h, int side, const std::vector<CAIHuman*>& members,
                 std::initializer_list<CAIArtefact*> targets, const char* className) {
+    // Orders come within the battle: an agent made before its first tick
+    // would be scheduled for tick 0, which is no tick at all.
+    if (h.CurrentTick() == UINT32_MAX) h.Tick();
     CAIPlayer* p = h.Side(side);
     p->ResetOrder(0);
     for (CAIHuman* m : members) p->AddOrderActor(aiRoot_OffsetOf(m));
@@ -124,11 +128,16 @@ CAIBuilding* Hut(int32_t type, float x, float y, bool floor) {
     return b;
 }
 
+// The hut's keeper, far off and looking away, so that the scene has two
+// sides and runs until it is over.
+void Keeper(CAIBattleHarness& h) { h.Human(1, kSwordsman, kMiddle + 9.0f, kMiddle, kEast); }
+
 // Three swordsmen sent to set a hut without floor alight from its wall;
 // once it burns they leave.
 void Burn(CAIBattleHarness& h, const AISceneOptions& o) {
     CAIBuilding* hut = Hut(5, kMiddle + 1.0f, kMiddle, false);
     const std::vector<CAIHuman*> ours = Column(h, 0, kSwordsman, kMiddle - 1.5f, kMiddle, Members(o, 3), kEast);
+    Keeper(h);
     Order(h, 0, ours, {hut}, "CAIAttack");
 }
 
@@ -137,6 +146,7 @@ void Burn(CAIBattleHarness& h, const AISceneOptions& o) {
 void Raid(CAIBattleHarness& h, const AISceneOptions& o) {
     CAIBuilding* hut = Hut(6, kMiddle + 1.0f, kMiddle, true);
     const std::vector<CAIHuman*> ours = Column(h, 0, kSwordsman, kMiddle - 1.0f, kMiddle - 1.0f, Members(o, 2), kEast);
+    Keeper(h);
     Order(h, 0, ours, {hut}, "CAIRaidBI");
 }
 
@@ -204,7 +214,8 @@ void PrintAttacks(FILE* out) {
             fprintf(out, "member\t%u.%u\thuman=%d", k, i, NumberOf(m));
             PutTarget(out, target);
             if (wa || defend) fprintf(out, "\ton_the_way=%d", (a->members[i].entryFlags & MEMBER_DONE) ? 1 : 0);
-            fprintf(out, "\tbusy=%d\n", (m->actorFlags & ACTOR_BUSY) ? 1 : 0);
+            fprintf(out, "\tinside=%u\tbusy=%d\n", (m->state & kArtefactInsideMask) >> kArtefactInsideShift,
+                    (m->actorFlags & ACTOR_BUSY) ? 1 : 0);
         }
         if (phase == 1 && !SeenBefore(gSeen.leaving, a)) fprintf(out, "event\t%u\tleaving\tagent=%u\n", now, k);
     }
