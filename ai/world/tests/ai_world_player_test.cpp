@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/agents/ai_attack.h"
 #include "ai/agents/ai_formation.h"
 #include "ai/world/tests/side_world.h"
 #include "engine3d/ai3d_services.h"
@@ -413,8 +414,9 @@ TEST_F(Sides, AnAttackOrderTakesTheSelectedSoldiersAndTheTargetsItAttacks) {
     ASSERT_EQ(attack->targetCount, 1u);
     EXPECT_EQ(attack->Target(0), foeUnit->roster[0]);
     EXPECT_EQ(shoot->targetCount, 1u);
-    EXPECT_EQ(static_cast<CTestOrderAgent*>(attack)->starts, 1);
-    EXPECT_EQ(static_cast<CTestOrderAgent*>(attack)->destX, -1.0f);
+    // Started: each member aims at the target.
+    for (uint32_t i = 0; i < attack->memberCount; ++i)
+        EXPECT_EQ(static_cast<::CAIAttack*>(attack)->Data(int32_t(i))->target, foeUnit->roster[0]) << i;
     EXPECT_EQ(attack->player, me->index);
     // The enemy left the target list; the own soldier and the selection stayed.
     ASSERT_EQ(me->targetCount, 1u);
@@ -478,7 +480,6 @@ TEST_F(Sides, LeavingAModelTakesItsOwnActorsOut) {
     EXPECT_EQ(theirs->agent, nullptr);
     ASSERT_EQ(leave->targetCount, 1u);
     EXPECT_EQ(leave->Target(0), tower);
-    EXPECT_EQ(static_cast<CTestOrderAgent*>(leave)->starts, 0);  // not started here
     ASSERT_EQ(me->targetCount, 1u);
     EXPECT_EQ(me->targets[0], foeLeader);
 

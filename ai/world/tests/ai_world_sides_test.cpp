@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/agents/ai_attack.h"
 #include "ai/world/tests/side_world.h"
 #include "engine3d/ai3d_services.h"
 
@@ -86,17 +87,26 @@ TEST_F(TwoSides, ABattleIsCountedOrderedAndWon) {
     const uint32_t agents = ai_kernel.agentCount;
     user->GiveOrder(aiClass_FindByName("CAIAttack"), 0);
     ASSERT_EQ(ai_kernel.agentCount, agents + 1);
-    auto* attack = static_cast<CTestOrderAgent*>(ai_kernel.agents[agents]);
+    auto* attack = static_cast<::CAIAttack*>(ai_kernel.agents[agents]);
     EXPECT_STREQ(attack->GetClassName(), "CAIAttackH");
     ASSERT_EQ(attack->memberCount, 7u);
-    for (uint32_t i = 0; i < attack->memberCount; ++i) EXPECT_EQ(attack->Member(int32_t(i))->owner, user->index);
+    for (uint32_t i = 0; i < attack->memberCount; ++i) {
+        EXPECT_EQ(attack->Member(int32_t(i))->owner, user->index);
+        EXPECT_EQ(attack->Data(int32_t(i))->target, enemy) << "started";
+    }
     ASSERT_EQ(attack->targetCount, 1u);
     EXPECT_EQ(attack->Target(0), enemy);
-    EXPECT_EQ(attack->starts, 1);
-    EXPECT_EQ(attack->destX, ai3D_WorldToAIX(1500.0f));
-    EXPECT_EQ(attack->destY, ai3D_WorldToAIZ(1600.0f));
-    EXPECT_EQ(attack->destFacing, ai3D_WorldToAIHeading(1024));
     EXPECT_EQ(user->targetCount, 0u);
+    // An attack has no use for the point; an order of a class that keeps
+    // what it is handed shows the point and facing passed on.
+    user->GiveOrder(aiClass_FindByName("CTestOrderAgent"), 0);
+    ASSERT_EQ(ai_kernel.agentCount, agents + 2);
+    auto* kept = static_cast<CTestOrderAgent*>(ai_kernel.agents[agents + 1]);
+    ASSERT_STREQ(kept->GetClassName(), "CTestOrderAgent");
+    EXPECT_EQ(kept->starts, 1);
+    EXPECT_EQ(kept->destX, ai3D_WorldToAIX(1500.0f));
+    EXPECT_EQ(kept->destY, ai3D_WorldToAIZ(1600.0f));
+    EXPECT_EQ(kept->destFacing, ai3D_WorldToAIHeading(1024));
 
     // The computer's side loses every soldier and its leader.
     for (CUnit* u : theirs.units)
