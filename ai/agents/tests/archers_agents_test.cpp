@@ -121,6 +121,15 @@ TEST_F(ArcherAgents, TheDefenceWatchesItsFirstTargetElseItsOwnStand) {
     ASSERT_EQ(idle->targetCount, 1u);
     EXPECT_EQ(idle->Target(0), comer);
     EXPECT_FLOAT_EQ(idle->watchX, 122.0f);
+
+    // Made by name with no room for a target, it cannot take one: it keeps
+    // waiting rather than ending the battle.
+    CAIHuman* d = Bowman(0, 140.0f, 140.0f);
+    Swordsman(1, 141.0f, 140.0f, kWest);
+    CAIAgent* roomless = Agent("CAIDefendWA", {d}, {});
+    roomless->Think();
+    EXPECT_EQ(roomless->targetCount, 0u);
+    EXPECT_FALSE(Parked(roomless));
 }
 
 // An archer more than an eighth of a turn off the watch point turns towards
