@@ -4,8 +4,10 @@
 #include "ai/agents/ai_attack.h"
 #include "ai/agents/ai_formation.h"
 #include "ai/agents/ai_patrol.h"
+#include "ai/agents/ai_retreat.h"
 #include "ai/agents/ai_rout.h"
 #include "ai/agents/ai_scout.h"
+#include "ai/agents/ai_village.h"
 #include "ai/agents/ai_walker.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
@@ -31,6 +33,10 @@ void SurroundTracing(CScript* s) { s->IntegerArgs(&gAgentSurroundTracing, 1); }
 void aiAgents_RegisterClasses() {
     CAIScout::RegisterClass();
     CAIRout::RegisterClass();
+    CAISodOff::RegisterClass();
+    CAIGuardBE::RegisterClass();
+    CAIVillager1::RegisterClass();
+    CAIVillager2::RegisterClass();
     CAIWalker::RegisterClass();
     aiScript_CreateKeyword("Walker_Tracing", WalkerTracing, 0);
     CAIPatrol::RegisterClass();
@@ -43,7 +49,11 @@ void aiAgents_RegisterClasses() {
     CAIRaidBI::RegisterClass();
     CAIAttackWA::RegisterClass();
     CAIDefendWA::RegisterClass();
+    CAIRetreat::RegisterClass();
+    CAIHairyKipper::RegisterClass();
+    CAILoose::RegisterClass();
     aiScript_CreateKeyword("Loose_Tracing", LooseTracing, 0);
+    CAIConga::RegisterClass();
     aiScript_CreateKeyword("LineUp_Tracing", LineUpTracing, 0);
     CAILineUp::RegisterClass();
     CAIWedgie::RegisterClass();
