@@ -31,6 +31,9 @@ protected:
         AIBattleConfig config;
         config.shippedTuning = true;
         battle.emplace(config);
+        // Orders come to a battle that runs: before its first tick the
+        // next tick is 0, which schedules nothing.
+        battle->Tick();
     }
 
     // A swordsman of that side, idle (due at no tick) when asked.

@@ -70,11 +70,13 @@ extern const AISceneTable gAiFormationScenes;
 extern const AISceneTable aiScenes_Attacks;
 
 // Each topic's table, in the order the usage text lists them.
+extern const AISceneTable gAiRetreatScenes;
 const AISceneTable* const kTables[] = {
     &kBasic,
     &kWalkerSceneTable,
     &gAiFormationScenes,
     &aiScenes_Attacks,
+    &gAiRetreatScenes,
 };
 
 int aiScene_Count() {
