@@ -35,9 +35,11 @@ T* Make(uint32_t members, uint32_t targets) {
     return agent;
 }
 
-// A lone enemy far across the field, so that the battle goes on while the
-// people of side 0 go about their orders.
-void Sentry(CAIBattleHarness& h) { h.Human(1, kSwordsman, kMiddle + 90.0f, kMiddle + 60.0f, 2048); }
+// A lone enemy well out of sight of the scene's people (about 17 units off
+// the point given, away from where they go), so that the battle goes on
+// while side 0 goes about its orders, and near enough to keep the picture
+// on them.
+void Sentry(CAIBattleHarness& h, float x, float y) { h.Human(1, kSwordsman, x + 12.0f, y - 12.0f, 2048); }
 
 // Orders come to a battle that runs: before its first tick the next tick
 // counts as 0, which would leave the agents made now unscheduled.
@@ -94,6 +96,19 @@ void Goal(const CAIActor* m, float* out) {
     }
 }
 
+// Every model's outline, in grey.
+void MarkModels(AISceneCanvas& canvas) {
+    for (int i = 0; i < aiModel_Count(); ++i) {
+        const CAIModel* m = aiModel_Get(i);
+        if (!m) continue;
+        for (int32_t k = 0; k < m->outlineCount; ++k) {
+            const OutlineVertex& a = m->outline[k];
+            const OutlineVertex& b = m->outline[(k + 1) % m->outlineCount];
+            canvas.Line(a.x, a.y, b.x, b.y, 160, 160, 160);
+        }
+    }
+}
+
 void MemberLine(FILE* out, const char* what, const CAIAgent* agent, int32_t i) {
     const CAIActor* m = agent->Member(i);
     float goal[2];
@@ -114,7 +129,7 @@ void Retreat(CAIBattleHarness& h, const AISceneOptions& o) {
         h.Human(0, kSwordsman, 44.0f + 0.4f * float(i % 4), 44.0f + 0.4f * float(i / 4), 2560)->JoinAgent(retreat);
     retreat->SetDestination(o.hasTo ? o.to[0] : 2.0f, o.hasTo ? o.to[1] : 2.0f, o.heading);
     retreat->Start();
-    Sentry(h);
+    Sentry(h, 50.0f, 62.0f);
 }
 
 void PrintRetreat(FILE* out) {
@@ -151,7 +166,7 @@ void Loose(CAIBattleHarness& h, const AISceneOptions& o) {
         h.Human(0, kSwordsman, kMiddle - 6.0f + 0.3f * float(i % 4), kMiddle + 0.3f * float(i / 4), 0)->JoinAgent(loose);
     loose->SetDestination(o.hasTo ? o.to[0] : kMiddle, o.hasTo ? o.to[1] : kMiddle, o.heading);
     loose->Start();
-    Sentry(h);
+    Sentry(h, kMiddle + 4.0f, kMiddle - 4.0f);
 }
 
 void PrintLoose(FILE* out) {
@@ -184,7 +199,7 @@ void Conga(CAIBattleHarness& h, const AISceneOptions& o) {
     }
     conga->Start();
     gScene.congaSeen = conga->memberCount;
-    Sentry(h);
+    Sentry(h, kMiddle + 4.0f, kMiddle - 4.0f);
 }
 
 void PrintConga(FILE* out) {
@@ -225,7 +240,7 @@ void Guard(CAIBattleHarness& h, const AISceneOptions& o) {
         h.Human(0, kSwordsman, kMiddle - 4.0f + 0.3f * float(i % 4), kMiddle - 3.0f + 0.3f * float(i / 4), 0)
             ->JoinAgent(guard);
     guard->Start();
-    Sentry(h);
+    Sentry(h, kMiddle + 4.0f, kMiddle - 4.0f);
 }
 
 void PrintGuard(FILE* out) {
@@ -247,10 +262,11 @@ void PrintGuard(FILE* out) {
 void MarkGuard(AISceneCanvas& canvas) {
     const CAIGuardBE* g = gScene.guard;
     if (!g || g->targetCount == 0) return;
+    MarkModels(canvas);
     const auto* house = static_cast<const CAIModel*>(g->Target(0));
     for (int32_t i = 0; i < int32_t(g->memberCount); ++i) {
         float post[2];
-        if (CAIGuardBE::Post(house, i, g->Member(i)->radius, post)) canvas.Dot(post[0], post[1], 2, 255, 200, 0);
+        if (CAIGuardBE::Post(house, i, g->Member(i)->radius, post)) canvas.Dot(post[0], post[1], 1, 255, 200, 0);
     }
 }
 
@@ -267,7 +283,7 @@ void SodOff(CAIBattleHarness& h, const AISceneOptions& o) {
     for (int i = 0; i < n; ++i)
         h.Human(0, kSwordsman, kMiddle + 0.3f * float(i % 3), kMiddle + 0.3f * float(i / 3), 0)->JoinAgent(sod);
     sod->Start();
-    Sentry(h);
+    Sentry(h, kMiddle + 4.0f, kMiddle - 4.0f);
 }
 
 void PrintSodOff(FILE* out) {
@@ -284,6 +300,7 @@ void PrintSodOff(FILE* out) {
 }
 
 void MarkSodOff(AISceneCanvas& canvas) {
+    MarkModels(canvas);
     const CAISodOff* s = gScene.sod;
     if (!s || s->buildingCount == 0) return;
     float gather[2];
@@ -310,7 +327,7 @@ void Village(CAIBattleHarness& h, const AISceneOptions& o) {
     for (int i = 0; i < n; ++i)
         h.Human(0, kSwordsman, kMiddle + 0.4f * float(i % 5), kMiddle + 2.0f + 0.4f * float(i / 5), 0)->JoinAgent(ring);
     ring->Start();
-    Sentry(h);
+    Sentry(h, kMiddle + 4.0f, kMiddle - 4.0f);
 }
 
 void PrintVillage(FILE* out) {
@@ -333,6 +350,7 @@ void PrintVillage(FILE* out) {
 }
 
 void MarkVillage(AISceneCanvas& canvas) {
+    MarkModels(canvas);
     const CAIVillager2* r = gScene.ring;
     if (r && r->State() != AGENT_PARKED) canvas.Dot(r->centreX, r->centreY, 2, 255, 200, 0);
 }
