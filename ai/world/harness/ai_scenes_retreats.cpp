@@ -163,7 +163,8 @@ void Loose(CAIBattleHarness& h, const AISceneOptions& o) {
     const int32_t n = Members(o, 8, 64);
     auto* loose = gScene.loose = Make<CAILoose>(uint32_t(n), 0);
     for (int i = 0; i < n; ++i)
-        h.Human(0, kSwordsman, kMiddle - 6.0f + 0.3f * float(i % 4), kMiddle + 0.3f * float(i / 4), 0)->JoinAgent(loose);
+        h.Human(0, kSwordsman, kMiddle - 6.0f + 0.3f * float(i % 4), kMiddle + 0.3f * float(i / 4), 0)
+            ->JoinAgent(loose);
     loose->SetDestination(o.hasTo ? o.to[0] : kMiddle, o.hasTo ? o.to[1] : kMiddle, o.heading);
     loose->Start();
     Sentry(h, kMiddle + 4.0f, kMiddle - 4.0f);
@@ -336,8 +337,8 @@ void PrintVillage(FILE* out) {
         if (!v || v->memberCount == 0) continue;
         const CAIActor* m = v->Member(0);
         if (v->state != gScene.villagerStates[k] && gScene.villagerStates[k] != -1)
-            fprintf(out, "event\t%u\t%s\thuman=%d\n", ai_kernel.tick, v->state == CAIVillager1::ENTERING ? "enter" : "leave",
-                    Human(m));
+            fprintf(out, "event\t%u\t%s\thuman=%d\n", ai_kernel.tick,
+                    v->state == CAIVillager1::ENTERING ? "enter" : "leave", Human(m));
         gScene.villagerStates[k] = v->state;
         const int32_t house = v->chosenCount > 0 && v->chosen[v->current] ? v->chosen[v->current]->index : -1;
         fprintf(out, "villager\thuman=%d\tstate=%s\tchosen=%d\thouse=%d\tinside=%d\n", Human(m),
