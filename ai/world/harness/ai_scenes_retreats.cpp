@@ -340,7 +340,9 @@ void PrintVillage(FILE* out) {
             fprintf(out, "event\t%u\t%s\thuman=%d\n", ai_kernel.tick,
                     v->state == CAIVillager1::ENTERING ? "enter" : "leave", Human(m));
         gScene.villagerStates[k] = v->state;
-        const int32_t house = v->chosenCount > 0 && v->chosen[v->current] ? v->chosen[v->current]->index : -1;
+        // Before its first plan the index is still the constructor's draw.
+        const bool placed = v->current >= 0 && v->current < v->chosenCount && v->chosen[v->current];
+        const int32_t house = placed ? v->chosen[v->current]->index : -1;
         fprintf(out, "villager\thuman=%d\tstate=%s\tchosen=%d\thouse=%d\tinside=%d\n", Human(m),
                 v->state == CAIVillager1::ENTERING ? "in" : "out", v->chosenCount, house, m->IsInside() ? 1 : 0);
     }
