@@ -17,7 +17,11 @@
 
 CAIAgent::CAIAgent() {
     ai_AddAgent(this);
-    ScheduleAt(this, ai_kernel.tick + 1);
+    // Before the battle's first tick the clock reads all ones, and a due
+    // tick of 0 would mean never scheduled: an agent made at the set-up
+    // thinks at the first tick that has a bucket.
+    const uint32_t next = ai_kernel.tick + 1;
+    ScheduleAt(this, next ? next : 1);
 }
 
 static bool Unlink(CAIAgent** link, CAIAgent* agent) {

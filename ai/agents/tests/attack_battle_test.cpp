@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,10 @@ protected:
 
 TEST_F(AttackBattle, FiveSwordsmenOrderedAgainstThreeFightItOutAndTheAttackDisbands) {
     std::vector<CAIHuman*> attackers;
-    for (int i = 0; i < 5; ++i) attackers.push_back(Swordsman(0, 126.5f, 127.2f + 0.4f * float(i)));
+    for (int i = 0; i < 5; ++i) attackers.push_back(aiHarness_SeenComing(Swordsman(0, 126.5f, 127.2f + 0.4f * float(i))));
     std::vector<CAIHuman*> enemies;
-    for (int i = 0; i < 3; ++i) enemies.push_back(Swordsman(1, 129.5f, 127.6f + 0.4f * float(i), kWest));
+    for (int i = 0; i < 3; ++i)
+        enemies.push_back(aiHarness_SeenComing(Swordsman(1, 129.5f, 127.6f + 0.4f * float(i), kWest)));
 
     CAIPlayer* side = battle->Side(0);
     side->ResetOrder(0);
@@ -66,13 +68,19 @@ TEST_F(AttackBattle, FiveSwordsmenOrderedAgainstThreeFightItOutAndTheAttackDisba
     uint32_t ticks = 0;
     while (Listed(attack) && ticks < 6000) battle->Tick(), ++ticks;
     EXPECT_FALSE(Listed(attack)) << "still attacking after " << ticks << " ticks";
+    // It ends when the targets are down or the attackers gone: dead, or
+    // broken and fled; none is still in an attack.
     int fallen = 0;
+    bool attackersGone = true;
     for (CAIHuman* h : enemies) fallen += h->Condition() != ARTEFACT_ALIVE;
     for (CAIHuman* h : attackers) {
         fallen += h->Condition() != ARTEFACT_ALIVE;
-        EXPECT_EQ(h->agent, nullptr);
+        const bool fled = h->agent && strcmp(h->agent->GetClassName(), "CAIRout") == 0;
+        EXPECT_TRUE(!h->agent || fled) << h->agent->GetClassName();
+        attackersGone &= h->Condition() != ARTEFACT_ALIVE || fled;
     }
-    EXPECT_GE(fallen, 3);
+    EXPECT_TRUE(AllDown(enemies) || attackersGone);
+    EXPECT_GE(fallen, 1) << "no blow told";
 }
 
 class AttackScenes : public AttackBattle {

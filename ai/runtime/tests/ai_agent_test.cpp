@@ -80,6 +80,16 @@ TEST(AIAgent, JoiningCountsActiveAndPendingMembersAndRemovalSwapsTheLastIn) {
     EXPECT_EQ(g->pendingCount, 2);
 }
 
+TEST(AIAgent, OneMadeBeforeTheFirstTickThinksAtTheFirstOneThatCanBeNamed) {
+    AgentWorld world;
+    ASSERT_EQ(ai_kernel.tick, 0xFFFFFFFFu);  // the clock before the battle's first tick
+    auto* g = new CWalkAgent();
+    EXPECT_EQ(g->dueTick, 1u);
+    ai_Tick();  // tick 0
+    auto* h = new CWalkAgent();
+    EXPECT_EQ(h->dueTick, 1u);
+}
+
 TEST(AIAgent, TheLastMemberLeavingRetiresAnActiveAgentButNotAParkedOne) {
     AgentWorld world;
     ai_Tick();  // tick 0

@@ -37,6 +37,11 @@ void aiHarness_InitWorld() {
     aiModel_ForgetModels();
 }
 
+CAIHuman* aiHarness_SeenComing(CAIHuman* human) {
+    human->threatTick = int32_t(ai_kernel.tick) - 200;
+    return human;
+}
+
 void aiHarness_EndWorld() {
     aiAgents_Uninit();
     aiWorld_Uninit();

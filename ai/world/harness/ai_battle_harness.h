@@ -70,6 +70,11 @@ struct AIHarnessHuman {
     bool leader = false;
 };
 
+// Raw soldiers facing an enemy whose threat leaped from nothing at the first
+// look would often break and rout before a blow: this one has seen the enemy
+// coming (the threat of what is in view rose over the last 10 s).
+CAIHuman* aiHarness_SeenComing(CAIHuman* human);
+
 struct AIBattleConfig {
     // Seeds the core generator that reseeds the AI's generator every tick.
     int32_t seed = 1;

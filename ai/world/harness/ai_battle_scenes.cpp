@@ -23,20 +23,14 @@ constexpr float kFileSpacing = 0.192f;
 constexpr float kRankSpacing = 0.32f;
 constexpr int32_t kEast = 0, kWest = 2048;
 
-// The fighting scenes start with the enemy already close: a raw human whose
-// threat leaped from nothing at the first look would often break and rout
-// before a blow.  Their humans have seen the enemy coming: the threat of
-// what is in view rose over the last 10 s.
-CAIHuman* SeenComing(CAIHuman* human) {
-    human->threatTick = int32_t(ai_kernel.tick) - 200;
-    return human;
-}
+// The fighting scenes start with the enemy already close, so their humans
+// have seen it coming (aiHarness_SeenComing).
 
 // Two equal swordsmen 2.5 apart, face to face, each in the other's sight.
 void Duel(CAIBattleHarness& h, const AISceneOptions&) {
     const AIHarnessHuman swordsman{kBroadSword, kTarge, kLeather, 0.0f, false};
-    SeenComing(h.Human(0, swordsman, kMiddle - 1.25f, kMiddle, kEast));
-    SeenComing(h.Human(1, swordsman, kMiddle + 1.25f, kMiddle, kWest));
+    aiHarness_SeenComing(h.Human(0, swordsman, kMiddle - 1.25f, kMiddle, kEast));
+    aiHarness_SeenComing(h.Human(1, swordsman, kMiddle + 1.25f, kMiddle, kWest));
 }
 
 // Five raw longbowmen without shields facing a block of spearmen four ranks
@@ -47,12 +41,12 @@ void Archers(CAIBattleHarness& h, const AISceneOptions&) {
     const AIHarnessHuman bowman{kLongBow, 0, 0, 0.0f, false};
     const AIHarnessHuman spearman{kShortSpear, kTarge, kLeather, 0.0f, false};
     const float archersX = kMiddle - 1.6f;
-    for (int i = 0; i < 5; ++i) SeenComing(h.Human(0, bowman, archersX, kMiddle + float(i - 2) * 0.4f, kEast));
+    for (int i = 0; i < 5; ++i) aiHarness_SeenComing(h.Human(0, bowman, archersX, kMiddle + float(i - 2) * 0.4f, kEast));
     for (int rank = 0; rank < 4; ++rank)
         for (int file = 0; file < 6; ++file) {
             CAIHuman* s = h.Human(1, spearman, archersX + 3.2f + float(rank) * kRankSpacing,
                                   kMiddle + (float(file) - 2.5f) * kFileSpacing, kWest);
-            SeenComing(s)->humanFlags |= HUMAN_KEEPING_RANKS;
+            aiHarness_SeenComing(s)->humanFlags |= HUMAN_KEEPING_RANKS;
         }
 }
 
@@ -64,19 +58,13 @@ const AISceneTable kBasic = {kBasicScenes, int(std::size(kBasicScenes))};
 
 }  // namespace
 
-// The topics' own tables.
-extern const AISceneTable kWalkerSceneTable;
-extern const AISceneTable gAiFormationScenes;
-extern const AISceneTable aiScenes_Attacks;
-
 // Each topic's table, in the order the usage text lists them.
-extern const AISceneTable gAiRetreatScenes;
 const AISceneTable* const kTables[] = {
     &kBasic,
-    &kWalkerSceneTable,
-    &gAiFormationScenes,
+    &aiScenes_Walkers,
+    &aiScenes_Formations,
     &aiScenes_Attacks,
-    &gAiRetreatScenes,
+    &aiScenes_Retreats,
 };
 
 int aiScene_Count() {

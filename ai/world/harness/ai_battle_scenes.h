@@ -45,6 +45,13 @@ struct AISceneTable {
     int count;
 };
 
+// The topics' tables: walkers, patrols and routs; formations; attacks and
+// archers; retreats, errands and guards.
+extern const AISceneTable aiScenes_Walkers;
+extern const AISceneTable aiScenes_Formations;
+extern const AISceneTable aiScenes_Attacks;
+extern const AISceneTable aiScenes_Retreats;
+
 // The scenes in the order they are listed.
 int aiScene_Count();
 const AIScene& aiScene_At(int i);

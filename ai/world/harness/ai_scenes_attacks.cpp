@@ -268,5 +268,4 @@ const AIScene kAttackScenes[] = {
 
 }  // namespace
 
-extern const AISceneTable aiScenes_Attacks;
 const AISceneTable aiScenes_Attacks = {kAttackScenes, int(sizeof kAttackScenes / sizeof kAttackScenes[0])};

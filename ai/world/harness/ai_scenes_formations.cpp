@@ -133,5 +133,4 @@ const AIScene kScenes[] = {
 
 }  // namespace
 
-extern const AISceneTable gAiFormationScenes;
-const AISceneTable gAiFormationScenes = {kScenes, int(std::size(kScenes))};
+const AISceneTable aiScenes_Formations = {kScenes, int(std::size(kScenes))};

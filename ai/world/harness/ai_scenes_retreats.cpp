@@ -370,5 +370,4 @@ const AIScene kScenes[] = {
 
 }  // namespace
 
-extern const AISceneTable gAiRetreatScenes;
-const AISceneTable gAiRetreatScenes = {kScenes, int(std::size(kScenes))};
+const AISceneTable aiScenes_Retreats = {kScenes, int(std::size(kScenes))};

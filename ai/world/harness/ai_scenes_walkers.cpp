@@ -210,5 +210,4 @@ const AIScene kWalkerScenes[] = {
 
 }  // namespace
 
-extern const AISceneTable kWalkerSceneTable;
-const AISceneTable kWalkerSceneTable = {kWalkerScenes, int(std::size(kWalkerScenes))};
+const AISceneTable aiScenes_Walkers = {kWalkerScenes, int(std::size(kWalkerScenes))};
