@@ -1,5 +1,5 @@
-// clan_agent_standins.cpp -- STAND-INS for the agents and the prisoners
-// (see the header).
+// clan_agent_standins.cpp -- STAND-INS for the spies and scouts (see the
+// header).
 #include "strategy/sim/clan_agent_standins.h"
 
 #include "kernel/kernel.h"
@@ -75,37 +75,11 @@ void CScout::SendTo(float toX, float toY) {
     step = 0;
 }
 
-CMessenger::CMessenger(int owner, loc_eco* from)
-    : clan(owner), state(AGENT_AT_REST), action(0), destination(nullptr), home(from), speed(AGENT_SPEED),
-      x(from ? float(from->mapX) : 0.0f), y(from ? float(from->mapY) : 0.0f), step(0), route(nullptr),
-      next(nullptr) {}
-void CMessenger::Relocate(const KernelRelocation& r) {
-    r.Move(destination);
-    r.Move(home);
-    r.Move(route);
-    r.Move(next);
-}
-CMessenger::~CMessenger() {
-    if (CClanData* data = clan_Data(clan)) UnlinkAgent(&data->messengers, this);
-    screenLink_ForgetRecord(this);
-}
-int CMessenger::SendTo(loc_eco* target) {
-    if (state != AGENT_AT_REST) return 0;
-    state = AGENT_TRAVELLING;
-    speed = AGENT_SPEED;
-    destination = target;
-    step = 0;
-    return 1;
-}
-
 void CClanData::AddSpy(CSpy* spy) {
     if (spy) AppendAgent(&spies, spy);
 }
 void CClanData::AddScout(CScout* scout) {
     if (scout) AppendAgent(&scouts, scout);
-}
-void CClanData::AddMessenger(CMessenger* messenger) {
-    if (messenger) AppendAgent(&messengers, messenger);
 }
 void CClanData::RecallSpiesFrom(loc_eco* location) {
     for (CSpy* s = spies.head; s; s = s->next)
@@ -123,9 +97,6 @@ void clan_AddSpy(int clan, CSpy* spy) {
 void clan_AddScout(int clan, CScout* scout) {
     if (CClanData* data = clan_Data(clan)) data->AddScout(scout);
 }
-void clan_AddMessenger(int clan, CMessenger* messenger) {
-    if (CClanData* data = clan_Data(clan)) data->AddMessenger(messenger);
-}
 int clan_HasSpyAt(int clan, const loc_eco* location) {
     const CClanData* data = clan_Data(clan);
     if (!location || !data) return 0;
@@ -133,19 +104,18 @@ int clan_HasSpyAt(int clan, const loc_eco* location) {
         if (s->placement == location) return 1;
     return 0;
 }
-int32_t* CMessenger_MessageKind(void* messenger) { return &static_cast<CMessenger*>(messenger)->action; }
 void agents_RegisterClasses() {
     static bool done = false;
     if (done) return;
     done = true;
     kernel_RegisterClass<CSpy>(0x41470001, "CSpy");
     kernel_RegisterClass<CScout>(0x41470002, "CScout");
-    kernel_RegisterClass<CMessenger>(0x41470003, "CMessenger");
+    messenger_RegisterClasses();
+    prisoner_RegisterClasses();
 }
 
 void CSpy_DailyStep(clan_SpyList*) {}
 void CScout_DailyStep(clan_ScoutList*) {}
-void CMessenger_DailyStep(clan_MessengerList*) {}
 void CClanData_DecideSpies(CClanData*, loc_eco*) {}
 void CScout_Decide(loc_eco*) {}
 
@@ -180,11 +150,7 @@ void CClanData_RemoveAgentsWithHome(CClanData* data, loc_eco* location) {
         if (s->home == location) delete s;
         s = after;
     }
-    for (CMessenger* m = data->messengers.head; m;) {
-        CMessenger* after = m->next;
-        if (m->home == location) delete m;
-        m = after;
-    }
+    CMessenger::RemoveWithHome(&data->messengers, location);
 }
 
 void CClanData_DeleteSpiesAndMessengers(CClanData* data) {
@@ -193,6 +159,3 @@ void CClanData_DeleteSpiesAndMessengers(CClanData* data) {
     while (data->messengers.head) delete data->messengers.head;
 }
 
-CPrisoner* CPrisonerList::FindOfClan(int) const { return nullptr; }
-void CPrisonerList::Remove(CPrisoner*) {}
-float CPrisoner_Fame(const CPrisoner*) { return 0.0f; }

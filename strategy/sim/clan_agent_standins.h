@@ -1,24 +1,25 @@
-// clan_agent_standins.h -- STAND-INS: the clans' spies, scouts and
-// messengers and the prisoners, whose own modules are not built yet.  The
-// records carry what the map view sends and draws; their daily steps and a
-// computer clan's decisions do nothing, and nothing makes an agent of a
-// computer clan or a prisoner, so every question about them is answered as
-// the real code answers it on empty lists.  Each is replaced whole by the
-// real one, and this file goes when the last is.
+// clan_agent_standins.h -- STAND-INS: the clans' spies and scouts, whose
+// own module is not built yet.  The records carry what the map view sends
+// and draws; their daily steps and a computer clan's decisions do nothing,
+// and nothing makes an agent of a computer clan, so every question about
+// them is answered as the real code answers it on empty lists.  Each is
+// replaced whole by the real one, and this file goes when the last is.  The
+// messengers and prisoners are real (messenger.h, prisoner.h, included here
+// for this file's users).
 #pragma once
 
 #include <cstdint>
 
 #include "kernel/kernel_classes.h"
 #include "kernel/relocatable.h"
+#include "strategy/sim/messenger.h"
+#include "strategy/sim/prisoner.h"
 
 class loc_eco;
 class route_path;
 class CClanData;
-class CPrisoner;
 struct clan_SpyList;
 struct clan_ScoutList;
-struct clan_MessengerList;
 
 constexpr uint32_t AGENT_AT_REST = 0;
 constexpr uint32_t AGENT_PLACED = 1;      // a spy at a foreign location
@@ -78,52 +79,19 @@ public:
     route_path* route;
     CScout* next;
 };
-class CMessenger : public CKernelObject {
-    template <class T>
-    friend void kernel_RegisterClass(uint32_t key, const char* name);
-    CMessenger() = default;
-
-public:
-    CMessenger(int clan, loc_eco* home);
-    void Relocate(const KernelRelocation& relocation) override;
-    ~CMessenger() override;
-    using CKernelObject::operator new;
-    int SendTo(loc_eco* target);
-    void Draw();
-
-    int32_t clan;
-    uint32_t state;
-    int32_t action;  // the diplomatic action it carries
-    loc_eco* destination;
-    loc_eco* home;
-    int32_t speed;
-    float x, y;
-    int32_t step;
-    route_path* route;
-    CMessenger* next;
-};
-
 // Appends to the clan's list (nothing for a clan without a record).
 void clan_AddSpy(int clan, CSpy* spy);
 void clan_AddScout(int clan, CScout* scout);
-void clan_AddMessenger(int clan, CMessenger* messenger);
 // 1 when a spy of the clan is placed at the location.
 int clan_HasSpyAt(int clan, const loc_eco* location);
-// The message kind of the messenger a message page carries.
-int32_t* CMessenger_MessageKind(void* messenger);
 void agents_RegisterClasses();
 
 // ---- what the clan turn asks of the agents ----
 void CSpy_DailyStep(clan_SpyList* list);
 void CScout_DailyStep(clan_ScoutList* list);
-void CMessenger_DailyStep(clan_MessengerList* list);
 // A computer clan's spy and scout decisions for one of its locations.
 void CClanData_DecideSpies(CClanData* data, loc_eco* location);
 void CScout_Decide(loc_eco* location);
-
-// ---- what diplomacy asks of a prisoner ----
-// The fame of the prisoner's leader (no prisoner exists yet to ask about).
-float CPrisoner_Fame(const CPrisoner* prisoner);
 
 // ---- what a change of owner asks of them ----
 // The clan's spies placed at the location stop where they are.

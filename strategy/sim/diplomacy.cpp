@@ -19,6 +19,7 @@
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/loc_armies.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/prisoner.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
@@ -248,7 +249,7 @@ int diplo_ChooseAction(CClanData* data, loc_eco* receiving, int other, int32_t* 
 }
 
 int diplo_DecideAnswer(CClanData* data, loc_eco* receiving, int action, int proposer, int32_t* n,
-                       CPrisoner* prisoner) {
+                       leaders_type* prisoner) {
     (void)prisoner;
     const int r = data->clan;
     const double trust = data->trust[proposer];
@@ -288,7 +289,7 @@ int diplo_DecideAnswer(CClanData* data, loc_eco* receiving, int action, int prop
 }
 
 void diplo_Apply(CClanData* proposer, loc_eco* lr, loc_eco* lp, army* a, int action, int accepted, int32_t n,
-                 CPrisoner* prisoner) {
+                 leaders_type* prisoner) {
     if (action < 0 || action >= DIPLO_ACTION_COUNT) {
         err_Warning("Unknown diplomatic action");
         return;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class CClanData;
-class CPrisoner;
+struct leaders_type;
 class army;
 class loc_eco;
 
@@ -22,11 +22,12 @@ constexpr int DIPLO_SPREAD = 2;
 int diplo_ChooseAction(CClanData* proposer, loc_eco* lr, int r, int32_t* n);
 // 1 when the receiver accepts the proposer's action; may set n.
 int diplo_DecideAnswer(CClanData* receiver, loc_eco* lr, int action, int proposer, int32_t* n,
-                       CPrisoner* prisoner);
+                       leaders_type* prisoner);
 // Carries the action out (accepted non-zero) or its refusal, then spreads
-// the proposer's change of relation and counts a refusal.
+// the proposer's change of relation and counts a refusal.  The prisoner is
+// the leader a ransom names.
 void diplo_Apply(CClanData* proposer, loc_eco* lr, loc_eco* lp, army* a, int action, int accepted, int32_t n,
-                 CPrisoner* prisoner);
+                 leaders_type* prisoner);
 // The proposer's relation toward r set or moved by value, clamped inside
 // -1..1.
 void diplo_ChangeRelation(CClanData* proposer, int r, float value, int mode);

@@ -1,6 +1,8 @@
 // loc_eco.cpp -- the location record: creation, the ring, deletion and
 // relocation.
 #include "strategy/sim/loc_eco.h"
+
+#include "strategy/sim/prisoner.h"
 #include "strategy/sim/ring_links.h"
 
 #include <cstring>
@@ -102,6 +104,7 @@ loc_eco::~loc_eco() {
     if (territory_record* t = territory_Get(territory))
         if (t->locationCount) --t->locationCount;
     if (CClanLocationsList* list = clan_LocationList(clan)) list->Remove(this);
+    prisoners.DeleteAll();
     --gStrat.locationCount;
     loc_eco* successor = ring_Unlink(this);
     gStrat.currentLocation = successor;

@@ -19,6 +19,7 @@ class loc_eco;
 class CArmyReference;
 class CLocationReference;
 class CPrisoner;
+struct leaders_type;
 
 class army;
 
@@ -119,10 +120,22 @@ struct CPrisonerList {
         location = captor;
         head = tail = nullptr;
     }
+    // The operations are in prisoner.cpp.
+    // The player's page, then the leader held here at the tail.
+    void Add(leaders_type* leader);
+    // Sets the leader free: his clan learns of the counted mistreatments.
+    // Nothing for a leader the list does not hold.
+    void Remove(leaders_type* leader);
+    // Puts the prisoner to death; the caller's pointer is cleared.
+    void Release(CPrisoner*& prisoner);
+    void Persuade(CPrisoner*& prisoner);
+    void Interrogate(CPrisoner*& prisoner);
     // The first prisoner whose home clan is the clan, or null.
     CPrisoner* FindOfClan(int clan) const;
-    // Takes the prisoner out of the list and sets him free.
-    void Remove(CPrisoner* prisoner);
+    // The entry of the leader, or null.
+    CPrisoner* Find(const leaders_type* leader) const;
+    // Deletes every prisoner; count and value 0 (the location goes).
+    void DeleteAll();
     void Relocate(const KernelRelocation& relocation) {
         relocation.Move(location);
         relocation.Move(head);

@@ -61,9 +61,10 @@ public:
     void PostProposalClan1();
     // The player's answer to a proposal; data is the CMessengerInfo.
     static int32_t OnProposalAnswer(int32_t answer, void* info);
-    // The answer to the proposal applied; page is the proposal's page (its
-    // answer and amount), or null when the receiver decides.
-    void ApplyAnswer(const event_type* page);
+    // The answer to the proposal applied: the page's answer when the
+    // destination is the player's, else the receiver's own; answer 2
+    // arrests the messenger.
+    void ApplyAnswer(int32_t pageAnswer, int32_t amount);
     // Put to death: the pages, the relation, the list; deletes it.
     void Execute();
     // The player's answer about a messenger his army caught; data is the
@@ -94,9 +95,14 @@ public:
     CMessenger* prev;
 };
 
-// A proposal page's data.  The page is one of the queue's static records;
-// only the messenger moves with the heap.
+// A proposal page's data.  The page is one of the queue's static records
+// and names the info by a plain pointer: the info is pinned from its post
+// to its answer.
 class CMessengerInfo : public CKernelObject {
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    CMessengerInfo() = default;
+
 public:
     CMessengerInfo(event_type* page, CMessenger* messenger);
     void Relocate(const KernelRelocation& relocation) override;
@@ -109,6 +115,10 @@ public:
 
 // One caravan of a battle's list of caravans.
 class CCaravanReference : public CKernelObject {
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+    CCaravanReference() = default;
+
 public:
     explicit CCaravanReference(caravan* c);
     void Relocate(const KernelRelocation& relocation) override;
@@ -128,6 +138,11 @@ public:
     CCaravanReference* next;
     CCaravanReference* prev;
 };
+
+// The test a messenger's daily step runs in the territory under it: the
+// first foreign army without an encounter partner close enough may catch
+// it (a draw).  1 when one did.
+int territory_CheckMessengerEncounter(int territory, CMessenger* messenger);
 
 // The clan's list takes the messenger at its tail.
 void clan_AddMessenger(int clan, CMessenger* messenger);

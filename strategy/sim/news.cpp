@@ -19,6 +19,8 @@ void news_item_struct::Relocate(const KernelRelocation& relocation) {
 void news_system::Relocate(const KernelRelocation& relocation) { relocation.Move(newest); }
 
 void news_system::Add(int day, int month, const char* text) {
+    // The new item may compact the heap: the log stays where it is.
+    const CKernelPin pinThis(this);
     news_item_struct* item = new news_item_struct;
     item->day = day;
     item->month = month;

@@ -12,6 +12,7 @@
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"
+#include "strategy/sim/raid.h"
 #include "strategy/sim/rm_campaign_random.h"
 #include "strategy/sim/sim_state.h"
 
@@ -20,6 +21,9 @@ CRMEventList gEventList;
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
+// A clan's first raid comes twice as many days after the start as its
+// number.
+constexpr double kRaidFirstDelay = 2.0 * kSecondsPerDay;
 
 void Unlink(CRMEvent* e, CRMEvent** head) {
     if (e->prev) e->prev->next = e->next;
@@ -171,6 +175,7 @@ void rm_ScheduleInitialEvents() {
     for (int clan = clan_CampaignFirst(); clan <= clan_CampaignLast(); ++clan) {
         if (clan_InTurnTable(clan) || clan == gStrat.currentClan) continue;
         gEventList.Insert(new CAttack(clan, float(now + double(clan) * kSecondsPerDay)));
+        gEventList.Insert(new CRaid(float(now + double(clan) * kRaidFirstDelay), clan));
     }
 }
 
@@ -188,6 +193,7 @@ void rmEvents_RegisterClasses() {
     if (done) return;
     done = true;
     kernel_RegisterClass<CAttack>(0x45560001, "CAttack");
+    raid_RegisterClasses();
 }
 
 void rmEvents_RegisterPointers() {

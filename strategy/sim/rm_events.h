@@ -1,7 +1,7 @@
 // rm_events.h -- the campaign's timed events: one queue ordered by game
 // time, fired by the world's day when the calendar passes an event's time.
-// A firing event usually schedules its own successor.  The attack of a
-// computer clan is the one event class so far.
+// A firing event usually schedules its own successor.  A computer clan's
+// attack is here, its raid in raid.h.
 //
 // Events live in the kernel heap and a compaction moves them: each event
 // moves its own links, and the queue's heads are registered for the
@@ -112,8 +112,9 @@ public:
 
 extern CRMEventList gEventList;
 
-// The first attack of every computer clan of the campaign outside the clan
-// turn table: clan i attacks i days after now.
+// The first attack and raid of every computer clan of the campaign outside
+// the clan turn table: clan i attacks i days after now and raids 2i days
+// after now.
 void rm_ScheduleInitialEvents();
 // The daily step's first step: the global queue fires what is due.
 void rm_FireDueEvents();

@@ -14,6 +14,7 @@
 #include "kernel/kernel_states.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/raid.h"
 #include "strategy/sim/rm_campaign_random.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/screen_link.h"
@@ -178,7 +179,7 @@ TEST_F(CampaignEvents, ADestroyedAttackIsMarkedAndACopyIsInNoQueue) {
     EXPECT_EQ(gEventList.Count(), 2);
 }
 
-TEST_F(CampaignEvents, TheFirstAttacksComeClanByClanButNotForTheTurnTableNorThePlayer) {
+TEST_F(CampaignEvents, TheFirstAttacksAndRaidsComeClanByClanButNotForTheTurnTableNorThePlayer) {
     struct Case {
         int campaign;
         int player;
@@ -201,13 +202,18 @@ TEST_F(CampaignEvents, TheFirstAttacksComeClanByClanButNotForTheTurnTableNorTheP
                 if (clan != c.player && clan != 3 && clan != 7 && clan != 12) expected.push_back(clan);
 
         rm_ScheduleInitialEvents();
-        std::vector<int> clans;
+        // Each clan attacks after as many days as its number and raids after
+        // twice as many.
+        std::vector<int> attacks, raids;
         for (const CRMEvent* e = gEventList.head; e; e = e->next) {
-            clans.push_back(e->clan);
-            EXPECT_EQ(e->time, float(1000.0 + e->clan * 86400.0)) << "clan " << int(e->clan);
+            const bool raid = dynamic_cast<const CRaid*>(e) != nullptr;
+            (raid ? raids : attacks).push_back(e->clan);
+            EXPECT_EQ(e->time, float(1000.0 + e->clan * (raid ? 2 : 1) * 86400.0)) << "clan " << int(e->clan);
         }
-        EXPECT_EQ(clans, expected) << "campaign " << c.campaign + 1;
-        EXPECT_EQ(gEventList.Count(), int(expected.size()));
+        std::sort(raids.begin(), raids.end());
+        EXPECT_EQ(attacks, expected) << "campaign " << c.campaign + 1;
+        EXPECT_EQ(raids, expected) << "campaign " << c.campaign + 1;
+        EXPECT_EQ(gEventList.Count(), int(2 * expected.size()));
     }
     for (int32_t& e : gClanTurnTable) e = 0;
 }
