@@ -189,6 +189,10 @@ TEST_F(MapInputTest, OrderModesOfTheMissionArmy) {
 
 TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     gRmScreen.currentScreen = SCREEN_TMILITAR;
+    // A messenger looks for its route on this map (the tables an earlier
+    // test left went with its heap).
+    gRoute = route_State{};
+    route_Init();
     MakeClanData();
     mHome->agentsReady[0] = 1;  // messengers
     mHome->agentsReady[1] = 0;  // scouts
@@ -231,6 +235,7 @@ TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     EXPECT_EQ(gEventPages[0].category, 5);
     EXPECT_EQ(gEventPages[0].data, m);
     EXPECT_EQ(mHome->agentsReady[0], 0);
+    route_FreeTables();
 }
 
 TEST_F(MapInputTest, CtrlClickOnTheHoveredLocationStartsABattle) {

@@ -247,6 +247,16 @@ TEST_F(Prisoners, QuestioningBreaksHimBelowAFifthIntoDeathOrAMapHisClanHasSeen) 
     EXPECT_EQ(list.count, 0);
 }
 
+TEST_F(Prisoners, APrisonThatGoesLeavesItsCaptivesHeldNowhere) {
+    loc_eco* keep = Town("Keep", kCaptor, 7);
+    keep->prisoners.Add(Him());
+    keep->prisoners.Add(leader_Get(2));
+    Forget(keep);
+    delete keep;
+    EXPECT_EQ(Him()->heldAt, nullptr);
+    EXPECT_EQ(leader_Get(2)->heldAt, nullptr);
+}
+
 TEST_F(Prisoners, DaysHeldCountsWholeDays) {
     gCalendar.gameSeconds = 1000;
     List().Add(Him());
