@@ -23,6 +23,7 @@
 #include "kernel/numeric.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/raid.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
 #include "strategy/sim/sim_state.h"
@@ -71,8 +72,10 @@ void PrintArmies() {
 void PrintEvents() {
     printf("kind\tclan\ttime\n");
     int n = 0;
-    for (const CRMEvent* e = gEventList.head; e && n <= gEventList.Count(); e = e->next, ++n)
-        printf("%s\t%d\t%.0f\n", dynamic_cast<const CAttack*>(e) ? "attack" : "event", e->clan, double(e->time));
+    for (const CRMEvent* e = gEventList.head; e && n <= gEventList.Count(); e = e->next, ++n) {
+        const char* kind = dynamic_cast<const CAttack*>(e) ? "attack" : dynamic_cast<const CRaid*>(e) ? "raid" : "event";
+        printf("%s\t%d\t%.0f\n", kind, e->clan, double(e->time));
+    }
 }
 
 void Fill(std::vector<uint16_t>& pixels, int w, int h, int x, int y, int size, uint16_t colour) {

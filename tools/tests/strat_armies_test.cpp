@@ -102,22 +102,27 @@ TEST_F(StratArmies, ANewCampaignHasItsGarrisonsAtHomeAndOneFirstAttackPerCompute
     }
     // Every start location has its garrison.
     EXPECT_EQ(homes.size(), clans.size());
-    // One attack per computer clan, clan i's i days after the start, in
-    // clan order; none twice.
+    // One attack and one raid per computer clan, clan i's attack i days
+    // after the start and its raid 2i days; none twice.
     ASSERT_FALSE(events.empty());
-    std::set<int> seen;
+    std::set<int> attacks, raids;
+    ASSERT_EQ(events[0].kind, "attack");
     const double start = events[0].time - events[0].clan * 86400.0;
-    for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].kind, "attack");
-        EXPECT_TRUE(seen.insert(events[i].clan).second) << "clan " << events[i].clan << " twice";
+    int lastAttack = 0;
+    for (const EventLine& e : events) {
+        const bool raid = e.kind == "raid";
+        EXPECT_TRUE(raid || e.kind == "attack") << e.kind;
+        EXPECT_TRUE((raid ? raids : attacks).insert(e.clan).second) << "clan " << e.clan << " twice";
         // Times are kept as floats: past 2^24 seconds they round to even.
-        EXPECT_NEAR(events[i].time, start + events[i].clan * 86400.0, 2.0) << "clan " << events[i].clan;
-        if (i) {
-            EXPECT_GT(events[i].clan, events[i - 1].clan);
+        EXPECT_NEAR(e.time, start + e.clan * (raid ? 2 : 1) * 86400.0, 2.0) << "clan " << e.clan;
+        if (!raid) {
+            EXPECT_GT(e.clan, lastAttack);
+            lastAttack = e.clan;
         }
-        EXPECT_GE(events[i].clan, 1);
-        EXPECT_LE(events[i].clan, 61);
+        EXPECT_GE(e.clan, 1);
+        EXPECT_LE(e.clan, 61);
     }
+    EXPECT_EQ(raids, attacks);
 }
 
 TEST_F(StratArmies, SixtyDaysOnTheLaunchedArmiesMarchOnOtherClansAndEachAttackIsRescheduled) {
@@ -142,12 +147,13 @@ TEST_F(StratArmies, SixtyDaysOnTheLaunchedArmiesMarchOnOtherClansAndEachAttackIs
     }
     EXPECT_GT(attacking, 0) << out;
     // The first attacks of clans 1 to 60 have fired, each putting its one
-    // successor 10 to 100 days on; clan 61's first is still to come.
+    // successor 10 to 100 days on; clan 61's first is still to come.  A
+    // clan has one raid pending besides.
     ASSERT_FALSE(events.empty());
-    std::set<int> seen;
+    std::set<std::pair<std::string, int>> seen;
     double last = 0;
     for (const EventLine& e : events) {
-        EXPECT_TRUE(seen.insert(e.clan).second) << "clan " << e.clan << " twice";
+        EXPECT_TRUE(seen.insert({e.kind, e.clan}).second) << e.kind << " of clan " << e.clan << " twice";
         EXPECT_GE(e.time, last) << "out of order at clan " << e.clan;
         last = e.time;
     }
