@@ -60,6 +60,18 @@ public:
     void AddMessenger(CMessenger* messenger);
     // Every spy placed at the location sets off for home.
     void RecallSpiesFrom(loc_eco* location);
+    // The spies placed at the location become idle (it changed hands).
+    void StopSpiesAt(loc_eco* location);
+    // The spies whose home is the location are deleted.
+    void RemoveSpiesWithHome(loc_eco* location);
+    // The spies or scouts of the location move to another location of the
+    // lists' owner clan, or are deleted when there is none.
+    void RehomeSpies(loc_eco* location);
+    void RehomeScouts(loc_eco* location);
+    // Every spy deleted (a destroyed clan).
+    void DeleteSpies();
+    // A computer clan's spy decision for one of its locations.
+    void DecideSpies(loc_eco* location);
     // Deletes every spy, scout and messenger (nothing in play calls it).
     void ClearAgents();
 

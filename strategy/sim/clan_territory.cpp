@@ -143,13 +143,14 @@ void CClanData::TakeTerritory(int t) {
     if (loser != taker) {
         while (loc_eco* l = FirstOfClanIn(loser, t)) {
             CKernelPin pinL(l);
-            CClanData_StopSpiesAt(this, l);
-            clan_MoveScoutsOfTerritory(clan_Data(loser), this, t);
+            StopSpiesAt(l);
+            clan_HandOverScouts(clan_Data(loser), this, t);
             clan_RemoveLocation(loser, l);
             clan_AddLocation(taker, l);
             if (taker != player) clan_LocationArmies(this, l);
             HandOverArmies(l, loser, taker);
-            CClanData_RemoveAgentsWithHome(clan_Data(loser), l);
+            if (CClanData* lost = clan_Data(loser)) lost->RemoveSpiesWithHome(l);
+            CClanData_RemoveMessengersWithHome(clan_Data(loser), l);
             RecallVisitors(l, taker);
             l->clan = num_Narrow<uint8_t>(taker);
             clan_LocationArmies(this, l);
@@ -167,7 +168,8 @@ void CClanData::DestroyClan(int d) {
         if (record->owner == d) TakeTerritory(j);
         else if (!Seen(j, c) && Seen(j, d)) clan_LearnTerritory(j, c);
     }
-    CClanData_DeleteSpiesAndMessengers(clan_Data(d));
+    if (CClanData* gone = clan_Data(d)) gone->DeleteSpies();
+    CClanData_DeleteMessengers(clan_Data(d));
     gEventList.RemoveClan(d);
     clan_RemoveFromTurnTable(d);
     for (int k = CLAN_FIRST; k <= CLAN_LAST; ++k) {

@@ -62,10 +62,13 @@ void MinorClanStep() {
 
 void AgentsStep() {
     for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c) {
-        if (CClanData* data = clan_Data(c); !data || !data->active) continue;
-        CSpy_DailyStep(&clan_Data(c)->spies);
-        CScout_DailyStep(&clan_Data(c)->scouts);
-        CMessenger_DailyStep(&clan_Data(c)->messengers);
+        CClanData* data = clan_Data(c);
+        if (!data || !data->active) continue;
+        // The agents' days find routes: the lists' record stays put.
+        const CKernelPin pin(data);
+        CSpy::DailyStep(&data->spies);
+        CScout::DailyStep(&data->scouts);
+        CMessenger_DailyStep(&data->messengers);
     }
 }
 
@@ -79,8 +82,8 @@ void TurnClanStep() {
     if (t == CLAN_TURN_EMPTY) return;
     for (int i = 0; loc_eco* l = NthLocation(t, i); ++i) {
         CKernelPin pin(l);
-        CClanData_DecideSpies(clan_Data(t), l);
-        CScout_Decide(l);
+        if (CClanData* data = clan_Data(t)) data->DecideSpies(l);
+        CScout::Decide(l);
         if (CClanData* data = clan_Data(t)) clan_ArmyPass(data);
         if (CClanData* data = clan_Data(t)) data->Review();
     }
