@@ -5,8 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "ai/runtime/ai_data.h"
+#include "ai/runtime/ai_object.h"
+#include "kernel/random.h"
+#include "strategy/sim/agent_common.h"
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/scout.h"
+#include "strategy/sim/spy.h"
 #include "game/strat_boot.h"
 #include "kernel/crand.h"
 #include "kernel/numeric.h"
@@ -60,6 +68,12 @@ std::map<int, Before> gBefore;
 // Of the last day: agents trained and locations founded.
 int gTrained = 0;
 int gFounded = 0;
+// The texts of the pages the last day posted for the player.
+std::vector<std::string> gPageTexts;
+// A page's answers run at most this many rounds (an answer may post).
+constexpr int kMostPageRounds = 4;
+// The kind of the page that asks what to do with a caught messenger.
+constexpr int kMessengerCaughtKind = 53;
 
 int AgentLevels(const loc_eco* l) {
     int sum = 0;
@@ -81,9 +95,16 @@ void EachLocation(Visit&& visit) {
     } while (l && l != start && ++n < gStrat.locationCount);
 }
 
+// Levels a location gained by training: agents counted back in or lost
+// abroad change them too.
+int Trained(const loc_eco* l, const Before& before) {
+    return AgentLevels(l) - before.agentLevels - agentLevels_Changed(l);
+}
+
 void TakeBefore() {
     gBefore.clear();
     clan_ResetPeopleMoved();
+    agentLevels_Reset();
     EachLocation([](const loc_eco* l) { gBefore[l->serial] = Before{l->population, AgentLevels(l)}; });
 }
 
@@ -95,7 +116,7 @@ void CountTheDay() {
     EachLocation([](const loc_eco* l) {
         auto b = gBefore.find(l->serial);
         if (b == gBefore.end()) ++gFounded;
-        else gTrained += AgentLevels(l) - b->second.agentLevels;
+        else gTrained += Trained(l, b->second);
     });
 }
 
@@ -239,7 +260,7 @@ private:
             sent += double(p->population);
             ++founded;
         }
-        const int trained = AgentLevels(l) - before->second.agentLevels;
+        const int trained = Trained(l, before->second);
         Check(trained >= 0, "agentLevel", trained, "levels gained");
         const double terms = double(l->births) + double(l->immigrants) - double(l->deaths) -
                              double(l->emigrants) - trained - sent +
@@ -504,7 +525,77 @@ bool CheckClans(dayRun_Fault* fault) {
     return true;
 }
 
+// Every scout and spy sits in exactly one clan's list, linked both ways,
+// and is that clan's; a travelling agent has a route, a scout at rest none;
+// a travelling spy has a destination and no placement; a placed spy stands
+// at a location of another clan.
+bool CheckAgents(dayRun_Fault* fault) {
+    auto broken = [&](int clan, const std::string& field, const std::string& detail) {
+        fault->location = "clan " + std::to_string(clan);
+        fault->field = field;
+        fault->detail = detail;
+        return false;
+    };
+    constexpr int kMostAgents = 1 << 16;
+    std::set<const void*> seen;
+    for (int c = 0; c <= CLAN_LAST; ++c) {
+        const CClanData* d = clan_Data(c);
+        if (!d) continue;
+        const CScout* before = nullptr;
+        int n = 0;
+        for (const CScout* s = d->scouts.head; s; before = s, s = s->next) {
+            if (++n > kMostAgents) return broken(c, "scouts", "the list does not end");
+            if (!seen.insert(s).second) return broken(c, "scout", "in two lists");
+            if (s->prev != before) return broken(c, "scout", "a broken back link");
+            if (s->clan != c) return broken(c, "scout", "of clan " + std::to_string(s->clan));
+            if (s->state == SCOUT_TRAVELLING && !s->route) return broken(c, "scout", "travelling without a route");
+            if (s->state == SCOUT_AT_REST && s->route) return broken(c, "scout", "at rest with a route");
+            if (s->state != SCOUT_AT_REST && s->state != SCOUT_TRAVELLING && s->state != SCOUT_EXPLORING)
+                return broken(c, "scout", "state " + std::to_string(s->state));
+        }
+        if (d->scouts.tail != before) return broken(c, "scouts", "the tail is not the last");
+        const CSpy* previous = nullptr;
+        n = 0;
+        for (const CSpy* s = d->spies.head; s; previous = s, s = s->next) {
+            if (++n > kMostAgents) return broken(c, "spies", "the list does not end");
+            if (!seen.insert(s).second) return broken(c, "spy", "in two lists");
+            if (s->prev != previous) return broken(c, "spy", "a broken back link");
+            if (s->clan != c) return broken(c, "spy", "of clan " + std::to_string(s->clan));
+            if (s->state == SPY_TRAVELLING && (!s->route || !s->destination || s->placement))
+                return broken(c, "spy", "travelling without a route or destination");
+            if (s->state == SPY_PLACED && (!s->placement || s->placement->clan == c))
+                return broken(c, "spy", "placed at no foreign location");
+            if (s->state != SPY_IDLE && s->state != SPY_PLACED && s->state != SPY_TRAVELLING)
+                return broken(c, "spy", "state " + std::to_string(s->state));
+        }
+        if (d->spies.tail != previous) return broken(c, "spies", "the tail is not the last");
+    }
+    fault->location.clear();
+    return true;
+}
+
+// The player's pages of the day, answered as a player who accepts every
+// proposal and lets every caught agent go: answer 1 for a caught agent's
+// page, 0 for any other.  The texts are kept; the queue is emptied.
+void AnswerPages() {
+    gPageTexts.clear();
+    int done = 0;
+    for (int round = 0; round < kMostPageRounds && done < gEventQueue.count; ++round) {
+        const int count = gEventQueue.count;
+        for (; done < count; ++done) {
+            event_type& page = gEventPages[done];
+            gPageTexts.push_back(page.text);
+            if (!page.callback) continue;
+            const bool caught = page.category == 1 && (page.kind == SCOUT_CAUGHT_KIND || page.kind == kMessengerCaughtKind);
+            page.callback(caught ? 1 : 0, page.data);
+        }
+    }
+    event_ResetQueue();
+}
+
 }  // namespace
+
+const std::vector<std::string>& dayRun_PageTexts() { return gPageTexts; }
 
 void dayRun_Start(int campaign) {
     screenLink_Reset();
@@ -514,6 +605,11 @@ void dayRun_Start(int campaign) {
     rm_SetRandomSeed(0);
     rm_SetCampaignRandomState(0);
     crand_Seed(1);
+    // Encounters draw from the game generator, otherwise seeded by the clock.
+    rand_Seed(gGameRandomState, 1);
+    agentLevels_Reset();
+    event_ResetQueue();
+    gPageTexts.clear();
     // The game clock too: a clan reviews the others by how long ago it last
     // did, so a run that started where the last one ended would decide
     // otherwise.
@@ -540,6 +636,7 @@ bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
     TakeBefore();
     calendar_Advance(kSecondsPerDay);
     rm_TimeStep();
+    AnswerPages();
     CountTheDay();
     if (totals) SumTotals(totals);
     dayRun_Fault local;
@@ -571,7 +668,7 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         if (b == gBefore.end()) return;
         before += double(b->second.population);
         terms += double(l->births) + double(l->immigrants) - double(l->deaths) - double(l->emigrants) -
-                 (AgentLevels(l) - b->second.agentLevels) + clan_PeopleMoved(l);
+                 Trained(l, b->second) + clan_PeopleMoved(l);
     });
     if (!ok) return false;
     for (const auto& [territory, n] : perTerritory)
@@ -589,7 +686,8 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         return broken("calendar", "gameSeconds", std::to_string(gCalendar.gameSeconds));
     if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
         return broken("calendar", "year", std::to_string(gCalendar.year));
-    return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault) && CheckClans(fault);
+    return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault) && CheckClans(fault) &&
+           CheckAgents(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {
@@ -702,5 +800,22 @@ std::string dayRun_StoresBytes() {
         }
     }
     putWord(gClanLiveCount);
+    // Every clan's scouts and spies: where they are and what they do.
+    for (int k = 0; k <= CLAN_LAST; ++k) {
+        const CClanData* d = clan_Data(k);
+        if (!d) continue;
+        for (const CScout* a = d->scouts.head; a; a = a->next) {
+            putWord(int32_t(a->state));
+            put(a->x);
+            put(a->y);
+            putWord(a->exploredTerritory);
+        }
+        for (const CSpy* a = d->spies.head; a; a = a->next) {
+            putWord(int32_t(a->state));
+            put(a->x);
+            put(a->y);
+            putWord(a->placement ? a->placement->serial : 0);
+        }
+    }
     return bytes;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class loc_eco;
 
@@ -44,9 +45,14 @@ void dayRun_Start(int campaign);
 // Gives back what the start took.
 void dayRun_Stop();
 
-// One day of the world: calendar_Advance by a day, then rm_TimeStep.  Fills
+// One day of the world: calendar_Advance by a day, then rm_TimeStep, then
+// the player's pages answered (dayRun_PageTexts).  Fills
 // the totals; false, with the fault filled in, when an invariant broke.
 bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault);
+// The texts of the pages the last day posted for the player, who answered
+// them as a fixed policy does: every proposal accepted, every caught agent
+// let go.
+const std::vector<std::string>& dayRun_PageTexts();
 // Days run since the start.
 int dayRun_DaysRun();
 // Every invariant of the world after a day; true when all hold.  The one

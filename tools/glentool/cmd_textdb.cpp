@@ -166,6 +166,8 @@ int glentool_Strat(int argc, char** argv) {
     if (status >= 0) return status;
     status = glentool_StratDiplo(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratAgents(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans [--days N] [--campaign 2]\n"
@@ -176,6 +178,8 @@ int glentool_Strat(int argc, char** argv) {
                     "       glentool strat trade DAYS [--location NAME]\n"
                     "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
                     "       glentool strat armies [--days N] [--campaign 2] [--png OUT]\n"
-                    "       glentool strat diplo P R [ACTION] [--answer 0|1] [--n N]\n");
+                    "       glentool strat diplo P R [ACTION] [--answer 0|1] [--n N]\n"
+                    "       glentool strat agents [--days N] [--campaign 2] [--scout X Y] [--spy LOCATION]\n"
+                    "                             [--messenger LOCATION ACTION] [--png OUT]\n");
     return 2;
 }

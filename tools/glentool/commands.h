@@ -61,6 +61,8 @@ int glentool_StratArmies(int argc, char** argv);
 int glentool_StratClans(int argc, char** argv);
 // strat diplo; -1 when the words do not ask for it.
 int glentool_StratDiplo(int argc, char** argv);
+// strat agents; -1 when the words do not ask for it.
+int glentool_StratAgents(int argc, char** argv);
 // strat days; -1 when the words do not ask for it.
 int glentool_StratDays(int argc, char** argv);
 // strat route; -1 when the words do not ask for it.

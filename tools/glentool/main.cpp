@@ -120,7 +120,10 @@ const Command kCommands[] = {
                               "                         a new campaign's armies and pending events after N days\n"
                               "  glentool strat diplo P R [ACTION] [--answer 0|1] [--n N]\n"
                               "                         clan P's proposal to clan R on a new campaign: the action, R's\n"
-                              "                         answer, and every clan's relations toward both before and after"},
+                              "                         answer, and every clan's relations toward both before and after\n"
+                              "  glentool strat agents [--days N] [--campaign 2] [--scout X Y] [--spy LOCATION]\n"
+                              "                         [--messenger LOCATION ACTION] [--png OUT]   the player's agents\n"
+                              "                         sent on day 0, then every clan's agents and placed spies"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"

@@ -26,6 +26,9 @@
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
+#include "strategy/sim/scout.h"
+#include "strategy/sim/spy.h"
+#include "strategy/sim/territory.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_text.h"
@@ -410,6 +413,69 @@ std::vector<std::vector<std::string>> RowsOf(const std::string& out, const std::
     for (auto& row : ToolRows(out))
         if (!row.empty() && row[0] == kind) rows.push_back(row);
     return rows;
+}
+
+// The computer clans send scouts and spies as their turns come; every
+// agent stays in one list and a placed spy abroad; a spy placed at its own
+// clan's location is reported.  The tool sends the player's scout into
+// land the player has not seen: it explores it, comes home and its report
+// page is shown.
+TEST_F(DayRun, AgentsGoOutKeepTheirInvariantsAndTheToolFollowsThePlayersScout) {
+    Open();
+    Run(kDays);
+    if (HasFatalFailure()) return;
+    int scouts = 0, spies = 0;
+    CSpy* placed = nullptr;
+    for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c) {
+        for (CScout* s = clan_Data(c)->scouts.head; s; s = s->next) ++scouts;
+        for (CSpy* s = clan_Data(c)->spies.head; s; s = s->next) {
+            ++spies;
+            if (s->state == SPY_PLACED) placed = s;
+        }
+    }
+    EXPECT_GT(scouts + spies, 0);
+    if (placed) {
+        loc_eco* was = placed->placement;
+        placed->placement = placed->home;
+        dayRun_Fault fault;
+        EXPECT_FALSE(dayRun_CheckInvariants(&fault));
+        EXPECT_EQ(fault.field, "spy") << dayRun_Describe(fault);
+        placed->placement = was;
+    }
+    Close();
+
+    // The smallest territory the player has not seen: the scout explores it
+    // for a day per 200 of its pixels, then walks home with the report.
+    Open();
+    const int player = gStrat.currentClan;
+    const std::string home = gStrat.currentLocation->name;
+    const territory_record* unseen = nullptr;
+    for (int t = CLAN_FIRST; t <= CAMPAIGN1_LAST; ++t) {
+        const territory_record* r = territory_Get(t);
+        if (!r->seenBy[player] && (!unseen || r->pixelCount < unseen->pixelCount)) unseen = r;
+    }
+    ASSERT_NE(unseen, nullptr);
+    const std::string at = std::to_string(unseen->centreX) + " " + std::to_string(unseen->centreY);
+    const int days = unseen->pixelCount / 200 + 60;
+    Close();
+    std::string out;
+    ASSERT_EQ(RunTool("strat agents --days " + std::to_string(days) + " --scout " + at + " --png agents.png", &out),
+              0)
+        << out;
+    bool reported = false;
+    for (const auto& page : RowsOf(out, "page"))
+        if (page.size() == 3 && page[2].find(home) != std::string::npos) reported = true;
+    EXPECT_TRUE(reported) << out.substr(0, 3000);
+    for (const auto& scout : RowsOf(out, "scout")) EXPECT_NE(scout[1], std::to_string(player)) << "still out";
+    ASSERT_EQ(RowsOf(out, "kind").size(), 1u);
+    EXPECT_EQ(RowsOf(out, "kind")[0].size(), 7u);
+    EXPECT_GE(RowsOf(out, "placed").size(), 2u);  // the header and the computer clans' spies abroad
+    const auto [w, h] = PngSize(Slurp("agents.png"));
+    EXPECT_EQ(w, 2u * 712u);
+    EXPECT_EQ(h, 2u * 843u);
+    for (const char* bad : {"strat agents --days x", "strat agents --scout 3", "strat agents --spy Nowhere",
+                            "strat agents --messenger Nowhere 2", "strat agents --campaign 3"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
 }
 
 TEST_F(DayRun, TheTradeToolShowsTheGoodsTheMarketAndCaravansOutAndBack) {
