@@ -195,6 +195,17 @@ void clan_LearnTerritory(int territory, int clan);
 // The day's clan turn: a minor clan's army passes, every live clan's
 // agents, then the decisions of the next clan of the turn table.
 void clan_DailyTurn();
+// What the clan turn asks of the agents, one entry per routine, so that a
+// benchmark can time them.  The real routines are the default.
+struct clan_AgentCalls {
+    void (*spiesDay)(clan_SpyList* list);
+    void (*scoutsDay)(clan_ScoutList* list);
+    void (*spyDecision)(CClanData* data, loc_eco* location);
+    void (*scoutDecision)(loc_eco* location);
+};
+const clan_AgentCalls& clan_RealAgentCalls();
+// Null puts the real routines back.
+void clan_SetAgentCalls(const clan_AgentCalls* calls);
 // Both cursors back to 0 (a new campaign, tests).
 void clan_ResetTurnCursors();
 int clan_MinorCursor();

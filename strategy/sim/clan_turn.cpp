@@ -48,6 +48,12 @@ int LocationCount(int clan) {
 
 int32_t Now() { return int32_t(rm_Now()); }
 
+void DecideSpies(CClanData* data, loc_eco* location) {
+    if (data) data->DecideSpies(location);
+}
+const clan_AgentCalls kRealAgentCalls = {CSpy::DailyStep, CScout::DailyStep, DecideSpies, CScout::Decide};
+const clan_AgentCalls* gAgentCalls = &kRealAgentCalls;
+
 void MinorClanStep() {
     const int c = gMinorCursor;
     if (!clan_InTurnTable(c) && c != gStrat.currentClan) {
@@ -66,8 +72,8 @@ void AgentsStep() {
         if (!data || !data->active) continue;
         // The agents' days find routes: the lists' record stays put.
         const CKernelPin pin(data);
-        CSpy::DailyStep(&data->spies);
-        CScout::DailyStep(&data->scouts);
+        gAgentCalls->spiesDay(&data->spies);
+        gAgentCalls->scoutsDay(&data->scouts);
         CMessenger_DailyStep(&data->messengers);
     }
 }
@@ -82,8 +88,8 @@ void TurnClanStep() {
     if (t == CLAN_TURN_EMPTY) return;
     for (int i = 0; loc_eco* l = NthLocation(t, i); ++i) {
         CKernelPin pin(l);
-        if (CClanData* data = clan_Data(t)) data->DecideSpies(l);
-        CScout::Decide(l);
+        gAgentCalls->spyDecision(clan_Data(t), l);
+        gAgentCalls->scoutDecision(l);
         if (CClanData* data = clan_Data(t)) clan_ArmyPass(data);
         if (CClanData* data = clan_Data(t)) data->Review();
     }
@@ -91,6 +97,9 @@ void TurnClanStep() {
 }
 
 }  // namespace
+
+const clan_AgentCalls& clan_RealAgentCalls() { return kRealAgentCalls; }
+void clan_SetAgentCalls(const clan_AgentCalls* calls) { gAgentCalls = calls ? calls : &kRealAgentCalls; }
 
 void clan_ResetTurnCursors() {
     gMinorCursor = 0;
