@@ -29,6 +29,8 @@ protected:
     }
     void TearDown() override {
         screenLink_SetForgetHook(nullptr);
+        // A grid a test made goes with this test's heap.
+        route_FreeTables();
         MapTest::TearDown();
     }
     // One frame of the map input with the cursor on the cell's view point
@@ -189,9 +191,7 @@ TEST_F(MapInputTest, OrderModesOfTheMissionArmy) {
 
 TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     gRmScreen.currentScreen = SCREEN_TMILITAR;
-    // A messenger looks for its route on this map (the tables an earlier
-    // test left went with its heap).
-    gRoute = route_State{};
+    // Messengers, scouts and spies look for their routes on this map.
     route_Init();
     MakeClanData();
     mHome->agentsReady[0] = 1;  // messengers
