@@ -17,7 +17,7 @@
 #include "strategy/sim/prisoner.h"
 #include "strategy/sim/tests/army_fixture.h"
 
-class AgentWorld : public ArmyWorld {
+class MessengerWorld : public ArmyWorld {
 protected:
     static constexpr uint32_t kDay = 86400;
 
@@ -45,7 +45,7 @@ protected:
         news_Log = nullptr;
         gCalendar = calendar_State{};
     }
-    ~AgentWorld() override { clan_FreeAll(); }
+    ~MessengerWorld() override { clan_FreeAll(); }
 
     // Every page posted since the last call, oldest first (each is news);
     // the log starts afresh.

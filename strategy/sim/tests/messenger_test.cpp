@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kPlayer = 1;
 
-class Messengers : public AgentWorld {
+class Messengers : public MessengerWorld {
 protected:
     void SetUp() override {
-        AgentWorld::SetUp();
+        MessengerWorld::SetUp();
         mHome = Town("Home", 2, 2);
         mThere = Town("There", 3, 20);
         mMine = Town("Mine", kPlayer, 11, 2);

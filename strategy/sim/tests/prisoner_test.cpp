@@ -14,10 +14,10 @@ namespace {
 constexpr int kPlayer = 1, kCaptor = 2, kTheirs = 3;
 constexpr int kLeader = 7;  // leader number 8 in messages
 
-class Prisoners : public AgentWorld {
+class Prisoners : public MessengerWorld {
 protected:
     void SetUp() override {
-        AgentWorld::SetUp();
+        MessengerWorld::SetUp();
         mPrison = Town("Prison", kCaptor, 4);
         mTheirs = Town("Theirs", kTheirs, 16);
         mMine = Town("Mine", kPlayer, 10);
