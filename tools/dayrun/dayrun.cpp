@@ -13,6 +13,10 @@
 #include "kernel/random.h"
 #include "strategy/sim/agent_common.h"
 #include "strategy/sim/event_queue.h"
+#include "strategy/sim/leader.h"
+#include "strategy/sim/messenger.h"
+#include "strategy/sim/prisoner.h"
+#include "strategy/sim/raid.h"
 #include "strategy/sim/scout.h"
 #include "strategy/sim/spy.h"
 #include "game/strat_boot.h"
@@ -455,14 +459,15 @@ bool CheckArmies(dayRun_Fault* fault) {
     return ok;
 }
 
-// Each computer clan outside the turn table has exactly one attack
+// Each computer clan outside the turn table has exactly one attack and one raid
 // pending; the player's clan and the turn table's have none.
 bool CheckEvents(dayRun_Fault* fault) {
-    std::map<int, int> attacks;
+    std::map<int, int> attacks, raids;
     int walked = 0;
     for (const CRMEvent* e = gEventList.head; e && walked <= gEventList.Count(); e = e->next) {
         ++walked;
         if (dynamic_cast<const CAttack*>(e)) ++attacks[e->clan];
+        if (dynamic_cast<const CRaid*>(e)) ++raids[e->clan];
     }
     fault->location = "events";
     if (walked != gEventList.Count()) {
@@ -474,11 +479,13 @@ bool CheckEvents(dayRun_Fault* fault) {
         const CClanData* data = clan_Data(clan);
         const bool live = !data || data->active;
         const bool computer = live && !clan_InTurnTable(clan) && clan != gStrat.currentClan;
-        const int n = attacks.count(clan) ? attacks[clan] : 0;
-        if (n != (computer ? 1 : 0)) {
-            fault->field = "attacks of clan " + std::to_string(clan);
-            fault->detail = std::to_string(n);
-            return false;
+        for (auto& [kind, pending] : {std::pair<const char*, std::map<int, int>&>{"attacks", attacks}, {"raids", raids}}) {
+            const int n = pending.count(clan) ? pending[clan] : 0;
+            if (n != (computer ? 1 : 0)) {
+                fault->field = std::string(kind) + " of clan " + std::to_string(clan);
+                fault->detail = std::to_string(n);
+                return false;
+            }
         }
     }
     fault->location.clear();
@@ -525,10 +532,10 @@ bool CheckClans(dayRun_Fault* fault) {
     return true;
 }
 
-// Every scout and spy sits in exactly one clan's list, linked both ways,
-// and is that clan's; a travelling agent has a route, a scout at rest none;
-// a travelling spy has a destination and no placement; a placed spy stands
-// at a location of another clan.
+// Every scout, spy and messenger sits in exactly one clan's list, linked
+// both ways, and is that clan's; a travelling agent has a route, a scout or
+// messenger at rest none; a travelling spy has a destination and no
+// placement; a placed spy stands at a location of another clan.
 bool CheckAgents(dayRun_Fault* fault) {
     auto broken = [&](int clan, const std::string& field, const std::string& detail) {
         fault->location = "clan " + std::to_string(clan);
@@ -569,9 +576,49 @@ bool CheckAgents(dayRun_Fault* fault) {
                 return broken(c, "spy", "state " + std::to_string(s->state));
         }
         if (d->spies.tail != previous) return broken(c, "spies", "the tail is not the last");
+        const CMessenger* last = nullptr;
+        n = 0;
+        for (const CMessenger* m = d->messengers.head; m; last = m, m = m->next) {
+            if (++n > kMostAgents) return broken(c, "messengers", "the list does not end");
+            if (!seen.insert(m).second) return broken(c, "messenger", "in two lists");
+            if (m->prev != last) return broken(c, "messenger", "a broken back link");
+            if (m->clan != c) return broken(c, "messenger", "of clan " + std::to_string(m->clan));
+            if (m->state == MESSENGER_TRAVELLING && !m->route) return broken(c, "messenger", "travelling without a route");
+            if (m->state == MESSENGER_AT_REST && m->route) return broken(c, "messenger", "at rest with a route");
+        }
+        if (d->messengers.tail != last) return broken(c, "messengers", "the tail is not the last");
     }
     fault->location.clear();
     return true;
+}
+
+// Each location's prisoners: the list walks to its count, names its own
+// location as the captor, and every prisoner's leader is held right there.
+bool CheckPrisoners(dayRun_Fault* fault) {
+    bool ok = true;
+    EachLocation([&](const loc_eco* l) {
+        if (!ok) return;
+        const CPrisonerList& list = l->prisoners;
+        int walked = 0;
+        for (const CPrisoner* p = list.head; p && ok; p = p->next) {
+            if (++walked > list.count) break;
+            const leaders_type* leader = p->leader;
+            if (!leader || leader->heldAt != l) {
+                fault->location = l->name;
+                fault->field = "prisoner";
+                fault->detail = leader ? "a leader held elsewhere" : "no leader";
+                ok = false;
+            }
+        }
+        if (ok && (walked != list.count || (list.count > 0 && list.location != l))) {
+            fault->location = l->name;
+            fault->field = "prisoners";
+            fault->detail = std::to_string(list.count) + " (" + std::to_string(walked) + " in the list)";
+            ok = false;
+        }
+    });
+    if (ok) fault->location.clear();
+    return ok;
 }
 
 // The player's pages of the day, answered as a player who accepts every
@@ -687,7 +734,7 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
     if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
         return broken("calendar", "year", std::to_string(gCalendar.year));
     return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault) && CheckClans(fault) &&
-           CheckAgents(fault);
+           CheckAgents(fault) && CheckPrisoners(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {
