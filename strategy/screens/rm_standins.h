@@ -9,7 +9,7 @@
 #include "kernel/relocatable.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/sim/battle_standins.h"
-#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/route.h"
 
 class loc_eco;

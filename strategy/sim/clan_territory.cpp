@@ -4,7 +4,7 @@
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/clan.h"
-#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_armies.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"

@@ -7,7 +7,7 @@
 #include "kernel/crand.h"
 #include "kernel/kernel.h"
 #include "strategy/sim/clan.h"
-#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_eco.h"

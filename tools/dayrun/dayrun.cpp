@@ -750,6 +750,12 @@ loc_eco* dayRun_FindLocation(const char* name) {
     return found;
 }
 
+std::vector<loc_eco*> dayRun_Locations() {
+    std::vector<loc_eco*> all;
+    EachLocation([&](loc_eco* l) { all.push_back(l); });
+    return all;
+}
+
 loc_eco* dayRun_FindSerial(int serial) {
     loc_eco* found = nullptr;
     EachLocation([&](loc_eco* l) {

@@ -62,6 +62,8 @@ std::string dayRun_Describe(const dayRun_Fault& fault);
 
 // The location of that name, or null; its serial stays the same all run.
 loc_eco* dayRun_FindLocation(const char* name);
+// Every location, in the ring's order from the current one.
+std::vector<loc_eco*> dayRun_Locations();
 loc_eco* dayRun_FindSerial(int serial);
 // The serials the campaign started with run from 1 to this; founded
 // locations come after.

@@ -10,6 +10,8 @@
 //       kind clan state home x y target
 //   (target: a scout's map point, a spy's or messenger's location, - none);
 //   then one line per placed spy:   placed clan location (its clan)
+//   then one line per prisoner:     prisoner location clan days
+//   (the location holding him, his own clan, whole days held);
 //   with --png, the campaign map with every agent as a square (scouts
 //   yellow, spies red, messengers blue) and the rest of its route in white;
 //   status 1 as soon as an invariant breaks, with what broke on standard
@@ -22,7 +24,7 @@
 #include "gfx2d/colour.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
-#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
@@ -179,6 +181,10 @@ void PrintAgents() {
             if (s->state == SPY_PLACED && s->placement)
                 printf("placed\t%d\t%.*s\t%d\n", c, LOC_NAME_SIZE, s->placement->name, s->placement->clan);
     }
+    printf("prisoner\tlocation\tclan\tdays\n");
+    for (const loc_eco* l : dayRun_Locations())
+        for (const CPrisoner* p = l->prisoners.head; p; p = p->next)
+            printf("prisoner\t%.*s\t%d\t%d\n", LOC_NAME_SIZE, l->name, p->Clan(), p->DaysHeld());
 }
 
 void Fill(std::vector<uint16_t>& pixels, int w, int h, int x, int y, int size, uint16_t colour) {

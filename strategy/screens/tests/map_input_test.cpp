@@ -210,7 +210,7 @@ TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     Frame(45, 12);
     ASSERT_NE(clan_Data(1)->scouts.head, nullptr);
     EXPECT_EQ(clan_Data(1)->scouts.head->targetX, 45.0f);
-    EXPECT_EQ(clan_Data(1)->scouts.head->state, AGENT_TRAVELLING);
+    EXPECT_EQ(clan_Data(1)->scouts.head->state, SCOUT_TRAVELLING);
     EXPECT_EQ(mHome->agentsReady[1], 0);
     EXPECT_EQ(gPendingScreen, SCREEN_TMILITAR);
     // A spy to the picked location, twice: the second finds none left.

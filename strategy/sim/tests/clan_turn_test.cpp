@@ -7,7 +7,7 @@
 
 #include "kernel/kernel.h"
 #include "strategy/sim/calendar.h"
-#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_neighbours.h"

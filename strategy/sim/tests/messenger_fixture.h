@@ -8,7 +8,7 @@
 
 #include "platform/host/headless.h"
 #include "strategy/sim/calendar.h"
-#include "strategy/sim/clan_agent_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/leader.h"

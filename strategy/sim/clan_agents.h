@@ -1,10 +1,6 @@
-// clan_agent_standins.h -- STAND-INS: the clans' messengers and the
-// prisoners, whose own modules are not built yet.  The
-// records carry what the map view sends and draws; their daily steps and a
-// computer clan's decisions do nothing, and nothing makes an agent of a
-// computer clan or a prisoner, so every question about them is answered as
-// the real code answers it on empty lists.  Each is replaced whole by the
-// real one, and this file goes when the last is.
+// clan_agents.h -- a clan's agents together: messengers, scouts, spies and
+// the prisoners they bring about; their kernel classes' registration, the
+// clan's lists, and what a change of owner does to the messengers.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +19,6 @@ class CPrisoner;
 struct clan_SpyList;
 struct clan_ScoutList;
 struct clan_MessengerList;
-
-constexpr uint32_t AGENT_AT_REST = 0;
-constexpr uint32_t AGENT_PLACED = 1;      // a spy at a foreign location
-constexpr uint32_t AGENT_TRAVELLING = 2;
-constexpr int AGENT_SPEED = 16;           // route points a day
 
 // Appends to the clan's list (nothing for a clan without a record).
 void clan_AddSpy(int clan, CSpy* spy);

@@ -1,6 +1,5 @@
-// clan_agent_standins.cpp -- STAND-INS for the messengers and the prisoners
-// (see the header).
-#include "strategy/sim/clan_agent_standins.h"
+// clan_agents.cpp -- a clan's agents together (see the header).
+#include "strategy/sim/clan_agents.h"
 
 #include "kernel/kernel.h"
 #include "strategy/sim/clan_data.h"
