@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct FrontEnd {
         char folder[] = "/tmp/glen_fd_bench_XXXXXX";
         if (!mkdtemp(folder)) abort();
         path = folder;
+        previous = std::filesystem::current_path().string();
         if (chdir(folder) != 0) abort();
         CDadBuilder builder;
         std::vector<uint8_t> background(size_t(18 + kScreenBytes));
@@ -84,10 +86,14 @@ struct FrontEnd {
         dad_CloseArchive();
         draw2d_ResetSurfaces();
         gDisplay.Destroy();
-        std::string command = "rm -rf '" + path + "'";
-        if (system(command.c_str()) != 0) return;
+        // Out of the folder before it goes: the later benchmarks run in
+        // the folder this one started in.
+        if (chdir(previous.c_str()) != 0) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
     }
     std::string path;
+    std::string previous;
 };
 
 void Frame() {

@@ -14,8 +14,6 @@
 #include "strategy/sim/text_db.h"
 
 namespace {
-constexpr int32_t kRaidPageCategory = 2;
-constexpr int32_t kRaidPageButtons = 3;
 constexpr uint8_t kRaidOrder = 1;
 // Seconds, not days: the queue fires once a day, so the next raid comes
 // with the next day.
@@ -67,32 +65,7 @@ void CRaid::Fire(CRMEventList* list) {
     Reschedule(list);
 }
 
-bool CRaid::PickTarget(army* a) {
-    const int self = clan;
-    for (int other = CLAN_FIRST; other <= CLAN_LAST; ++other) {
-        if (other == self) continue;
-        // Fetched afresh each time: the table is a heap object.
-        const clan_record* own = clan_Get(self);
-        if (!own) return false;
-        const float relation = own->relation[other - 1];
-        if (relation == RELATION_UNMET) continue;
-        if (double(relation) - 0.5 * crand_Fraction() >= 0.0) continue;
-        loc_eco* target = nullptr;
-        if (const CClanLocationsList* locations = clan_LocationList(other))
-            for (const CLocationReference* r = locations->head; r && !target; r = r->next)
-                if (r->location != a->targetLocation) target = r->location;
-        if (!target) continue;
-        CKernelPin pinTarget(target);
-        army_OrderToLocation(a, target, kRaidOrder);
-        a->relation = relation;
-        gMessage.clan = self;
-        gMessage.clan2 = other;
-        event_Post(textDb_Format(RM_ATTACK_TEXT, RM_ATTACK_TEXT_FORM), kRaidPageCategory, 0, kRaidPageButtons,
-                   nullptr, nullptr, 0);
-        return true;
-    }
-    return false;
-}
+bool CRaid::PickTarget(army* a) { return rm_SendAgainstAFoe(clan, a, kRaidOrder); }
 
 void CRaid::Reschedule(CRMEventList* list) {
     const double delay = rm_RandomUniform(kRescheduleLow, kRescheduleHigh);

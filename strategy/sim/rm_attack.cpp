@@ -34,8 +34,9 @@ void CAttack::Fire(CRMEventList* list) {
     Reschedule(list);
 }
 
-bool CAttack::Launch(army* a) {
-    const int self = clan;
+bool CAttack::Launch(army* a) { return rm_SendAgainstAFoe(clan, a, ARMY_ATTACK); }
+
+bool rm_SendAgainstAFoe(int self, army* a, uint8_t order) {
     for (int other = CLAN_FIRST; other <= CLAN_LAST; ++other) {
         if (other == self) continue;
         // Fetched afresh each time: the table is a heap object.
@@ -51,7 +52,7 @@ bool CAttack::Launch(army* a) {
         if (!target) continue;
         // Routes are found in the heap: the target stays where it is.
         CKernelPin pinTarget(target);
-        army_OrderToLocation(a, target, ARMY_ATTACK);
+        army_OrderToLocation(a, target, order);
         a->relation = relation;
         gMessage.clan = self;
         gMessage.clan2 = other;

@@ -71,6 +71,13 @@ public:
     bool Launch(army* a);
 };
 
+// What an attack and a raid both do for one army of the clan: the first
+// other clan, in clan order, that the clan has met and dislikes enough at a
+// draw of the core generator, and has a location besides the army's own
+// target, gets the army marching there under the order, with the attack
+// page posted; false when no clan did.
+bool rm_SendAgainstAFoe(int clan, army* a, uint8_t order);
+
 // The queue: a first chain ordered by time, then priority, then insertion;
 // a second chain that nothing fills.
 class CRMEventList {

@@ -32,6 +32,7 @@
 #include "tools/glentool/commands.h"
 #include "tools/glentool/host_file.h"
 #include "tools/glentool/number_words.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
 
@@ -49,20 +50,9 @@ int32_t SeasonOfTool() { return 2; }
 
 // The terrain, the model lists and the four scenery objects at their ids.
 bool Start() {
-    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-        fprintf(stderr, "glentool terrain: no DAD.IO here (run it in a data folder)\n");
-        return false;
-    }
     kernel_Create();
-    dad_Init();
-    dad_OpenArchive();
-    math3d_BuildSinTable();
-    tex_ResetLoaded();
-    model_AllocTexturePools();
-    model_TakeLists();
-    model_SetDetail(2);
     objDb_SetSeasonQuery(SeasonOfTool);
-    objDb_Clear();
+    if (!glentool_OpenObjects("terrain")) return false;
     if (!terrain_Init()) {
         fprintf(stderr, "glentool terrain: the archive has no folder \"land\"\n");
         return false;

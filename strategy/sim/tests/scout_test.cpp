@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/runtime/ai_object.h"
+#include "kernel/kernel.h"
 #include "kernel/random.h"
 #include "strategy/sim/agent_common.h"
 #include "strategy/sim/route.h"
@@ -207,6 +208,8 @@ TEST_F(Scouts, TakingATerritoryHandsTheScoutsHomedThereToTheTaker) {
     away->x = 10.0f;
     CScout* atHome = new CScout(5, home);
     Data(5)->AddScout(atHome);
+    // The hand-over allocates: the scouts the test looks at stay put.
+    const CKernelPin pins[] = {CKernelPin(away), CKernelPin(atHome)};
     Data(6)->TakeTerritory(2);
     EXPECT_TRUE(ScoutsOf(5).empty());
     ASSERT_EQ(ScoutsOf(6).size(), 2u);
