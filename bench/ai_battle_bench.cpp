@@ -27,6 +27,7 @@
 #include "ai/world/ai_world_player.h"
 #include "ai/world/harness/ai_battle_harness.h"
 #include "battle/equipment_codes.h"
+#include "bench/shipped_tuning.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 #include "engine3d/ai3d_fake.h"
 #include "kernel/kernel.h"
@@ -37,20 +38,6 @@ constexpr int kPerSide = 200;
 // The bodies are set up again after this many ticks of closing, before the
 // melee has changed what is timed.
 constexpr int kClosingTicks = 40;
-
-// A folder of its own holding the shipped tuning values, made once.
-const std::string& TuningFolder() {
-    static std::string folder;
-    if (!folder.empty()) return folder;
-    namespace fs = std::filesystem;
-    char made[] = "/tmp/glen_battle_bench_XXXXXX";
-    if (!mkdtemp(made)) abort();
-    folder = made;
-    fs::create_directories(fs::path(folder) / "corvelai" / "data");
-    fs::copy_file(fs::path(GLEN_SOURCE_DIR) / "data" / "corvelai" / "data" / "aistat.txt",
-                  fs::path(folder) / "corvelai" / "data" / "aistat.txt");
-    return folder;
-}
 
 // The tuning values as they were, put back when the benchmark ends so that
 // the benchmarks after it run on what they expect.
@@ -89,12 +76,7 @@ int64_t HumansDue() {
 std::unique_ptr<CAIBattleHarness> Field(float gap, bool unkillable) {
     AIBattleConfig config;
     config.seed = 7;
-    config.shippedTuning = true;
-    // The harness reads the tuning from the current folder.
-    const std::filesystem::path was = std::filesystem::current_path();
-    std::filesystem::current_path(TuningFolder());
-    auto h = std::make_unique<CAIBattleHarness>(config);
-    std::filesystem::current_path(was);
+    auto h = bench_ShippedTuningHarness(config);
     aiScene_Armies(*h, kPerSide, gap);
     if (unkillable)
         for (uint32_t k = 0; k < ai_kernel.actorCount; ++k) ai_kernel.actors[k]->health = 1.0e9f;
@@ -158,11 +140,7 @@ void Ordered(const char* className, const std::vector<CAIHuman*>& members, const
 std::unique_ptr<CAIBattleHarness> OrderedField(bool archers) {
     AIBattleConfig config;
     config.seed = 7;
-    config.shippedTuning = true;
-    const std::filesystem::path was = std::filesystem::current_path();
-    std::filesystem::current_path(TuningFolder());
-    auto h = std::make_unique<CAIBattleHarness>(config);
-    std::filesystem::current_path(was);
+    auto h = bench_ShippedTuningHarness(config);
     aiScene_Armies(*h, kPerSide, 2.0f);
     const std::vector<CAIHuman*> ours = SideHumans(h->Side(0)->index), theirs = SideHumans(h->Side(1)->index);
     if (archers) {

@@ -17,24 +17,12 @@
 #include "ai/runtime/ai_root.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/harness/ai_battle_harness.h"
+#include "bench/shipped_tuning.h"
 
 namespace {
 
 constexpr int kMembers = 400;
 constexpr int kPathPoints = 64;
-
-const std::string& TuningFolder() {
-    static std::string folder;
-    if (!folder.empty()) return folder;
-    namespace fs = std::filesystem;
-    char made[] = "/tmp/glen_formation_bench_XXXXXX";
-    if (!mkdtemp(made)) abort();
-    folder = made;
-    fs::create_directories(fs::path(folder) / "corvelai" / "data");
-    fs::copy_file(fs::path(GLEN_SOURCE_DIR) / "data" / "corvelai" / "data" / "aistat.txt",
-                  fs::path(folder) / "corvelai" / "data" / "aistat.txt");
-    return folder;
-}
 
 // 400 soldiers scattered over a 20 x 20 square round the middle of the map,
 // joined to one line-up placed in the middle facing east, on a straight
@@ -42,12 +30,7 @@ const std::string& TuningFolder() {
 class Field {
 public:
     Field() {
-        const std::string before = std::filesystem::current_path();
-        std::filesystem::current_path(TuningFolder());
-        AIBattleConfig config;
-        config.shippedTuning = true;
-        battle = std::make_unique<CAIBattleHarness>(config);
-        std::filesystem::current_path(before);
+        battle = bench_ShippedTuningHarness(AIBattleConfig{});
         aiAgents_BuildRingTable();
         battle->Tick();
         lineUp = static_cast<CAILineUp*>(aiClass_CreateByName("CAILineUp"));

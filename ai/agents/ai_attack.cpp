@@ -101,6 +101,20 @@ int LeaveStep(CAIAgent* agent, int32_t index, int again, const CAIArtefact* mode
     return Answer(RunNear(agent, m, model), STEP_DONE);
 }
 
+// A building attack's thinking: gone with its members or its target; once
+// the building burns, every member plans its way out (phase 1).
+void ThinkOnBuilding(CAIAgent* agent, int32_t* phase, float seconds) {
+    if (agent->memberCount == 0 || agent->targetCount == 0) {
+        agent->Disband();
+        return;
+    }
+    if (*phase == 0 && Burning(agent->Target(0))) {
+        agent_ReplanAll(agent);
+        *phase = 1;
+    }
+    agent_ThinkEvery(agent, seconds);
+}
+
 }  // namespace
 
 // ---- CAIAttack ---------------------------------------------------------------------
@@ -223,17 +237,7 @@ int CAIAttackV::StepMember(int32_t, int) { return STEP_DONE; }
 
 // ---- CAIAttackBI --------------------------------------------------------------------
 
-void CAIAttackBI::Think() {
-    if (memberCount == 0 || targetCount == 0) {
-        Disband();
-        return;
-    }
-    if (phase == 0 && Burning(Target(0))) {
-        agent_ReplanAll(this);
-        phase = 1;
-    }
-    agent_ThinkEvery(this, 4.0f);
-}
+void CAIAttackBI::Think() { ThinkOnBuilding(this, &phase, 4.0f); }
 
 int CAIAttackBI::StepMember(int32_t index, int again) {
     CAIActor* m = Member(index);
@@ -249,17 +253,7 @@ int CAIAttackBI::StepMember(int32_t index, int again) {
 
 // ---- CAIAttackBE --------------------------------------------------------------------
 
-void CAIAttackBE::Think() {
-    if (memberCount == 0 || targetCount == 0) {
-        Disband();
-        return;
-    }
-    if (phase == 0 && Burning(Target(0))) {
-        agent_ReplanAll(this);
-        phase = 1;
-    }
-    agent_ThinkEvery(this, 2.0f);
-}
+void CAIAttackBE::Think() { ThinkOnBuilding(this, &phase, 2.0f); }
 
 // To the outline vertex nearest the member, a random way along its edge
 // and a body's width out from the wall.

@@ -8,28 +8,16 @@
 #include "strategy/sim/news.h"
 #include "strategy/sim/raid.h"
 #include "strategy/sim/rm_campaign_random.h"
-#include "strategy/sim/tests/army_fixture.h"
+#include "strategy/sim/tests/rm_event_fixture.h"
 
 namespace {
 
 constexpr int kRaider = 2;
 
-class Raids : public ArmyWorld {
+class Raids : public RmEventWorld {
 protected:
     void SetUp() override {
-        ArmyWorld::SetUp();
-        rmEvents_RegisterClasses();
-        rmEvents_RegisterPointers();
-        std::map<int, std::string> texts;
-        for (int c = 1; c <= CLAN_LAST; ++c) texts[179 + c] = "Clan" + std::to_string(c);
-        texts[RM_ATTACK_TEXT] = "The %s march on the %s.";
-        LoadTextDb(MakeTextDb(texts));
-        leader_CreateAll();
-        news_RegisterPointers();
-        news_Log = new news_system();
-        event_ResetQueue();
-        gEventList.Reset();
-        gCalendar.gameSeconds = 0;
+        RmEventWorld::SetUp();
         mHome = Town("Home", kRaider, 2);
         Town("Stranger", 3, 8);
         mFoe = Town("Foe", 6, 16);
@@ -39,13 +27,6 @@ protected:
         for (int b = CLAN_FIRST; b <= CLAN_LAST; ++b) SetRelation(kRaider, b, 1.0f);
         SetRelation(kRaider, 3, RELATION_UNMET);
         SetRelation(kRaider, 6, -1.0f);
-    }
-    void TearDown() override {
-        gEventList.DeleteAll();
-        event_ResetQueue();
-        delete news_Log;
-        news_Log = nullptr;
-        gCalendar = calendar_State{};
     }
 
     loc_eco* mHome = nullptr;

@@ -9,28 +9,16 @@
 #include "strategy/sim/news.h"
 #include "strategy/sim/rm_campaign_random.h"
 #include "strategy/sim/rm_events.h"
-#include "strategy/sim/tests/army_fixture.h"
+#include "strategy/sim/tests/rm_event_fixture.h"
 
 namespace {
 
 constexpr int kAttacker = 2;
 
-class Attacks : public ArmyWorld {
+class Attacks : public RmEventWorld {
 protected:
     void SetUp() override {
-        ArmyWorld::SetUp();
-        rmEvents_RegisterClasses();
-        rmEvents_RegisterPointers();
-        std::map<int, std::string> texts;
-        for (int c = 1; c <= CLAN_LAST; ++c) texts[179 + c] = "Clan" + std::to_string(c);
-        texts[RM_ATTACK_TEXT] = "The %s march on the %s.";
-        LoadTextDb(MakeTextDb(texts));
-        leader_CreateAll();
-        news_RegisterPointers();
-        news_Log = new news_system();
-        event_ResetQueue();
-        gEventList.Reset();
-        gCalendar.gameSeconds = 0;
+        RmEventWorld::SetUp();
         mHome = Town("Home", kAttacker, 2);
         // The attacker's own second location, an unmet clan's, a friend's,
         // the location the army already marches on and, last in clan order,
@@ -49,13 +37,6 @@ protected:
         SetRelation(kAttacker, 3, RELATION_UNMET);
         SetRelation(kAttacker, 5, -1.0f);
         SetRelation(kAttacker, 6, -1.0f);
-    }
-    void TearDown() override {
-        gEventList.DeleteAll();
-        event_ResetQueue();
-        delete news_Log;
-        news_Log = nullptr;
-        gCalendar = calendar_State{};
     }
     army* LedArmy() {
         army* a = Army(mHome);
