@@ -52,7 +52,10 @@ CAIAgent* Order(CAIBattleHarness& h, int side, const std::vector<CAIHuman*>& mem
 std::vector<CAIHuman*> Column(CAIBattleHarness& h, int side, const AIHarnessHuman& kind, float x, float y, int n,
                               int32_t facing) {
     std::vector<CAIHuman*> made;
-    for (int i = 0; i < n; ++i) made.push_back(h.Human(side, kind, x, y + (float(i) - float(n - 1) * 0.5f) * 0.4f, facing));
+    // They have seen the enemy coming, so that they fight rather than break
+    // at the first look.
+    for (int i = 0; i < n; ++i)
+        made.push_back(aiHarness_SeenComing(h.Human(side, kind, x, y + (float(i) - float(n - 1) * 0.5f) * 0.4f, facing)));
     return made;
 }
 
