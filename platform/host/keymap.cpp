@@ -1,4 +1,5 @@
 // keymap.cpp -- the one table from SDL scancodes to the program's key codes.
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_scancode.h>
 
 #include <cstring>
@@ -188,4 +189,30 @@ int host_KeyCodeFromScancode(int scancode) {
     for (const KeyPair& k : kKeyTable)
         if (k.scancode == scancode) return k.code;
     return 0;
+}
+
+int host_KeyCodeForCharacter(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    // With a window the keyboard's own layout says which key types c; without
+    // one (headless runs, scripted keys) the plain layout that the key code
+    // names follow stands in.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(u));
+    if (scancode == SDL_SCANCODE_UNKNOWN) {
+        const int lower = u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+        if (lower >= 'a' && lower <= 'z')
+            scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (lower - 'a'));
+        else if (lower >= '1' && lower <= '9')
+            scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (lower - '1'));
+        else if (lower == '0')
+            scancode = SDL_SCANCODE_0;
+        else if (lower == ' ')
+            scancode = SDL_SCANCODE_SPACE;
+    }
+    return host_KeyCodeFromScancode(scancode);
+}
+
+bool host_CharacterKeyHeld(char c) {
+    const int code = host_KeyCodeForCharacter(c);
+    return code != 0 && key_Held(keyState, code);
 }

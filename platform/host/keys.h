@@ -53,3 +53,9 @@ int host_KeyCodeFromScancode(int scancode);
 // The key code of a name as the constants above spell it without "KEY_"
 // ("ESCAPE", "F1", "NUMPADENTER"); 0 for an unknown name.
 int host_KeyCodeFromName(const char* name);
+// The key code of the key that types character c now: by the keyboard's
+// layout with a window, by the layout the key names follow without one; 0
+// when no key types it.
+int host_KeyCodeForCharacter(char c);
+// Whether that key is held in keyState.
+bool host_CharacterKeyHeld(char c);

@@ -2,6 +2,8 @@
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
 #include "platform/host/keys.h"
@@ -36,6 +38,22 @@ TEST(KeyMap, EveryKeyTheGameNamesHasItsCode) {
     for (int d = 1; d <= 9; ++d) EXPECT_EQ(host_KeyCodeFromScancode(SDL_SCANCODE_1 + d - 1), 1 + d);
     EXPECT_EQ(host_KeyCodeFromScancode(SDL_SCANCODE_0), 0x0B);
     for (int f = 0; f < 10; ++f) EXPECT_EQ(host_KeyCodeFromScancode(SDL_SCANCODE_F1 + f), 0x3B + f);
+}
+
+TEST(KeyMap, TheKeyThatTypesACharacterWithoutAWindowAndWhetherItIsHeld) {
+    struct Case { char c; int code; } cases[] = {
+        {'q', KEY_Q}, {'Q', KEY_Q}, {'a', KEY_A}, {'w', KEY_W}, {'s', KEY_S}, {'e', KEY_E},
+        {'r', KEY_R}, {'5', KEY_5}, {'0', KEY_0}, {' ', KEY_SPACE}, {'#', 0}, {'\0', 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host_KeyCodeForCharacter(c.c), c.code) << c.c;
+    unsigned char saved[256];
+    memcpy(saved, keyState, sizeof saved);
+    memset(keyState, 0, sizeof keyState);
+    keyState[KEY_R] = 0x80;
+    EXPECT_TRUE(host_CharacterKeyHeld('r'));
+    EXPECT_FALSE(host_CharacterKeyHeld('e'));
+    EXPECT_FALSE(host_CharacterKeyHeld('#'));
+    memcpy(keyState, saved, sizeof saved);
 }
 
 TEST(HeadlessHost, ScriptedInputArrivesOnItsPass) {

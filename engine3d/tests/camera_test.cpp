@@ -1,0 +1,261 @@
+// The battle camera on a generated landscape with real character records:
+// the opening swing, the F keys and their latches, letting the soldier go,
+// the tracking limits and the ground clearance, the free camera's speed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine3d/camera.h"
+#include "engine3d/core3d.h"
+#include "engine3d/frame3d.h"
+#include "engine3d/terrain_lod.h"
+#include "platform/host/input.h"
+#include "platform/host/keys.h"
+#include "terrain_lod_fixture.h"
+
+namespace {
+
+CameraSubject sSubject{-1, -1};
+CameraSubject Subject() { return sSubject; }
+
+Vector3 Position(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+class CameraTest : public lodtest::LodGround {
+protected:
+    void SetUp() override {
+        LodGround::SetUp();
+        memset(keyState, 0, sizeof keyState);
+        mouseState = MouseState{};
+        gCore3dClock = {0.0f, 0.0f, 0.0f};
+        gLodCameraHeight = 50.0f;
+        gCamera = CameraState{};
+        camera_SetSubjectQuery(&Subject);
+        // Well inside the rolling land, away from the coast.
+        ai3D_SetMapCentre(150000.0f, 200000.0f);
+        ai3D_SetStartPosition(0.0f, 0.0f);
+        soldier = Walker(15000.0f, 20000.0f);
+        sSubject = {soldier, 3};
+    }
+    void TearDown() override {
+        camera_SetSubjectQuery(nullptr);
+        memset(keyState, 0, sizeof keyState);
+        LodGround::TearDown();
+    }
+    Vector3 SoldierAt() const { return Position(*ai3D_GetCharacterFrame(soldier)); }
+    void Hold(int code, bool held) { keyState[code] = held ? 0x80 : 0; }
+    // One frame with the key pressed, then one with it up.
+    void Press(int code) {
+        Hold(code, true);
+        camera_Tick();
+        Hold(code, false);
+        camera_Tick();
+    }
+
+    int soldier = -1;
+};
+
+TEST_F(CameraTest, OpeningSwingRunsFrom200DownTo5DegreesThenSettlesBehindTheSoldier) {
+    EXPECT_EQ(camera_ResetForBattle(), 1);
+    EXPECT_EQ(gCamera.camSubject, soldier);
+    EXPECT_EQ(gCamera.localPlayer, 3);
+    EXPECT_EQ(gCamera.camMode, CAMERA_TRACK);
+    std::vector<float> angles;
+    for (int i = 0; i < 40; ++i) {
+        camera_Tick();
+        angles.push_back(gCamera.camTrackAngle);
+        if (i < 39) {
+            EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), SoldierAt()), 6.0f, 0.01f);
+        }
+    }
+    EXPECT_FLOAT_EQ(angles.front(), 200.0f);
+    EXPECT_FLOAT_EQ(angles[38], 10.0f);
+    // The last swing frame (5 degrees) hands over to a fresh tracking
+    // camera, which starts again straight behind at 0 degrees.
+    EXPECT_EQ(gCamera.transition, 0);
+    EXPECT_FLOAT_EQ(gCamera.camTrackAngle, 0.0f);
+    EXPECT_EQ(gCamera.target.fov, kCameraStandardFov);
+    // Parameter 15 at scale 3.4: 6 back, 0.4 x 3.4 x sqrt(15) up.
+    const Vector3 eye = Position(gCamera.target.frame), at = SoldierAt();
+    EXPECT_NEAR(eye.z - at.z, -6.0f, 0.01f);
+    EXPECT_NEAR(eye.x, at.x, 0.01f);
+    EXPECT_GE(eye.y, at.y + 0.4f * 3.4f * std::sqrt(15.0f) - 0.01f);
+}
+
+TEST_F(CameraTest, ResetWithoutASoldierLooksAtTheStartPositionAndForgetsTheLastBattle) {
+    sSubject = {-1, -1};
+    gCamera.camRemembered = 7;
+    ai3D_SetStartPosition(128.0f, 64.0f);
+    camera_ResetForBattle();
+    float x = 0.0f, z = 0.0f;
+    ai3D_AIToWorldXZ(128.0f, 64.0f, &x, &z);
+    EXPECT_EQ(gCamera.camSubject, -1);
+    EXPECT_EQ(gCamera.camRemembered, -1);
+    EXPECT_FLOAT_EQ(gCamera.savedPoint.x, x);
+    EXPECT_FLOAT_EQ(gCamera.savedPoint.z, z);
+    EXPECT_FLOAT_EQ(gCamera.savedFrame.m[3][0], x);
+    // The camera looks at that point from behind it, not at the origin.
+    EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), gCamera.savedPoint), 6.0f, 0.01f);
+}
+
+TEST_F(CameraTest, FunctionKeysSwitchOncePerPressAndEndTheSwing) {
+    camera_ResetForBattle();
+    Hold(KEY_F1, true);
+    camera_Tick();
+    EXPECT_EQ(gCamera.camMode, CAMERA_UNIT_EYE);
+    EXPECT_EQ(gCamera.transition, 0);
+    // Still held: the latch keeps F1 from acting again.
+    gCamera.camMode = CAMERA_FREE;
+    camera_Tick();
+    EXPECT_EQ(gCamera.camMode, CAMERA_FREE);
+    Hold(KEY_F1, false);
+    camera_Tick();
+    Press(KEY_F1);
+    EXPECT_EQ(gCamera.camMode, CAMERA_UNIT_EYE);
+    EXPECT_NEAR(Position(gCamera.target.frame).y, SoldierAt().y + 0.8f, 1e-4f);
+
+    Press(KEY_F2);
+    EXPECT_EQ(gCamera.camMode, CAMERA_UNIT_BEHIND);
+    EXPECT_NEAR(Position(gCamera.target.frame).y, SoldierAt().y + 1.6f, 1e-4f);
+    EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), SoldierAt()), 2.0f, 1e-3f);
+    Press(KEY_F5);
+    EXPECT_EQ(gCamera.camMode, CAMERA_FREE);
+    Press(KEY_F3);
+    EXPECT_EQ(gCamera.camMode, CAMERA_TRACK);
+}
+
+TEST_F(CameraTest, F4LetsTheSoldierGoAndBringsHimBack) {
+    camera_ResetForBattle();
+    Press(KEY_F4);  // in tracking
+    EXPECT_EQ(gCamera.camSubject, -1);
+    EXPECT_EQ(gCamera.camRemembered, soldier);
+    EXPECT_EQ(gCamera.camMode, CAMERA_TRACK);
+    EXPECT_FLOAT_EQ(gCamera.savedPoint.x, SoldierAt().x);
+    // Without a subject the camera goes on looking at the saved point.
+    EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), gCamera.savedPoint), 6.0f, 0.01f);
+
+    // F3 follows the remembered soldier again unless the interface has
+    // marked him to be let go.
+    ai3D_Character(soldier)->interfaceFlags = 0x10;
+    Press(KEY_F3);
+    EXPECT_EQ(gCamera.camSubject, -1);
+    ai3D_Character(soldier)->interfaceFlags = 0;
+    Press(KEY_F3);
+    EXPECT_EQ(gCamera.camSubject, soldier);
+
+    // From another mode: tracking first, then let go.
+    Press(KEY_F1);
+    Press(KEY_F4);
+    EXPECT_EQ(gCamera.camMode, CAMERA_TRACK);
+    EXPECT_EQ(gCamera.camSubject, -1);
+    EXPECT_EQ(gCamera.camRemembered, soldier);
+    // Without a subject F4 tracks the remembered one for its call only.
+    Press(KEY_F4);
+    EXPECT_EQ(gCamera.camSubject, -1);
+}
+
+TEST_F(CameraTest, ViewsOfASoldierNeverReadAMissingOne) {
+    sSubject = {-1, -1};
+    camera_ResetForBattle();
+    for (int key : {KEY_F1, KEY_F2, KEY_F3}) {
+        Press(KEY_F5);
+        Press(key);
+        EXPECT_EQ(gCamera.camMode, CAMERA_FREE) << key;
+    }
+    // An index past the characters and vehicles on the field is no subject.
+    gCamera.camRemembered = 399;
+    Press(KEY_F1);
+    EXPECT_EQ(gCamera.camMode, CAMERA_FREE);
+}
+
+TEST_F(CameraTest, TrackingDistanceAndUnitEyeFieldOfViewKeepTheirLimits) {
+    camera_ResetForBattle();
+    struct Case {
+        float zoom;
+        float parameter;
+    } cases[] = {{1000.0f, 66.0f}, {-1000.0f, 1.0f}};
+    for (const Case& c : cases) {
+        gCamera.camZoomInput = c.zoom;
+        camera_UpdateTrack();
+        EXPECT_FLOAT_EQ(gCamera.trackParameter, c.parameter);
+        EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), SoldierAt()), 0.4f * c.parameter, 0.01f);
+        EXPECT_FLOAT_EQ(gCamera.trackDistance, 3.4f * std::sqrt(c.parameter));
+    }
+    camera_SetModeUnitEye();
+    for (float zoom : {-1000.0f, 1000.0f}) {
+        gCamera.camZoomInput = zoom;
+        for (int i = 0; i < 3; ++i) camera_UpdateUnitEye();
+        EXPECT_EQ(gCamera.target.fov, zoom < 0 ? kCameraNarrowestFov : kCameraStandardFov);
+    }
+}
+
+TEST_F(CameraTest, TrackingCameraStaysAboveTheGroundWhereverItIsMoved) {
+    // A soldier in the lowest spot round about, so that pans reach higher ground.
+    float lowX = 15000.0f, lowZ = 20000.0f;
+    for (float x = 15000.0f; x < 16000.0f; x += 25.0f)
+        for (float z = 20000.0f; z < 21000.0f; z += 25.0f)
+            if (terrain_HeightAt(x, z) < terrain_HeightAt(lowX, lowZ)) lowX = x, lowZ = z;
+    soldier = Walker(lowX, lowZ);
+    sSubject = {soldier, 3};
+    camera_ResetForBattle();
+    gCamera.transition = 0;
+    const float unlifted = SoldierAt().y + 0.4f * 3.4f * std::sqrt(15.0f);
+    int lifted = 0;
+    for (int a = 0; a < 360; a += 45) {
+        for (float offset = 0.0f; offset < 2000.0f; offset += 125.0f) {
+            gCamera.camTrackAngle = static_cast<float>(a);
+            gCamera.trackOffsetX = offset;
+            gCamera.trackOffsetZ = -offset * 0.5f;
+            camera_UpdateTrack();
+            const Vector3 eye = Position(gCamera.target.frame);
+            const float ground = terrain_HeightAt(eye.x, eye.z);
+            EXPECT_GE(eye.y, ground + 0.8f - 1e-3f) << a << " " << offset;
+            if (ground + 0.8f > unlifted) {
+                ++lifted;
+                EXPECT_NEAR(eye.y, ground + 0.8f, 1e-3f);
+            }
+        }
+    }
+    // The pans reach ground higher than the camera would be.
+    EXPECT_GT(lifted, 0);
+}
+
+TEST_F(CameraTest, FreeCameraLowOverTheGroundMovesAtTheLeastSpeed) {
+    camera_ResetForBattle();
+    Press(KEY_F5);
+    gLodCameraHeight = 3.0f;
+    const Vector3 before = Position(gCamera.target.frame);
+    Hold(KEY_Q, true);
+    camera_Tick();
+    Hold(KEY_Q, false);
+    EXPECT_FLOAT_EQ(gCamera.speed, 0.2f);
+    const Vector3 after = Position(gCamera.target.frame);
+    const float moved = std::sqrt((after.x - before.x) * (after.x - before.x) +
+                                  (after.y - before.y) * (after.y - before.y) +
+                                  (after.z - before.z) * (after.z - before.z));
+    EXPECT_NEAR(moved, 0.2f, 1e-4f);
+    // High up it moves faster.
+    gLodCameraHeight = 100.0f;
+    camera_Tick();
+    EXPECT_FLOAT_EQ(gCamera.speed, 4.0f);
+}
+
+TEST_F(CameraTest, TrackingFromTheViewKeepsTheDistanceAndTheDirection) {
+    camera_ResetForBattle();
+    gCamera.transition = 0;
+    const Vector3 at = SoldierAt();
+    // A camera 10 east of the soldier, looking west at him.
+    Matrix4 frame = gMath3dIdentity;
+    const Vector3 eye{at.x + 10.0f, at.y + 20.0f, at.z};
+    math3d_FrameSetPosition(&frame, &eye);
+    gCamera.target.frame = frame;
+    camera_SetModeTrackFromView();
+    EXPECT_FLOAT_EQ(gCamera.trackParameter, 25.0f);
+    EXPECT_NEAR(gCamera.camTrackAngle, -90.0f, 0.01f);
+    const Vector3 now = Position(gCamera.target.frame);
+    EXPECT_NEAR(Horizontal(now, at), 10.0f, 0.05f);
+    EXPECT_NEAR(now.x - at.x, 10.0f, 0.05f);
+}
+
+}  // namespace
