@@ -157,11 +157,39 @@ void Body(LevelMaker& make, const uint32_t* tex, bool detailed) {
     }
 }
 
+// The horse with its rider: the unanimated root, then one part a bone of
+// the horse skeleton in its order, as the human body is made.
+void HorseBody(LevelMaker& make, const uint32_t* tex) {
+    enum { kLegs, kHide, kFace };
+    make.Object();
+    make.Part(true, 1);
+    struct Piece {
+        int texture;
+        float x0, y0, z0, x1, y1, z1;
+    };
+    static const Piece kPieces[] = {
+        {kHide, -0.3f, 0.9f, -0.9f, 0.3f, 1.5f, 0.9f},       // barrel
+        {kHide, -0.15f, 1.3f, 0.8f, 0.15f, 2.0f, 1.2f},      // neck
+        {kLegs, -0.27f, 0.0f, 0.6f, -0.13f, 0.9f, 0.75f},    // left foreleg
+        {kLegs, 0.13f, 0.0f, 0.6f, 0.27f, 0.9f, 0.75f},      // right foreleg
+        {kLegs, -0.27f, 0.0f, -0.8f, -0.13f, 0.9f, -0.65f},  // left hind leg
+        {kLegs, 0.13f, 0.0f, -0.8f, 0.27f, 0.9f, -0.65f},    // right hind leg
+        {kHide, -0.2f, 1.5f, -0.2f, 0.2f, 2.2f, 0.2f},       // rider
+        {kHide, -0.1f, 1.9f, 1.05f, 0.1f, 2.15f, 1.5f},      // head
+        {kFace, -0.1f, 2.2f, -0.1f, 0.1f, 2.45f, 0.1f},      // rider's head
+    };
+    static_assert(sizeof kPieces / sizeof kPieces[0] == 9, "one piece a bone of the horse skeleton");
+    for (size_t i = 0; i < sizeof kPieces / sizeof kPieces[0]; ++i) {
+        const Piece& p = kPieces[i];
+        make.Part(i + 1 == sizeof kPieces / sizeof kPieces[0]);
+        make.Box(tex[p.texture], p.x0, p.y0, p.z0, p.x1, p.y1, p.z1, true, false);
+    }
+}
+
 // The mesh set-up a raw body gets at load, done here for the cached one:
 // each bone's part moves into the bone's space at rest (its joint to the
 // origin; the root's joint is the origin already).
-void IntoBoneSpace(ModelSourceLevel* level) {
-    const Skeleton& skeleton = skeleton_Human();
+void IntoBoneSpace(const Skeleton& skeleton, ModelSourceLevel* level) {
     ModelSourceObject& body = level->objects.front();
     for (size_t p = 1; p < body.parts.size() && p - 1 < skeleton.bones.size(); ++p) {
         const SkeletonBone& bone = skeleton.bones[p - 1];
@@ -186,7 +214,8 @@ ShapeModel Character(const Look& look) {
     ShapeModel m;
     m.folder = std::string("Objects\\Characters\\") + look.folder;
     m.source.type = 1;
-    m.source.animName = "One_handed";
+    const bool cavalry = std::string(look.folder) == "cavalry";
+    m.source.animName = cavalry ? "Horse" : "One_handed";
     m.source.levels.resize(kLevels);
     std::string stem = look.folder;
     for (char& c : stem) c = c == ' ' ? '_' : char(tolower(c));
@@ -195,19 +224,12 @@ ShapeModel Character(const Look& look) {
         LevelMaker make(&m.source.levels[size_t(level)]);
         uint32_t tex[kUnitTextures];
         for (int j = 0; j < kUnitTextures; ++j) tex[j] = make.Texture(stem + "_" + parts[j]);
-        if (std::string(look.folder) == "cavalry") {
-            // The horse with its rider as one: a barrel, a neck and four legs.
-            make.Object();
-            make.Part(true);
-            make.Box(tex[1], -0.3f, 0.9f, -0.9f, 0.3f, 1.5f, 0.9f, true, true);
-            make.Box(tex[1], -0.15f, 1.3f, 0.8f, 0.15f, 2.1f, 1.2f, true, false);
-            for (float x : {-0.25f, 0.15f})
-                for (float z : {-0.8f, 0.6f}) make.Box(tex[0], x, 0.0f, z, x + 0.1f, 0.9f, z + 0.15f, false, false);
-            make.Box(tex[1], -0.2f, 1.5f, -0.2f, 0.2f, 2.2f, 0.2f, true, false);
-            make.Box(tex[2], -0.1f, 2.2f, -0.1f, 0.1f, 2.45f, 0.1f, true, false);
+        if (cavalry) {
+            HorseBody(make, tex);
+            IntoBoneSpace(skeleton_Horse(), &m.source.levels[size_t(level)]);
         } else {
             Body(make, tex, level == 0);
-            IntoBoneSpace(&m.source.levels[size_t(level)]);
+            IntoBoneSpace(skeleton_Human(), &m.source.levels[size_t(level)]);
         }
     }
     const int colour = look.own ? look.colour : 10;

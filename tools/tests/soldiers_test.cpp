@@ -18,6 +18,7 @@
 #include "kernel/kernel.h"
 #include "testsupport/test_env.h"
 #include "tools/tests/built_data.h"
+#include "tools/databuild/databuild_skeletons.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_soldiers.h"
 #include "tools/tests/tool_run.h"
@@ -171,6 +172,12 @@ TEST_F(SoldierModels, EveryTroopKindOfTheSetUpWithItsTexturesAndWeapon) {
         if (c.joined) {
             ASSERT_EQ(o->partCount, 16u);
             EXPECT_GT(parts[kUnitWeaponPart].vertexCount, 0u);
+        }
+        // The horse and rider: the root and a part for each of the horse
+        // skeleton's bones, each with its piece.
+        if (std::string(c.animation) == "Horse") {
+            ASSERT_EQ(o->partCount, 1u + skeleton_Horse().bones.size());
+            for (uint32_t k = 1; k < o->partCount; ++k) EXPECT_GT(parts[k].vertexCount, 0u) << k;
         }
         uint32_t count = 0;
         const TexDefinition* d = model_LevelDefinitions(m, 1, &count);
