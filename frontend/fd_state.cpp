@@ -53,9 +53,9 @@ void fd_InitScreenSet() {
 void fd_LoadGuiSounds() {
     gSound.Init();
     gSound.ReleaseAll();
-    gSound.LoadSample(FD_SOUND_BUTTON, "sound\\2d_gui_fx\\button.wav", 0);
-    gSound.LoadSample(FD_SOUND_ARROW, "sound\\2d_gui_fx\\arrow.wav", 0);
-    gSound.LoadSample(FD_SOUND_TOGGLE, "sound\\2d_gui_fx\\toggle.wav", 0);
+    gSound.Load("sound\\2d_gui_fx\\button.wav", FD_SOUND_BUTTON, 0);
+    gSound.Load("sound\\2d_gui_fx\\arrow.wav", FD_SOUND_ARROW, 0);
+    gSound.Load("sound\\2d_gui_fx\\toggle.wav", FD_SOUND_TOGGLE, 0);
     gSndcd.PlayMusic(kMenuMusic);
 }
 

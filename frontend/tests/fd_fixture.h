@@ -16,6 +16,7 @@
 #include "gfx2d/tests/gfx_fixture.h"
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
+#include "platform/cdmusic/cd_wav.h"
 #include "kernel/kernel_states.h"
 #include "platform/host/headless.h"
 #include "platform/host/input.h"
@@ -130,6 +131,10 @@ protected:
         TextDbFiles texts = textDbSource_Build(entries);
         builder.AddBytes("hollo\\data\\bins\\english\\gamedata.bin", texts.pool.data(), texts.pool.size());
         builder.AddBytes("hollo\\data\\bins\\english\\gameoffs.bin", texts.offsets.data(), texts.offsets.size());
+        // The interface's three clicks, a few frames each.
+        const std::string click = cdWav_Write(std::vector<int16_t>(64, 4000).data(), 64, 22050);
+        for (const char* name : {"button", "arrow", "toggle"})
+            builder.AddBytes((std::string("sound\\2d_gui_fx\\") + name + ".wav").c_str(), click.data(), click.size());
         builder.Write(mDir.HostPath("dad.io").c_str());
         dad_Init();
         dad_OpenArchive();

@@ -261,7 +261,7 @@ TEST_F(FdMachine, TheStartupRunsEveryStepAndTheShutdownGivesItAllBack) {
     EXPECT_EQ(gDisplayWidth, 800u);
     EXPECT_EQ(gResidentFrames, kResidentFrames);
     EXPECT_EQ(gFd.currentScreen, FD_SCREEN_MAIN_MENU);
-    for (int slot : {FD_SOUND_BUTTON, FD_SOUND_ARROW, FD_SOUND_TOGGLE}) EXPECT_EQ(gBsndRecord.loaded[slot], 1);
+    for (int slot : {FD_SOUND_BUTTON, FD_SOUND_ARROW, FD_SOUND_TOGGLE}) EXPECT_NE(gSound.Entry(slot, 0).buffer, 0) << slot;
     ASSERT_GE(gSndcd.Calls().keptCount, 1u);
     EXPECT_EQ(gSndcd.Calls().kept[gSndcd.Calls().keptCount - 1], 0);
     EXPECT_EQ(textDb_Count(), 1929);
@@ -272,7 +272,8 @@ TEST_F(FdMachine, TheStartupRunsEveryStepAndTheShutdownGivesItAllBack) {
     EXPECT_EQ(gBackground, nullptr);
     EXPECT_EQ(draw2d_FrameCount(), 0);
     EXPECT_EQ(gBsndRecord.shutdowns, 1);
-    EXPECT_EQ(gBsndRecord.loaded[FD_SOUND_BUTTON], 0);
+    EXPECT_EQ(gSound.Entry(FD_SOUND_BUTTON, 0).buffer, 0);
+    EXPECT_EQ(gSound.LoadedSlots(), 0);
 }
 
 TEST_F(FdMachine, TheDemoCampaignsStandInStartsTheDefaultBattleAndReadsEveryResultAsARaid) {

@@ -164,7 +164,7 @@ constexpr int kSlidersX = 406, kSlidersY = 191, kLabelsX = 141, kLabelsY = 198;
 
 TEST_F(ScreensTest, OptionsReadTheVolumesOnTheFirstFrame) {
     Enter(FD_SCREEN_OPTIONS);
-    gSound.mEffectsAttenuation = 0.25f;
+    gSound.SetEffectsVolume(0.75f);
     gFd.hoverCounter[0] = 7;
     fd_OptionsFirstFrame();
     // No CD drive answers: its volume reads 0.9, which is 14.
@@ -175,7 +175,7 @@ TEST_F(ScreensTest, OptionsReadTheVolumesOnTheFirstFrame) {
     gFdScreens.slider[1] = 4;
     Frame(20, 20);
     EXPECT_FLOAT_EQ(gSound.EffectsAttenuation(), 0.75f);
-    EXPECT_FLOAT_EQ(gSound.mVoiceVolume, 0.25f);
+    EXPECT_FLOAT_EQ(gSound.VoiceAttenuation(), 0.75f);
 }
 
 namespace {
@@ -257,7 +257,7 @@ TEST_F(ScreensTest, HoldingBesideTheKnobStepsEveryTenthFrame) {
     EXPECT_EQ(gFdScreens.slider[1], 8);
     EXPECT_EQ(Plays(FD_SOUND_ARROW), 2);
     EXPECT_EQ(At(kLabelsX + 1, kLabelsY + 56), 1215);
-    EXPECT_FLOAT_EQ(gSound.mVoiceVolume, 0.5f);
+    EXPECT_FLOAT_EQ(gSound.VoiceAttenuation(), 0.5f);
     // At 16 a step to the right does nothing.
     gFdScreens.slider[1] = 16;
     gFd.hoverCounter[1] = 0;

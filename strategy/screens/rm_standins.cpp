@@ -16,11 +16,12 @@
 
 // ---- sound ----
 void bsnd_LoadScreenBank() {}
-TSound gSound;
-bsnd_Record gBsndRecord = {0, -1, 0, 0.0f, {}, {}, 0};
+bsnd_Record gBsndRecord = {0, -1, 0, 0.0f, {}, 0};
 void bsnd_ResetRecord() {
-    gBsndRecord = {0, -1, 0, 0.0f, {}, {}, 0};
-    gSound = TSound();
+    gBsndRecord = {0, -1, 0, 0.0f, {}, 0};
+    gSound.ReleaseAll();
+    gSound.SetEffectsVolume(1.0f);
+    gSound.SetVoiceVolume(1.0f);
 }
 void bsnd_Play(int32_t slot, int32_t variants, float volume) {
     ++gBsndRecord.plays;
@@ -33,13 +34,6 @@ void bsnd_Shutdown() {
     gSound.ReleaseAll();
     ++gBsndRecord.shutdowns;
 }
-void TSound::Init() {}
-void TSound::ReleaseAll() { memset(gBsndRecord.loaded, 0, sizeof gBsndRecord.loaded); }
-void TSound::LoadSample(int32_t slot, const char*, int32_t) {
-    if (slot >= 0 && slot < kBsndSlots) gBsndRecord.loaded[slot] = 1;
-}
-void TSound::SetEffectsVolume(float volume) { mEffectsAttenuation = 1.0f - volume; }
-void TSound::SetVoiceVolume(float volume) { mVoiceVolume = volume; }
 
 // ---- caravans ----
 bool caravan_GetDealView(caravan* c, caravan_DealView* view) {

@@ -7,6 +7,7 @@
 
 #include "kernel/kernel_classes.h"
 #include "kernel/relocatable.h"
+#include "platform/sound/sound.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/sim/battle_standins.h"
 #include "strategy/sim/clan_agents.h"
@@ -26,21 +27,6 @@ void bsnd_LoadScreenBank();
 void bsnd_Play(int32_t slot, int32_t variants, float volume);
 // Releases every sample and the sound device.
 void bsnd_Shutdown();
-// The sound object's samples and volumes: nothing sounds, but what was
-// asked is kept for the tests to read.
-class TSound {
-public:
-    void Init();
-    void ReleaseAll();
-    void LoadSample(int32_t slot, const char* path, int32_t voice);
-    void SetEffectsVolume(float volume);
-    void SetVoiceVolume(float volume);
-    // 0 at full volume, 1 silent.
-    float EffectsAttenuation() const { return mEffectsAttenuation; }
-    float mEffectsAttenuation = 0.0f;
-    float mVoiceVolume = 1.0f;
-};
-extern TSound gSound;
 constexpr int kBsndSlots = 64;
 struct bsnd_Record {
     int32_t plays;            // every bsnd_Play
@@ -48,7 +34,6 @@ struct bsnd_Record {
     int32_t lastVariants;
     float lastVolume;
     int32_t slotPlays[kBsndSlots];
-    uint8_t loaded[kBsndSlots];
     int32_t shutdowns;
 };
 extern bsnd_Record gBsndRecord;

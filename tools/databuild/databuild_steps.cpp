@@ -11,6 +11,7 @@
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_screens.h"
 #include "tools/databuild/databuild_soldiers.h"
+#include "tools/databuild/databuild_sounds.h"
 #include "tools/databuild/databuild_step.h"
 #include "tools/databuild/databuild_terrain.h"
 #include "tools/databuild/databuild_spritebanks.h"
@@ -38,6 +39,7 @@ const DataStep kSteps[] = {
     {"front-end pictures and banks", databuild_FrontEnd},
     {"CD tracks and their table", databuild_CdAudio},
     {"movies", databuild_Movies},
+    {"sound samples", databuild_Sounds},
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ int glentool_StratCampaign(int argc, char** argv);
 // strat shot: one strategic screen of a new campaign as a PNG.
 int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
+int glentool_Sound(int argc, char** argv);
 // The campaign map with the land, the worked land and the locations, as a
 // PNG; locations of a serial above `lastStartSerial` (founded ones) are
 // marked apart; the overlay, when given, draws last into the 565 pixels

@@ -126,6 +126,7 @@ const Command kCommands[] = {
                               "                         sent on day 0, then every clan's agents and placed spies"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
+    {"sound", glentool_Sound, "sound info FILE        a WAV file as the sound object reads it: format and frames, or why not"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"
                                   "                         describe this machine, or check it against a minimum"},
     {"terrain", glentool_Terrain, "terrain png OUT.png [--at X Z --size S --step D]\n"
