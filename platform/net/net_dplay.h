@@ -1,0 +1,35 @@
+// net_dplay.h -- the calls the networked battle makes of its session: the
+// host sends as the server player to one player or all, a joiner (a slave)
+// sends to the host, and each receives what is addressed to it.  Results are
+// small codes: 0 done, 35 nothing waiting, -100 the session is lost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/net/net_session.h"
+
+// The process's one session.
+NetSession& net_Session();
+
+constexpr int32_t kNetOk = 0;
+constexpr int32_t kNetBufferTooSmall = 30;
+constexpr int32_t kNetNothingWaiting = 35;
+constexpr int32_t kNetSessionLost = -100;
+// Send failures: bad arguments, no such player, no session or connection.
+constexpr int32_t kNetSendInvalid = 26;
+constexpr int32_t kNetSendNoPlayer = 27;
+constexpr int32_t kNetSendLost = 25;
+// The leave's kind word, which the receive calls put in the buffer.
+constexpr uint32_t kNetLeaveKind = 7;
+// The receive calls' buffers hold this much.
+constexpr uint32_t kNetReceiveBuffer = 2000;
+
+int32_t dplay_HostSend(uint32_t player, const void* data, uint32_t size, int32_t guaranteed);
+int32_t dplay_SlaveSend(const void* data, uint32_t size, int32_t guaranteed);
+// buffer holds 2,000 bytes.  A player's message: 0 with its sender; a
+// leave: 0 with the player gone as the sender and the first word 7; a
+// message longer than the buffer: 30, left queued.
+int32_t dplay_HostReceive(void* buffer, uint32_t* size, uint32_t* sender);
+// The same for a joiner, which takes messages of the host only.
+int32_t dplay_SlaveReceive(void* buffer, uint32_t* size);

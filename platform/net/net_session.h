@@ -1,0 +1,116 @@
+// net_session.h -- a session of the networked battle over TCP: one host,
+// which listens, and up to seven joiners, each connected to the host only.
+// Every message goes through the host, which stamps its sender (a joiner
+// cannot speak for another) and relays what is meant for others, so each
+// machine gets whole messages in order per sender.
+//
+// Player ids: the host is 1 (the server player), joiners 2, 3 ... in the
+// order they joined; 0 addresses all players.  Nothing here blocks: Pump
+// accepts, reads and routes what has arrived, and the queue it fills is
+// read by the receive calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr uint32_t kNetAllPlayers = 0;
+constexpr uint32_t kNetServerPlayer = 1;
+constexpr int kNetMostPlayers = 8;
+// The longest message a frame may carry; a longer one closes the connection.
+constexpr size_t kNetMostMessage = 2048;
+
+// What a received message is.
+enum NetMessageKind : uint8_t {
+    NET_MESSAGE = 0,          // a player's message
+    NET_PLAYER_JOINED = 1,    // a system message: sender is the new player
+    NET_PLAYER_LEFT = 2,      // a system message: sender is the player gone
+    NET_SESSION_LOST = 3,     // a system message: the host is gone
+};
+
+struct NetMessage {
+    NetMessageKind kind = NET_MESSAGE;
+    uint32_t sender = 0;
+    uint32_t addressee = 0;
+    std::vector<uint8_t> data;
+};
+
+// The wire form of one frame: u32 payload length, u8 kind, u32 sender,
+// u32 addressee, the payload.  Frame kinds beyond the messages': 4 welcome
+// (payload: u32 the joiner's id), 5 a password offered by a joiner.
+constexpr size_t kNetFrameHeader = 13;
+enum NetFrameKind : uint8_t {
+    NET_FRAME_MESSAGE = 0,
+    NET_FRAME_JOINED = 1,
+    NET_FRAME_LEFT = 2,
+    NET_FRAME_WELCOME = 4,
+    NET_FRAME_PASSWORD = 5,
+};
+struct NetFrame {
+    uint8_t kind = 0;
+    uint32_t sender = 0, addressee = 0;
+    std::vector<uint8_t> payload;
+};
+std::vector<uint8_t> net_EncodeFrame(const NetFrame& frame);
+// Takes one whole frame off the front of the bytes.  1 with a frame, 0 when
+// more bytes are needed, -1 for a frame no peer may send (unknown kind,
+// payload over kNetMostMessage).
+int net_DecodeFrame(std::vector<uint8_t>* bytes, NetFrame* frame);
+
+class NetSession {
+public:
+    NetSession();
+    ~NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    // Listens on the address (127.0.0.1 when empty) and port (0: any; Port
+    // says which); players counts the host.  A joiner must offer the
+    // password when one is set.
+    bool Host(const std::string& address, uint16_t port, int players, const std::string& password, std::string* error);
+    // Connects to a host; the session is joined once LocalId is not 0
+    // (Pump until then).
+    bool Join(const std::string& address, uint16_t port, const std::string& password, std::string* error);
+    void Close();
+
+    // Accepts, reads and routes what has arrived.
+    void Pump();
+
+    bool IsOpen() const;
+    bool IsHost() const { return mHost; }
+    uint32_t LocalId() const { return mLocalId; }
+    uint16_t Port() const { return mPort; }
+    // The players in the session, this machine's included, in joining order.
+    const std::vector<uint32_t>& Players() const { return mPlayers; }
+
+    // From this machine to one player or (0) to all the others.  False when
+    // the player is not in the session or the connection is gone.
+    bool Send(uint32_t addressee, const uint8_t* data, size_t size);
+
+    // The messages for this machine, oldest first.
+    std::deque<NetMessage>& Queue() { return mQueue; }
+
+private:
+    struct Peer;
+    void Accept();
+    void Read(Peer& peer);
+    void Route(Peer& peer, NetFrame& frame);
+    void Drop(Peer& peer, const char* why);
+    bool Write(Peer& peer, const NetFrame& frame);
+    void Deliver(NetMessageKind kind, uint32_t sender, uint32_t addressee, std::vector<uint8_t> data);
+    void Broadcast(const NetFrame& frame, uint32_t except);
+
+    bool mHost = false;
+    int mListen = -1;
+    uint16_t mPort = 0;
+    int mMostPlayers = 0;
+    uint32_t mNextId = 2;
+    uint32_t mLocalId = 0;
+    std::string mPassword;
+    std::vector<std::unique_ptr<Peer>> mPeers;  // the host's joiners, or a joiner's host
+    std::vector<uint32_t> mPlayers;
+    std::deque<NetMessage> mQueue;
+};
