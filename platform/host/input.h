@@ -58,6 +58,20 @@ public:
     int ReadMouseBuffered();
     int ReadJoystickBuffered();
 
+    // The networked battle's messages from this machine to all and from
+    // anyone to it (the session lives in platform/net, which defines these):
+    // a send's result (0 done); the messages waiting (0 when none can be
+    // had); the next message into the buffer, answering the sender's place
+    // in the player list (-1 none) or -2 when it is longer than the
+    // capacity (left waiting).  A player joining or leaving becomes a text.
+    int32_t NetSend(const void* data, uint32_t size);
+    int32_t NetMessageCount();
+    int32_t NetReceive(void* buffer, uint32_t capacity);
+    // A name longer than 15 characters that holds a blank becomes its
+    // first letter, "." and the part from the blank on; one still of 16 or
+    // more is cut to 12 characters and "..".  out holds 256 bytes.
+    static void ShortenName(const char* name, char* out);
+
     bool HasKeyboard() const { return mKeyboard; }
     bool HasMouse() const { return mMouse; }
     bool HasJoystick() const { return mJoystick; }

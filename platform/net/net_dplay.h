@@ -33,3 +33,23 @@ int32_t dplay_SlaveSend(const void* data, uint32_t size, int32_t guaranteed);
 int32_t dplay_HostReceive(void* buffer, uint32_t* size, uint32_t* sender);
 // The same for a joiner, which takes messages of the host only.
 int32_t dplay_SlaveReceive(void* buffer, uint32_t* size);
+
+// Call; stop on 0, when tries is 1, while Q is held or when retry is 0;
+// else wait for the next tick of the process clock (window and keys kept
+// alive) and try again.  The last code.
+int32_t dplay_HostSendRetry(uint32_t player, const void* data, uint32_t size, int32_t guaranteed, int32_t tries,
+                            int32_t retry);
+int32_t dplay_SlaveSendRetry(const void* data, uint32_t size, int32_t guaranteed, int32_t tries, int32_t retry);
+int32_t dplay_SlaveReceiveRetry(void* buffer, uint32_t* size, int32_t tries, int32_t retry);
+
+// The host says its slot is gone (frame message, kind 5), a joiner says it
+// leaves (kind 7); then the session closes.  -1 when that cannot be sent
+// (the session stays open).
+int32_t dplay_EndSession();
+
+// The numbered texts the receive calls use (joined, left, no name, other
+// system message: 1608-1611), from the program's text database.
+using NetTextSource = const char* (*)(int id);
+void net_SetTextSource(NetTextSource texts);
+// What the last receive call that failed said.
+const char* net_ErrorText();
