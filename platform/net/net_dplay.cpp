@@ -9,10 +9,7 @@ NetSession& net_Session() {
     return session;
 }
 
-namespace {
-
-int32_t SendFrom(uint32_t addressee, const void* data, uint32_t size) {
-    NetSession& s = net_Session();
+int32_t net_SendOn(NetSession& s, uint32_t addressee, const void* data, uint32_t size) {
     if (!data && size > 0) return kNetSendInvalid;
     if (size > kNetMostMessage) return kNetSendInvalid;
     if (!s.IsOpen() || s.LocalId() == 0) return kNetSendLost;
@@ -22,9 +19,8 @@ int32_t SendFrom(uint32_t addressee, const void* data, uint32_t size) {
     return s.Send(addressee, static_cast<const uint8_t*>(data), size) ? kNetOk : kNetSendLost;
 }
 
-// The next message for this machine that the filter keeps, as a code.
-int32_t Receive(void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly) {
-    NetSession& s = net_Session();
+int32_t net_ReceiveOn(NetSession& s, void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly) {
+    *size = kNetReceiveBuffer;
     s.Pump();
     std::deque<NetMessage>& queue = s.Queue();
     while (!queue.empty()) {
@@ -61,24 +57,20 @@ int32_t Receive(void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly) {
     return kNetNothingWaiting;
 }
 
-}  // namespace
-
 int32_t dplay_HostSend(uint32_t player, const void* data, uint32_t size, int32_t /*guaranteed*/) {
     // Every message is delivered in order, asked for or not: a lost one
     // would put the machines out of step.
-    return SendFrom(player, data, size);
+    return net_SendOn(net_Session(), player, data, size);
 }
 
 int32_t dplay_SlaveSend(const void* data, uint32_t size, int32_t /*guaranteed*/) {
-    return SendFrom(kNetServerPlayer, data, size);
+    return net_SendOn(net_Session(), kNetServerPlayer, data, size);
 }
 
 int32_t dplay_HostReceive(void* buffer, uint32_t* size, uint32_t* sender) {
-    *size = kNetReceiveBuffer;
-    return Receive(buffer, size, sender, false);
+    return net_ReceiveOn(net_Session(), buffer, size, sender, false);
 }
 
 int32_t dplay_SlaveReceive(void* buffer, uint32_t* size) {
-    *size = kNetReceiveBuffer;
-    return Receive(buffer, size, nullptr, true);
+    return net_ReceiveOn(net_Session(), buffer, size, nullptr, true);
 }

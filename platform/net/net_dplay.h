@@ -25,6 +25,10 @@ constexpr uint32_t kNetLeaveKind = 7;
 // The receive calls' buffers hold this much.
 constexpr uint32_t kNetReceiveBuffer = 2000;
 
+// The same calls on a given session (the dplay_ calls use the process's).
+int32_t net_SendOn(NetSession& session, uint32_t addressee, const void* data, uint32_t size);
+int32_t net_ReceiveOn(NetSession& session, void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly);
+
 int32_t dplay_HostSend(uint32_t player, const void* data, uint32_t size, int32_t guaranteed);
 int32_t dplay_SlaveSend(const void* data, uint32_t size, int32_t guaranteed);
 // buffer holds 2,000 bytes.  A player's message: 0 with its sender; a

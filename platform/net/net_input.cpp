@@ -9,6 +9,7 @@
 #include "platform/host/keys.h"
 #include "platform/host/window.h"
 #include "platform/net/net_dplay.h"
+#include "platform/net/net_exchange.h"
 
 namespace {
 
@@ -132,12 +133,9 @@ int32_t dplay_EndSession() {
     NetSession& s = net_Session();
     if (s.IsHost()) {
         // Everyone hears that the host's slot is gone.
-        uint8_t message[648] = {};
-        const uint32_t kind = 5;
-        memcpy(message, &kind, 4);
-        const int32_t left = -1;
-        memcpy(message + 8, &left, 4);
-        if (dplay_HostSendRetry(kNetAllPlayers, message, sizeof message, 0, 250, 0) != kNetOk) return -1;
+        const std::vector<uint8_t> message = net_Exchange().HostLeavingMessage();
+        if (dplay_HostSendRetry(kNetAllPlayers, message.data(), uint32_t(message.size()), 0, 250, 0) != kNetOk)
+            return -1;
     } else if (s.LocalId() != 0) {
         const uint32_t leave[2] = {kNetLeaveKind, 0};
         if (dplay_SlaveSendRetry(leave, sizeof leave, 0, 250, 0) != kNetOk) return -1;
