@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/trace.h"
@@ -107,6 +108,14 @@ bool NetSession::Host(const std::string& address, uint16_t port, int players, co
     mMostPlayers = std::clamp(players, 1, kNetMostPlayers);
     mPassword = password;
     mPlayers = {kNetServerPlayer};
+    // Queries come to the same port number over UDP; a host that cannot
+    // answer them can still be joined by its address.
+    mAnswer = socket(AF_INET, SOCK_DGRAM, 0);
+    at.sin_port = htons(mPort);
+    if (mAnswer >= 0 && (bind(mAnswer, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || !NonBlocking(mAnswer))) {
+        close(mAnswer);
+        mAnswer = -1;
+    }
     return true;
 }
 
@@ -145,6 +154,8 @@ void NetSession::Close() {
     mPeers.clear();
     if (mListen >= 0) close(mListen);
     mListen = -1;
+    if (mAnswer >= 0) close(mAnswer);
+    mAnswer = -1;
     mHost = false;
     mLocalId = 0;
     mPort = 0;
@@ -319,7 +330,77 @@ void NetSession::Read(Peer& peer) {
     }
 }
 
+namespace {
+constexpr char kQuery[] = "Glenmorven?";
+constexpr char kAnswerWord[] = "Glenmorven";
+}  // namespace
+
+void NetSession::AnswerQueries() {
+    char buffer[64];
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    for (ssize_t n; (n = recvfrom(mAnswer, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length)) >= 0;
+         length = sizeof from) {
+        if (size_t(n) != sizeof kQuery - 1 || memcmp(buffer, kQuery, sizeof kQuery - 1) != 0) continue;
+        char answer[64];
+        const int size = snprintf(answer, sizeof answer, "%s %zu %d %u", kAnswerWord, mPlayers.size(), mMostPlayers,
+                                  unsigned(mPort));
+        sendto(mAnswer, answer, size_t(size), 0, reinterpret_cast<sockaddr*>(&from), length);
+    }
+}
+
+NetFinder::~NetFinder() {
+    if (mSocket >= 0) close(mSocket);
+}
+
+bool NetFinder::Ask(const std::string& address, uint16_t port, std::string* error) {
+    if (mSocket < 0) {
+        mSocket = socket(AF_INET, SOCK_DGRAM, 0);
+        int one = 1;
+        if (mSocket < 0 || setsockopt(mSocket, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0 ||
+            !NonBlocking(mSocket)) {
+            *error = std::string("cannot ask: ") + strerror(errno);
+            return false;
+        }
+    }
+    sockaddr_in to;
+    if (!Address(address, port, &to)) {
+        *error = "not an address: " + address;
+        return false;
+    }
+    if (sendto(mSocket, kQuery, sizeof kQuery - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
+        *error = std::string("cannot ask: ") + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void NetFinder::Poll() {
+    if (mSocket < 0) return;
+    char buffer[64];
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    for (ssize_t n; (n = recvfrom(mSocket, buffer, sizeof buffer - 1, 0, reinterpret_cast<sockaddr*>(&from), &length)) >= 0;
+         length = sizeof from) {
+        buffer[n] = 0;
+        char word[16];
+        int players = 0, most = 0;
+        unsigned port = 0;
+        if (sscanf(buffer, "%15s %d %d %u", word, &players, &most, &port) != 4 || strcmp(word, kAnswerWord) != 0 ||
+            port == 0 || port > 65535 || players < 0 || most < 1 || most > kNetMostPlayers)
+            continue;
+        char host[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
+        NetSessionInfo info{host, uint16_t(port), players, most};
+        const bool known = std::any_of(mSessions.begin(), mSessions.end(), [&](const NetSessionInfo& s) {
+            return s.address == info.address && s.port == info.port;
+        });
+        if (!known && mSessions.size() < size_t(kNetMostSessions)) mSessions.push_back(info);
+    }
+}
+
 void NetSession::Pump() {
+    if (mHost && mAnswer >= 0) AnswerQueries();
     if (mHost && mListen >= 0) Accept();
     for (size_t i = 0; i < mPeers.size(); ++i)
         if (!mPeers[i]->gone) Read(*mPeers[i]);

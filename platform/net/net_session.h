@@ -60,6 +60,32 @@ std::vector<uint8_t> net_EncodeFrame(const NetFrame& frame);
 // payload over kNetMostMessage).
 int net_DecodeFrame(std::vector<uint8_t>* bytes, NetFrame* frame);
 
+// A session answering on the network: where, how full.
+struct NetSessionInfo {
+    std::string address;
+    uint16_t port = 0;
+    int players = 0, most = 0;
+};
+
+// Looks for sessions: a query to an address and port (a broadcast address
+// asks the whole network), the answers collected as they come.
+class NetFinder {
+public:
+    NetFinder() = default;
+    ~NetFinder();
+    NetFinder(const NetFinder&) = delete;
+    NetFinder& operator=(const NetFinder&) = delete;
+    bool Ask(const std::string& address, uint16_t port, std::string* error);
+    // Takes the answers that have arrived (32 sessions at most).
+    void Poll();
+    const std::vector<NetSessionInfo>& Sessions() const { return mSessions; }
+
+private:
+    int mSocket = -1;
+    std::vector<NetSessionInfo> mSessions;
+};
+constexpr int kNetMostSessions = 32;
+
 class NetSession {
 public:
     NetSession();
@@ -102,9 +128,11 @@ private:
     bool Write(Peer& peer, const NetFrame& frame);
     void Deliver(NetMessageKind kind, uint32_t sender, uint32_t addressee, std::vector<uint8_t> data);
     void Broadcast(const NetFrame& frame, uint32_t except);
+    void AnswerQueries();
 
     bool mHost = false;
     int mListen = -1;
+    int mAnswer = -1;  // the UDP socket a host answers queries on
     uint16_t mPort = 0;
     int mMostPlayers = 0;
     uint32_t mNextId = 2;

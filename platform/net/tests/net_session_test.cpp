@@ -189,3 +189,28 @@ TEST(NetFrame, AFrameIsTakenWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetTest, AHostAnswersThoseLookingForSessions) {
+    NetFinder finder;
+    std::string error;
+    ASSERT_TRUE(finder.Ask("127.0.0.1", host.Port(), &error)) << error;
+    ASSERT_TRUE(finder.Ask("127.0.0.1", host.Port(), &error)) << error;  // asked twice, listed once
+    ASSERT_TRUE(Until([&] {
+        finder.Poll();
+        return !finder.Sessions().empty();
+    }, {&host}));
+    usleep(20000);
+    host.Pump();
+    usleep(20000);
+    finder.Poll();
+    ASSERT_EQ(finder.Sessions().size(), 1u);
+    const NetSessionInfo& s = finder.Sessions()[0];
+    EXPECT_EQ(s.address, "127.0.0.1");
+    EXPECT_EQ(s.port, host.Port());
+    EXPECT_EQ(s.players, 1);
+    EXPECT_EQ(s.most, 4);
+}
+
+}  // namespace
