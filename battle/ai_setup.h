@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CAIPlayer;
 class CUnit;
 
 // Resets every AI module, creates the AI heap and builds the battle from the
@@ -17,6 +18,10 @@ class CUnit;
 // Every error -- a missing block, an unknown id, an index outside its table,
 // a count the battle cannot hold -- is fatal through trace_Error.
 void aiSetup_ReadGameFile(const char* name);
+
+// A player's id from its Player block (held in the player's reserved word;
+// its order factor is its orderSpeed).
+int32_t aiSetup_PlayerId(const CAIPlayer* player);
 
 // The character total of the last file read: the soldiers of every Unit
 // block plus the Leader blocks.  Above aiStat_GlobalHumanLimit the units were

@@ -42,6 +42,12 @@ public:
     float fullStrength = 50.0f;
     // Only a mark that the fire was started: the 3D side owns the event.
     TimedEvent* fireEvent = nullptr;
+    // From the game file's Building block: its id, its base value (0 or
+    // more standing; below 0 under construction, -1 just begun) and a
+    // further value the battle only carries.
+    int32_t buildingId = 0;
+    float baseValue = 0.0f;
+    int32_t blockValue = 0;
 };
 
 // The building flags of a model type number (0 for any not listed).
