@@ -10,8 +10,16 @@
 
 #include <cstdint>
 
+#include "kernel/random.h"
+
 class CAIPlayer;
 class CUnit;
+
+// The battle's game generator: seeded by the set-up once per battle (a fixed
+// seed in a multiplayer battle, so every machine simulates the same battle;
+// else the time of day), drawn by every tick to reseed the AI's generator and
+// by the results for their chances.
+extern int32_t gBattleRandom[kRandStateWords];
 
 // Resets every AI module, creates the AI heap and builds the battle from the
 // game file `name` (the battle states pass "Dummy"), then closes the file.
