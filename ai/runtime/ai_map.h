@@ -36,7 +36,7 @@ struct ai_map_cell {
     int32_t height;           // AI height units, 16.16
     uint32_t flags;
     uint16_t visibility;      // bit 0 explored, +2 per viewer cell that sees it
-    int16_t scenery;          // first scenery entry, -1 none
+    int32_t scenery;          // first small-scenery triple, -1 none (a wide site lists more than 65,535)
     CAIArtefact* firstOccupant;
     uint32_t queueNext;       // cell indices, kAiMapNoCell for none
     uint32_t queuePrevious;
