@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_mneme.h"
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/ai_planner.h"
+#include "ai/runtime/ai_policy.h"
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_ordnance.h"
@@ -41,6 +42,7 @@ void boot_RegisterAll() {
     // module adds its one call here in that order.
     kernel_Create();  // the registry of pointer variables lives in the kernel
     aiObject_Register();  // also builds the AI sine table
+    aiPolicy_Init();  // the policy generator's first seed
     ai_RegisterClasses();
     aiMap_Register();  // "Map_Tracing" and CAIArtefact
     aiMneme_Register();  // the perception memory's four classes and trace switches
@@ -51,6 +53,10 @@ void boot_RegisterAll() {
     aiModel_RegisterClasses();  // "Model_Tracing" ... "Building_SlopeClamp", CAIModel, CAIBuilding
     worldClock_RegisterTraceKeyword();  // "World_Tracing"
     objDb_SetSeasonQuery(worldClock_GetSeason);  // objects load in the battle's season
+    // The clans choose their course by the battle's weather.
+    aiPolicy_SetWeatherQuery([] {
+        return aiPolicy_Weather{worldClock_GetRain(), worldClock_GetWind(), worldClock_GetSnow(), worldClock_GetFog()};
+    });
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
     aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes

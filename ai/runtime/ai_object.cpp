@@ -1,13 +1,12 @@
 // ai_object.cpp -- CAIObject and the AI object module's registration.
 #include "ai/runtime/ai_object.h"
 
-#include <ctime>
-
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 #include "kernel/random.h"
+#include "kernel/time_seed.h"
 
 uint32_t CAIObject::GetClassId() const { return sClassEntry->id; }
 const char* CAIObject::GetClassName() const { return sClassEntry->name; }
@@ -31,9 +30,7 @@ static void MemoryTracing(CScript* script) { script->IntegerArgs(&gMemoryTracing
 
 void aiObject_Register() {
     aiScript_CreateKeyword("Memory_Tracing", MemoryTracing, 0);
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    rand_Seed(gGameRandomState, int32_t(uint32_t(now.tv_sec)));
+    rand_Seed(gGameRandomState, timeSeed_Get());
     // The sine table is read by the AI, the battle world and the 3D side
     // from the first battle on; it is built once and never changes.
     aiMath_BuildSineTable();

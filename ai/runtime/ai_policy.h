@@ -82,6 +82,11 @@ void aiPolicy_StoreClanRecord(int32_t n, aiPolicy_Record* record);
 void aiPolicy_StoreLeaderRecord(int32_t n, aiPolicy_Record* record);
 // Frees a loaded record without writing it (null is allowed).
 void aiPolicy_FreeRecord(aiPolicy_Record* record);
+// The battle's end: every record still loaded goes back to the kernel heap
+// (the clans and leaders holding them go with the AI heap, unasked).
+void aiPolicy_FreeLoadedRecords();
+// How many records are loaded and not yet given back.
+int32_t aiPolicy_LoadedCount();
 
 // Chooses a clan's course from the weather.  balanceRow is its player's
 // strength balance (0-2), ownStrength its current soldiers and leaders,

@@ -52,5 +52,5 @@ public:
     // The block's counts that are 0 or more, and the negated negative ones.
     int32_t positiveCounts[kAiClanCounts] = {};
     int32_t negativeCounts[kAiClanCounts] = {};
-    const aiPolicy_Record* policy = nullptr;
+    aiPolicy_Record* policy = nullptr;
 };

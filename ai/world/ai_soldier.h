@@ -75,6 +75,6 @@ public:
     int32_t leaderId = 0;
     float blockValue = 0.0f;
     float stats[kAiLeaderStats] = {};
-    const aiPolicy_Record* policy = nullptr;
+    aiPolicy_Record* policy = nullptr;
     int32_t spare2 = -1;
 };

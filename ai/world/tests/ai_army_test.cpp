@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_policy.h"
 #include "ai/world/tests/world_fixture.h"
+#include "testsupport/test_env.h"
 
 namespace {
 
@@ -45,9 +47,17 @@ TEST_F(AiClan, BlockCountsSplitBySignAndJoinBack) {
     for (int k = 0; k < kAiClanCounts; ++k) EXPECT_EQ(c->GetCount(k), values[k]) << k;
     EXPECT_EQ(c->GetCount(-1), 0);
     EXPECT_EQ(c->GetCount(kAiClanCounts), 0);
+}
+
+TEST_F(AiClan, TheIdBringsTheClansPolicyRecord) {
+    TempDataDir dir;
+    aiPolicy_CreateFile(kPolicyBattleSeed);
+    CClan* c = new CClan();
     c->SetId(7);
     EXPECT_EQ(c->clanId, 7);
-    EXPECT_EQ(c->policy, nullptr);  // no policy file read yet
+    ASSERT_NE(c->policy, nullptr);
+    EXPECT_EQ(c->policy->action, kPolicyActionToChoose);
+    aiPolicy_FreeLoadedRecords();
 }
 
 TEST_F(AiClan, TheCentreActorComesFromTheFirstArmyInPlay) {
