@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <unordered_map>
 
 #include "ai/agents/ai_agents.h"
@@ -39,6 +38,7 @@
 #include "engine3d/terrain_lod.h"
 #include "kernel/game_file.h"
 #include "kernel/numeric.h"
+#include "kernel/time_seed.h"
 #include "kernel/trace.h"
 
 int32_t gBattleRandom[kRandStateWords];
@@ -63,12 +63,6 @@ struct SetupRecord {
     float strongholdX = 0.0f, strongholdZ = 0.0f, strongholdRadius = 0.0f;
 };
 SetupRecord gRecord;
-
-// Replaced by the battle's one time-of-day seed source.
-int32_t TimeOfDaySeed() {
-    const int64_t now = static_cast<int64_t>(time(nullptr));
-    return static_cast<int32_t>(now & 0x7FFFFFFF);
-}
 
 // The per-battle reset of what the set-up itself keeps.
 void aiSetup_ResetLeaders() {
@@ -191,7 +185,7 @@ void SetUpGame(SetupState& s) {
                                           "Covert scenario", "Ambush"};
     trace_Print("%s", g.drama >= DRAMA_BATTLE && g.drama <= DRAMA_AMBUSH ? kDramas[g.drama - 1]
                                                                           : "Unknown scenario");
-    rand_Seed(gBattleRandom, g.gameType == GAME_MULTI ? kMultiplayerSeed : TimeOfDaySeed());
+    rand_Seed(gBattleRandom, g.gameType == GAME_MULTI ? kMultiplayerSeed : timeSeed_Get());
     aiMath_SeedRandom(float(num_TruncToInt(rand_Float(gBattleRandom, 65536.0f))));
 }
 

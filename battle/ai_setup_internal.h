@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "battle/game_blocks.h"
@@ -14,6 +15,7 @@ class CArmy;
 class CLeader;
 class CUnit;
 class CAIVehicle;
+class CAIHuman;
 
 struct SetupFile {
     std::vector<GameBlock> games;
@@ -61,6 +63,12 @@ void aiSetup_Vehicles(SetupState& s);
 void aiSetup_PlaceEverything(SetupState& s);
 void aiSetup_LocalJunk(SetupState& s);
 void aiSetup_Load3D(SetupState& s);
+
+// The object specification text of a human's 3D character: the object, the
+// clan index and the classes of its equipment.  A mounted soldier takes the
+// cavalry's kind code as its text is made.  A weapon of no known family is
+// fatal.
+std::string aiSetup_CharacterObject(CAIHuman* h);
 
 // From the set-up's ground units to AI map cells; fatal, naming what stands
 // there, for a position off the AI map.

@@ -278,6 +278,15 @@ std::string SoldierObject(CSoldier* h) {
     return s + Equipment(h) + " pigsarse";
 }
 
+}  // namespace
+
+std::string aiSetup_CharacterObject(CAIHuman* h) {
+    if (h->IsKindOf(CLeader::sClassEntry->id)) return LeaderObject(static_cast<CLeader*>(h));
+    return SoldierObject(static_cast<CSoldier*>(h));
+}
+
+namespace {
+
 void AddCharacter(CAIHuman* h, const std::string& object) {
     float wx, wz;
     ai3D_AIToWorldXZ(h->x, h->y, &wx, &wz);
@@ -298,12 +307,12 @@ void aiSetup_Load3D(SetupState& s) {
     {
         SetupPhase phase("Setup: Loading leaders");
         for (int32_t i = 0; i < aiWorld_LeaderCount(); ++i)
-            if (CLeader* l = aiWorld_GetLeader(i)) AddCharacter(l, LeaderObject(l));
+            if (CLeader* l = aiWorld_GetLeader(i)) AddCharacter(l, aiSetup_CharacterObject(l));
     }
     {
         SetupPhase phase("Setup: Loading humans");
         for (int32_t i = 0; i < aiWorld_SoldierCount(); ++i)
-            if (CSoldier* h = aiWorld_GetSoldier(i)) AddCharacter(h, SoldierObject(h));
+            if (CSoldier* h = aiWorld_GetSoldier(i)) AddCharacter(h, aiSetup_CharacterObject(h));
     }
     {
         SetupPhase phase("Setup: Loading vehicles");

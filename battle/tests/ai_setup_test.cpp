@@ -17,9 +17,12 @@
 #include "ai/world/ai_soldier.h"
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_vehicle.h"
+#include "ai/world/ai_building.h"
+#include "battle/ai_setup_internal.h"
 #include "battle/equipment_codes.h"
 #include "battle/tests/setup_world.h"
 #include "kernel/random.h"
+#include "kernel/time_seed.h"
 
 namespace {
 
@@ -285,14 +288,14 @@ TEST_F(AiSetupTest, LeadersStandWithTheirArmyOrAtTheMiddle) {
     BattleFile file;
     for (int32_t i = 0; i < 2; ++i) {
         LeaderBlock l{};
-        l.id = 70 + i, l.clan = 20 + i;
+        l.id = 40 + i, l.clan = 20 + i;
         snprintf(l.name, sizeof l.name, "Leader %d", i);
         l.abilities[2] = 0.25f;
         l.tuning[0] = 1.0f, l.tuning[1] = 0.25f;
         l.offence = 2, l.mounted = 1;
         file.leaders.push_back(l);
     }
-    file.armies[0].leader = 70;  // the second leader no army names
+    file.armies[0].leader = 40;  // the second leader no army names
     Read(file);
     ASSERT_EQ(aiWorld_LeaderCount(), 2);
     const CLeader* led = aiWorld_GetLeader(0);
@@ -303,7 +306,7 @@ TEST_F(AiSetupTest, LeadersStandWithTheirArmyOrAtTheMiddle) {
     EXPECT_LT(std::hypot(led->x - aiWorld_GetArmy(0)->formationX, led->y - aiWorld_GetArmy(0)->formationZ), 2.0f);
     EXPECT_LT(std::hypot(loose->x - 128.0f, loose->y - 128.0f), 2.0f);
     EXPECT_STREQ(led->name, "Leader 0");
-    EXPECT_EQ(led->leaderId, 70);
+    EXPECT_EQ(led->leaderId, 40);
     EXPECT_FLOAT_EQ(led->stats[2], 0.25f);
     EXPECT_FLOAT_EQ(led->rank, 1.0f);
     EXPECT_FLOAT_EQ(led->tuneB, 0.75f);
@@ -338,6 +341,111 @@ TEST_F(AiSetupTest, AStrongholdLeftOpenStandsOnTheFlattestSpot) {
     EXPECT_LT(x, 192.0f);
     EXPECT_GE(z, 64.0f);
     EXPECT_LT(z, 192.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts the 3D side loads each human's character by.
+TEST_F(AiSetupTest, CharactersAreNamedByClanUnitAndWeapon) {
+    BattleFile file;
+    strcpy(file.clans[0].name, "English");
+    file.units.clear();
+    struct Case {
+        int32_t army, offence, kind, mounted;
+        const char* text;
+    };
+    const Case cases[] = {
+        {30, 1, 0, 0, "English Knight=0 CClaymore CTarge CChainMail pigsarse"},
+        {30, 1, 0, 0, "English Soldier 0=0 CClaymore CTarge CChainMail pigsarse"},
+        {30, 5, 0, 0, "English Soldier 1=0 CShortSpear CTarge CChainMail pigsarse"},
+        {30, 1, 0, 1, "cavalry=0 CClaymore CTarge CChainMail pigsarse"},
+        {31, 1, 0, 0, "swordsman=1 CClaymore CTarge CChainMail pigsarse"},
+        {31, 5, 0, 0, "spearsman=1 CShortSpear CTarge CChainMail pigsarse"},
+        {31, 11, 0, 0, "bowman=1 CShortBow CTarge CChainMail pigsarse"},
+        {31, 9, 0, 0, "axeman=1 CShortAxe CTarge CChainMail pigsarse"},
+        {31, 14, 0, 0, "swordsman=1 CMace CTarge CChainMail pigsarse"},
+        {31, 17, 0, 0, "spearsman=1 CPitchfork CTarge CChainMail pigsarse"},
+        {31, 0, 0, 0, "peasant=1 leader for some fukup or other CAINoOffence CTarge CChainMail pigsarse"},
+        {31, 1, UNIT_BERSERKERS, 0, "berserker=1 CClaymore CTarge CChainMail pigsarse"},
+        {31, 1, 0, 1, "cavalry=1 CClaymore CTarge CChainMail pigsarse"},
+    };
+    int32_t slot[2] = {};
+    for (const Case& c : cases) {
+        UnitBlock u = BattleFile::Unit(c.army, slot[c.army - 30]++, 1);
+        u.offence = c.offence, u.kind = c.kind, u.mounted = c.mounted;
+        file.units.push_back(u);
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        LeaderBlock l{};
+        l.id = 50 + i, l.clan = 20 + i, l.offence = 2;
+        snprintf(l.name, sizeof l.name, "Chief %d", i);
+        file.leaders.push_back(l);
+    }
+    Read(file);
+    ASSERT_EQ(aiWorld_SoldierCount(), int32_t(std::size(cases)));
+    for (int32_t i = 0; i < aiWorld_SoldierCount(); ++i) {
+        CSoldier* s = aiWorld_GetSoldier(i);
+        EXPECT_EQ(aiSetup_CharacterObject(s), cases[i].text);
+        if (cases[i].mounted) {
+            EXPECT_EQ(s->characterType, KIND_MOUNTED_SOLDIER);
+        }
+    }
+    EXPECT_EQ(aiSetup_CharacterObject(aiWorld_GetLeader(0)),
+              "English Leader 0=0 CBroadSword CAINoDefence CAINoArmour pigsarse leader OKAY?");
+    EXPECT_EQ(aiSetup_CharacterObject(aiWorld_GetLeader(1)),
+              "Generic Leader=1 CBroadSword CAINoDefence CAINoArmour pigsarse leader OKAY?");
+}
+
+TEST_F(AiSetupTest, SiteBuildingsKeepTheirFileValues) {
+    BattleFile file;
+    VillageBlock v{};
+    v.x = 4.0f, v.z = 4.2f, v.clan = 21;
+    file.villages.push_back(v);
+    struct Case {
+        int32_t built;
+        float damage, baseValue;
+    };
+    const Case cases[] = {{1, 0.25f, 0.25f}, {0, 0.25f, -0.75f}};
+    for (int32_t i = 0; i < 2; ++i) {
+        BuildingBlock b{};
+        b.id = 60 + i, b.kind = BUILDING_VILLAGE, b.built = cases[i].built, b.damage = cases[i].damage;
+        b.modelType = i ? kTestBarn : kTestHouse;
+        b.goods[7] = 3 + i, b.value = 11 + i;
+        file.buildings.push_back(b);
+    }
+    BuildingBlock other = file.buildings[0];
+    other.kind = BUILDING_RESULTS;  // neither a village's nor a stronghold's
+    file.buildings.push_back(other);
+    Read(file);
+    ASSERT_EQ(aiModel_Count(), 2);
+    float vx, vz, radius;
+    aiSetup_GetVillage(&vx, &vz, &radius);
+    EXPECT_NEAR(vz, 134.4f, 1e-3f);
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto* b = static_cast<const CAIBuilding*>(aiModel_Get(i));
+        EXPECT_EQ(b->buildingId, 60 + i);
+        EXPECT_FLOAT_EQ(b->baseValue, cases[i].baseValue);
+        EXPECT_EQ(b->storeCounts[7], 3 + i);
+        EXPECT_EQ(b->blockValue, 11 + i);
+        EXPECT_EQ(b->clan, 1);
+        EXPECT_EQ(b->state & (1u << 6), 0u);
+        ASSERT_NE(b->GetCell(), nullptr);
+        EXPECT_GE(radius, std::hypot(b->x - vx, b->y - vz) + b->radius - 1e-3f);
+    }
+    EXPECT_GE(radius, 4.096f);
+}
+
+TEST_F(AiSetupTest, ASinglePlayerBattleSeedsFromTheTimeOfDay) {
+    timeSeed_SetSource([] { return int32_t(123457); });
+    BattleFile file;
+    Read(file);
+    timeSeed_SetSource(nullptr);
+    int32_t expected[kRandStateWords];
+    rand_Seed(expected, 123457);
+    for (int32_t i = 0; i < 1 + 3 * aiWorld_SoldierCount(); ++i) rand_Float(expected, 1.0f);
+    EXPECT_EQ(memcmp(gBattleRandom, expected, sizeof expected), 0);
 }
 
 }  // namespace

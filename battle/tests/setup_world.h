@@ -17,6 +17,7 @@
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_policy.h"
 #include "ai/runtime/ai_model_type.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_stat.h"
@@ -106,6 +107,7 @@ struct BattleFile {
 // AI heap last but for the 3D objects, the ordnance and the music.
 inline void setupTest_EndBattle() {
     gameFile_Reset();
+    aiPolicy_FreeLoadedRecords();
     if (!aiRoot_Exists()) return;
     aiAgents_Uninit();
     aiVehicle_Uninit();
@@ -140,6 +142,8 @@ protected:
         ai_LoadTuning();
         aiRoot_Destroy();
         for (ModelTypeRecord& r : gModelTypes) savedTypes.push_back(r), r = ModelTypeRecord{}, r.object = MODEL_TYPE_UNDEFINED;
+        // The clans and leaders read their records from the policy file.
+        aiPolicy_CreateFile(0x57575757);
         AIModelData hut;
         aiModel_Regenerate(HutNodes().Nodes(), &hut);
         const struct {

@@ -16,6 +16,7 @@
 #include "ai/agents/ai_agents.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_policy.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_model.h"
@@ -53,12 +54,14 @@ void StandUp() {
     ai3DFake_Reset();
     ai3DGround_InstallFlat(10.0f);
     ai3DFake_InjectObject("Ash", Ai3dFakeObject{});
+    aiPolicy_CreateFile(0x57575757);
     // Few enough people that dividing down is reached.
     aiStat_GlobalHumanLimit.value = 60.0f;
 }
 
 void EndBattle() {
     gameFile_Reset();
+    aiPolicy_FreeLoadedRecords();
     if (!aiRoot_Exists()) return;
     aiAgents_Uninit();
     aiVehicle_Uninit();
