@@ -121,6 +121,8 @@ void PreScan(SetupState& s) {
         s.strongholdZ = b.z * 1000.0f;
         if (b.x == 0.0f || b.z == 0.0f) {
             if (f.maps.empty()) trace_Error("No map");
+            if (!std::isfinite(f.maps[0].centreX) || !std::isfinite(f.maps[0].centreZ))
+                trace_Error("Map centre is not a position");
             aiMap_BuildGrid(f.maps[0].centreX * 1000.0f, f.maps[0].centreZ * 1000.0f);
             int32_t column = 0, row = 0;
             aiSetup_FindFlattestSpot(b.definition, &column, &row);
@@ -264,6 +266,7 @@ void SetUpMap(SetupState& s) {
         break;
     default: trace_Error("Unknown origin type for map centre");
     }
+    if (!std::isfinite(x) || !std::isfinite(z)) trace_Error("Map centre is not a position");
     aiMap_BuildGrid(x, z);
     float ox, oz;
     aiMap_GetOrigin(&ox, &oz);

@@ -27,6 +27,12 @@ extern int32_t gBattleRandom[kRandStateWords];
 // a count the battle cannot hold -- is fatal through trace_Error.
 void aiSetup_ReadGameFile(const char* name);
 
+// Where the blocks' values go: a Unit or Leader block's four tuning values
+// become the human's rank, tuneB (held as 1 - value), tuneC and tuneA (a
+// unit keeps them in that order in CUnit::tuning); a Building block's id,
+// base value (f3 standing, f3 - 1 under construction), goods and further
+// value go to CAIBuilding's buildingId, baseValue, storeCounts, blockValue.
+//
 // A player's id from its Player block (held in the player's reserved word;
 // its order factor is its orderSpeed).
 int32_t aiSetup_PlayerId(const CAIPlayer* player);

@@ -173,6 +173,18 @@ TEST_F(AiSetupTest, FilesItCannotBuildEndInItsTexts) {
              f.buildings.push_back(b);
          },
          "names model type 500"},
+        {"stronghold piece without a place",
+         [](BattleFile& f) {
+             StrongholdBlock s{};
+             s.x = s.z = 4.0f, s.clan = 20, s.definition = 1;
+             f.strongholds.push_back(s);
+             BuildingBlock b{};
+             b.kind = BUILDING_STRONGHOLD, b.modelType = kTestHouse;
+             f.buildings.push_back(b);
+         },
+         "Malformed stronghold"},
+        {"map centre not a number", [](BattleFile& f) { f.maps[0].centreX = std::nanf(""); },
+         "Map centre is not a position"},
         {"army off the map", [](BattleFile& f) { f.armies[1].x = 9.0f; }, "Army at (9.000, 4.000) lies off the AI map"},
         {"script path", [](BattleFile& f) { f.scripts.push_back(ScriptBlock{"..\\..\\secrets"}); },
          "is not a file of the AI data folder"},

@@ -1,8 +1,10 @@
-// Fuzz target for the battle set-up reader: any bytes as the blocks of a
-// battle game file (a code byte, then that block's record, short records
-// filled with zeros) read as a battle is.  A file the reader cannot build a
-// battle from must end in its fatal error, never in a fault, a read off a
-// table or a hang.
+// Fuzz target for the battle set-up reader.  The input changes a small
+// battle that sets up (two sides, a leader, a village with two buildings, a
+// catapult) by edits of four bytes each: a block (bits 0-5, of the blocks in
+// file order; bit 7 with bit 6 clear drops the block, with bit 6 set adds a
+// copy of it at the end), a byte offset in its record (16 bits) and a value
+// XORed there.  A file the reader cannot build a battle from must end in its
+// fatal error, never in a fault, a read off a table or a hang.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ai/agents/ai_agents.h"
 #include "ai/runtime/ai_kernel.h"
@@ -20,11 +23,15 @@
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_model_data.h"
+#include "ai/world/ai_model_regen.h"
 #include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
+#include "ai/world/tests/model_test_util.h"
 #include "battle/ai_setup.h"
 #include "battle/battle_music.h"
+#include "battle/game_blocks.h"
 #include "battle/world_clock.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_grounds.h"
@@ -36,16 +43,27 @@
 
 namespace {
 
-// A folder of its own made current, with the AI's data folder in it; the
-// kernel and the registration once per process.
+// The battle's files live in a folder of the process's own, current only
+// while an input runs, so that the fuzzer's own folders keep their meaning.
+char gFolder[64];
+char gHome[4096];
+
+void Enter() {
+    if (!getcwd(gHome, sizeof gHome) || chdir(gFolder) != 0) abort();
+}
+void Leave() {
+    if (chdir(gHome) != 0) abort();
+}
+
+// The folder with the AI's data folder in it, the kernel and the
+// registration, once per process.
 void StandUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    char folder[64];
-    snprintf(folder, sizeof folder, "/tmp/glen-fuzz-setup-%d", int(getpid()));
-    if (mkdir(folder, 0700) != 0 && errno != EEXIST) abort();
-    if (chdir(folder) != 0) abort();
+    snprintf(gFolder, sizeof gFolder, "/tmp/glen-fuzz-setup-%d", int(getpid()));
+    if (mkdir(gFolder, 0700) != 0 && errno != EEXIST) abort();
+    Enter();
     mkdir("corvelai", 0700);
     mkdir("corvelai/data", 0700);
     static CKernel kernel(1u << 24, kKernelAnyBase);
@@ -57,6 +75,78 @@ void StandUp() {
     aiPolicy_CreateFile(0x57575757);
     // Few enough people that dividing down is reached.
     aiStat_GlobalHumanLimit.value = 60.0f;
+    AIModelData hut;
+    aiModel_Regenerate(HutNodes().Nodes(), &hut);
+    const struct {
+        int type;
+        const char* name;
+        int style;
+    } types[] = {{78, "Catapult", 6}, {80, "Ram", 6}, {81, "Tower", 7}, {20, "House", 0}, {21, "Barn", 0}};
+    for (const auto& t : types) {
+        DefineType(t.type, t.name, t.style);
+        aiModelFile_Save(t.name, hut);
+    }
+    Leave();
+}
+
+struct Block {
+    uint32_t code;
+    uint8_t record[kGameFileRecordSize];
+};
+
+template <typename T> void Add(std::vector<Block>* blocks, const T& typed) {
+    Block b{BlockCodeOf<T>::code, {}};
+    block_Put(typed, b.record);
+    blocks->push_back(b);
+}
+
+// The battle the input changes.
+const std::vector<Block>& BaseBattle() {
+    static std::vector<Block> blocks;
+    if (!blocks.empty()) return blocks;
+    Add(&blocks, GameBlock{GAME_SINGLE, DRAMA_BATTLE, {}});
+    WorldBlock w{};
+    w.hours = 12, w.day = 1, w.month = 6, w.year = 1300;
+    Add(&blocks, w);
+    MapBlock m{};
+    m.centreX = m.centreZ = 4.0f;
+    m.originKind = ORIGIN_ARMIES, m.originArmy = -1;
+    Add(&blocks, m);
+    for (int32_t i = 0; i < 2; ++i) {
+        PlayerBlock p{};
+        snprintf(p.name, sizeof p.name, "Side %d", int(i));
+        p.id = 10 + i, p.control = 1 + i, p.orderFactor = 1.0f;
+        Add(&blocks, p);
+        ClanBlock c{};
+        snprintf(c.name, sizeof c.name, i ? "Scots" : "English");
+        c.id = 20 + i, c.player = 10 + i, c.goods[3] = 5, c.goods[4] = -5;
+        Add(&blocks, c);
+    }
+    VillageBlock v{};
+    v.x = 4.0f, v.z = 4.2f, v.clan = 21, v.villagers = 30;
+    Add(&blocks, v);
+    for (int32_t i = 0; i < 2; ++i) {
+        BuildingBlock b{};
+        b.id = 60 + i, b.kind = BUILDING_VILLAGE, b.built = i, b.damage = 0.5f, b.modelType = 20 + i;
+        Add(&blocks, b);
+    }
+    LeaderBlock l{};
+    l.id = 40, l.clan = 20, l.offence = 2, l.abilities[0] = 0.5f;
+    snprintf(l.name, sizeof l.name, "Chief");
+    Add(&blocks, l);
+    for (int32_t i = 0; i < 2; ++i) {
+        ArmyBlock a{};
+        a.clan = 20 + i, a.id = 30 + i, a.leader = i ? -1 : 40, a.x = i ? 4.4f : 3.6f, a.z = 4.0f;
+        Add(&blocks, a);
+        UnitBlock u{};
+        u.army = 30 + i, u.slot = i, u.soldiers = 25, u.offence = 1 + 4 * i, u.defence = 1, u.armour = 1;
+        u.tuning[0] = u.tuning[1] = u.tuning[2] = u.tuning[3] = 0.5f;
+        Add(&blocks, u);
+    }
+    VehicleBlock c{};
+    c.id = 1, c.type = 78, c.army = 30, c.slot = 3;
+    Add(&blocks, c);
+    return blocks;
 }
 
 void EndBattle() {
@@ -81,21 +171,28 @@ void EndBattle() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StandUp();
+    Enter();
     ScopedFatalCatch catcher;
     try {
-        gameFile_OpenWrite("Dummy", "Fuzz");
-        size_t at = 0;
-        while (at < size) {
-            const uint32_t code = 1 + data[at++] % 15u;
-            uint8_t* record = gameFile_NewBlock(code);
-            const size_t n = std::min(size - at, size_t(gameFile_CodeSize(code)));
-            memcpy(record, data + at, n);
-            at += n;
+        std::vector<Block> blocks = BaseBattle();
+        std::vector<bool> dropped(blocks.size(), false);
+        for (size_t at = 0; at + 4 <= size; at += 4) {
+            const size_t n = data[at] % 64u % blocks.size();
+            if ((data[at] & 0xC0) == 0x80) dropped[n] = true;
+            if ((data[at] & 0xC0) == 0xC0 && blocks.size() < 200) blocks.push_back(blocks[n]), dropped.push_back(false);
+            Block& b = blocks[n];
+            const size_t offset = (data[at + 1] | size_t(data[at + 2]) << 8) % size_t(gameFile_CodeSize(b.code));
+            b.record[offset] ^= data[at + 3];
         }
+        gameFile_OpenWrite("Dummy", "Fuzz");
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (!dropped[i]) memcpy(gameFile_NewBlock(blocks[i].code), blocks[i].record, size_t(gameFile_CodeSize(blocks[i].code)));
         gameFile_Close();
         aiSetup_ReadGameFile("Dummy");
-    } catch (const FatalErrorCaught&) {
+    } catch (const FatalErrorCaught& e) {
+        if (getenv("SETUP_FUZZ_SHOW")) fprintf(stderr, "%s\n", e.text.c_str());
     }
     EndBattle();
+    Leave();
     return 0;
 }
