@@ -64,7 +64,7 @@ void aiSetup_PlaceEverything(SetupState& s);
 void aiSetup_LocalJunk(SetupState& s);
 void aiSetup_Load3D(SetupState& s);
 
-// The object specification text of a human's 3D character: the object, the
+// The text a human's 3D character is loaded by: the object, the
 // clan index and the classes of its equipment.  A mounted soldier takes the
 // cavalry's kind code as its text is made.  A weapon of no known family is
 // fatal.
