@@ -26,6 +26,7 @@
 #include "battle/world_clock.h"
 #include "engine3d/objdb.h"
 #include "kernel/game_file.h"
+#include "kernel/numeric.h"
 #include "kernel/random.h"
 #include "kernel/trace.h"
 
@@ -363,6 +364,9 @@ void RunEndHooks() {
 
 void aiResults_MarkAbandonLosses() {
     const int32_t human = ai_kernel.humanPlayer;
+    // The armies' slots and the living counts as they stand now, should
+    // anything have changed since the last tick's census.
+    aiWorld_Census();
     for (int32_t i = 0; i < aiWorld_ArmyCount(); ++i) {
         CArmy* a = aiWorld_GetArmy(i);
         const CClan* c = a ? aiWorld_GetClan(a->clan) : nullptr;
@@ -373,9 +377,11 @@ void aiResults_MarkAbandonLosses() {
             int32_t n = int32_t(u->livingCount);
             if (leader) {
                 const float share = leader->stats[2];
-                n = int32_t(share * float(u->livingCount));
+                n = num_TruncToInt(share * float(u->livingCount));
                 if (rand_Float(gBattleRandom, 1.0f) > share) Kill(leader);
             }
+            // An ability outside 0-1 from the game file kills no more than
+            // the roster holds, and no fewer than none.
             if (n > int32_t(u->rosterCount)) n = int32_t(u->rosterCount);
             for (int32_t k = 0; k < n; ++k)
                 if (u->roster[k]) Kill(u->roster[k]);

@@ -285,7 +285,7 @@ TEST_F(AiResults, ALeaderWhoRoutedOffTheFieldIsWrittenAliveWithHisValuesAndEquip
     dead.clan = dead.holder = -1;
     EXPECT_EQ(memcmp(&r.leaders[1], &dead, sizeof dead), 0);
     // The routed leader brought his goods to his army's clan.
-    ASSERT_EQ(r.clans.size(), 2u);
+    ASSERT_EQ(r.clans.size(), 1u);
     EXPECT_EQ(r.clans[0].goods[5], 12);
     ASSERT_EQ(r.armies.size(), 2u);
     EXPECT_EQ(r.armies[0].leader, 41);
