@@ -32,8 +32,11 @@ protected:
     void Fronts(int32_t player, std::initializer_list<std::pair<float, float>> centres) {
         CAIFront** tail = &ai_kernel.planner->frontLists[player];
         for (const auto& [x, y] : centres) {
-            fronts[used] = CAIFront{x, y, nullptr};
-            *tail = &fronts[used++];
+            CAIFront& front = fronts[used++];
+            front.centreX = x;
+            front.centreY = y;
+            front.nextFront = nullptr;
+            *tail = &front;
             tail = &(*tail)->nextFront;
         }
     }
