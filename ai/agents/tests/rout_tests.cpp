@@ -200,6 +200,9 @@ TEST_F(Rout, ArrivingItPlansItsNextFlightAtOnce) {
 // is gone at the play circle's edge.
 TEST_F(Rout, OnTheFieldARouterRunsToTheEdgeAndTheRoutEnds) {
     gAiMapCircles[kPlayCircle] = AIMapCircle{kCx, kCy, 8.0f};
+    // Held still, the planner never tracks the router, so no group of its
+    // without an enemy near sends it off before the edge.
+    ai_kernel.planner->pipelineState = kPlannerStopped;
     CAIHuman* h = Soldier(0, kCx + 4.0f, kCy);
     Routing(h);
     for (uint32_t t = 0; t < Seconds(60.0f) && h->Condition() == ARTEFACT_ALIVE; ++t) battle.Tick();

@@ -22,6 +22,9 @@ protected:
         rider = Soldier(0, 60.0f, 60.0f);
         battle.Side(0)->mainEnemy = battle.Side(1);
         battle.Tick();  // the census gives the soldier its army
+        // The fronts are the tests' own: the planner holds still past the
+        // point where its fronts exist.
+        ai_kernel.planner->pipelineState = kPlannerStopped;
         scout = Make<CAIScout>("CAIScout", {rider});
         scout->Start();
     }
