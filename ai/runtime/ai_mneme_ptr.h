@@ -91,6 +91,9 @@ public:
     CAIMnemePtr* nextInFront = nullptr;
     int32_t seenFlag = 0;
     float centreX = 0.0f, centreY = 0.0f, radius = 0.0f;
+    // Set while a goal broker marks its goals' groups, so that the battle
+    // drama gives no group a second goal; 0 at any other time.
+    int32_t inUse = 0;
 
 private:
     int32_t Prune();
