@@ -16,8 +16,13 @@
 #include "ai/runtime/ai_object.h"
 
 class CAIAgent;
+class CAIDependency;
+class CAIFront;
 class CAIGoalBroker;
+class CAIMneme;
 class CAIMnemePtr;
+class CAIMnemeSet;
+class CAIProximity;
 class CAIStrateejomat;
 
 // Goal statuses; from GOAL_SUCCEEDED on they are final.
@@ -74,11 +79,20 @@ public:
     void UnmarkGroups();
 
     // The broker's player (-1 without a broker), the status, the broker's
-    // planner, and the goal broker the planner holds for that player.
+    // planner, and the planner's answers for that player.  Without a broker
+    // or a planner, or for a player the planner has nothing of: none.
     int32_t GetPlayer() const;
     int32_t GetStatus() const { return status; }
     CAIStrateejomat* GetPlanner() const;
     CAIGoalBroker* GetGoalBroker() const;
+    CAIGoal* GetGoalList() const;
+    CAIDependency* GetDependencyList() const;
+    CAIMnemeSet* GetMnemeSet() const;
+    CAIMneme* GetMnemes(int32_t kind) const;
+    CAIMnemePtr* GetMnemePtrs(int32_t kind) const;
+    CAIFront* GetFronts() const;
+    CAIProximity* GetEnemyProximities() const;
+    CAIProximity* GetOwnProximities() const;
 
     int32_t status = GOAL_READY;
     int32_t openPrerequisites = 0;

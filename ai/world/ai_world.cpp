@@ -8,6 +8,8 @@
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_army.h"
 #include "ai/world/ai_clan.h"
+#include "ai/world/ai_goal.h"
+#include "ai/world/ai_goal_broker.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/ai_soldier.h"
 #include "ai/world/ai_unit.h"
@@ -81,6 +83,8 @@ void aiWorld_RegisterClasses() {
     CSoldier::RegisterClass();
     CLeader::RegisterClass();
     CBerserker::RegisterClass();
+    aiGoal_RegisterClasses();
+    aiGoalBroker_RegisterClasses();
 }
 
 int aiWorld_Init() {

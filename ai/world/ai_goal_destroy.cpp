@@ -1,0 +1,73 @@
+// ai_goal_destroy.cpp -- the destroy goal: one group of the player's sent
+// against one enemy group, called back when the fight turns against it.
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_mneme_ptr.h"
+#include "ai/world/ai_goal.h"
+
+namespace {
+
+// The mean health of a member; an empty group has none to lose.
+float HealthPerMember(float health, const CAIMnemePtr* group) {
+    return group->currentCount ? health / float(group->currentCount) : 0.0f;
+}
+
+bool Gone(const CAIMnemePtr* group) { return !group || group->trackState == MNEMEPTR_LOST; }
+
+}  // namespace
+
+int32_t CAIDestroyGoal::Evaluate() {
+    CAIMnemePtr* own = ownGroupCount ? ownGroups[0] : nullptr;
+    CAIMnemePtr* foe = target;
+    if (status == GOAL_READY) {
+        // A target already lost is no group to attack: the goal has nothing
+        // left to do and makes no agent.
+        if (!Gone(own) && !Gone(foe))
+            Start(own, foe);
+        else if (Gone(foe))
+            SetStatus(GOAL_REDUNDANT);
+    } else if (status == GOAL_RUNNING) {
+        if (Gone(foe))
+            SetStatus(GOAL_SUCCEEDED);
+        else if (Gone(own))
+            SetStatus(GOAL_FAILED);
+        else if (own->trackState == MNEMEPTR_RESET && foe->trackState == MNEMEPTR_RESET && own->front &&
+                 !FightsOn(own, foe)) {
+            // The retreat runs from the next tick by itself.
+            if (CAIAgent* retreat = MakeAgent("CAIRetreat")) {
+                retreat->AllocateMembers(own->currentCount, 0);
+                own->JoinAgent(retreat);
+            }
+            SetStatus(GOAL_FAILED);
+        }
+    }
+    return status;
+}
+
+void CAIDestroyGoal::Start(CAIMnemePtr* own, CAIMnemePtr* foe) {
+    ownBestHealth = own->TotalHealth();
+    targetBestHealth = foe->TotalHealth();
+    CAIAgent* attack = MakeAgent("CAIAttackH");
+    if (!attack) return;  // no attack behaviour in this build: the goal stays ready
+    attack->AllocateMembers(own->currentCount, foe->currentCount);
+    own->JoinAgent(attack);
+    foe->AddTargetsTo(attack);
+    attack->Start();
+    SetStatus(GOAL_RUNNING);
+}
+
+bool CAIDestroyGoal::FightsOn(CAIMnemePtr* own, CAIMnemePtr* foe) {
+    const float ownHealth = own->TotalHealth();
+    const float foeHealth = foe->TotalHealth();
+    if (ownHealth > ownBestHealth) ownBestHealth = ownHealth;
+    if (foeHealth > targetBestHealth) targetBestHealth = foeHealth;
+    // Who has lost more of their best, for their strength.
+    const float ownLoss = ownBestHealth - ownHealth;
+    const float foeLoss = targetBestHealth - foeHealth;
+    if (own->TotalStrength() * foeLoss >= foe->TotalStrength() * ownLoss) return true;
+    // Who would outlast whom, member against member; the foe's offence
+    // enters twice and its defence not at all.
+    const float ownEach = HealthPerMember(ownHealth, own);
+    const float foeEach = HealthPerMember(foeHealth, foe);
+    const float foeOffence = foe->TotalOffence();
+    return foeOffence * foeOffence * ownEach >= foeEach * own->TotalDefence() * own->TotalOffence();
+}
