@@ -1,8 +1,13 @@
-// ai_drama_state.h -- the little of the dramas' state that burning
-// buildings raise: the alarm flag and the tick it was raised at.
+// ai_drama_state.h -- the dramas' module state: the first-call flag, the
+// pastoral drama's gathering agent, and the alarm that burning buildings
+// and the first human to see an enemy raise.  Every drama's constructor and
+// the battle's reset start it afresh, so two battles in one process run
+// alike.
 #pragma once
 
 #include <cstdint>
+
+class CAIAgent;
 
 struct aiDrama_Alarm {
     int32_t raised;
@@ -10,7 +15,13 @@ struct aiDrama_Alarm {
 };
 extern aiDrama_Alarm gAiDramaAlarm;
 
-// Per battle: no alarm.
+// 1 until the first Setup of a battle, pastoral or covert drama clears it.
+extern int32_t gAiDramaFirstCall;
+// The pastoral drama's current gathering agent (one use held), or none.
+extern CAIAgent* gAiDramaGathering;
+
+// Per battle and per drama: first call pending, no alarm, no gathering
+// agent (the agent itself goes with the AI heap).
 void aiDrama_Reset();
 // Flag 1 and the current tick.
 void aiDrama_RaiseAlarm();

@@ -1,0 +1,81 @@
+// ai_drama.h -- the kind of scene a battle plays: a pitched battle, a siege,
+// a peaceful village, a covert raid on a site or an ambush of a caravan.
+//
+// The strategy planner makes one drama of the battle's type (by class name)
+// when it first starts, and at the end of every planning pass calls its
+// Setup through the table that aiDrama_RegisterClasses installs.  The first
+// call places the scene's initial agents; later calls keep the scene going.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/runtime/ai_object.h"
+#include "ai/world/ai_drama_state.h"
+
+class CAIMnemePtr;
+class CAIStrateejomat;
+
+class CAIDrama : public CAIObject {
+    AI_CLASS(CAIDrama, CAIObject)
+public:
+    // Every drama starts the module state afresh (first call pending, no
+    // alarm, no gathering agent).
+    CAIDrama();
+
+    // Answers result, which the planner takes as success when it is 0 or
+    // more.  The base and the siege do nothing else.
+    virtual int32_t Setup();
+
+    int32_t result = 0;
+    CAIStrateejomat* planner = nullptr;
+};
+
+class CAIBattle : public CAIDrama {
+    AI_CLASS(CAIBattle, CAIDrama)
+public:
+    // First call: rows and line-ups.  Every call: scouts, policy re-choice
+    // and destroy goals for the computer players.
+    int32_t Setup() override;
+    // At most one new destroy goal for the group, against the first enemy
+    // human group not in use and not of an unengaged army; both groups are
+    // then in use.
+    void MakeDestroyGoal(CAIMnemePtr* group);
+};
+
+class CAISiege : public CAIDrama {
+    AI_CLASS(CAISiege, CAIDrama)
+};
+
+class CAIPastoral : public CAIDrama {
+    AI_CLASS(CAIPastoral, CAIDrama)
+public:
+    int32_t Setup() override;
+};
+
+class CAICovert : public CAIDrama {
+    AI_CLASS(CAICovert, CAIDrama)
+public:
+    int32_t Setup() override;
+};
+
+class CAIAmbush : public CAIDrama {
+    AI_CLASS(CAIAmbush, CAIDrama)
+public:
+    int32_t Setup() override;
+
+    int32_t started = 0;
+};
+
+// Drama types as the game file gives them: 0 none, 1 battle, 2 siege,
+// 3 pastoral, 4 covert, 5 ambush.  The class name of a type, or null for
+// none or an unknown type.
+const char* aiDrama_ClassName(int32_t type);
+
+// The trace switch "Drama_Tracing" (nothing reads it).
+extern int32_t gAiDramaTracing;
+
+// Registers the six drama classes and "Drama_Tracing", and installs the
+// planner's calls into the battle world (from aiWorld_RegisterClasses).
+void aiDrama_RegisterClasses();
+// Fills and installs the planner's table of calls into dramas and brokers.
+void aiPlanner_InstallWorld();
