@@ -20,8 +20,16 @@ extern int32_t gAiDramaFirstCall;
 // The pastoral drama's current gathering agent (one use held), or none.
 extern CAIAgent* gAiDramaGathering;
 
-// Per battle and per drama: first call pending, no alarm, no gathering
-// agent (the agent itself goes with the AI heap).
+// The clan index of the battle's site (its village or stronghold clan), -1
+// for none: the battle set-up records it, the covert drama's defenders are
+// its leaders and soldiers.
+extern int32_t gAiDramaSiteClan;
+
+// Per drama: first call pending, no alarm, no gathering agent (the agent
+// itself goes with the AI heap).
+void aiDrama_ResetScene();
+// Per battle, before the set-up: the scene's state as above and no site
+// clan.
 void aiDrama_Reset();
 // Flag 1 and the current tick.
 void aiDrama_RaiseAlarm();
