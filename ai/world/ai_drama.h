@@ -66,11 +66,6 @@ public:
     int32_t started = 0;
 };
 
-// Drama types as the game file gives them: 0 none, 1 battle, 2 siege,
-// 3 pastoral, 4 covert, 5 ambush.  The class name of a type, or null for
-// none or an unknown type.
-const char* aiDrama_ClassName(int32_t type);
-
 // The trace switch "Drama_Tracing" (nothing reads it).
 extern int32_t gAiDramaTracing;
 

@@ -76,7 +76,7 @@ void aiModel_ResetTypes() {
     gLargestRadius = 0.0f;
     for (ModelTypeRecord& r : gModelTypes)
         if (r.object != MODEL_TYPE_UNDEFINED) r.object = MODEL_TYPE_UNBOUND;
-    aiDrama_Reset();
+    aiDrama_ResetScene();
     aiModel_InstallRuntimeCalls();
 }
 

@@ -8,6 +8,7 @@
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_army.h"
 #include "ai/world/ai_clan.h"
+#include "ai/world/ai_drama.h"
 #include "ai/world/ai_goal.h"
 #include "ai/world/ai_goal_broker.h"
 #include "ai/world/ai_human.h"
@@ -85,6 +86,7 @@ void aiWorld_RegisterClasses() {
     CBerserker::RegisterClass();
     aiGoal_RegisterClasses();
     aiGoalBroker_RegisterClasses();
+    aiDrama_RegisterClasses();
 }
 
 int aiWorld_Init() {
@@ -95,6 +97,7 @@ int aiWorld_Init() {
     gLeaders.Clear();
     for (aiWorld_Side& s : gSides) s = aiWorld_Side{}, s.status = AI_WORLD_GONE;
     aiHuman_Reset();
+    aiDrama_Reset();
     gAiWorldChanged = 1;
     return 1;
 }

@@ -65,6 +65,7 @@ const AISceneTable* const kTables[] = {
     &aiScenes_Formations,
     &aiScenes_Attacks,
     &aiScenes_Retreats,
+    &aiScenes_Dramas,
 };
 
 int aiScene_Count() {

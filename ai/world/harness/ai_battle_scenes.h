@@ -46,11 +46,12 @@ struct AISceneTable {
 };
 
 // The topics' tables: walkers, patrols and routs; formations; attacks and
-// archers; retreats, errands and guards.
+// archers; retreats, errands and guards; the planner's dramas.
 extern const AISceneTable aiScenes_Walkers;
 extern const AISceneTable aiScenes_Formations;
 extern const AISceneTable aiScenes_Attacks;
 extern const AISceneTable aiScenes_Retreats;
+extern const AISceneTable aiScenes_Dramas;
 
 // The scenes in the order they are listed.
 int aiScene_Count();
