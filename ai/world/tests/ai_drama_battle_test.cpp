@@ -15,6 +15,7 @@
 #include "ai/world/ai_drama.h"
 #include "ai/world/ai_goal.h"
 #include "ai/world/ai_human.h"
+#include "ai/world/ai_world_player.h"
 #include "ai/world/harness/ai_battle_harness.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 #include "testsupport/test_env.h"
@@ -42,7 +43,7 @@ bool Standing(int32_t player) {
     return false;
 }
 
-BattleRun Run(int members) {
+BattleRun PlayBattle(int members) {
     BattleRun run;
     AIBattleConfig config;
     config.seed = 7;
@@ -89,7 +90,7 @@ protected:
 };
 
 TEST_F(AiDramaBattle, TwoComputerArmiesDeployScoutAndFightToADecidedEndTheSameEveryRun) {
-    const BattleRun first = Run(10);
+    const BattleRun first = PlayBattle(10);
     ASSERT_NE(first.endTick, 0u) << "undecided after " << kLimit << " ticks";
     EXPECT_LT(first.endTick, kLimit);
     EXPECT_NE(first.standing, -1);
@@ -102,7 +103,7 @@ TEST_F(AiDramaBattle, TwoComputerArmiesDeployScoutAndFightToADecidedEndTheSameEv
     EXPECT_GT(first.goals[0] + first.goals[1], 0);
     EXPECT_TRUE(first.attacked);
 
-    const BattleRun second = Run(10);
+    const BattleRun second = PlayBattle(10);
     EXPECT_EQ(second.endTick, first.endTick);
     EXPECT_EQ(second.standing, first.standing);
     ASSERT_EQ(second.events.size(), first.events.size());

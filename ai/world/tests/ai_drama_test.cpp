@@ -62,7 +62,8 @@ protected:
 
     // A new battle whose clock runs (the drama's turns come between ticks).
     void Fresh() {
-        Fresh();
+        battle.reset();
+        battle.emplace();
         ai_kernel.tick = 100;
     }
 
@@ -455,8 +456,12 @@ TEST_F(AiCovert, WithoutTheAlarmAThirdSodsOffAndTheRestPatrol) {
         const auto patrol = Agents<CAIPatrol>();
         ASSERT_EQ(sod.size(), c.sod ? 1u : 0u);
         ASSERT_EQ(patrol.size(), c.patrol ? 1u : 0u);
-        if (c.sod) EXPECT_EQ(int(sod[0]->memberCount), c.sod);
-        if (c.patrol) EXPECT_EQ(int(patrol[0]->memberCount), c.patrol);
+        if (c.sod) {
+            EXPECT_EQ(int(sod[0]->memberCount), c.sod);
+        }
+        if (c.patrol) {
+            EXPECT_EQ(int(patrol[0]->memberCount), c.patrol);
+        }
         EXPECT_TRUE(Agents<CAIGuardBE>().empty());
         // The first turn only.
         drama->Setup();
