@@ -73,7 +73,9 @@ protected:
     // A unit of n of the kind in a block about (x, y).
     CUnit* Block(int side, const AIHarnessHuman& kind, int n, float x, float y) {
         CUnit* u = H().NewUnit(side);
-        for (int i = 0; i < n; ++i) H().Human(side, kind, x + 0.3f * float(i % 5), y + 0.3f * float(i / 5), 0, u);
+        // Without the shipped tuning nobody would be fast enough to scout.
+        for (int i = 0; i < n; ++i)
+            H().Human(side, kind, x + 0.3f * float(i % 5), y + 0.3f * float(i / 5), 0, u)->SetMaxSpeed(0.1f);
         return u;
     }
 
@@ -181,13 +183,18 @@ TEST_F(AiDrama, TheEnglishArmyLinesUpAcrossTheEnemyFrontWhicheverWayItLies) {
                 if (a->memberCount > 0 && static_cast<CSoldier*>(a->Member(0))->unitIndex == int32_t(e.unit->tableIndex))
                     agent = a;
             ASSERT_NE(agent, nullptr);
-            EXPECT_EQ(agent->memberCount, 10u);
+            // The same turn's scout rides out of one of them.
+            EXPECT_GE(agent->memberCount, 9u);
             const float x = cx - 1.92f * e.across * c.l + 1.024f * float(e.row) * c.h;
             const float z = cz + 1.92f * e.across * c.h + 1.024f * float(e.row) * c.l;
             EXPECT_NEAR(agent->destination[0], x, 1e-3f);
             EXPECT_NEAR(agent->destination[1], z, 1e-3f);
             EXPECT_EQ(agent->finalHeading, aiMath_AngleOf(c.h, c.l) & kAiAngleMask);
         }
+        uint32_t lined = 0;
+        for (const CAILineUp* a : lineUps) lined += a->memberCount;
+        ASSERT_NE(army->scout, nullptr);
+        EXPECT_EQ(lined + army->scout->memberCount, 40u);
         // The first turn only.
         drama->Setup();
         EXPECT_EQ(Agents<CAILineUp>().size(), 4u);
