@@ -3,6 +3,7 @@
 // peaceful village, and a covert party's site with or without the alarm.
 // Every printed tick adds the planner's state, each player's fronts and
 // goals, and what the drama did since the last print.
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -114,7 +115,12 @@ void Covert(CAIBattleHarness& h, const AISceneOptions& o) {
     for (int i = 0; i < 3; ++i) h.Human(1, kFoot, kMiddle + 20.0f, kMiddle - 20.0f + 0.5f * float(i), kWest);
     h.Side(1)->SetControl(AI_CONTROL_LOCAL);
     ai_SetHumanPlayer(h.Side(1)->index);
-    if (o.alarm) aiDrama_RaiseAlarm();
+    // A new drama starts without an alarm: the planner makes it at the
+    // first tick, and the alarm goes up after that, before its first turn.
+    if (o.alarm) {
+        h.Tick();
+        aiDrama_RaiseAlarm();
+    }
 }
 
 void PrintFronts(FILE* out, const CAIStrateejomat* p, int32_t player) {
@@ -171,13 +177,14 @@ void MarkDrama(AISceneCanvas& c) {
     const CAIStrateejomat* p = ai_kernel.planner;
     if (!p) return;
     for (int32_t i = 0; i < int32_t(ai_kernel.playerCount) && i < kPlannerPlayers; ++i) {
-        const uint8_t r = i == 0 ? 80 : 230, b = i == 0 ? 230 : 80;
+        // Side 0 blue, the others red; goals yellow.
+        const uint8_t r = i == 0 ? 80 : 230, green = i == 0 ? 160 : 70, b = i == 0 ? 230 : 70;
         for (const CAIFront* f = p->frontLists[i]; f; f = f->nextFront) {
-            c.Dot(f->centreX, f->centreY, 3, r, 200, b);
+            c.Dot(f->centreX, f->centreY, 3, r, green, b);
             for (int32_t s = 0; s < int32_t(ai_kernel.playerCount) && s < kFrontOutlines; ++s) {
                 if (s == i) continue;
                 const AIFrontPoint* q = f->outlines[s];
-                for (int k = 0; k < 4; ++k) c.Line(q[k].x, q[k].y, q[(k + 1) % 4].x, q[(k + 1) % 4].y, r, 160, b);
+                for (int k = 0; k < 4; ++k) c.Line(q[k].x, q[k].y, q[(k + 1) % 4].x, q[(k + 1) % 4].y, r, green, b);
             }
         }
         for (CAIGoal* g = Goal(p->GetGoalList(i)); g; g = g->nextGoal) {
@@ -185,10 +192,12 @@ void MarkDrama(AISceneCanvas& c) {
             const CAIMnemePtr* own = g->ownGroups[0];
             const float x0 = own->centreX, y0 = own->centreY, x1 = g->target->centreX, y1 = g->target->centreY;
             c.Line(x0, y0, x1, y1, 255, 220, 0);
-            // The head: two short strokes back from the target.
-            const float dx = x0 - x1, dy = y0 - y1;
-            c.Line(x1, y1, x1 + 0.15f * (dx - 0.5f * dy), y1 + 0.15f * (dy + 0.5f * dx), 255, 220, 0);
-            c.Line(x1, y1, x1 + 0.15f * (dx + 0.5f * dy), y1 + 0.15f * (dy - 0.5f * dx), 255, 220, 0);
+            // The head: two strokes of 0.8 back from the target.
+            const float length = std::sqrt((x0 - x1) * (x0 - x1) + (y0 - y1) * (y0 - y1));
+            if (length == 0.0f) continue;
+            const float dx = 0.8f * (x0 - x1) / length, dy = 0.8f * (y0 - y1) / length;
+            c.Line(x1, y1, x1 + dx - 0.5f * dy, y1 + dy + 0.5f * dx, 255, 220, 0);
+            c.Line(x1, y1, x1 + dx + 0.5f * dy, y1 + dy - 0.5f * dx, 255, 220, 0);
         }
     }
 }
