@@ -551,6 +551,8 @@ TEST_F(AiDrama, TheAmbushSetsItsCaravanGoingOnceWithTheVehiclesFirst) {
     H().Human(1, kFoot, 140.0f, 140.0f, 0);
     const int32_t p = H().Side(0)->index;
     Planner()->seenControlType[p] = AI_CONTROL_COMPUTER;
+    // A computer player with nobody filed: no caravan of its own.
+    Planner()->seenControlType[H().Side(1)->index] = AI_CONTROL_COMPUTER;
     Group(p, ARTEFACT_HUMAN, {walker});
     // What the vehicle list holds comes first, whatever it is.
     Group(p, ARTEFACT_VEHICLE, {driver});
