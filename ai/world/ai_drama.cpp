@@ -63,7 +63,8 @@ int32_t GuardedBuildings(CAIBuilding** out, int32_t room) {
         auto* b = static_cast<CAIBuilding*>(m);
         if (b->blockValue != 0) out[n++] = b;
     }
-    std::stable_sort(out, out + n, [](const CAIBuilding* a, const CAIBuilding* b) { return a->blockValue > b->blockValue; });
+    std::stable_sort(out, out + n,
+                     [](const CAIBuilding* a, const CAIBuilding* b) { return a->blockValue > b->blockValue; });
     return n;
 }
 

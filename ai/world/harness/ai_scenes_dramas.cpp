@@ -91,7 +91,8 @@ void Pastoral(CAIBattleHarness& h, const AISceneOptions& o) {
     ai_SetDrama(3);
     for (int i = 0; i < 4; ++i) Cottage(h, kMiddle - 6.0f + 4.0f * float(i), kMiddle + (i % 2 ? 4.0f : -4.0f), 0);
     const int n = o.members > 0 ? o.members : 12;
-    for (int i = 0; i < n; ++i) h.Human(0, kFoot, kMiddle - 3.0f + 0.6f * float(i % 6), kMiddle + 0.6f * float(i / 6), 0);
+    for (int i = 0; i < n; ++i)
+        h.Human(0, kFoot, kMiddle - 3.0f + 0.6f * float(i % 6), kMiddle + 0.6f * float(i / 6), 0);
     h.Human(1, kFoot, kMiddle + 40.0f, kMiddle + 40.0f, kWest);
     h.Side(1)->SetControl(AI_CONTROL_LOCAL);
     ai_SetHumanPlayer(h.Side(1)->index);
@@ -111,7 +112,8 @@ void Covert(CAIBattleHarness& h, const AISceneOptions& o) {
     // The patrol walks round the site.
     gAiMapCircles[kPatrolCircle] = AIMapCircle{kMiddle, kMiddle, 8.0f};
     const int n = o.members > 0 ? o.members : 7;
-    for (int i = 0; i < n; ++i) h.Human(0, kFoot, kMiddle - 1.0f + 0.5f * float(i % 4), kMiddle - 1.0f + 0.5f * float(i / 4), 0);
+    for (int i = 0; i < n; ++i)
+        h.Human(0, kFoot, kMiddle - 1.0f + 0.5f * float(i % 4), kMiddle - 1.0f + 0.5f * float(i / 4), 0);
     for (int i = 0; i < 3; ++i) h.Human(1, kFoot, kMiddle + 20.0f, kMiddle - 20.0f + 0.5f * float(i), kWest);
     h.Side(1)->SetControl(AI_CONTROL_LOCAL);
     ai_SetHumanPlayer(h.Side(1)->index);
@@ -144,12 +146,12 @@ CAIGoal* Goal(CAIObject* o) { return o && o->IsKindOf(CAIGoal::sClassEntry->id) 
 void PrintGoals(FILE* out, const CAIStrateejomat* p, int32_t player) {
     for (CAIGoal* g = Goal(p->GetGoalList(player)); g; g = g->nextGoal) {
         fprintf(out, "goal\tplayer=%d\tclass=%s\tstatus=%d\town=", player, g->GetClassName(), g->status);
-        for (uint32_t i = 0; i < g->ownGroupCount; ++i)
-            fprintf(out, "%s%u@%.2f,%.2f", i ? ";" : "", g->ownGroups[i]->currentCount, double(g->ownGroups[i]->centreX),
-                    double(g->ownGroups[i]->centreY));
-        if (g->target)
-            fprintf(out, "\ttarget=%d:%u@%.2f,%.2f", g->target->team, g->target->currentCount, double(g->target->centreX),
-                    double(g->target->centreY));
+        for (uint32_t i = 0; i < g->ownGroupCount; ++i) {
+            const CAIMnemePtr* o = g->ownGroups[i];
+            fprintf(out, "%s%u@%.2f,%.2f", i ? ";" : "", o->currentCount, double(o->centreX), double(o->centreY));
+        }
+        if (const CAIMnemePtr* t = g->target)
+            fprintf(out, "\ttarget=%d:%u@%.2f,%.2f", t->team, t->currentCount, double(t->centreX), double(t->centreY));
         fputc('\n', out);
     }
 }
@@ -167,7 +169,8 @@ void PrintDrama(FILE* out) {
     for (; gEventsSeen < count; ++gEventsSeen) {
         const aiDrama_Event* e = aiDrama_EventAt(gEventsSeen);
         if (!e) continue;
-        fprintf(out, "drama\t%u\tevent=%s\tplayer=%d\ta=%d\tb=%d\n", e->tick, EventName(e->kind), e->player, e->a, e->b);
+        fprintf(out, "drama\t%u\tevent=%s\tplayer=%d\ta=%d\tb=%d\n", e->tick, EventName(e->kind), e->player, e->a,
+                e->b);
     }
 }
 

@@ -179,9 +179,10 @@ TEST_F(AiDrama, TheEnglishArmyLinesUpAcrossTheEnemyFrontWhicheverWayItLies) {
         ASSERT_EQ(lineUps.size(), 4u);
         for (const Expect& e : expect) {
             const CAILineUp* agent = nullptr;
-            for (const CAILineUp* a : lineUps)
-                if (a->memberCount > 0 && static_cast<CSoldier*>(a->Member(0))->unitIndex == int32_t(e.unit->tableIndex))
-                    agent = a;
+            for (const CAILineUp* a : lineUps) {
+                const auto* first = a->memberCount > 0 ? static_cast<CSoldier*>(a->Member(0)) : nullptr;
+                if (first && first->unitIndex == int32_t(e.unit->tableIndex)) agent = a;
+            }
             ASSERT_NE(agent, nullptr);
             // The same turn's scout rides out of one of them.
             EXPECT_GE(agent->memberCount, 9u);
@@ -245,7 +246,11 @@ TEST_F(AiDrama, AnArmySendsScoutsOneAtATimeUntilEnoughWentOut) {
         float second;  // the leader's second statistic
         int scouts;
     };
-    const Case cases[] = {{"leader of 0.5", true, 0.5f, 3}, {"leader of 1", true, 1.0f, 1}, {"no leader", false, 0.0f, 6}};
+    const Case cases[] = {
+        {"leader of 0.5", true, 0.5f, 3},
+        {"leader of 1", true, 1.0f, 1},
+        {"no leader", false, 0.0f, 6},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
