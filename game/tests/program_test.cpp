@@ -41,6 +41,14 @@ int RunWithScript(void (*script)(), bool withData = true) {
     return program_Main(1, argv, HOST_HEADLESS);
 }
 
+// Left Ctrl and X held abandon a battle in the pass they are seen.
+void LeaveBattle(uint32_t pass) {
+    hostHeadless_At(pass, {HEADLESS_KEY_DOWN, KEY_LCONTROL});
+    hostHeadless_At(pass, {HEADLESS_KEY_DOWN, KEY_X});
+    hostHeadless_At(pass + 1, {HEADLESS_KEY_UP, KEY_X});
+    hostHeadless_At(pass + 1, {HEADLESS_KEY_UP, KEY_LCONTROL});
+}
+
 }  // namespace
 
 TEST(Program, ScriptedWindowCloseEndsCleanly) {
@@ -75,9 +83,9 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
                   hostHeadless_KeyTap(5, KEY_F1);      // front end: a new campaign
                   hostHeadless_KeyTap(7, KEY_ESCAPE);  // the new campaign's movie: skipped
                   hostHeadless_KeyTap(10, KEY_F2);     // strategic game: the shell's battle key
-                  hostHeadless_KeyTap(13, KEY_ESCAPE); // battle: back to the strategic game
+                  LeaveBattle(13);                     // battle: back to the strategic game
                   hostHeadless_KeyTap(16, KEY_F2);     // strategic game: the battle key again
-                  hostHeadless_KeyTap(19, KEY_ESCAPE); // battle: back again
+                  LeaveBattle(19);                     // battle: back again
                   hostHeadless_KeyTap(22, KEY_ESCAPE); // strategic game: the game options
                   // The options' last row leaves for the front end; a held
                   // button answers at once.

@@ -10,6 +10,8 @@
 //       since the line before, the five weather strengths and the music
 //       index last asked for; then the music calls made
 //   battle site ...: cmd_battle_site.cpp
+//   battle make ...: cmd_battle_make.cpp
+//   battle run ...: cmd_battle_run.cpp
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +39,9 @@ int Usage() {
             "usage: glentool battle clock --date D M Y --time H M [--weather W1..W12] [--rate R]\n"
             "                             --ticks N [--every K] [--outcome S@T]\n"
             "       glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
-            "                            [--centre X Z] OUT.png\n");
+            "                            [--centre X Z] OUT.png\n"
+            "       glentool battle make DESC FILE\n"
+            "       glentool battle run [--seed N] [--max-ticks N] FILE\n");
     return 2;
 }
 
@@ -171,6 +175,14 @@ int Clock(int argc, char** argv) {
 
 int glentool_Battle(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "clock") == 0) return Clock(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "make") == 0) {
+        const int status = glentool_BattleMake(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
+    if (argc >= 1 && strcmp(argv[0], "run") == 0) {
+        const int status = glentool_BattleRun(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
     if (argc >= 1 && strcmp(argv[0], "site") == 0) {
         const int status = glentool_BattleSite(argc - 1, argv + 1);
         return status < 0 ? Usage() : status;

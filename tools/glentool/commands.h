@@ -22,6 +22,10 @@ int glentool_Aimodel(int argc, char** argv);
 int glentool_Battle(int argc, char** argv);
 // battle site; -1 when the words have the wrong form.
 int glentool_BattleSite(int argc, char** argv);
+// battle make DESC FILE and battle run [--seed N] [--max-ticks N] FILE; -1
+// when the words have the wrong form.
+int glentool_BattleMake(int argc, char** argv);
+int glentool_BattleRun(int argc, char** argv);
 int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);

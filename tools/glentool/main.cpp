@@ -40,7 +40,11 @@ const Command kCommands[] = {
                                 "                         and music over N ticks of an empty battle\n"
                                 "  glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
                                 "                         [--centre X Z] OUT.png   a stronghold or village placed\n"
-                                "                         on the AI map, its ground levelled, and drawn"},
+                                "                         on the AI map, its ground levelled, and drawn\n"
+                                "  glentool battle make DESC FILE   a battle set-up game file from a description\n"
+                                "  glentool battle run [--seed N] [--max-ticks N] FILE\n"
+                                "                         a whole battle headless, without frames, to its result;\n"
+                                "                         writes \"results\" beside FILE"},
     {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
                         "  glentool cd play INDEX [--for MS]\n"
                         "                         play a music index (silent, counted, without a device)"},

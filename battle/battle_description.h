@@ -1,0 +1,97 @@
+// battle_description.h -- a battle described in a few lines of text, and the
+// set-up game file written from it: what "glentool battle make" turns into
+// a file, and what a battle started without a handed-over file fights.
+//
+// One statement a line; "#" starts a comment; names in double quotes.
+//
+//   drama battle|siege|pastoral|covert|ambush
+//   game single|multi
+//   time HH:MM
+//   date DAY MONTH YEAR
+//   weather fine|rain|storm|gale|snow      or the twelve weather words
+//   centre X Z                              map centre, thousands of ground units
+//   site none
+//   site village VILLAGERS BUILDINGS [owner SIDE]
+//   site stronghold TYPE [owner SIDE]       TYPE 1-6; its pieces are written
+//   side "PLAYER" human|computer            starts a side; the lines below are its
+//     clan "CLAN"
+//     army X Z                              thousands of ground units
+//     soldiers N WEAPON SHIELD ARMOUR [mounted] [berserker]
+//     leader "NAME" WEAPON SHIELD ARMOUR [mounted]
+//
+// Equipment by name ("claymore", "targe", "chainmail", "none") or by code.
+// Soldiers go 25 to a unit and 10 units to an army; a side with more than
+// ten units gets further armies beside the first.  SIDE counts sides from 1;
+// a site belongs to the last side's clan unless an owner is given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BattleDescSoldiers {
+    int32_t count = 0;
+    int32_t offence = 0, defence = 0, armour = 0;
+    int32_t mounted = 0;
+    int32_t berserker = 0;
+};
+
+struct BattleDescLeader {
+    std::string name;
+    int32_t offence = 0, defence = 0, armour = 0;
+    int32_t mounted = 0;
+};
+
+struct BattleDescSide {
+    std::string player;
+    int32_t human = 0;
+    std::string clan;
+    float armyX = 0.0f, armyZ = 0.0f;
+    bool haveArmy = false;
+    std::vector<BattleDescSoldiers> soldiers;
+    bool haveLeader = false;
+    BattleDescLeader leader;
+};
+
+enum { BATTLE_SITE_NONE = 0, BATTLE_SITE_VILLAGE = 1, BATTLE_SITE_STRONGHOLD = 2 };
+
+struct BattleDescription {
+    int32_t drama = 1;
+    int32_t gameType = 1;
+    int32_t hours = 12, minutes = 0;
+    int32_t day = 1, month = 6, year = 1300;
+    float weather[12] = {};
+    float centreX = 0.0f, centreZ = 0.0f;
+    bool haveCentre = false;
+    int32_t site = BATTLE_SITE_NONE;
+    int32_t villagers = 0, buildings = 0;
+    int32_t stronghold = 0;
+    int32_t owner = 0;  // side index from 1; 0 the last side
+    std::vector<BattleDescSide> sides;
+};
+
+// Limits a description keeps to, so that every file it makes is one the
+// set-up can read.
+constexpr int kBattleDescMaxSides = 8;
+constexpr int kBattleDescMaxSoldiers = 5000;  // a side
+constexpr int kBattleDescMaxVillagers = 1000;
+constexpr int kBattleDescMaxBuildings = 100;
+constexpr int kBattleDescMaxBytes = 65536;
+
+// Reads a description.  False, with "line N: what is wrong" in *error, for
+// anything it does not know or that is out of range; a description needs a
+// centre, at least one side (two unless pastoral), and every side a clan
+// and an army.
+bool battleDesc_Parse(const char* text, size_t size, BattleDescription* description, std::string* error);
+
+// Writes the description's blocks into the game file open for writing:
+// Game, World, Script, Map, Players, Clans, the site and its buildings,
+// the leaders, then each army followed by its units.  A stronghold's pieces
+// come from the stronghold definitions loaded at boot.
+void battleDesc_WriteBlocks(const BattleDescription& description);
+
+// The battle without a handed-over file: the description at the program
+// path is read and written as the set-up file `fileName`, left open for the
+// battle start to close.  A description that is missing or malformed is
+// fatal, naming the file and the fault.
+void battleDesc_WriteDefault(const char* descriptionPath, const char* fileName);

@@ -1,0 +1,53 @@
+// battle_start_standins.cpp -- stand-ins for the battle's steps whose code
+// is not here yet (see battle_start_standins.h).  Each goes when its own
+// code lands.
+#include "battle/battle_start_standins.h"
+
+#include "ai/runtime/ai_settings.h"
+#include "engine3d/lighting.h"
+#include "engine3d/r3d.h"
+#include "kernel/kernel.h"
+#include "platform/host/keys.h"
+
+void battleSound_Init() {}
+void battleSound_Shutdown() {}
+int battleSound_LoadBank() { return 1; }
+void battleSound_FreeBank() {}
+void cmd_ResetRing() {}
+int r3d_InitScreenPoints() { return 1; }
+int r3d_FreeScreenPoints() { return 1; }
+void timedEvent_InitPool() {}
+void timedEvent_RunDue(uint32_t) {}
+void timedEvent_FreeAll() {}
+void camera_ResetForBattle() {}
+void camera_StartDisplayed() {}
+void camera_Tick() {}
+void camera_Glide(float) {}
+int camera_Shutdown() { return 1; }
+void ai3D_FitCharacterToFloor(int) {}
+int camera_FollowedCharacter() { return -1; }
+
+// The lighting's fog colour is the sky's colour at this time of day; the
+// frame end clears to it.
+void r3d_RenderScene() {
+    const uint32_t colour = uint32_t(gFog_colour[0]) | uint32_t(gFog_colour[1]) << 8 | uint32_t(gFog_colour[2]) << 16;
+    r3d_SetViewport(&gBattle_viewport, colour);
+}
+
+// Escape is what the interface's "ABANDON FIELD" will be: the field is
+// given up 20 ticks later.  A key already down when the battle starts is
+// not a press.
+static bool gEscapeHeld;
+
+void battleUi_ClearSmoothedBar() {}
+void battleUi_Init() { gEscapeHeld = key_Held(keyState, KEY_ESCAPE); }
+void battleUi_Frame(uint32_t) {
+    const bool escape = key_Held(keyState, KEY_ESCAPE);
+    if (escape && !gEscapeHeld) ai_SetGameResult(-2, 20);
+    gEscapeHeld = escape;
+}
+
+static int32_t gQueuedMovie;
+void battleMovie_Queue(int32_t code) { gQueuedMovie = code; }
+int32_t battleMovie_LastQueued() { return gQueuedMovie; }
+void battleMovie_Forget() { gQueuedMovie = 0; }

@@ -1,0 +1,42 @@
+// battle_start_standins.h -- the battle's start and teardown steps, and the
+// per-frame calls, whose own code is not in the program yet.  Each answers
+// success and does no more than the battle needs of it to run: the camera
+// holds still, the scene is the time of day's clear colour, the interface
+// only knows Escape, which abandons the field.
+#pragma once
+
+#include <cstdint>
+
+// The sound object and the battle's sample bank.
+void battleSound_Init();
+void battleSound_Shutdown();
+int battleSound_LoadBank();
+void battleSound_FreeBank();
+// The command ring.
+void cmd_ResetRing();
+// The renderer's screen points.
+int r3d_InitScreenPoints();
+int r3d_FreeScreenPoints();
+// Timed 3D events.
+void timedEvent_InitPool();
+void timedEvent_RunDue(uint32_t time);
+void timedEvent_FreeAll();
+// The battle camera: set up for the battle, stepped each frame, glided
+// towards its target by the fraction g, given back.
+void camera_ResetForBattle();
+void camera_StartDisplayed();
+void camera_Tick();
+void camera_Glide(float g);
+int camera_Shutdown();
+void ai3D_FitCharacterToFloor(int character);
+int camera_FollowedCharacter();
+// The scene: cleared to the time of day's colour.
+void r3d_RenderScene();
+// The battle interface: its smoothed bar, its start and its frame.
+void battleUi_ClearSmoothedBar();
+void battleUi_Init();
+void battleUi_Frame(uint32_t time);
+// The outcome movie: the code is kept for whoever asks, nothing is played.
+void battleMovie_Queue(int32_t code);
+int32_t battleMovie_LastQueued();
+void battleMovie_Forget();

@@ -1,0 +1,137 @@
+// cmd_battle_run.cpp -- "glentool battle run [--seed N] [--max-ticks N] FILE":
+// a whole battle from a set-up game file, headless and without frames.
+//
+// In a data folder: the program boots as the game does, the 3D engine
+// starts on the headless GL surface, the set-up reads FILE outside the
+// battle state (so no 3D characters are made, and the AI's actions of
+// humans without characters are settled at once rather than queued for
+// frames that never come), and battle ticks run until the battle has a
+// result or the cap is reached (undecided).  "results" is written here,
+// beside FILE.  --seed N stands for every time-of-day seed of the battle,
+// so the same file and seed fight the same battle.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ai/runtime/ai_class.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_player.h"
+#include "ai/runtime/ai_policy.h"
+#include "ai/runtime/ai_settings.h"
+#include "ai/runtime/ai_actor.h"
+#include "battle/ai_results.h"
+#include "battle/ai_setup.h"
+#include "battle/battle_state.h"
+#include "engine3d/ai3d_services.h"
+#include "engine3d/gl_dispatch.h"
+#include "kernel/time_seed.h"
+#include "tools/glentool/commands.h"
+#include "tools/glentool/host_file.h"
+#include "tools/glentool/number_words.h"
+#include "tools/glentool/program_start.h"
+
+namespace {
+
+// About a day of battle.
+constexpr long kMostTicks = 20L * 60 * 60 * 24;
+constexpr long kDefaultTicks = 20L * 60 * 30;
+
+int32_t gSeed;
+int32_t SeedSource() { return gSeed; }
+
+const char* OutcomeName(int32_t outcome) {
+    switch (outcome) {
+    case AI_OUTCOME_UNDECIDED: return "undecided";
+    case AI_OUTCOME_LOST: return "lost";
+    case AI_OUTCOME_WON: return "won";
+    default: return "unknown";
+    }
+}
+
+uint32_t CountHumans() {
+    const uint32_t human = aiClass_GetId("CAIHuman");
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < ai_kernel.actorCount; ++i)
+        if (ai_kernel.actors[i] && ai_kernel.actors[i]->IsKindOf(human)) ++count;
+    return count;
+}
+
+// A plain lower-case name of a file here: the game looks its files up in
+// lower case below the data folder, and writes "results" in this folder.
+bool PlainNameHere(const char* name) {
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    for (const char* c = name; *c; ++c)
+        if (*c == '/' || *c == '\\' || *c == ':' || (*c >= 'A' && *c <= 'Z')) return false;
+    return true;
+}
+
+}  // namespace
+
+int glentool_BattleRun(int argc, char** argv) {
+    bool haveSeed = false;
+    long seed = 0, maxTicks = kDefaultTicks;
+    const char* file = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            if (!glentool_ParseLong(argv[++i], 0, 0x7FFFFFFF, &seed)) {
+                fprintf(stderr, "glentool battle run: \"%s\" is no seed (0 to 2147483647)\n", argv[i]);
+                return 2;
+            }
+            haveSeed = true;
+        } else if (std::strcmp(argv[i], "--max-ticks") == 0 && i + 1 < argc) {
+            if (!glentool_ParseLong(argv[++i], 1, kMostTicks, &maxTicks)) {
+                fprintf(stderr, "glentool battle run: \"%s\" is no tick count (1 to %ld)\n", argv[i], kMostTicks);
+                return 2;
+            }
+        } else if (!file && argv[i][0] != '-') {
+            file = argv[i];
+        } else {
+            return -1;
+        }
+    }
+    if (!file) return -1;
+    if (!PlainNameHere(file)) {
+        fprintf(stderr, "glentool battle run: \"%s\": give the lower-case name of a file in the data folder here\n",
+                file);
+        return 1;
+    }
+    if (!glentool_HostFileExists(file)) {
+        fprintf(stderr, "glentool battle run: no file \"%s\" here\n", file);
+        return 1;
+    }
+    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
+        fprintf(stderr, "glentool battle run: no DAD.IO here (run it in a data folder)\n");
+        return 1;
+    }
+    if (haveSeed) {
+        gSeed = int32_t(seed);
+        timeSeed_SetSource(SeedSource);
+    }
+    if (!glentool_StartHeadlessImage("battle run", false)) return 1;
+    gl_UseLibrary();
+    battle_Start3D();
+    aiPolicy_CreateFile(kPolicyBattleSeed);
+    aiSetup_ReadGameFile(file);
+    anim_LoadTimings();
+
+    const uint32_t humans = CountHumans();
+    long ticks = 0;
+    while (ai_GetGameResult() == 0 && ticks < maxTicks) {
+        battle_Tick();
+        ++ticks;
+    }
+    const int32_t result = ai_GetGameResult();
+    printf("ticks\t%ld\n", ticks);
+    printf("battle seconds\t%.2f\n", double(ticks) / 20.0);
+    printf("humans\t%u\n", humans);
+    printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
+    for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
+        const CAIPlayer* player = ai_kernel.players[i];
+        if (!player) continue;
+        printf("player\t%s\t%s\n", player->name ? player->name : "", OutcomeName(player->outcome));
+    }
+    battle_Stop3D();
+    aiSetup_WriteResults();
+    timeSeed_SetSource(nullptr);
+    return 0;
+}
