@@ -491,16 +491,16 @@ void battleDesc_WriteBlocks(const BattleDescription& d) {
 void battleDesc_WriteDefault(const char* descriptionPath, const char* fileName) {
     CFile file;
     file.SetWarnOnly(1);
+    file.SetTumbler(0);  // a text the data's authors write, read as it stands
     if (!file.Name(descriptionPath) || !file.Exists() || !file.Open(CFile::MODE_READ))
         trace_Error("No battle was handed over and the default battle \"%s\" cannot be read", descriptionPath);
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const int n = file.Read(buffer, int(sizeof buffer));
-        if (n <= 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > size_t(kBattleDescMaxBytes)) break;
-    }
+    const long length = file.Length();
+    if (length < 0 || length > kBattleDescMaxBytes)
+        trace_Error("Default battle \"%s\": not a description of at most %d bytes", descriptionPath,
+                    kBattleDescMaxBytes);
+    std::string text(size_t(length), '\0');
+    if (length > 0 && !file.Read(text.data(), int(length)))
+        trace_Error("Default battle \"%s\" cannot be read", descriptionPath);
     file.Close();
     BattleDescription description;
     std::string error;

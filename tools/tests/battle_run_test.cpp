@@ -1,0 +1,126 @@
+// Whole battles from descriptions, through "glentool battle make" and
+// "glentool battle run" on the default data set: bodies of soldiers facing
+// each other fight to a decided result, and the same file and seed fight
+// the same battle to the byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/tests/built_data.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class BattleRun : public BuiltDataTest {
+protected:
+    static void Write(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    // A run's "results" and "aipolicy.bin", and what it printed.
+    struct Run {
+        int status;
+        std::string output, results, policy;
+    };
+    static Run Fight(const std::string& file, const std::string& options) {
+        std::filesystem::remove("results");
+        std::filesystem::remove("aipolicy.bin");
+        Run run;
+        run.status = RunTool("battle run " + options + " " + file, &run.output);
+        run.results = Slurp("results");
+        run.policy = Slurp("aipolicy.bin");
+        return run;
+    }
+    static bool Decided(const std::string& output) {
+        return output.find("result\t1\n") != std::string::npos && output.find("\twon\n") != std::string::npos &&
+               output.find("\tlost\n") != std::string::npos;
+    }
+};
+
+// Ten against ten, about three cells apart on open ground, offset across so
+// that the two units (each set to its army's right) meet front to front.
+const char kSkirmish[] =
+    "drama battle\n"
+    "time 12:00\n"
+    "date 1 7 1300\n"
+    "weather fine\n"
+    "centre 136 247\n"
+    "site none\n"
+    "side \"User\" human\n"
+    "  clan \"McHuman\"\n"
+    "  army 135.925 246.97\n"
+    "  soldiers 10 claymore targe leather\n"
+    "side \"Computer\" computer\n"
+    "  clan \"McComputerControlled\"\n"
+    "  army 136.075 247.03\n"
+    "  soldiers 10 shortaxe none none\n";
+
+TEST_F(BattleRun, TwoBodiesOfTenFightToADecidedResultTheSameWayTwice) {
+    Write("skirmish.txt", kSkirmish);
+    std::string output;
+    ASSERT_EQ(RunTool("battle make skirmish.txt skirmish", &output), 0) << output;
+    const Run first = Fight("skirmish", "--seed 11 --max-ticks 20000");
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(Decided(first.output)) << first.output;
+    EXPECT_NE(first.output.find("humans\t20\n"), std::string::npos) << first.output;
+    ASSERT_FALSE(first.results.empty());
+    EXPECT_FALSE(first.policy.empty());
+    const Run second = Fight("skirmish", "--seed 11 --max-ticks 20000");
+    EXPECT_EQ(second.output, first.output);
+    EXPECT_TRUE(second.results == first.results) << "\"results\" differ between two runs of one seed";
+    EXPECT_TRUE(second.policy == first.policy) << "\"aipolicy.bin\" differs between two runs of one seed";
+    // The results read back with the game's own reader, outcomes decided.
+    ASSERT_EQ(RunTool("gamefile dump --fields results", &output), 0) << output;
+    EXPECT_NE(output.find("outcome"), std::string::npos) << output;
+}
+
+TEST_F(BattleRun, TheTwoComputerBattleOfTheDataSetIsDecidedAndRepeatable) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_english.txt english", &output), 0) << output;
+    const Run first = Fight("english", "--seed 5");
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(Decided(first.output)) << first.output;
+    const Run second = Fight("english", "--seed 5");
+    EXPECT_TRUE(second.results == first.results);
+    EXPECT_TRUE(second.policy == first.policy);
+}
+
+TEST_F(BattleRun, AtTheCapTheBattleIsUndecidedAndResultsAreStillWritten) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_default.txt capped", &output), 0) << output;
+    const Run run = Fight("capped", "--seed 1 --max-ticks 3");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ticks\t3\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("battle seconds\t0.15\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("result\tundecided\n"), std::string::npos) << run.output;
+    EXPECT_FALSE(run.results.empty());
+}
+
+TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
+    Write("broken.txt", "centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 3 spoon none none\n");
+    Write("Upper", "x");
+    const struct {
+        std::string arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"battle make broken.txt out", 1, "broken.txt: line 5: soldiers \"spoon\" is no weapon"},
+        {"battle make missing.txt out", 1, "cannot read \"missing.txt\""},
+        {"battle make corvelai/data/battle_default.txt Out", 1, "game file names are lower case"},
+        {"battle run nothing", 1, "no file \"nothing\" here"},
+        {"battle run Upper", 1, "lower-case name of a file in the data folder"},
+        {"battle run ../dad.io", 1, "lower-case name of a file in the data folder"},
+        {"battle run --seed -4 x", 2, "is no seed"},
+        {"battle run --max-ticks 0 x", 2, "is no tick count"},
+        {"battle run", 2, "usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string output;
+        EXPECT_EQ(RunTool(c.arguments, &output), c.status) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// State 8 on the default data set, headless, with the clock and the keys
+// driven by the test and a recording GL: when it ticks and when it draws,
+// the abort keys and Escape, where it goes back to, and what it leaves
+// behind (the set-up file it fought, "Results", the outcome movie).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_player.h"
+#include "ai/runtime/ai_settings.h"
+#include "battle/battle_description.h"
+#include "battle/battle_start_standins.h"
+#include "battle/battle_state.h"
+#include "battle/game_blocks.h"
+#include "engine3d/gl_dispatch.h"
+#include "engine3d/gl_fake.h"
+#include "game/boot.h"
+#include "game/strat_boot.h"
+#include "kernel/dad.h"
+#include "kernel/game_file.h"
+#include "kernel/kernel.h"
+#include "platform/display/display.h"
+#include "platform/host/headless.h"
+#include "platform/host/keys.h"
+#include "tools/tests/built_data.h"
+
+namespace {
+
+class BattleState : public BuiltDataTest {
+protected:
+    void SetUp() override {
+        BuiltDataTest::SetUp();
+        mPrevious = kernel_SetGlobal(&mKernel);
+        boot_RegisterAll();
+        ASSERT_EQ(display_StartHeadless(800, 600), 1);
+        dad_Init();
+        dad_OpenArchive();
+        boot_Startup();
+        glFake_Install();
+        hostHeadless_SetClock(0);
+        std::memset(keyState, 0, sizeof keyState);
+        battleMovie_Forget();
+        std::filesystem::remove("results");
+    }
+    void TearDown() override {
+        std::memset(keyState, 0, sizeof keyState);
+        gameFile_Reset();
+        gl_UseLibrary();
+        dad_CloseArchive();
+        host_Shutdown();
+        kernel_SetGlobal(mPrevious);
+    }
+
+    // Enters state 8 from `from` at clock 0, as the kernel loop would.
+    void Start(int from) {
+        mKernel.SetState(from);
+        mKernel.SetState(STATE_BATTLE);
+        At(0);
+        battle_Startup();
+    }
+    void At(uint32_t ms) {
+        hostHeadless_SetClock(ms);
+        mKernel.UpdateTimes();
+    }
+    static int Frames() { return glFake_Count("SwapBuffers"); }
+    // Passes until the battle asks to leave; how many it took (or the cap).
+    int PassesToLeave(int cap, uint32_t msPerPass) {
+        for (int i = 1; i <= cap; ++i) {
+            At(uint32_t(mKernel.TimeInState()) + msPerPass);
+            battle_FrameStep();
+            if (mKernel.State() != STATE_BATTLE) return i;
+        }
+        return cap + 1;
+    }
+    // The local human, made here when the set-up made none.
+    static CAIPlayer* Human() {
+        if (!ai_HumanPlayer()) {
+            CAIPlayer* player = new CAIPlayer();
+            player->SetControl(CONTROL_HUMAN);
+        }
+        return ai_HumanPlayer();
+    }
+
+    CKernel mKernel{32u << 20, kKernelAnyBase};
+    CKernel* mPrevious = nullptr;
+};
+
+TEST_F(BattleState, APassTenSecondsLateRunsFiftyTicksThenAFrameThenTicksOn) {
+    Start(STATE_STRATEGIC);
+    const uint32_t tick0 = ai_kernel.tick;
+    glFake_ClearCalls();
+    At(10000);
+    for (uint32_t i = 1; i <= 50; ++i) {
+        battle_FrameStep();
+        ASSERT_EQ(battle_TickRun(), i);
+    }
+    EXPECT_EQ(ai_kernel.tick - tick0, 50u);
+    EXPECT_EQ(Frames(), 0);
+    battle_FrameStep();  // the run is full: a frame, though ticks are due
+    EXPECT_EQ(battle_TickRun(), 0u);
+    EXPECT_EQ(Frames(), 1);
+    EXPECT_EQ(battle_LastRenderTime(), 9900u);
+    battle_FrameStep();
+    EXPECT_EQ(ai_kernel.tick - tick0, 51u);
+    EXPECT_EQ(battle_TickRun(), 1u);
+    battle_Shutdown();
+}
+
+TEST_F(BattleState, NoFrameInTheFirstHundredMillisecondsButTicksWhenDue) {
+    Start(STATE_STRATEGIC);
+    const uint32_t tick0 = ai_kernel.tick;
+    glFake_ClearCalls();
+    for (uint32_t ms : {0u, 0u, 30u, 60u, 60u, 99u}) {
+        At(ms);
+        battle_FrameStep();
+    }
+    EXPECT_EQ(ai_kernel.tick - tick0, 2u);  // due at 0 and at 50
+    EXPECT_EQ(Frames(), 0);
+    EXPECT_EQ(battle_LastRenderTime(), 0u);
+    At(140);
+    battle_FrameStep();  // the tick due at 100
+    battle_FrameStep();
+    EXPECT_EQ(ai_kernel.tick - tick0, 3u);
+    EXPECT_EQ(Frames(), 1);
+    EXPECT_EQ(battle_LastRenderTime(), 40u);
+    battle_Shutdown();
+}
+
+TEST_F(BattleState, ABattleGoesBackToTheStrategicGameOrTheFrontEndsResults) {
+    const struct {
+        int from, back;
+    } cases[] = {{STATE_STRATEGIC, STATE_STRATEGIC}, {STATE_FRONTEND, STATE_FRONTEND_RESULTS},
+                 {STATE_FRONTEND_RESULTS, STATE_FRONTEND_RESULTS}, {STATE_NONE, STATE_FRONTEND_RESULTS}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        Start(c.from);
+        EXPECT_EQ(battle_ReturnState(), c.from);
+        // Left Ctrl and X abandon the field at once.
+        keyState[KEY_LCONTROL] = keyState[KEY_X] = 0x80;
+        EXPECT_EQ(PassesToLeave(1, 50), 1);
+        EXPECT_EQ(mKernel.State(), c.back);
+        std::memset(keyState, 0, sizeof keyState);
+        battle_Shutdown();
+    }
+}
+
+TEST_F(BattleState, AbortKeysLeaveAResultAlreadySetAlone) {
+    // Ctrl + X + Space makes the undecided human the winner.
+    Start(STATE_STRATEGIC);
+    CAIPlayer* human = Human();
+    ASSERT_NE(human, nullptr);
+    keyState[KEY_LCONTROL] = keyState[KEY_X] = keyState[KEY_SPACE] = 0x80;
+    At(10);
+    battle_FrameStep();
+    EXPECT_EQ(human->outcome, AI_OUTCOME_WON);
+    EXPECT_EQ(ai_kernel.gameResult, 1);
+    // Once it is counting down, neither Ctrl + X + Space on a human with a
+    // status nor Ctrl + X alone changes it.
+    keyState[KEY_SPACE] = 0;
+    battle_FrameStep();
+    EXPECT_EQ(ai_kernel.gameResult, 1);
+    EXPECT_EQ(human->outcome, AI_OUTCOME_WON);
+    EXPECT_EQ(mKernel.State(), STATE_BATTLE);
+    std::memset(keyState, 0, sizeof keyState);
+    // The win's countdown runs out in ticks, then the battle leaves.
+    EXPECT_LT(PassesToLeave(2000, 25), 2000);
+    EXPECT_EQ(ai_GetGameResult(), 1);
+    battle_Shutdown();
+    EXPECT_EQ(battleMovie_LastQueued(), battle_OutcomeMovie(ai_kernel.dramaType, AI_OUTCOME_WON));
+}
+
+TEST_F(BattleState, EscapeAbandonsTheFieldTwentyTicksLater) {
+    Start(STATE_STRATEGIC);
+    At(200);
+    while (battle_TickRun() != 0 || battle_LastRenderTime() == 0) battle_FrameStep();  // caught up
+    keyState[KEY_ESCAPE] = 0x80;
+    const uint32_t tick0 = ai_kernel.tick;
+    int passes = 0;
+    while (ai_kernel.gameResult == 0 && passes++ < 10) battle_FrameStep();  // the next frame sees the key
+    EXPECT_EQ(ai_kernel.gameResult, -2);
+    EXPECT_EQ(ai_GetGameResult(), 0);
+    EXPECT_EQ(mKernel.State(), STATE_BATTLE);
+    EXPECT_LT(PassesToLeave(200, 50), 200);
+    EXPECT_EQ(ai_GetGameResult(), -2);
+    EXPECT_EQ(ai_kernel.tick - tick0, 20u);
+    battle_Shutdown();
+}
+
+TEST_F(BattleState, WithoutAHandedOverFileTheDefaultBattleIsFoughtAndResultsWritten) {
+    Start(STATE_STRATEGIC);
+    // "Dummy" now holds the default battle from the data folder.
+    gameFile_OpenRead("Dummy");
+    std::vector<std::string> players;
+    PlayerBlock player;
+    while (block_Find(&player)) players.push_back(player.name);
+    gameFile_Close();
+    EXPECT_EQ(players, (std::vector<std::string>{"User", "Computer"}));
+    EXPECT_EQ(ai_GetDrama(), DRAMA_BATTLE);
+    keyState[KEY_LCONTROL] = keyState[KEY_X] = 0x80;
+    EXPECT_EQ(PassesToLeave(1, 50), 1);
+    battle_Shutdown();
+    EXPECT_TRUE(std::filesystem::exists("results"));
+    EXPECT_EQ(battleMovie_LastQueued(), 3);  // a field battle not won
+}
+
+TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {
+    const char text[] =
+        "drama covert\ncentre 136 247\n"
+        "side A human\nclan \"McA\"\narmy 136 246.9\nsoldiers 3 dagger none none\n"
+        "side B computer\nclan \"McB\"\narmy 136 247.1\nsoldiers 3 club none none\n";
+    BattleDescription d;
+    std::string error;
+    ASSERT_TRUE(battleDesc_Parse(text, sizeof text - 1, &d, &error)) << error;
+    gameFile_OpenWrite("Dummy", "Handed over");
+    battleDesc_WriteBlocks(d);  // left open, as the strategic game leaves it
+    Start(STATE_STRATEGIC);
+    EXPECT_EQ(ai_GetDrama(), DRAMA_COVERT);
+    keyState[KEY_LCONTROL] = keyState[KEY_X] = 0x80;
+    EXPECT_EQ(PassesToLeave(1, 50), 1);
+    battle_Shutdown();
+    EXPECT_EQ(battleMovie_LastQueued(), 0);  // a covert battle not won has none
+}
+
+}  // namespace
