@@ -21,6 +21,7 @@
 #include "ai/runtime/script.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_clan.h"
+#include "ai/world/ai_drama_state.h"
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_unit.h"
@@ -357,6 +358,8 @@ void CreateStronghold(SetupState& s) {
     gBattleSite.x = x;
     gBattleSite.z = z;
     gBattleSite.clan = int32_t(clan->tableIndex);
+    // The covert drama defends the site with its clan.
+    gAiDramaSiteClan = gBattleSite.clan;
     gBattleSite.stronghold = b.definition;
     gBattleSite.radius = 0.0f;
     gBattleSite.buildingCount = 0;
@@ -393,6 +396,8 @@ void CreateVillage(SetupState& s) {
     gBattleSite.x = x;
     gBattleSite.z = z;
     gBattleSite.clan = int32_t(clan->tableIndex);
+    // The covert drama defends the site with its clan.
+    gAiDramaSiteClan = gBattleSite.clan;
     gBattleSite.villagerCount = b.villagers;
     gBattleSite.radius = 0.0f;
     gBattleSite.buildingCount = 0;

@@ -1,14 +1,19 @@
-// battle_camera.cpp -- whom the battle camera follows at the start: the 3D
-// character of the local human's centre actor.  The engine asks through
-// the query installed here, as it knows nothing of the AI.
+// battle_camera.cpp -- whom the battle camera follows at the start (the 3D
+// character of the local human's centre actor; the engine asks through the
+// query installed here, as it knows nothing of the AI), and the displayed
+// camera's glide after the target camera.
 #include "battle/battle_camera.h"
 
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_world_player.h"
+#include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
+#include "engine3d/frame3d.h"
 
 namespace {
+
+Vector3 sLookTarget{}, sLookPoint{};
 
 CameraSubject LocalCentreCharacter() {
     CAIPlayer* human = ai_HumanPlayer();
@@ -19,6 +24,44 @@ CameraSubject LocalCentreCharacter() {
     return {centre ? centre->GetObject3D() : -1, player->index};
 }
 
+// The followed character's place, or the free look point without one,
+// moved by the camera's ground offsets.
+Vector3 LookTarget() {
+    Vector3 p = gCamera.savedPoint;
+    const int n = gCamera.camSubject;
+    if (n >= 0 && n < ai3D_ActorCount()) math3d_FrameGetPosition(&ai3D_GetCharacterInstance(n)->frame, &p);
+    p.x += gCamera.trackOffsetX;
+    p.z += gCamera.trackOffsetZ;
+    return p;
+}
+
+float Toward(float from, float to, float g) { return from + (to - from) * g; }
+
 }  // namespace
 
 void battle_InstallCameraSubject() { camera_SetSubjectQuery(&LocalCentreCharacter); }
+
+void camera_StartDisplayed() {
+    gCamera.display = gCamera.target;
+    sLookTarget = LookTarget();
+    sLookPoint = sLookTarget;
+}
+
+void camera_Glide(float g) {
+    Matrix4& shown = gCamera.display.frame;
+    const Matrix4& target = gCamera.target.frame;
+    for (int i = 0; i < 3; ++i) shown.m[3][i] = Toward(shown.m[3][i], target.m[3][i], g);
+    // The interface holds the look-at where it is while it steers the camera.
+    if (!gCamera.camLock) sLookTarget = LookTarget();
+    if (gCamera.camMode == CAMERA_TRACK) {
+        sLookPoint = {Toward(sLookPoint.x, sLookTarget.x, g), Toward(sLookPoint.y, sLookTarget.y, g),
+                      Toward(sLookPoint.z, sLookTarget.z, g)};
+        math3d_FrameLookAt(&shown, &sLookPoint, 0);
+    } else {
+        sLookPoint = sLookTarget;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) shown.m[r][c] = target.m[r][c];
+    }
+}
+
+int camera_FollowedCharacter() { return gCamera.camSubject; }

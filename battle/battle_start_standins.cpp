@@ -19,13 +19,7 @@ int r3d_FreeScreenPoints() { return 1; }
 void timedEvent_InitPool() {}
 void timedEvent_RunDue(uint32_t) {}
 void timedEvent_FreeAll() {}
-void camera_ResetForBattle() {}
-void camera_StartDisplayed() {}
-void camera_Tick() {}
-void camera_Glide(float) {}
-int camera_Shutdown() { return 1; }
 void ai3D_FitCharacterToFloor(int) {}
-int camera_FollowedCharacter() { return -1; }
 
 // The lighting's fog colour is the sky's colour at this time of day; the
 // frame end clears to it.

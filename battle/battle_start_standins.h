@@ -1,8 +1,8 @@
 // battle_start_standins.h -- the battle's start and teardown steps, and the
 // per-frame calls, whose own code is not in the program yet.  Each answers
-// success and does no more than the battle needs of it to run: the camera
-// holds still, the scene is the time of day's clear colour, the interface
-// only knows Escape, which abandons the field.
+// success and does no more than the battle needs of it to run: the scene
+// is the time of day's clear colour, the interface only knows Escape, which
+// abandons the field.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +21,7 @@ int r3d_FreeScreenPoints();
 void timedEvent_InitPool();
 void timedEvent_RunDue(uint32_t time);
 void timedEvent_FreeAll();
-// The battle camera: set up for the battle, stepped each frame, glided
-// towards its target by the fraction g, given back.
-void camera_ResetForBattle();
-void camera_StartDisplayed();
-void camera_Tick();
-void camera_Glide(float g);
-int camera_Shutdown();
 void ai3D_FitCharacterToFloor(int character);
-int camera_FollowedCharacter();
 // The scene: cleared to the time of day's colour.
 void r3d_RenderScene();
 // The battle interface: its smoothed bar, its start and its frame.

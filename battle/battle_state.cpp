@@ -15,12 +15,14 @@
 #include "ai/world/ai_world.h"
 #include "battle/ai_results.h"
 #include "battle/ai_setup.h"
+#include "battle/battle_camera.h"
 #include "battle/battle_description.h"
 #include "battle/battle_music.h"
 #include "battle/battle_start_standins.h"
 #include "battle/world_clock.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/anim_set.h"
+#include "engine3d/camera.h"
 #include "engine3d/core3d.h"
 #include "engine3d/lighting.h"
 #include "engine3d/model.h"
@@ -123,6 +125,7 @@ void battle_Startup() {
 
     anim_LoadTimings();
     timedEvent_InitPool();
+    battle_InstallCameraSubject();
     camera_ResetForBattle();
     camera_StartDisplayed();
 

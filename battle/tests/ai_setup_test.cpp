@@ -13,12 +13,14 @@
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_army.h"
+#include "ai/world/ai_drama_state.h"
 #include "ai/world/ai_clan.h"
 #include "ai/world/ai_soldier.h"
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_building.h"
 #include "battle/ai_setup_internal.h"
+#include "battle/battle_site.h"
 #include "battle/equipment_codes.h"
 #include "battle/tests/setup_world.h"
 #include "kernel/random.h"
@@ -294,6 +296,8 @@ TEST_F(AiSetupTest, TwoHundredAndSixtyVillagersMakeTwoArmiesOfElevenUnits) {
     EXPECT_EQ(perUnit, expected);
     EXPECT_NEAR(villagers[0]->formationX, 128.0f, 1e-3f);
     EXPECT_NEAR(villagers[0]->formationZ, 134.4f, 1e-3f);
+    // The village's clan is the one the covert drama defends it with.
+    EXPECT_EQ(gAiDramaSiteClan, 1);
 }
 
 TEST_F(AiSetupTest, LeadersStandWithTheirArmyOrAtTheMiddle) {
@@ -353,6 +357,8 @@ TEST_F(AiSetupTest, AStrongholdLeftOpenStandsOnTheFlattestSpot) {
     EXPECT_LT(x, 192.0f);
     EXPECT_GE(z, 64.0f);
     EXPECT_LT(z, 192.0f);
+    EXPECT_EQ(gAiDramaSiteClan, gBattleSite.clan);
+    EXPECT_GE(gAiDramaSiteClan, 0);
 }
 
 }  // namespace
