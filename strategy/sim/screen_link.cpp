@@ -7,7 +7,6 @@
 #include "kernel/numeric.h"
 #include "kernel/kernel.h"
 #include "strategy/sim/loc_eco.h"
-#include "strategy/sim/loc_stock.h"
 #include "strategy/sim/sim_state.h"
 
 screenLink_State gScreenLink;
@@ -97,10 +96,6 @@ float mapView_WorkRadius(const loc_eco* location) {
 int mapView_StrongholdRadius(int strongholdKind) {
     (void)strongholdKind;
     return 10;
-}
-
-void rm_AddLocationGoods(loc_eco* location, int goods, int16_t amount) {
-    if (float* field = loc_StockField(location, goods)) *field += amount;
 }
 
 void rmScreen_WorkersLoad() {

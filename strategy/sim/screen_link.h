@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "strategy/sim/event_queue.h"
+#include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/strat_constants.h"
 
 class loc_eco;
@@ -134,9 +135,6 @@ float mapView_WorkRadius(const loc_eco* location);
 // Radius of a stronghold of any kind: 10 cells.
 int mapView_StrongholdRadius(int strongholdKind);
 
-// Adds a signed amount to a location's store of a goods type 0..44, without
-// clamping; nothing for no location or another goods number.
-void rm_AddLocationGoods(loc_eco* location, int goods, int16_t amount);
 
 // Copy the current location's ten job counts, or its ten job locks, into
 // the workers screen's sliders.
