@@ -20,6 +20,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_types.h"
@@ -408,6 +409,7 @@ void mapView_ForgetRecord(const void* record) {
     if (!record) return;
     if (gMapView.pickedObject == record) gMapView.pickedObject = nullptr;
     if (gMilitaryMissionArmy == record) gMilitaryMissionArmy = nullptr;
+    rmScreen_TownForgetRecord(record);
 }
 
 void mapView_MouseInput() {

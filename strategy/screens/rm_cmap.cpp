@@ -11,6 +11,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/screens/rm_hotspots.h"
+#include "strategy/screens/rm_town_panels.h"
 
 void rmScreen_CmapLayout() {
     if (gPanels[PANEL_MAP].shown) {
@@ -49,6 +50,7 @@ void rmScreen_CmapInput() {
     rmScreen_HotspotProcess();
     mapView_CameraPanelInput();
     if (gPanels[PANEL_MAP].shown) mapView_CameraUpdate();
+    rmScreen_CmapSidePanelInput();
 }
 
 void rmScreen_CmapSetup() { rmScreen_CmapToggleHotspots(); }
@@ -66,7 +68,7 @@ void rmScreen_CmapDraw() {
         mapView_DrawBuildings();
         mapView_DrawLocations();
     }
-    rmScreen_DrawBlock(PANEL_MAP_SIDE);
+    if (rmScreen_DrawBlock(PANEL_MAP_SIDE)) rmScreen_CmapSidePanelDraw();
     if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_CmapTerritoryPanel(gMapView.hoveredTerritory);
     if (rmScreen_DrawBlock(PANEL_BUTTON_BAR)) {
         rmScreen_HotspotDraw();

@@ -5,11 +5,12 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/sim_state.h"
 
 uint8_t gTradeMapShown = 0;
 int16_t gCaravanFilter = 0;
-int16_t gCaravanListScroll = 0;
+int16_t gCaravanScroll = 0;
 
 void rmScreen_CtradeLayout() {
     if (gTradeMapShown) {
@@ -25,11 +26,8 @@ void rmScreen_CtradeEnter() {
     gTradeMapShown = 1;
     mapView_ColourTerritories(gStrat.currentClan);
     gCaravanFilter = 0;
-    gCaravanListScroll = 0;
+    gCaravanScroll = 0;
 }
-
-// The caravans panel's input comes with the panel; its mouse update stands.
-void rmScreen_CtradeInput() { rmScreen_MouseUpdate(); }
 
 void rmScreen_CtradeDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);

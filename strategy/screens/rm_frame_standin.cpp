@@ -4,7 +4,5 @@
 
 #include "strategy/sim/screen_link.h"
 
-uint8_t gSpyMode = 0;
-
 void rmScreen_MilitaryCancelDrag() {}
 void rmScreen_MilitaryRestoreMission() {}

@@ -1,14 +1,11 @@
 // rm_frame_standin.h -- STAND-INS: what the strategic frame calls of the
-// parts of the screens not built yet that rm_standins.h does not hold (spy
-// mode, the military screen's drag and mission).  Each does the least its
+// parts of the screens not built yet that rm_standins.h does not hold (the
+// military screen's drag and mission).  Each does the least its
 // caller needs; each is replaced whole by the real one, and this file goes
 // when the last is.
 #pragma once
 
 #include <cstdint>
-
-// Spy mode of the map side panel.
-extern uint8_t gSpyMode;
 
 // The military screen.
 void rmScreen_MilitaryCancelDrag();

@@ -5,6 +5,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_town_panels.h"
 
 // keys, layout, draw, status bar, redraw check, enter, input, setup
 const rmScreen_Row gScreenTable[RM_SCREEN_COUNT + 1] = {

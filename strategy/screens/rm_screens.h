@@ -60,7 +60,7 @@ void rmScreen_CstoresSetup();
 
 // 6 ctrade
 extern int16_t gCaravanFilter;
-extern int16_t gCaravanListScroll;
+extern int16_t gCaravanScroll;
 void rmScreen_CtradeLayout();
 void rmScreen_CtradeDraw();
 void rmScreen_CtradeEnter();
@@ -82,6 +82,8 @@ void rmScreen_TmainInput();
 
 // 9 tworkers
 extern uint8_t gWorkforceMapMode;
+// Hands the workforce panel's job slot boxes to the drawing kit's pies.
+void rmScreen_WorkforceSlotsInstall();
 void rmScreen_TworkersLayout();
 void rmScreen_TworkersDraw();
 void rmScreen_TworkersDirty();

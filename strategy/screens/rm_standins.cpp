@@ -58,9 +58,7 @@ void rm_LaunchLocationBattle(loc_eco* location) {
 }
 void rm_WriteBattleSetup() { ++gBattleLaunchRecord.buildingSetups; }
 
-// ---- status bars, panel bodies and portraits ----
-void rmScreen_ClanStatusBar(loc_eco*, int) {}
-void rmScreen_TownStatusBar(loc_eco*, int) {}
+// ---- portraits ----
 void rmScreen_MilitaryLoadPortraits() {}
 int32_t gMilitaryBoxCount = 0;
 

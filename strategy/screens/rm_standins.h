@@ -84,9 +84,7 @@ extern rm_BattleLaunchRecord gBattleLaunchRecord;
 void rm_LaunchLocationBattle(loc_eco* location);
 void rm_WriteBattleSetup();
 
-// ---- status bars, panel bodies and portraits ----
-void rmScreen_ClanStatusBar(loc_eco* location, int clan);
-void rmScreen_TownStatusBar(loc_eco* location, int clan);
+// ---- portraits ----
 void rmScreen_MilitaryLoadPortraits();
 // The military screen's box ring count.
 extern int32_t gMilitaryBoxCount;

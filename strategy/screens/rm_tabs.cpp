@@ -13,6 +13,7 @@
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_hotspots.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/text_db.h"
 
 rmScreen_TabState gTabs = {0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -6,6 +6,8 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_town_panels.h"
+#include "strategy/sim/sim_state.h"
 
 uint8_t gTownMapShown = 0;
 uint8_t gBuildingPanelMode = 0;
@@ -35,16 +37,20 @@ void rmScreen_TmainEnter() {
     gMapView.pickedKind = kTownPicked;
 }
 
-// The location panel's, the overview buttons' and the map's inputs come
-// with their panels; the location panel's mouse update stands first.
+// The location panel's input comes with its panel; its mouse update stands
+// first.
 void rmScreen_TmainInput() {
     rmScreen_MouseUpdate();
     if (gTownMapShown) mapView_CameraUpdate();
+    rmScreen_TmainButtons();
     rmScreen_LocationArrowsInput();
 }
 
 void rmScreen_TmainDraw() {
-    rmScreen_DrawBlock(PANEL_SCREEN);
+    if (rmScreen_DrawBlock(PANEL_SCREEN) && !gTownMapShown) {
+        rmScreen_TownPiesDraw(gStrat.currentLocation);
+        rmScreen_LocationOverviewDraw();
+    }
     rmScreen_DrawBlock(PANEL_INFO);
     rmScreen_MapBlock(PANEL_MAP);
     rmScreen_LocationArrowsDraw();

@@ -31,7 +31,7 @@ void rmScreen_TtradeEnter() {
     gTradePage = 1;
     gTradeStage = 1;
     gTradeListScroll = 0;
-    gCaravanListScroll = 0;
+    gCaravanScroll = 0;
     gGuardIndex = 0;
     gCaravanFilter = 0;
     for (int p : {PANEL_LOWER_RIGHT, PANEL_STATUS_BAR, PANEL_INFO}) gPanels[p].shown = 1;

@@ -10,14 +10,41 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_draw.h"
+#include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
 
 uint8_t gWorkforceMapMode = 2;
 
 namespace {
 constexpr uint8_t kTownPicked = 11;
+
+// The ten job slots of the workforce panel, one 28-byte record each: the
+// box (x0, x1, y0, y1), the corner a drag is measured from, the size a drag
+// uses, the job and its capacity index (-1: the population).  The pies are
+// drawn in the boxes, so the drawing kit reads the records too.
+struct SlotRecord {
+    int16_t x0, x1, y0, y1;
+    int16_t anchorX, anchorY;
+    int16_t width, height;
+    int16_t job, capacity;
+    int16_t spare[4];
+};
+static_assert(sizeof(SlotRecord) == 28, "the kit reads 28-byte slot records");
+constexpr SlotRecord kJobSlots[10] = {
+    {13, 88, 177, 281, 88, 281, 75, 104, 0, 0, {}},     {124, 199, 177, 281, 124, 281, 75, 104, 3, 2, {}},
+    {124, 199, 297, 401, 124, 297, 75, 104, 1, 1, {}},  {13, 88, 297, 401, 88, 297, 75, 104, 2, 3, {}},
+    {235, 310, 177, 281, 310, 281, 75, 104, 4, 4, {}},  {346, 421, 177, 281, 346, 281, 75, 104, 5, 5, {}},
+    {346, 421, 297, 401, 346, 297, 75, 104, 6, 7, {}},  {235, 310, 297, 401, 310, 297, 75, 104, 7, 6, {}},
+    {26, 185, 29, 133, 185, 133, 159, 104, 8, -1, {}},  {248, 407, 29, 133, 248, 133, 159, 104, 9, 8, {}},
+};
 }  // namespace
+
+void rmScreen_WorkforceSlotsInstall() {
+    rmScreen_SetWorkforcePieTable(reinterpret_cast<const uint8_t*>(kJobSlots), 10);
+}
 
 void rmScreen_TworkersLayout() {
     if (gPanels[PANEL_WORKFORCE].shown) rmScreen_CreatePanel(PANEL_WORKFORCE, 0.06375f, 0.135f, 0.60875f, 0.8616667f);
@@ -54,6 +81,7 @@ void rmScreen_TworkersEnter() {
     for (int p : {PANEL_INFO, PANEL_WORKFORCE, PANEL_STATUS_BAR, PANEL_GRAPH_AREA, PANEL_GOODS_STRIP, PANEL_LOWER_RIGHT})
         gPanels[p].shown = 1;
     gMapView.pickedKind = kTownPicked;
+    rmScreen_WorkforceSlotsInstall();
     rmScreen_WorkersLoad();
     rmScreen_WorkersLoadLocks();
 }
@@ -71,7 +99,7 @@ void rmScreen_TworkersSetup() {}
 
 void rmScreen_TworkersDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
-    rmScreen_DrawBlock(PANEL_WORKFORCE);
+    if (rmScreen_DrawBlock(PANEL_WORKFORCE)) rmScreen_WorkforcePiesDraw(gStrat.currentLocation);
     rmScreen_DrawBlock(PANEL_GOODS_STRIP);
     rmScreen_DrawBlock(PANEL_INFO);
     // The graph and its title on the one flag; the map while a stronghold
@@ -83,6 +111,8 @@ void rmScreen_TworkersDraw() {
             if (int16_t t = gPanels[PANEL_GRAPH_TITLE].index; t >= 0)
                 draw2d_DrawText(&gSurfaces[t], 115, 0, textDb_Text(kPlaceTitle), 1, 2);
             mapView_DrawMapBlock();
+        } else if (gWorkforceMapMode != 0 && gWorkforceMapMode != 1) {
+            rmScreen_GoodsGridDraw(gStrat.currentLocation);
         }
     }
     rmScreen_LocationArrowsDraw();

@@ -9,6 +9,7 @@
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_hotspots.h"
+#include "strategy/screens/rm_town_panels.h"
 #include "strategy/screens/tests/frame_fixture.h"
 #include "strategy/sim/event_queue.h"
 

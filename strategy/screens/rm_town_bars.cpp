@@ -1,0 +1,331 @@
+// rm_town_bars.cpp -- the status bars along the top of the strategic
+// screens, and the campaign map's side panel: the location, caravan or
+// stronghold picked on the map, or the location spy mode shows.
+#include <cmath>
+#include <cstdio>
+
+#include "gfx2d/blit.h"
+#include "gfx2d/colour.h"
+#include "gfx2d/fd_text.h"
+#include "gfx2d/font.h"
+#include "gfx2d/shapes.h"
+#include "kernel/numeric.h"
+#include "platform/host/input.h"
+#include "strategy/screens/map_input.h"
+#include "strategy/screens/map_view.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_town_panels.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/caravan.h"
+#include "strategy/sim/clan_data.h"
+#include "strategy/sim/clan_types.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/spy.h"
+#include "strategy/sim/text_db.h"
+
+int16_t gSpyMode = 0;
+int16_t gPanelButtonY = 0;
+int16_t gPanelButtonWidth = 0;
+
+namespace {
+
+constexpr int kStatusNameFirst = 423;  // status 1
+constexpr int kStatusCount = 7;
+constexpr int kSizeNameFirst = 437;    // class 0
+constexpr int kSizeClassLast = 3;
+constexpr int32_t kStatusFrame = 2262, kPeopleFrame = 2263, kMoneyFrame = 2266;
+constexpr int32_t kGoodsIconBase = 2170;
+constexpr int16_t kButtonRegion = 10;
+constexpr int16_t kCentre = 128;
+// The rate on the town bar answers the mouse over these columns.
+constexpr int16_t kRateLeft = 508, kRateRight = 551;
+
+const char* Text(int id) { return textDb_Text(id); }
+
+surface_type* PanelSurface(int panel) {
+    const int16_t i = gPanels[panel].index;
+    return i >= 0 ? &gSurfaces[i] : nullptr;
+}
+
+bool MouseOver(int panel) {
+    const int16_t i = gPanels[panel].index;
+    return i >= 0 && gHoveredSurface == i;
+}
+
+// The side panel's one button, centred on the middle line and 20 rows high;
+// its rectangle is left for the input of the next frame.
+void DrawPanelButton(surface_type* s, const char* caption, int16_t y) {
+    const int32_t w = draw2d_TextWidth(caption, 1) + draw2d_TextWidth("nn", 1);
+    gPanelButtonY = y;
+    gPanelButtonWidth = int16_t(w);
+    draw2d_DrawText(s, kCentre, y, caption, 1, 2);
+    uint16_t colour = pix16_PackRgb(15, 15, 15);
+    if (MouseOver(PANEL_MAP_SIDE) && gPanelMouse.hover[kButtonRegion])
+        colour = mouseState.leftHeld ? pix16_PackRgb(30, 1, 1) : pix16_PackRgb(30, 30, 30);
+    draw2d_DrawRect(s, int16_t(kCentre - w / 2), y, int16_t(w), 20, colour);
+    draw2d_DrawRect(s, int16_t(127 - w / 2), int16_t(y - 1), int16_t(w + 2), 22, colour);
+}
+
+// 1 while the left button holds the side panel's button down.
+bool PanelButtonHeld() {
+    const int16_t half = int16_t(gPanelButtonWidth / 2);
+    rmScreen_HoverRegion(kButtonRegion, int16_t(kCentre - half), gPanelButtonY, int16_t(kCentre + half),
+                         int16_t(gPanelButtonY + 20));
+    return MouseOver(PANEL_MAP_SIDE) && gPanelMouse.hover[kButtonRegion] && mouseState.leftHeld;
+}
+
+void SidePanelChanged() {
+    if (gPanelMouse.changed) gPanels[PANEL_MAP_SIDE].redraw = 1;
+}
+
+const char* ClanName(int clan) {
+    const clan_record* r = clan_Get(clan);
+    return r && r->name ? r->name : "";
+}
+
+bool SeenByPlayer(const loc_eco* l) {
+    return l->clan == gStrat.currentClan || clan_HasSpyAt(gStrat.currentClan, l) || gShowAll == 1;
+}
+
+}  // namespace
+
+int32_t rmScreen_SizeClass(float population) {
+    const double people = double(num_TruncToInt(population));
+    if (people < 0.0) return -1;
+    return num_TruncToInt(std::sqrt(people) * 0.125 - 1.0);
+}
+
+// Four names serve every size: a town too big or too small for them takes
+// the nearest.
+int32_t rmScreen_SizeNameText(int32_t sizeClass) {
+    if (sizeClass < 0) sizeClass = 0;
+    if (sizeClass > kSizeClassLast) sizeClass = kSizeClassLast;
+    return kSizeNameFirst + sizeClass;
+}
+
+int32_t rmScreen_StatusNameText(int32_t status) {
+    if (status < 1) status = 1;
+    if (status > kStatusCount) status = kStatusCount;
+    return kStatusNameFirst + status - 1;
+}
+
+void rmScreen_TownStatusBar(loc_eco* l, int) {
+    surface_type* s = PanelSurface(PANEL_STATUS_BAR);
+    if (!s || !l) return;
+    const int16_t a = int16_t(draw2d_DrawText(s, 0, 0, l->name, 8, 0));
+    const int16_t m = int16_t(draw2d_DrawText(s, int16_t(a + 10), 0, "(", 8, 0));
+    const int16_t t = int16_t(draw2d_DrawText(s, int16_t(a + m + 10), 0,
+                                              Text(rmScreen_SizeNameText(rmScreen_SizeClass(l->population))), 8, 0));
+    draw2d_DrawText(s, int16_t(a + m + t + 10), 0, ")", 8, 0);
+
+    draw2d_BlitSprite(s, 250, 0, kStatusFrame);
+    draw2d_DrawText(s, 267, 0, ":", 9, 0);
+    draw2d_DrawText(s, 272, 3, Text(rmScreen_StatusNameText(l->condition)), 9, 0);
+
+    draw2d_BlitSprite(s, 358, 0, kPeopleFrame);
+    draw2d_DrawText(s, 368, 0, ":", 9, 0);
+    const int16_t v = int16_t(draw2d_DrawNumber(s, 373, 3, num_TruncToInt(l->population), 10, 9, 0));
+    int16_t x = int16_t(377 + v);
+    x = int16_t(x + draw2d_DrawText(s, x, 3, "(", 9, 0));
+    const float flow = l->immigrants - l->emigrants + l->births - l->deaths;
+    const int32_t change = num_TruncToInt(flow * float(gStrat.graphHorizon));
+    if (change > 0) x = int16_t(x + draw2d_DrawText(s, x, 3, "+", 9, 0));
+    x = int16_t(x + draw2d_DrawNumber(s, x, 3, change, 10, 9, 0));
+    draw2d_DrawText(s, x, 3, ")", 9, 0);
+
+    draw2d_BlitSprite(s, 453, 0, kMoneyFrame);
+    draw2d_DrawText(s, 464, 0, ":", 9, 0);
+    draw2d_DrawNumber(s, 469, 3, num_TruncToInt(l->money), 10, 9, 0);
+
+    // The rate is set on the bar itself: each frame a button is held over
+    // it moves it a hundredth; what is drawn is this frame's value.
+    const bool onRate = MouseOver(PANEL_STATUS_BAR) && gPanelMouse.x >= kRateLeft && gPanelMouse.x <= kRateRight;
+    const int16_t font = onRate ? 8 : 9;
+    const int16_t w = int16_t(draw2d_DrawNumber(s, 528, 3, num_TruncToInt(l->incomeRate * 100.0f), 10, font, 0));
+    draw2d_DrawText(s, int16_t(528 + w), 3, "%", font, 0);
+    if (onRate) {
+        if (mouseState.leftHeld) l->incomeRate = std::fmin(l->incomeRate + 0.01f, 1.0f);
+        if (mouseState.rightHeld) l->incomeRate = std::fmax(l->incomeRate - 0.01f, 0.0f);
+    }
+}
+
+void rmScreen_ClanStatusBar(loc_eco*, int clan) {
+    surface_type* s = PanelSurface(PANEL_STATUS_BAR);
+    const clan_record* r = clan_Get(clan);
+    if (!s || !r) return;
+    constexpr int16_t kFont = 9, kAfterLabel = 20, kAfterNumber = 6;
+    int16_t x = 0;
+    x = int16_t(x + draw2d_DrawText(s, x, 5, Text(21), kFont, 0));
+    x = int16_t(x + draw2d_DrawText(s, x, 5, ClanName(clan), kFont, 0) + kAfterLabel);
+    struct Part {
+        int32_t number;
+        int one, many;
+    } parts[] = {{r->locationCount, 22, 23}, {r->population, 24, 24}, {r->money, 25, 25}, {r->leaderCount, 26, 27}};
+    for (const Part& p : parts) {
+        x = int16_t(x + draw2d_DrawNumber(s, x, 5, p.number, 10, kFont, 0) + kAfterNumber);
+        x = int16_t(x + draw2d_DrawText(s, x, 5, Text(p.number == 1 ? p.one : p.many), kFont, 0) + kAfterLabel);
+    }
+}
+
+void rmScreen_SpyPanelDraw(loc_eco* l) {
+    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    if (!s) return;
+    draw2d_DrawText(s, kCentre, 0, Text(725), 3, 2);
+    if (!l) return;
+    int n = 0;
+    if (SeenByPlayer(l)) {
+        char number[4][16];
+        snprintf(number[0], sizeof number[0], "%d", num_TruncToInt(l->population));
+        snprintf(number[1], sizeof number[1], "%d", num_TruncToInt(l->money));
+        snprintf(number[2], sizeof number[2], "%d", l->armyCount);
+        snprintf(number[3], sizeof number[3], "%d", l->leaderCount);
+        const char* values[6] = {l->name, ClanName(l->clan), number[0], number[1], number[2], number[3]};
+        for (int row = 0; row < 6; ++row, ++n) {
+            const int16_t y = int16_t(24 + 15 * n);
+            draw2d_DrawText(s, 10, y, Text(416 + row), 1, 0);
+            draw2d_DrawText(s, 100, y, values[row], 1, 0);
+        }
+    } else {
+        draw2d_DrawText(s, kCentre, 24, Text(726), 2, 2);
+        n = 1;
+    }
+    draw2d_BlitSprite(s, 41, int16_t(34 + 15 * n), int16_t(gRmScreen.mapBankBase + 9));
+    int j = 0;
+    for (int i = 0; i < GOODS_COUNT; ++i) {
+        if (!l->offered[i]) continue;
+        draw2d_BlitSprite(s, int16_t(54 + 30 * j), int16_t(44 + 15 * n), int16_t(kGoodsIconBase + i));
+        draw2d_DrawNumber(s, int16_t(63 + 30 * j), int16_t(72 + 15 * n), num_TruncToInt(l->prices[i].current), 10, 0,
+                          2);
+        ++j;
+    }
+    n += 5;
+    if (clan_SpiedByCurrentClan(l->clan)) DrawPanelButton(s, "Recall Spy", int16_t(15 * n + 24));
+}
+
+void rmScreen_RecallSpyInput(loc_eco* l) {
+    if (!l) return;
+    if (clan_SpiedByCurrentClan(l->clan) == 1 && PanelButtonHeld())
+        if (CClanData* data = clan_Data(gStrat.currentClan)) data->RecallSpiesFrom(l);
+    SidePanelChanged();
+}
+
+void rmScreen_MoneyPanelDraw(caravan* k) {
+    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    if (!s) return;
+    draw2d_DrawText(s, kCentre, 0, Text(724), 3, 2);
+    if (!k || !k->home) return;
+    const loc_eco* from = k->home;
+    if (!(from->clan == gStrat.currentClan || clan_HasSpyAt(gStrat.currentClan, from) || gShowAll != 0)) {
+        draw2d_DrawText(s, kCentre, 24, Text(1781), 2, 2);
+        return;
+    }
+    draw2d_DrawText(s, 10, 24, Text(405), 1, 0);
+    const int16_t x = int16_t(draw2d_DrawText(s, 100, 24, Text(721), 1, 0));
+    draw2d_DrawText(s, int16_t(100 + x), 24, ClanName(from->clan), 1, 0);
+    draw2d_DrawText(s, 10, 39, Text(406), 1, 0);
+    draw2d_DrawText(s, 100, 39, from->name, 1, 0);
+    if (from->clan != gStrat.currentClan && gShowAll != 1) return;
+
+    draw2d_DrawText(s, 10, 54, Text(407), 1, 0);
+    if (k->destination) draw2d_DrawText(s, 100, 54, k->destination->name, 1, 0);
+    draw2d_DrawText(s, 10, 69, Text(408), 1, 0);
+    draw2d_DrawText(s, 100, 69, Text(k->state != CARAVAN_BUYING ? 410 : 411), 1, 0);
+    draw2d_DrawText(s, 10, 84, Text(409), 1, 0);
+    for (int i = 0; i < CARAVAN_LINES && i < k->lineCount; ++i) {
+        if (k->amounts[i] <= 0) continue;
+        draw2d_BlitSprite(s, int16_t(100 + 27 * i), 94, int16_t(kGoodsIconBase + k->goods[i]));
+        draw2d_DrawNumber(s, int16_t(106 + 27 * i), 112, k->amounts[i], 10, 1, 0);
+    }
+    char line[64];
+    snprintf(line, sizeof line, "Money: \xA3 %d ", k->purse);
+    draw2d_DrawText(s, 10, 129, line, 1, 0);
+    snprintf(line, sizeof line, "carts: %d ", k->lineCount);
+    draw2d_DrawText(s, 10, 144, line, 1, 0);
+    if (k->animals5 > 0) {
+        snprintf(line, sizeof line, "Cattle: %d\t", k->animals5);
+        draw2d_DrawText(s, 10, 159, line, 1, 0);
+    } else if (k->animals7 > 0) {
+        snprintf(line, sizeof line, "Horses: %d\t", k->animals7);
+        draw2d_DrawText(s, 10, 159, line, 1, 0);
+    }
+}
+
+void rmScreen_GarrisonPanelDraw(loc_building* b) {
+    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    if (!s) return;
+    draw2d_DrawText(s, kCentre, 0, Text(728), 3, 2);
+    if (!b) {
+        draw2d_DrawText(s, kCentre, 24, Text(726), 2, 2);
+        return;
+    }
+    const loc_eco* l = b->location;
+    const int16_t x = int16_t(draw2d_DrawText(s, 10, 24, Text(1782), 1, 0));
+    if (l) draw2d_DrawText(s, int16_t(10 + x), 24, l->name, 1, 0);
+    int stateText = 0;
+    if (b->complete == 0) stateText = 1783;
+    else if (b->complete == 1) stateText = b->progress < 0.999f ? 1784 : 1785;
+    else if (b->complete == 2) stateText = 1786;
+    int16_t y = 48;
+    if (stateText) {
+        draw2d_DrawText(s, 10, y, Text(stateText), 1, 0);
+        y = 63;
+    }
+    // The garrison is the last of the location's armies standing on the
+    // stronghold's own cell.
+    const army* garrison = nullptr;
+    if (l && l->armyRing) {
+        const army* first = l->armyRing;
+        const army* a = first;
+        int walked = 0;
+        do {
+            if (a->x == float(b->mapX) && a->y == float(b->mapY)) garrison = a;
+            a = a->next;
+        } while (a && a != first && ++walked < l->armyCount);
+    }
+    if (garrison) {
+        char name[128];
+        draw2d_DrawText(s, 10, y, army_DisplayName(garrison, 1, 200, name, int(sizeof name)), 1, 0);
+    } else {
+        draw2d_DrawText(s, 10, y, "No Garrison", 1, 0);
+    }
+}
+
+void rmScreen_SpyModeDraw(loc_eco* l) {
+    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    if (!s) return;
+    draw2d_DrawText(s, kCentre, 5, Text(1788), 3, 2);
+    char line[160];
+    snprintf(line, sizeof line, "%s %s.", Text(1787), l ? l->name : "");
+    const int32_t h = fd_PrintWrapped(s, kCentre, 40, 200, 20, line, 2, 2);
+    DrawPanelButton(s, "End Spy Mode", int16_t(h + 50));
+}
+
+void rmScreen_EndSpyModeInput() {
+    if (PanelButtonHeld()) {
+        gSpyMode = 0;
+        gPendingScreen = SCREEN_CMAP;
+    }
+    SidePanelChanged();
+}
+
+void rmScreen_CmapSidePanelDraw() {
+    if (gSpyMode) {
+        rmScreen_SpyModeDraw(gSpyModeLocation);
+        return;
+    }
+    switch (gMapView.pickedKind) {
+    case PICKED_LOCATION: rmScreen_SpyPanelDraw(static_cast<loc_eco*>(gMapView.pickedObject)); break;
+    case PICKED_CARAVAN: rmScreen_MoneyPanelDraw(static_cast<caravan*>(gMapView.pickedObject)); break;
+    case PICKED_BUILDING: rmScreen_GarrisonPanelDraw(static_cast<loc_building*>(gMapView.pickedObject)); break;
+    default: break;
+    }
+}
+
+void rmScreen_CmapSidePanelInput() {
+    if (gSpyMode) rmScreen_EndSpyModeInput();
+    else if (gMapView.pickedKind == PICKED_LOCATION)
+        rmScreen_RecallSpyInput(static_cast<loc_eco*>(gMapView.pickedObject));
+}
