@@ -112,6 +112,11 @@ int32_t rmScreen_StatusNameText(int32_t status) {
     return kStatusNameFirst + status - 1;
 }
 
+int32_t rmScreen_PopulationChange(const loc_eco* l) {
+    const float flow = l->immigrants - l->emigrants + l->births - l->deaths;
+    return num_TruncToInt(flow * float(gStrat.graphHorizon));
+}
+
 void rmScreen_TownStatusBar(loc_eco* l, int) {
     surface_type* s = PanelSurface(PANEL_STATUS_BAR);
     if (!s || !l) return;
@@ -130,8 +135,7 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
     const int16_t v = int16_t(draw2d_DrawNumber(s, 373, 3, num_TruncToInt(l->population), 10, 9, 0));
     int16_t x = int16_t(377 + v);
     x = int16_t(x + draw2d_DrawText(s, x, 3, "(", 9, 0));
-    const float flow = l->immigrants - l->emigrants + l->births - l->deaths;
-    const int32_t change = num_TruncToInt(flow * float(gStrat.graphHorizon));
+    const int32_t change = rmScreen_PopulationChange(l);
     if (change > 0) x = int16_t(x + draw2d_DrawText(s, x, 3, "+", 9, 0));
     x = int16_t(x + draw2d_DrawNumber(s, x, 3, change, 10, 9, 0));
     draw2d_DrawText(s, x, 3, ")", 9, 0);

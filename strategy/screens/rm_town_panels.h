@@ -29,6 +29,9 @@ void rmScreen_ClanStatusBar(loc_eco* location, int clan);
 // name shown for it: the nearest of the four.
 int32_t rmScreen_SizeClass(float population);
 int32_t rmScreen_SizeNameText(int32_t sizeClass);
+// The change of the population the bar shows: the four daily flows over the
+// forecast's days.
+int32_t rmScreen_PopulationChange(const loc_eco* location);
 // The name text of a location's status 1-7 (the nearest for another value).
 int32_t rmScreen_StatusNameText(int32_t status);
 

@@ -98,4 +98,6 @@ void rmScreen_WorkforcePiesDraw(const loc_eco* location) {
     DrawPies(&gSurfaces[i], location, 0);
 }
 
-void rmScreen_TownPiesDraw(const loc_eco* location) { DrawPies(PanelSurface(PANEL_SCREEN), location, 1); }
+// The small pies lie in the town map's rectangle, which the overview shows
+// while the map is closed.
+void rmScreen_TownPiesDraw(const loc_eco* location) { DrawPies(PanelSurface(PANEL_MAP), location, 1); }
