@@ -149,6 +149,20 @@ bool FilterTakes(const caravan* c) {
     }
 }
 
+// The leaders living at a location that is given up move, with whatever
+// they lead, to the clan's location that takes its place.
+void MoveLeaders(loc_eco* from, loc_eco* to) {
+    for (int i = 0; i < LEADER_COUNT; ++i) {
+        leaders_type* leader = leader_Get(i);
+        if (!leader || leader->home != from) continue;
+        leader->home = to;
+        bool listed = false;
+        for (int k = 0; k < to->leaderCount && k < LOC_MAX_LEADERS; ++k) listed |= to->leaders[k] == i;
+        if (!listed && to->leaderCount < LOC_MAX_LEADERS) to->leaders[to->leaderCount++] = uint8_t(i);
+    }
+    from->leaderCount = 0;
+}
+
 int32_t CaravanScrollLimit() { return gCaravanCount > 2 ? gCaravanCount - 2 : 0; }
 
 }  // namespace
@@ -253,6 +267,7 @@ void rmScreen_TmainButtons() {
         }
         gTownMapShown = 0;
         gPanels[PANEL_MAP].shown = 0;
+        gFullRedraw = 1;  // the overview comes back where the map was
     }
     if (gPanelMouse.changed) gFullRedraw = 1;
 }
@@ -278,6 +293,7 @@ int32_t rmScreen_AbandonLocationAnswer(int32_t answer, void*) {
         return 0;
     }
     const CKernelPin pinNext(next);
+    MoveLeaders(old, next);
     delete old;
     // The record's going makes its ring successor current; the clan's own
     // next location is the one to show.

@@ -1,5 +1,5 @@
 // cmd_strat_shot.cpp -- "glentool strat shot SCREEN OUT.png [--campaign 2]
-// [-v5] [--input SCRIPT] [--post CATEGORY KIND BUTTONS TEXT]": a new
+// [-v5] [--input SCRIPT] [--post CATEGORY KIND BUTTONS TEXT] [--dump]": a new
 // campaign started headless in the data folder here through the strategic
 // state's own start, the screen entered, two strategic passes run (or as
 // many as the script names) and the back image written as a PNG (565, or
@@ -9,6 +9,9 @@
 // screen's first frame; its shot lines write the back image after their
 // pass.  --post queues an event page, forced past the filter, once the
 // screen has been drawn twice; its answer is printed as "answer N".
+// --dump prints the current location as the run left it: the columns of
+// "strat campaign", then one line each of its 45 goods, ten jobs and locks,
+// the town panels' settings and its rate.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +29,10 @@
 #include "png/png16.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_state.h"
+#include "kernel/numeric.h"
+#include "strategy/screens/rm_screens.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/sim_state.h"
@@ -50,7 +56,7 @@ int ParseScreen(const char* text) {
 
 int Usage() {
     fprintf(stderr, "usage: glentool strat shot SCREEN OUT.png [--campaign 2] [-v5] [--input SCRIPT]\n"
-                    "       [--post CATEGORY KIND BUTTONS TEXT]\n"
+                    "       [--post CATEGORY KIND BUTTONS TEXT] [--dump]\n"
                     "       SCREEN: 1-12 or cmap, csettle, cleaders, carmy, cstores, ctrade, cmessage,\n"
                     "       tmain, tworkers, tmilitar, ttrade, tnews\n");
     return 2;
@@ -127,7 +133,45 @@ bool ReadScript(const char* path, RunScript* script) {
     return true;
 }
 
-// A whole decimal number from low to high.
+void PrintRow(const char* label, const int16_t* values, int n) {
+    printf("%s", label);
+    for (int i = 0; i < n; ++i) printf("\t%d", values[i]);
+    printf("\n");
+}
+
+void DumpLocation(const loc_eco* l) {
+    if (!l) {
+        printf("no location\n");
+        return;
+    }
+    std::string leaders;
+    for (int i = 0; i < l->leaderCount && i < LOC_MAX_LEADERS; ++i)
+        leaders += (i ? "," : "") + std::to_string(l->leaders[i]);
+    printf("serial\tname\tclan\tterritory\tx\ty\tpopulation\tmoney\tperiod\tcountdown\tleaders"
+           "\tbuilt1\tbuilt4\tbuilt16\tbuilt32\tbuilt64\tunits\n");
+    printf("%d\t%.*s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", l->serial, LOC_NAME_SIZE,
+           l->name, l->clan, l->territory, l->mapX, l->mapY, num_TruncToInt(l->population), num_TruncToInt(l->money),
+           l->updatePeriod, l->updateCountdown, leaders.empty() ? "-" : leaders.c_str(), l->built1, l->built4,
+           l->built16, l->built32, l->built64, l->landUnitCount);
+    printf("goods");
+    for (int g = 0; g < GOODS_COUNT; ++g) printf("\t%d", rm_GetLocationGoods(l, g));
+    printf("\n");
+    PrintRow("jobs", l->jobs, JOB_COUNT);
+    printf("locks");
+    for (uint8_t lock : l->jobLocks) printf("\t%d", lock);
+    printf("\n");
+    const int16_t running[9] = {l->strongholdNotice, l->farmingOn,    l->quarryProduct,
+                                l->forestryOn,       l->mineProduct,  l->bakerRecipe,
+                                l->armourerItem,     l->tailorsOn,    l->jewellerProduct};
+    PrintRow("running", running, 9);
+    PrintRow("choices", l->jobSettings, 9);
+    const int16_t convert[3] = {l->cull5, l->cull6, l->cull7};
+    PrintRow("convert", convert, 3);
+    printf("panel\tmode %d\tration %.2f\tbuilders %.2f\tmanaged %d\tpoint %d,%d\tweights %.3f,%.3f,%.3f\n",
+           gBuildingPanelMode, double(l->rationSize), double(l->builderShare), l->periodicUpdate, l->workerScreen[0],
+           l->workerScreen[1], double(l->taxRate), double(l->clanValueC), double(l->clanValueB));
+    printf("rate\t%.2f\n", double(l->incomeRate));
+}
 }  // namespace
 
 int glentool_StratShot(int argc, char** argv) {
@@ -135,7 +179,7 @@ int glentool_StratShot(int argc, char** argv) {
     bool is555 = false;
     const char* out = nullptr;
     const char* input = nullptr;
-    bool post = false;
+    bool post = false, dump = false;
     int32_t postCategory = 0, postKind = 0, postButtons = 0;
     const char* postText = nullptr;
     for (int i = 0; i < argc; ++i) {
@@ -151,6 +195,8 @@ int glentool_StratShot(int argc, char** argv) {
         } else if (strcmp(argv[i], "--campaign") == 0 && i + 1 < argc) {
             if (strcmp(argv[++i], "1") && strcmp(argv[i], "2")) return Usage();
             campaign = argv[i][0] == '2';
+        } else if (strcmp(argv[i], "--dump") == 0) {
+            dump = true;
         } else if (strcmp(argv[i], "-v5") == 0) {
             is555 = true;
         } else if (!screen && argv[i][0] != '-') {
@@ -223,5 +269,6 @@ int glentool_StratShot(int argc, char** argv) {
     const loc_eco* at = gStrat.currentLocation;
     printf("%s: screen %d (%s), campaign %d, %s, at %.*s\n", out, screen, kNames[screen], campaign + 1,
            is555 ? "555" : "565", at ? LOC_NAME_SIZE : 11, at ? at->name : "no location");
+    if (dump) DumpLocation(at);
     return 0;
 }

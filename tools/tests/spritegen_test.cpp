@@ -105,7 +105,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         int frames;
     } screens[] = {
         {"clan\\clansprs.bin", 193}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 32},
-        {"tmil\\tmilsprs.bin", 212}, {"town\\townsprs.bin", 32}, {"twork\\twksprs.bin", 32},
+        {"tmil\\tmilsprs.bin", 212}, {"town\\townsprs.bin", 32}, {"twork\\twksprs.bin", 173},
         {"ttrade\\ttrsprs.bin", 32},
     };
     draw2d_LoadSpriteBankBytes(banks[0].path.c_str(), banks[0].bytes.data(), banks[0].bytes.size());
@@ -124,6 +124,14 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     EXPECT_EQ(draw2d_Frame(tmil + 211)->height, 322);
     const int town = tmil + 212;
     for (int f = 16; f <= 21; ++f) EXPECT_EQ(draw2d_Frame(town + f)->width, 25) << f;
+    // The location panel's three backgrounds fill its surface; the knobs,
+    // buttons and icons between them stay small.
+    const int twork = town + 32;
+    for (int f : {21, 22, 164}) {
+        EXPECT_EQ(draw2d_Frame(twork + f)->width, 241) << f;
+        EXPECT_EQ(draw2d_Frame(twork + f)->height, 242) << f;
+    }
+    for (int f : {15, 24, 54, 93, 163, 167, 172}) EXPECT_LT(draw2d_Frame(twork + f)->width, 64) << f;
     // A page's background bank and the icons behind the screen banks: the
     // page fills the page panel, and the icons reach frame B + 15.
     for (size_t i = 9; i < 16; ++i) {

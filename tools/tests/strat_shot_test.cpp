@@ -3,6 +3,7 @@
 // shot" drawing every screen of both campaigns in both pixel forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gfx2d/background.h"
@@ -110,6 +111,33 @@ TEST_F(StratShot, HomeRenamesTheTownFromTheScriptsKeys) {
     std::string out;
     ASSERT_EQ(RunTool("strat shot tmain " + after + " --input " + script, &out), 0) << out;
     EXPECT_NE(out.find("at Dun.\n"), std::string::npos) << out;
+}
+
+// --dump prints the current location after the run; three passes with the
+// left button held on the status bar's rate raise it by three hundredths.
+TEST_F(StratShot, DumpShowsTheLocationAfterTheScriptsClicksOnTheRate) {
+    const std::string script = gDir->Path() + "/rate.txt", png = gDir->Path() + "/rate.png";
+    auto field = [](const std::string& out, const std::string& label) {
+        const size_t at = out.find("\n" + label + "\t");
+        if (at == std::string::npos) return std::string();
+        const size_t end = out.find('\n', at + 1);
+        return out.substr(at + label.size() + 2, end - at - label.size() - 2);
+    };
+    auto count = [](const std::string& values) { return std::count(values.begin(), values.end(), '\t') + 1; };
+    std::string before, after;
+    Spit(script, "0 mouse 537 25\n");
+    ASSERT_EQ(RunTool("strat shot tmain " + png + " --dump --input " + script, &before), 0) << before;
+    Spit(script, "0 mouse 537 25\n2 button left down\n5 button left up\n6 mouse 5 5\n");
+    ASSERT_EQ(RunTool("strat shot tmain " + png + " --dump --input " + script, &after), 0) << after;
+    EXPECT_EQ(count(field(after, "goods")), 45) << after;
+    EXPECT_EQ(count(field(after, "jobs")), 10) << after;
+    EXPECT_EQ(count(field(after, "locks")), 10) << after;
+    EXPECT_NE(field(after, "panel"), "") << after;
+    EXPECT_NE(after.find("\nserial\tname\tclan"), std::string::npos) << after;
+    const double rate = std::stod(field(before, "rate")), raised = std::stod(field(after, "rate"));
+    EXPECT_NEAR(raised - rate, 0.03, 0.001) << before << after;
+    EXPECT_EQ(RunTool("strat shot tmain " + png, &before), 0);
+    EXPECT_EQ(field(before, "rate"), "");  // nothing without --dump
 }
 
 }  // namespace

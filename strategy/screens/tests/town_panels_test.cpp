@@ -11,6 +11,7 @@
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_land.h"
 #include "strategy/sim/event_queue.h"
+#include "strategy/sim/leader.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/sim_state.h"
 
@@ -264,6 +265,8 @@ TEST_F(TownPanels, AbandoningMovesToTheClansNextLocationAndForgetsTheOld) {
     gSpyMode = 1;
     gSpyModeLocation = a;
     gMapView.pickedObject = a;
+    leader_CreateAll();
+    leader_AssignToLocation(a, 3, 10);
     EXPECT_EQ(rmScreen_AbandonLocationAnswer(1, nullptr), 0);  // only answer 0 acts
     EXPECT_EQ(gStrat.locationCount, 3);
     EXPECT_EQ(rmScreen_AbandonLocationAnswer(0, nullptr), 0);
@@ -272,6 +275,11 @@ TEST_F(TownPanels, AbandoningMovesToTheClansNextLocationAndForgetsTheOld) {
     EXPECT_EQ(gSpyModeLocation, nullptr);
     EXPECT_EQ(gSpyMode, 0);
     EXPECT_EQ(gMapView.pickedObject, nullptr);
+    // Its leader lives on at the clan's next location.
+    EXPECT_EQ(leader_Get(3)->home, c);
+    ASSERT_EQ(c->leaderCount, 1);
+    EXPECT_EQ(c->leaders[0], 3);
+    leader_FreeArray();
 }
 
 TEST_F(TownPanels, TheClansLastLocationIsNotAbandoned) {
