@@ -336,5 +336,56 @@ TEST_F(TownPanels, TheCaravanListFiltersHoldsThirtyAndKeepsItsScrollInside) {
     for (caravan* k : gCaravanList) EXPECT_NE(k, first);
 }
 
+// An army at home is described by its men's average rank and loyalty; one
+// without men has none to average and gets no such line.
+TEST_F(TownPanels, AnArmyWithoutMenShowsNoQualityLine) {
+    clan_InitTable();
+    View(400, 300, 1.0f, 32, 24);
+    gPanels[PANEL_SECOND_MAP].index = 1;
+    gPanels[PANEL_SCREEN].index = mScreen;
+    mCountOn = ViewSurface();
+    loc_eco* l = Place("A", 1, 4, 4);
+    loc_MakeCurrent(l);
+    army* a = new army(l);
+    for (int men : {0, 30}) {
+        a->slots[0].men = int16_t(men);
+        a->slots[0].troopType = 2;
+        a->slots[0].rank = 0.5f;
+        a->slots[0].loyalty = 0.5f;
+        ClearView();
+        rmScreen_LocationOverviewDraw();
+        int qualityGlyphs = 0;  // font 1 on the row under the army's name
+        for (int x = 0; x < 400; ++x) qualityGlyphs += ViewPixel(x, 140) == Glyph(1);
+        EXPECT_EQ(qualityGlyphs > 0, men > 0) << men;
+    }
+}
+
+// The button the spy mode bar draws is the one its input reads on the next
+// frame: held down inside it ends spy mode and enters the map anew.
+TEST_F(TownPanels, EndSpyModeActsOnlyInsideTheButtonTheBarDrew) {
+    View(256, 200, 1.0f, 32, 24);
+    gPanels[PANEL_MAP_SIDE].index = 1;
+    loc_eco* l = Place("A", 2, 40, 4);
+    struct Case {
+        int dx, dy;  // from the button's top middle
+        bool held, ends;
+    } cases[] = {{0, 10, true, true}, {0, 10, false, false}, {0, 25, true, false}, {0, -5, true, false}};
+    for (const Case& c : cases) {
+        gSpyMode = 1;
+        gSpyModeLocation = l;
+        gPendingScreen = 0;
+        ClearView();
+        rmScreen_CmapSidePanelDraw();
+        ASSERT_GT(gPanelButtonWidth, 0);
+        ASSERT_GT(gPanelButtonY, 40);
+        CursorAt(128 + c.dx, gPanelButtonY + c.dy);
+        mouseState.leftHeld = c.held;
+        rmScreen_CmapSidePanelInput();
+        EXPECT_EQ(gSpyMode, c.ends ? 0 : 1) << c.dy;
+        EXPECT_EQ(gPendingScreen, c.ends ? SCREEN_CMAP : 0) << c.dy;
+    }
+    mouseState = {};
+}
+
 }  // namespace
 }  // namespace map_test
