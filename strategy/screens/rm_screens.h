@@ -84,6 +84,9 @@ void rmScreen_TmainInput();
 extern uint8_t gWorkforceMapMode;
 // Hands the workforce panel's job slot boxes to the drawing kit's pies.
 void rmScreen_WorkforceSlotsInstall();
+// Non-zero while a stronghold chosen on the builders' panel waits to be
+// placed on the map: its kind, the group type minus 999 (2-7).
+extern uint8_t gPlaceStrongholdMode;
 void rmScreen_TworkersLayout();
 void rmScreen_TworkersDraw();
 void rmScreen_TworkersDirty();

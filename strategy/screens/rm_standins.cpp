@@ -65,7 +65,6 @@ int32_t gMilitaryBoxCount = 0;
 // ---- economy graph and workforce screen ----
 void rmScreen_GraphSetColours() {}
 int32_t gGraphType = 0, gGraphWord = 0;
-int32_t gPlaceStrongholdMode = 0;
 
 // ---- clan turn and the economy's request ----
 uint8_t gEconomyRecompute = 0;

@@ -1,6 +1,7 @@
 // rm_tmain.cpp -- screen 8, the town: the location overview or its map,
 // the building panel and the settlement arrows.
 #include "strategy/screens/map_view.h"
+#include "strategy/screens/rm_building_panel.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"
@@ -37,10 +38,11 @@ void rmScreen_TmainEnter() {
     gMapView.pickedKind = kTownPicked;
 }
 
-// The location panel's input comes with its panel; its mouse update stands
-// first.
+// The panel's input takes the mouse while the map is hidden; the overview
+// buttons follow.
 void rmScreen_TmainInput() {
-    rmScreen_MouseUpdate();
+    if (gTownMapShown) rmScreen_MouseUpdate();
+    else rmScreen_LocationPanelInput();
     if (gTownMapShown) mapView_CameraUpdate();
     rmScreen_TmainButtons();
     rmScreen_LocationArrowsInput();
@@ -51,7 +53,7 @@ void rmScreen_TmainDraw() {
         rmScreen_TownPiesDraw(gStrat.currentLocation);
         rmScreen_LocationOverviewDraw();
     }
-    rmScreen_DrawBlock(PANEL_INFO);
+    if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_BuildingPanelDraw();
     rmScreen_MapBlock(PANEL_MAP);
     rmScreen_LocationArrowsDraw();
 }

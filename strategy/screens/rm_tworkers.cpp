@@ -5,6 +5,7 @@
 #include "gfx2d/surface.h"
 #include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
+#include "strategy/screens/rm_building_panel.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"
@@ -86,11 +87,10 @@ void rmScreen_TworkersEnter() {
     rmScreen_WorkersLoadLocks();
 }
 
-// The building lists' and the location panel's inputs come with their
-// panels; the location panel's mouse update stands.
+// The building lists' input comes with its panel.
 void rmScreen_TworkersInput() {
     mapView_CameraUpdate();
-    rmScreen_MouseUpdate();
+    rmScreen_LocationPanelInput();
     rmScreen_LocationArrowsInput();
 }
 
@@ -101,11 +101,12 @@ void rmScreen_TworkersDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
     if (rmScreen_DrawBlock(PANEL_WORKFORCE)) rmScreen_WorkforcePiesDraw(gStrat.currentLocation);
     rmScreen_DrawBlock(PANEL_GOODS_STRIP);
-    rmScreen_DrawBlock(PANEL_INFO);
+    if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_BuildingPanelDraw();
     // The graph and its title on the one flag; the map while a stronghold
     // waits to be placed (the graph and the minimap come with their screen).
     if (rmScreen_DrawBlock(PANEL_GRAPH_AREA)) {
         rmScreen_RestorePanel(PANEL_GRAPH_TITLE);
+        if (gWorkforceMapMode == 0) rmScreen_WorkedLandMapDraw(gStrat.currentLocation);
         if (gWorkforceMapMode != 0 && gWorkforceMapMode != 1 && gPlaceStrongholdMode) {
             constexpr int kPlaceTitle = 754;
             if (int16_t t = gPanels[PANEL_GRAPH_TITLE].index; t >= 0)

@@ -193,6 +193,8 @@ public:
     int16_t strongholdsCompleted;
     loc_eco* next;
     loc_eco* prev;
+    // The town panel's ration slider, 0 to 1.
+    float rationShare;
 };
 
 class loc_building : public CKernelObject {
