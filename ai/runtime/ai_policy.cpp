@@ -74,14 +74,13 @@ void DecodeRecord(const uint8_t* bytes, aiPolicy_Record* r) {
     r->othersStrength = int32_t(GetWord(at));
 }
 
-// The record's block in the kernel heap, a downward one so that compaction
-// leaves it where it is: the clan and the leader keep plain pointers to it.
-// (Pinning would do as well, but a battle's 32 records would eat half the
-// kernel's pins.)
+// The record's block in the kernel heap, held where it is: the clan and the
+// leader keep plain pointers to it across allocations that may compact.
 aiPolicy_Record* NewRecordBlock() {
     if (!gKernel) trace_Error("Cannot allocate memory");
-    void* raw = gKernel->AllocDown(uint32_t(sizeof(aiPolicy_Record)));
+    void* raw = gKernel->AllocUp(uint32_t(sizeof(aiPolicy_Record)));
     if (!raw) trace_Error("Cannot allocate memory");
+    gKernel->Pin(raw);
     gLoaded.push_back(static_cast<aiPolicy_Record*>(raw));
     return static_cast<aiPolicy_Record*>(raw);
 }
@@ -91,6 +90,7 @@ void FreeRecordBlock(aiPolicy_Record* record) {
     if (at == gLoaded.end()) trace_Error("Policy record %p was not loaded", static_cast<void*>(record));
     gLoaded.erase(at);
     if (!gKernel) return;  // the heap went first; nothing is left to free
+    gKernel->Unpin(record);
     gKernel->Free(record);
 }
 
