@@ -120,8 +120,9 @@ const char* const kScreenNames[] = {"cmap",     "csettle", "cleaders", "carmy", 
                                     "ttrade",   "tnews",   "tmess_mock"};
 
 // What the builder generates whatever the sources hold, behind the listed
-// files: the battle terrain's height map and land textures, and the
-// strategic screens' backgrounds (a header and 800 x 600 16-bit pixels).
+// files: the battle terrain's height map and land textures, the strategic
+// screens' backgrounds (a header and 800 x 600 16-bit pixels) and the
+// interface's sound samples.
 std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
     lines.push_back("corvel3d\\data\\scot.tga\t658186");
     for (int n = 0; n < 496; ++n) lines.push_back("land\\land" + std::to_string(n) + ".3df\t2435");
@@ -133,6 +134,9 @@ std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
     for (int n = 1; n <= 14; ++n)
         lines.push_back(std::string("fenwy\\data\\screens\\demoset\\sshot\\") + (n < 10 ? "0" : "") +
                         std::to_string(n) + ".tga\t960018");
+    // Then, behind the models, the sound samples.
+    for (const char* sample : {"button.wav\t3572", "arrow.wav\t1808", "toggle.wav\t5336"})
+        lines.push_back(std::string("sound\\2d_gui_fx\\") + sample);
     return lines;
 }
 
