@@ -343,7 +343,9 @@ void WriteFile() {
     gameFile_Close();
 }
 
-void RunEndHooks() {
+}  // namespace
+
+void aiResults_RunEndHooks() {
     aiAgents_Uninit();
     aiVehicle_Uninit();
     aiModel_Uninit();
@@ -360,7 +362,6 @@ void RunEndHooks() {
     battle_MusicEnd();
 }
 
-}  // namespace
 
 void aiResults_MarkAbandonLosses() {
     const int32_t human = ai_kernel.humanPlayer;
@@ -403,5 +404,5 @@ void aiSetup_WriteResults() {
     SettlePrisoners();
     TakeGoodsHome();
     WriteFile();
-    RunEndHooks();
+    aiResults_RunEndHooks();
 }

@@ -11,3 +11,7 @@ void aiSetup_WriteResults();
 // units lose soldiers by their leaders' third ability, and every player still
 // undecided gets an outcome (1 for the local human, 4 for the rest).
 void aiResults_MarkAbandonLosses();
+
+// Every battle module's end in order, the AI heap last but for the 3D
+// objects, the ordnance and the music (what the writer runs after the file).
+void aiResults_RunEndHooks();

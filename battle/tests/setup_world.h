@@ -27,6 +27,7 @@
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
 #include "ai/world/tests/model_test_util.h"
+#include "battle/ai_results.h"
 #include "battle/ai_setup.h"
 #include "battle/battle_music.h"
 #include "battle/game_blocks.h"
@@ -107,20 +108,11 @@ struct BattleFile {
 // AI heap last but for the 3D objects, the ordnance and the music.
 inline void setupTest_EndBattle() {
     gameFile_Reset();
-    aiPolicy_FreeLoadedRecords();
-    if (!aiRoot_Exists()) return;
-    aiAgents_Uninit();
-    aiVehicle_Uninit();
-    aiModel_Uninit();
-    ai_EndStrongholds();
-    aiWorld_Uninit();
-    aiMap_End();
-    worldClock_End();
-    ai_End();
-    aiRoot_Destroy();
-    objDb_Free();
-    aiOrdnance_Uninit();
-    battle_MusicEnd();
+    if (!aiRoot_Exists()) {
+        aiPolicy_FreeLoadedRecords();
+        return;
+    }
+    aiResults_RunEndHooks();
 }
 
 class SetupWorld : public ::testing::Test {

@@ -66,7 +66,7 @@ int Entries(int32_t set, SetEntry* out) {
     }
 }
 
-bool OverPage() { return gPanels[PANEL_EVENT_PAGE].index >= 0 && gHoveredSurface == gPanels[PANEL_EVENT_PAGE].index; }
+bool OverPage() { return rmScreen_MouseOverPanel(PANEL_EVENT_PAGE); }
 
 }  // namespace
 

@@ -31,7 +31,7 @@ constexpr int16_t kRowWidth = 500;
 constexpr int16_t kOptionsTop = 110;
 constexpr int16_t kUpRegion = 1, kDownRegion = 2;
 
-bool OverPage() { return gPanels[PANEL_EVENT_PAGE].index >= 0 && gHoveredSurface == gPanels[PANEL_EVENT_PAGE].index; }
+bool OverPage() { return rmScreen_MouseOverPanel(PANEL_EVENT_PAGE); }
 
 void SetList(const int16_t* codes, int n) {
     if (n > EVENT_LIST_MAX) n = EVENT_LIST_MAX;

@@ -32,7 +32,7 @@ int32_t sEmpty[RM_SAVE_SLOTS];
 int16_t sSelected = -1;
 char sNewDescription[RM_SLOT_DESCRIPTION_SIZE];
 
-bool OverPage() { return gPanels[PANEL_EVENT_PAGE].index >= 0 && gHoveredSurface == gPanels[PANEL_EVENT_PAGE].index; }
+bool OverPage() { return rmScreen_MouseOverPanel(PANEL_EVENT_PAGE); }
 
 void SlotFile(int slot, const char* extension, char* path, size_t size) {
     std::snprintf(path, size, "%s%s", kSlotFiles, extension);

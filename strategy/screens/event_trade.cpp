@@ -54,7 +54,7 @@ bool View(const event_type* page, caravan_DealView* view) {
     return page && caravan_GetDealView(page->caravan, view) && view->to;
 }
 
-bool OverPage() { return gPanels[PANEL_EVENT_PAGE].index >= 0 && gHoveredSurface == gPanels[PANEL_EVENT_PAGE].index; }
+bool OverPage() { return rmScreen_MouseOverPanel(PANEL_EVENT_PAGE); }
 
 void DeclareRegions(int lineCount) {
     for (int i = 0; i < EVENT_DEAL_SLOTS; ++i) {

@@ -46,10 +46,7 @@ surface_type* Surface(int panel) {
     return i >= 0 && i < gSurfaceCount ? &gSurfaces[i] : nullptr;
 }
 
-bool MouseOverBar() {
-    const int16_t i = gPanels[PANEL_BUTTON_BAR].index;
-    return i >= 0 && gHoveredSurface == i;
-}
+bool MouseOverBar() { return rmScreen_MouseOverPanel(PANEL_BUTTON_BAR); }
 
 // The map view's redraw: on the workforce screen the map lives on the
 // graph area.

@@ -213,3 +213,13 @@ void rmScreen_ResetFrame() {
     gPanelMouse.hoveredRegion = -1;
     gPanelMouse.lastPressRegion = gPanelMouse.secondLastPressRegion = -1;
 }
+
+surface_type* rmScreen_PanelSurface(int panel) {
+    const int16_t i = gPanels[panel].index;
+    return i >= 0 && i < gSurfaceCount ? &gSurfaces[i] : nullptr;
+}
+
+bool rmScreen_MouseOverPanel(int panel) {
+    const int16_t i = gPanels[panel].index;
+    return i >= 0 && gHoveredSurface == i;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class loc_eco;
+struct surface_type;
 
 // Screens 1-13; 0 before the first change.
 enum rmScreen_Number : uint8_t {
@@ -151,6 +152,10 @@ void mapView_ZoomFromCursor();
 // Returns 1 when the block ran.  With ownFlagOnly the full redraw does not
 // count.
 int rmScreen_DrawBlock(int panel, int ownFlagOnly = 0);
+// The panel's surface, or none while the panel has none.
+surface_type* rmScreen_PanelSurface(int panel);
+// Whether the mouse is over the panel's surface.
+bool rmScreen_MouseOverPanel(int panel);
 // Restores a panel's background and marks it, when it has a surface.
 void rmScreen_RestorePanel(int panel);
 

@@ -22,10 +22,7 @@ constexpr int16_t kPreviousX = 70, kNextX = 105, kArrowY = 4, kArrowSize = 25;
 constexpr int32_t kPreviousHover = 16, kPreviousPlain = 17, kPreviousHeld = 18;
 constexpr int32_t kNextHover = 19, kNextPlain = 20, kNextHeld = 21;
 
-bool MouseOverPanel() {
-    const int16_t i = gPanels[PANEL_LOWER_RIGHT].index;
-    return i >= 0 && gHoveredSurface == i;
-}
+bool MouseOverPanel() { return rmScreen_MouseOverPanel(PANEL_LOWER_RIGHT); }
 
 // The first location of the current clan going one way round from the
 // current one; the current one itself when it is the clan's only one.

@@ -58,19 +58,9 @@ constexpr float kTwelfth = 0.0833333f;
 
 const char* Text(int id) { return textDb_Text(id); }
 
-surface_type* PanelSurface(int panel) {
-    const int16_t i = gPanels[panel].index;
-    return i >= 0 ? &gSurfaces[i] : nullptr;
-}
-
-bool MouseOver(int panel) {
-    const int16_t i = gPanels[panel].index;
-    return i >= 0 && gHoveredSurface == i;
-}
-
 // A region that only counts over one surface: elsewhere it is not hovered.
 void SurfaceRegion(int panel, int16_t region, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    if (MouseOver(panel)) {
+    if (rmScreen_MouseOverPanel(panel)) {
         rmScreen_HoverRegion(region, x0, y0, x1, y1);
     } else if (gPanelMouse.hover[region]) {
         gPanelMouse.hover[region] = 0;
@@ -122,7 +112,7 @@ void DrawArmy(surface_type* s, const army* a, int row) {
 }
 
 void DrawArmiesPresent(const loc_eco* l) {
-    surface_type* s = PanelSurface(PANEL_SECOND_MAP);
+    surface_type* s = rmScreen_PanelSurface(PANEL_SECOND_MAP);
     if (!s || !l->armyRing) return;
     const army* first = l->armyRing;
     const army* a = first;
@@ -188,7 +178,7 @@ rmScreen_CapacityBar rmScreen_CapacityBarOf(float builtRatio, float plannedRatio
 
 void rmScreen_LocationOverviewDraw() {
     loc_eco* l = gStrat.currentLocation;
-    surface_type* s = PanelSurface(PANEL_SCREEN);
+    surface_type* s = rmScreen_PanelSurface(PANEL_SCREEN);
     if (!l || !s) return;
     rmScreen_WantedGoodsSlots();
     const uint16_t white = pix16_PackRgb(31, 31, 31);
@@ -257,7 +247,7 @@ void rmScreen_TmainButtons() {
 
     // Placing the new location: the first click on the map decides, and the
     // map goes away whatever it hit.
-    if (gTownMapShown && mouseState.leftHeld && MouseOver(PANEL_MAP)) {
+    if (gTownMapShown && mouseState.leftHeld && rmScreen_MouseOverPanel(PANEL_MAP)) {
         const mapView_Point cell = mapView_ViewToMap(gPanelMouse.x, gPanelMouse.y);
         const int t = territory_AtCell(cell.x, cell.y);
         const territory_record* record = t ? territory_Get(t) : nullptr;
@@ -315,7 +305,7 @@ void rmScreen_CtradeInput() {
     SurfaceRegion(PANEL_INFO, 5, 226, 280, 242, 305);
     SurfaceRegion(PANEL_INFO, 6, 226, 310, 242, 335);
     bool changed = gPanelMouse.changed != 0;
-    const bool over = MouseOver(PANEL_INFO);
+    const bool over = rmScreen_MouseOverPanel(PANEL_INFO);
     const uint8_t* hover = gPanelMouse.hover;
     if (over && mouseState.leftHeld) {
         for (int16_t filter = 0; filter < 3; ++filter) {

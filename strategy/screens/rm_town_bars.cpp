@@ -45,16 +45,6 @@ constexpr int16_t kRateLeft = 508, kRateRight = 551;
 
 const char* Text(int id) { return textDb_Text(id); }
 
-surface_type* PanelSurface(int panel) {
-    const int16_t i = gPanels[panel].index;
-    return i >= 0 ? &gSurfaces[i] : nullptr;
-}
-
-bool MouseOver(int panel) {
-    const int16_t i = gPanels[panel].index;
-    return i >= 0 && gHoveredSurface == i;
-}
-
 // The side panel's one button, centred on the middle line and 20 rows high;
 // its rectangle is left for the input of the next frame.
 void DrawPanelButton(surface_type* s, const char* caption, int16_t y) {
@@ -63,7 +53,7 @@ void DrawPanelButton(surface_type* s, const char* caption, int16_t y) {
     gPanelButtonWidth = int16_t(w);
     draw2d_DrawText(s, kCentre, y, caption, 1, 2);
     uint16_t colour = pix16_PackRgb(15, 15, 15);
-    if (MouseOver(PANEL_MAP_SIDE) && gPanelMouse.hover[kButtonRegion])
+    if (rmScreen_MouseOverPanel(PANEL_MAP_SIDE) && gPanelMouse.hover[kButtonRegion])
         colour = mouseState.leftHeld ? pix16_PackRgb(30, 1, 1) : pix16_PackRgb(30, 30, 30);
     draw2d_DrawRect(s, int16_t(kCentre - w / 2), y, int16_t(w), 20, colour);
     draw2d_DrawRect(s, int16_t(127 - w / 2), int16_t(y - 1), int16_t(w + 2), 22, colour);
@@ -74,7 +64,7 @@ bool PanelButtonHeld() {
     const int16_t half = int16_t(gPanelButtonWidth / 2);
     rmScreen_HoverRegion(kButtonRegion, int16_t(kCentre - half), gPanelButtonY, int16_t(kCentre + half),
                          int16_t(gPanelButtonY + 20));
-    return MouseOver(PANEL_MAP_SIDE) && gPanelMouse.hover[kButtonRegion] && mouseState.leftHeld;
+    return rmScreen_MouseOverPanel(PANEL_MAP_SIDE) && gPanelMouse.hover[kButtonRegion] && mouseState.leftHeld;
 }
 
 void SidePanelChanged() {
@@ -118,7 +108,7 @@ int32_t rmScreen_PopulationChange(const loc_eco* l) {
 }
 
 void rmScreen_TownStatusBar(loc_eco* l, int) {
-    surface_type* s = PanelSurface(PANEL_STATUS_BAR);
+    surface_type* s = rmScreen_PanelSurface(PANEL_STATUS_BAR);
     if (!s || !l) return;
     const int16_t a = int16_t(draw2d_DrawText(s, 0, 0, l->name, 8, 0));
     const int16_t m = int16_t(draw2d_DrawText(s, int16_t(a + 10), 0, "(", 8, 0));
@@ -146,7 +136,7 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
 
     // The rate is set on the bar itself: each frame a button is held over
     // it moves it a hundredth; what is drawn is this frame's value.
-    const bool onRate = MouseOver(PANEL_STATUS_BAR) && gPanelMouse.x >= kRateLeft && gPanelMouse.x <= kRateRight;
+    const bool onRate = rmScreen_MouseOverPanel(PANEL_STATUS_BAR) && gPanelMouse.x >= kRateLeft && gPanelMouse.x <= kRateRight;
     const int16_t font = onRate ? 8 : 9;
     const int16_t w = int16_t(draw2d_DrawNumber(s, 528, 3, num_TruncToInt(l->incomeRate * 100.0f), 10, font, 0));
     draw2d_DrawText(s, int16_t(528 + w), 3, "%", font, 0);
@@ -157,7 +147,7 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
 }
 
 void rmScreen_ClanStatusBar(loc_eco*, int clan) {
-    surface_type* s = PanelSurface(PANEL_STATUS_BAR);
+    surface_type* s = rmScreen_PanelSurface(PANEL_STATUS_BAR);
     const clan_record* r = clan_Get(clan);
     if (!s || !r) return;
     constexpr int16_t kFont = 9, kAfterLabel = 20, kAfterNumber = 6;
@@ -175,7 +165,7 @@ void rmScreen_ClanStatusBar(loc_eco*, int clan) {
 }
 
 void rmScreen_SpyPanelDraw(loc_eco* l) {
-    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    surface_type* s = rmScreen_PanelSurface(PANEL_MAP_SIDE);
     if (!s) return;
     draw2d_DrawText(s, kCentre, 0, Text(725), 3, 2);
     if (!l) return;
@@ -217,7 +207,7 @@ void rmScreen_RecallSpyInput(loc_eco* l) {
 }
 
 void rmScreen_MoneyPanelDraw(caravan* k) {
-    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    surface_type* s = rmScreen_PanelSurface(PANEL_MAP_SIDE);
     if (!s) return;
     draw2d_DrawText(s, kCentre, 0, Text(724), 3, 2);
     if (!k || !k->home) return;
@@ -258,7 +248,7 @@ void rmScreen_MoneyPanelDraw(caravan* k) {
 }
 
 void rmScreen_GarrisonPanelDraw(loc_building* b) {
-    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    surface_type* s = rmScreen_PanelSurface(PANEL_MAP_SIDE);
     if (!s) return;
     draw2d_DrawText(s, kCentre, 0, Text(728), 3, 2);
     if (!b) {
@@ -298,7 +288,7 @@ void rmScreen_GarrisonPanelDraw(loc_building* b) {
 }
 
 void rmScreen_SpyModeDraw(loc_eco* l) {
-    surface_type* s = PanelSurface(PANEL_MAP_SIDE);
+    surface_type* s = rmScreen_PanelSurface(PANEL_MAP_SIDE);
     if (!s) return;
     draw2d_DrawText(s, kCentre, 5, Text(1788), 3, 2);
     char line[160];

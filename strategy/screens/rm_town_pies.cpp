@@ -44,11 +44,6 @@ float JobCapacity(int index) {
     return float(gEcoJobCaps[index]);
 }
 
-surface_type* PanelSurface(int panel) {
-    const int16_t i = gPanels[panel].index;
-    return i >= 0 ? &gSurfaces[i] : nullptr;
-}
-
 // The shares divide by the truncated population: a location of fewer than
 // one person has no pies to show.
 void DrawPies(surface_type* s, const loc_eco* location, int32_t tableFlag) {
@@ -74,9 +69,9 @@ void DrawPies(surface_type* s, const loc_eco* location, int32_t tableFlag) {
 }  // namespace
 
 void rmScreen_GoodsGridDraw(const loc_eco* location) {
-    if (surface_type* title = PanelSurface(PANEL_GRAPH_TITLE))
+    if (surface_type* title = rmScreen_PanelSurface(PANEL_GRAPH_TITLE))
         draw2d_DrawText(title, 115, 0, textDb_Text(kGridTitleText), 1, 2);
-    surface_type* s = PanelSurface(PANEL_GRAPH_AREA);
+    surface_type* s = rmScreen_PanelSurface(PANEL_GRAPH_AREA);
     if (!s) return;
     for (int j = 0; j < 6; ++j) {
         for (int k = 0; k < 7; ++k) {
@@ -100,4 +95,4 @@ void rmScreen_WorkforcePiesDraw(const loc_eco* location) {
 
 // The small pies lie in the town map's rectangle, which the overview shows
 // while the map is closed.
-void rmScreen_TownPiesDraw(const loc_eco* location) { DrawPies(PanelSurface(PANEL_MAP), location, 1); }
+void rmScreen_TownPiesDraw(const loc_eco* location) { DrawPies(rmScreen_PanelSurface(PANEL_MAP), location, 1); }

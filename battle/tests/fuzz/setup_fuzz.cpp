@@ -29,6 +29,7 @@
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
 #include "ai/world/tests/model_test_util.h"
+#include "battle/ai_results.h"
 #include "battle/ai_setup.h"
 #include "battle/battle_music.h"
 #include "battle/game_blocks.h"
@@ -151,20 +152,11 @@ const std::vector<Block>& BaseBattle() {
 
 void EndBattle() {
     gameFile_Reset();
-    aiPolicy_FreeLoadedRecords();
-    if (!aiRoot_Exists()) return;
-    aiAgents_Uninit();
-    aiVehicle_Uninit();
-    aiModel_Uninit();
-    ai_EndStrongholds();
-    aiWorld_Uninit();
-    aiMap_End();
-    worldClock_End();
-    ai_End();
-    aiRoot_Destroy();
-    objDb_Free();
-    aiOrdnance_Uninit();
-    battle_MusicEnd();
+    if (!aiRoot_Exists()) {
+        aiPolicy_FreeLoadedRecords();
+        return;
+    }
+    aiResults_RunEndHooks();
 }
 
 }  // namespace

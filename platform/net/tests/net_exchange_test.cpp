@@ -12,19 +12,11 @@
 #include <vector>
 
 #include "platform/net/net_dplay.h"
+#include "platform/net/tests/net_pump.h"
 #include "platform/net/net_exchange.h"
 #include "testsupport/test_env.h"
 
 namespace {
-
-bool Until(const std::function<bool()>& done, std::vector<NetSession*> machines) {
-    for (int i = 0; i < 2000; ++i) {
-        for (NetSession* m : machines) m->Pump();
-        if (done()) return true;
-        usleep(500);
-    }
-    return false;
-}
 
 size_t Messages(NetSession& s) {
     size_t n = 0;
@@ -38,7 +30,7 @@ protected:
         std::string error;
         ASSERT_TRUE(host.Host("", 0, 8, "", &error));
         ASSERT_TRUE(slave.Join("127.0.0.1", host.Port(), "", &error));
-        ASSERT_TRUE(Until([&] { return slave.LocalId() == 2 && host.Players().size() == 2; }, {&host, &slave}));
+        ASSERT_TRUE(net_PumpUntil([&] { return slave.LocalId() == 2 && host.Players().size() == 2; }, {&host, &slave}));
         hostSide->SetPlayers({1, 2});
         slaveSide->SetPlayers({1, 2});
     }
@@ -51,7 +43,7 @@ protected:
     void HostFrame() {
         const size_t before = Messages(slave);
         ASSERT_EQ(hostSide->Exchange(1), 0);
-        ASSERT_TRUE(Until([&] { return Messages(slave) > before; }, {&host, &slave}));
+        ASSERT_TRUE(net_PumpUntil([&] { return Messages(slave) > before; }, {&host, &slave}));
     }
 
     TempDataDir dir;
@@ -69,7 +61,7 @@ TEST_F(NetExchangeTest, EveryMachinesPacketLandsInItsSlotOfTheFrame) {
     // From its second frame on the joiner sends what it has pending.
     Packet(*slaveSide, 22);
     ASSERT_EQ(slaveSide->Exchange(1), 0);
-    ASSERT_TRUE(Until([&] { return Messages(host) > 0; }, {&host, &slave}));
+    ASSERT_TRUE(net_PumpUntil([&] { return Messages(host) > 0; }, {&host, &slave}));
     Packet(*hostSide, 12);
     HostFrame();
     EXPECT_EQ(hostSide->History(1, 0)[0], 12);
@@ -104,10 +96,10 @@ TEST_F(NetExchangeTest, AJoinerTwoFramesBehindAsksOnceAndGetsThemInOrder) {
     HostFrame();  // frame 4
     ASSERT_EQ(slaveSide->Exchange(1), 0);
     EXPECT_EQ(slaveSide->Frame(), 1u);  // both beyond it: ignored
-    ASSERT_TRUE(Until([&] { return Messages(host) == 1; }, {&host, &slave}));  // one request
+    ASSERT_TRUE(net_PumpUntil([&] { return Messages(host) == 1; }, {&host, &slave}));  // one request
     Packet(*hostSide, 6);
     HostFrame();  // answers with frames 1 to 4, then frame 5
-    ASSERT_TRUE(Until([&] { return Messages(slave) == 5; }, {&host, &slave}));
+    ASSERT_TRUE(net_PumpUntil([&] { return Messages(slave) == 5; }, {&host, &slave}));
     ASSERT_EQ(slaveSide->Exchange(1), 0);
     EXPECT_EQ(slaveSide->Frame(), 6u);
     for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(slaveSide->History(f, 0)[0], f + 1) << f;
@@ -117,7 +109,7 @@ TEST_F(NetExchangeTest, ALeaveClearsThePlayerAndTheHostsEndEndsTheJoiner) {
     uint8_t leave[8] = {};
     leave[0] = uint8_t(kNetLeaveKind);
     ASSERT_EQ(net_SendOn(slave, kNetServerPlayer, leave, sizeof leave), kNetOk);
-    ASSERT_TRUE(Until([&] { return Messages(host) == 1; }, {&host, &slave}));
+    ASSERT_TRUE(net_PumpUntil([&] { return Messages(host) == 1; }, {&host, &slave}));
     HostFrame();
     EXPECT_EQ(hostSide->PlayerId(1), -1);
     // The frame told the joiner, whose slot mark is cleared as it is taken.
@@ -129,7 +121,7 @@ TEST_F(NetExchangeTest, ALeaveClearsThePlayerAndTheHostsEndEndsTheJoiner) {
     memset(slots[0], 0xFF, 4);
     const std::vector<uint8_t> m = hostSide->FrameMessage(1, slots);
     ASSERT_EQ(net_SendOn(host, 2, m.data(), uint32_t(m.size())), kNetOk);
-    ASSERT_TRUE(Until([&] { return Messages(slave) == 1; }, {&host, &slave}));
+    ASSERT_TRUE(net_PumpUntil([&] { return Messages(slave) == 1; }, {&host, &slave}));
     EXPECT_EQ(slaveSide->Exchange(1), -1);
 }
 

@@ -14,18 +14,10 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "platform/net/net_dplay.h"
+#include "platform/net/tests/net_pump.h"
 #include "testsupport/test_env.h"
 
 namespace {
-
-bool Until(const std::function<bool()>& done, std::vector<NetSession*> machines) {
-    for (int i = 0; i < 2000; ++i) {
-        for (NetSession* m : machines) m->Pump();
-        if (done()) return true;
-        usleep(500);
-    }
-    return false;
-}
 
 const char* Texts(int id) { return id == 1608 ? " has joined" : id == 1609 ? " has left" : "?"; }
 
@@ -41,7 +33,7 @@ protected:
     }
     void JoinAsMe() {
         ASSERT_TRUE(net_Session().Join("127.0.0.1", host.Port(), "", &error));
-        ASSERT_TRUE(Until([&] { return net_Session().LocalId() == 2; }, {&host, &net_Session()}));
+        ASSERT_TRUE(net_PumpUntil([&] { return net_Session().LocalId() == 2; }, {&host, &net_Session()}));
     }
     TempDataDir dir;
     HeadlessHostScope headless;
@@ -72,7 +64,7 @@ TEST(NetNames, LongNamesAreShortened) {
 TEST_F(NetInputTest, MessagesToAllAreRelayedWithTheirSenderAndJoinsBecomeTexts) {
     JoinAsMe();
     ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), "", &error));
-    ASSERT_TRUE(Until([&] { return third.LocalId() == 3 && net_Session().Players().size() == 3; },
+    ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() == 3 && net_Session().Players().size() == 3; },
                       {&host, &net_Session(), &third}));
     char buffer[256];
     // The host joined before this machine, the third after.
@@ -82,13 +74,13 @@ TEST_F(NetInputTest, MessagesToAllAreRelayedWithTheirSenderAndJoinsBecomeTexts) 
     EXPECT_STREQ(buffer, "Player 3 has joined");
 
     EXPECT_EQ(input.NetSend("role", 5), kNetOk);
-    ASSERT_TRUE(Until([&] { return !third.Queue().empty() && third.Queue().back().kind == NET_MESSAGE; },
+    ASSERT_TRUE(net_PumpUntil([&] { return !third.Queue().empty() && third.Queue().back().kind == NET_MESSAGE; },
                       {&host, &net_Session(), &third}));
     EXPECT_EQ(third.Queue().back().sender, 2u);
 
     const std::string longer(200, 'x');
     ASSERT_TRUE(third.Send(kNetAllPlayers, reinterpret_cast<const uint8_t*>(longer.data()), longer.size()));
-    ASSERT_TRUE(Until([&] { return input.NetMessageCount() == 1; }, {&host, &third}));
+    ASSERT_TRUE(net_PumpUntil([&] { return input.NetMessageCount() == 1; }, {&host, &third}));
     uint8_t small[100];
     EXPECT_EQ(input.NetReceive(small, sizeof small), -2);
     EXPECT_EQ(input.NetMessageCount(), 1);  // still waiting
@@ -99,7 +91,7 @@ TEST_F(NetInputTest, MessagesToAllAreRelayedWithTheirSenderAndJoinsBecomeTexts) 
 TEST_F(NetInputTest, HoldingQEndsARetryAfterItsFirstFailure) {
     JoinAsMe();
     host.Close();
-    ASSERT_TRUE(Until([&] { return !net_Session().IsOpen(); }, {&net_Session()}));
+    ASSERT_TRUE(net_PumpUntil([&] { return !net_Session().IsOpen(); }, {&net_Session()}));
     uint8_t buffer[kNetReceiveBuffer];
     uint32_t size = 0;
     hostHeadless_At(hostHeadless_Pass(), {HEADLESS_KEY_DOWN, KEY_Q});
@@ -115,7 +107,7 @@ TEST_F(NetInputTest, AJoinerEndingItsSessionTellsTheHostItLeaves) {
     JoinAsMe();
     EXPECT_EQ(dplay_EndSession(), 0);
     EXPECT_FALSE(net_Session().IsOpen());
-    ASSERT_TRUE(Until([&] { return host.Queue().size() >= 2; }, {&host}));
+    ASSERT_TRUE(net_PumpUntil([&] { return host.Queue().size() >= 2; }, {&host}));
     const NetMessage& m = host.Queue()[1];
     ASSERT_EQ(m.kind, NET_MESSAGE);
     uint32_t kind;

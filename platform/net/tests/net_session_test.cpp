@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net/net_session.h"
+#include "platform/net/tests/net_pump.h"
 #include "testsupport/test_env.h"
 
 namespace {
@@ -27,12 +28,7 @@ protected:
     // Pumps every machine until the condition holds (or a good while).
     bool Until(const std::function<bool()>& done, std::vector<NetSession*> machines = {}) {
         if (machines.empty()) machines = {&host, &a, &b};
-        for (int i = 0; i < 2000; ++i) {
-            for (NetSession* m : machines) m->Pump();
-            if (done()) return true;
-            usleep(500);
-        }
-        return false;
+        return net_PumpUntil(done, machines);
     }
     void JoinBoth() {
         std::string error;
