@@ -345,6 +345,18 @@ void FillBuilding(CAIModel* model, const BuildingBlock& b) {
     building->buildingId = b.id;
 }
 
+// The site at its cell, of the clan, with nothing built yet.
+void StartSite(int32_t kind, float x, float z, const CClan& clan) {
+    gBattleSite.kind = kind;
+    gBattleSite.x = x;
+    gBattleSite.z = z;
+    gBattleSite.clan = int32_t(clan.tableIndex);
+    // The covert drama defends the site with its clan.
+    gAiDramaSiteClan = gBattleSite.clan;
+    gBattleSite.radius = 0.0f;
+    gBattleSite.buildingCount = 0;
+}
+
 void CreateStronghold(SetupState& s) {
     if (s.file.strongholds.empty()) return;
     SetupPhase phase("Setup: Stronghold");
@@ -354,15 +366,8 @@ void CreateStronghold(SetupState& s) {
     const CClan* clan = ClanOfId(s, b.clan, "Unknown clan ID for stronghold");
     if (b.definition < 1 || b.definition >= kStrongholdTypeCount)
         trace_Error("Unknown stronghold definition %d", b.definition);
-    gBattleSite.kind = SITE_STRONGHOLD;
-    gBattleSite.x = x;
-    gBattleSite.z = z;
-    gBattleSite.clan = int32_t(clan->tableIndex);
-    // The covert drama defends the site with its clan.
-    gAiDramaSiteClan = gBattleSite.clan;
+    StartSite(SITE_STRONGHOLD, x, z, *clan);
     gBattleSite.stronghold = b.definition;
-    gBattleSite.radius = 0.0f;
-    gBattleSite.buildingCount = 0;
     std::vector<const BuildingBlock*> pieces;
     std::vector<int32_t> types;
     for (const BuildingBlock& piece : s.file.buildings) {
@@ -392,15 +397,8 @@ void CreateVillage(SetupState& s) {
     if (b.villagers < 0) trace_Error("Village has a negative villager count (%d)", b.villagers);
     const uint32_t seed = uint32_t(num_TruncToInt(1000.0f * b.z)) * uint32_t(num_TruncToInt(1000.0f * b.x));
     rand_Seed(gBattleSite.random, int32_t(seed));
-    gBattleSite.kind = SITE_VILLAGE;
-    gBattleSite.x = x;
-    gBattleSite.z = z;
-    gBattleSite.clan = int32_t(clan->tableIndex);
-    // The covert drama defends the site with its clan.
-    gAiDramaSiteClan = gBattleSite.clan;
+    StartSite(SITE_VILLAGE, x, z, *clan);
     gBattleSite.villagerCount = b.villagers;
-    gBattleSite.radius = 0.0f;
-    gBattleSite.buildingCount = 0;
     float radius = 4.096f;
     for (const BuildingBlock& piece : s.file.buildings) {
         if (piece.kind != BUILDING_VILLAGE) continue;

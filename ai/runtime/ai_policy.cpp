@@ -102,16 +102,21 @@ long RecordOffset(const char* half, int32_t n, long base) {
     return base + long(n) * kPolicyRecordBytes;
 }
 
-aiPolicy_Record* LoadRecord(const char* half, int32_t n, long base) {
+// The policy file opened at record n of the half, which must be there whole.
+void OpenAtRecord(CFile* file, int mode, const char* half, int32_t n, long base) {
     const long offset = RecordOffset(half, n, base);
-    std::vector<uint8_t> bytes(kPolicyRecordBytes);
-    CFile file;
-    file.Name(kPolicyFileName);
-    file.Open(CFile::MODE_READ);
-    const long length = file.Length();
+    file->Name(kPolicyFileName);
+    file->Open(mode);
+    const long length = file->Length();
     if (length < offset + kPolicyRecordBytes)
         trace_Error("File \"%s\" : too short for %s record %d (%ld bytes)", kPolicyFileName, half, n, length);
-    file.Seek(offset);
+    file->Seek(offset);
+}
+
+aiPolicy_Record* LoadRecord(const char* half, int32_t n, long base) {
+    std::vector<uint8_t> bytes(kPolicyRecordBytes);
+    CFile file;
+    OpenAtRecord(&file, CFile::MODE_READ, half, n, base);
     file.Read(bytes.data(), kPolicyRecordBytes);
     file.Close();
     aiPolicy_Record* record = NewRecordBlock();
@@ -121,16 +126,10 @@ aiPolicy_Record* LoadRecord(const char* half, int32_t n, long base) {
 }
 
 void StoreRecord(const char* half, int32_t n, long base, aiPolicy_Record* record) {
-    const long offset = RecordOffset(half, n, base);
     std::vector<uint8_t> bytes(kPolicyRecordBytes);
     EncodeRecord(*record, bytes.data());
     CFile file;
-    file.Name(kPolicyFileName);
-    file.Open(CFile::MODE_UPDATE);
-    const long length = file.Length();
-    if (length < offset + kPolicyRecordBytes)
-        trace_Error("File \"%s\" : too short for %s record %d (%ld bytes)", kPolicyFileName, half, n, length);
-    file.Seek(offset);
+    OpenAtRecord(&file, CFile::MODE_UPDATE, half, n, base);
     file.Write(bytes.data(), kPolicyRecordBytes);
     file.Close();
     FreeRecordBlock(record);

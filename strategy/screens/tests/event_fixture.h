@@ -12,6 +12,7 @@
 #include "strategy/screens/tests/frame_fixture.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/text_db.h"
+#include "strategy/sim/tests/text_fixture.h"
 
 namespace event_test {
 
@@ -60,19 +61,7 @@ protected:
         gCursorItem = {};
         FrameTest::TearDown();
     }
-    static void LoadTexts(std::map<int, std::string> texts) {
-        texts[1928] = "LAST_ENTRY";
-        std::string pool(1, '\0'), offsets;
-        std::vector<uint32_t> at(1929, 0);
-        for (const auto& [id, text] : texts) {
-            at[size_t(id)] = uint32_t(pool.size());
-            pool += text;
-            pool += '\0';
-        }
-        for (uint32_t o : at)
-            for (int b = 0; b < 4; ++b) offsets += char(o >> (8 * b));
-        textDb_LoadBytes(pool.data(), uint32_t(pool.size()), offsets.data(), uint32_t(offsets.size()));
-    }
+    static void LoadTexts(std::map<int, std::string> texts) { LoadTextDb(MakeTextDb(std::move(texts))); }
     // The mouse over page pixel (x, y).
     void PageMouse(int x, int y) { MouseAt(kPageX + x, kPageY + y); }
     // A left click at page pixel (x, y): a frame to hover, the press, the

@@ -16,6 +16,7 @@
 #include "strategy/sim/start_tables.h"
 #include "strategy/sim/territory.h"
 #include "strategy/sim/text_db.h"
+#include "strategy/sim/tests/text_fixture.h"
 
 namespace {
 
@@ -48,19 +49,7 @@ protected:
         std::memcpy(gFractalView, view, sizeof view);
         memset(keyState, 0, 256);
     }
-    static void LoadTexts(std::map<int, std::string> texts) {
-        texts[1928] = "LAST_ENTRY";
-        std::string pool(1, '\0'), offsets;
-        std::vector<uint32_t> at(1929, 0);
-        for (const auto& [id, text] : texts) {
-            at[size_t(id)] = uint32_t(pool.size());
-            pool += text;
-            pool += '\0';
-        }
-        for (uint32_t o : at)
-            for (int b = 0; b < 4; ++b) offsets += char(o >> (8 * b));
-        textDb_LoadBytes(pool.data(), uint32_t(pool.size()), offsets.data(), uint32_t(offsets.size()));
-    }
+    static void LoadTexts(std::map<int, std::string> texts) { LoadTextDb(MakeTextDb(std::move(texts))); }
 
     surface_type& Info() { return gSurfaces[gPanels[PANEL_INFO].index]; }
     // One frame of the panel's input with the mouse at a panel point.
