@@ -4,6 +4,7 @@
 #include "battle/battle_start_standins.h"
 
 #include "ai/runtime/ai_settings.h"
+#include "battle/battle_commands.h"
 #include "engine3d/lighting.h"
 #include "engine3d/r3d.h"
 #include "kernel/kernel.h"
@@ -13,7 +14,6 @@ void battleSound_Init() {}
 void battleSound_Shutdown() {}
 int battleSound_LoadBank() { return 1; }
 void battleSound_FreeBank() {}
-void cmd_ResetRing() {}
 int r3d_InitScreenPoints() { return 1; }
 int r3d_FreeScreenPoints() { return 1; }
 void timedEvent_InitPool() {}
@@ -39,6 +39,8 @@ void battleUi_Frame(uint32_t) {
     const bool escape = key_Held(keyState, KEY_ESCAPE);
     if (escape && !gEscapeHeld) ai_SetGameResult(-2, 20);
     gEscapeHeld = escape;
+    // The frame's commands act in this frame.
+    cmd_LocalTick();
 }
 
 static int32_t gQueuedMovie;

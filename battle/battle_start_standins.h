@@ -12,8 +12,6 @@ void battleSound_Init();
 void battleSound_Shutdown();
 int battleSound_LoadBank();
 void battleSound_FreeBank();
-// The command ring.
-void cmd_ResetRing();
 // The renderer's screen points.
 int r3d_InitScreenPoints();
 int r3d_FreeScreenPoints();

@@ -16,6 +16,7 @@
 #include "battle/ai_results.h"
 #include "battle/ai_setup.h"
 #include "battle/battle_camera.h"
+#include "battle/battle_commands.h"
 #include "battle/battle_description.h"
 #include "battle/battle_music.h"
 #include "battle/battle_start_standins.h"

@@ -17,6 +17,7 @@
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
+#include "battle/battle_commands.h"
 #include "battle/equipment_codes.h"
 #include "battle/world_clock.h"
 #include "engine3d/ai3d_bridge.h"
@@ -52,6 +53,7 @@ void boot_RegisterAll() {
     aiSetup_RegisterClassIdKeyword();
     aiModel_RegisterClasses();  // "Model_Tracing" ... "Building_SlopeClamp", CAIModel, CAIBuilding
     worldClock_RegisterTraceKeyword();  // "World_Tracing"
+    cmd_RegisterKeywords();  // "Command_Tracing"
     objDb_SetSeasonQuery(worldClock_GetSeason);  // objects load in the battle's season
     // The clans choose their course by the battle's weather.
     aiPolicy_SetWeatherQuery([] {

@@ -71,6 +71,7 @@ void ai_Reset() {
     ai_kernel.cheatMode = 0;
     ai_kernel.resourcesTransferred = 0;
     memset(ai_kernel.typedText, 0, sizeof ai_kernel.typedText);
+    ai_kernel.typedTextPlayer = -1;
     memset(&ai_kernel.perception, 0, sizeof ai_kernel.perception);
     ai_kernel.combatCount = 0;
 }

@@ -71,6 +71,8 @@ struct AIKernelState {
     AIMissile missiles[kAIMaxMissiles];
     uint32_t missileCount;
     char typedText[kAITypedTextSize];
+    // Who typed it: in a networked battle a code acts for its typist's side.
+    int32_t typedTextPlayer;
     int32_t relations[kAIMaxPlayers][kAIMaxPlayers];
     AIPerception perception;
     // The bucket being processed, taken off its wheel so that a member

@@ -36,8 +36,7 @@ static CUnit* PacketUnit(int32_t unitIndex, const char* call) {
     return unit;
 }
 
-// The artefact whose object block lies at an AI heap offset, or none.
-static CAIArtefact* ArtefactAt(uint32_t offset) {
+CAIArtefact* aiWorld_ArtefactAtOffset(uint32_t offset) {
     CAIObject* object = static_cast<CAIObject*>(aiRoot_AtOffset(offset));
     if (!object || !object->IsKindOf(CAIArtefact::sClassEntry->id)) return nullptr;
     return static_cast<CAIArtefact*>(object);
@@ -85,7 +84,7 @@ void CPlayer::RemoveTargetAt(uint32_t i) {
 }
 
 void CPlayer::ToggleTarget(uint32_t offset) {
-    CAIArtefact* object = ArtefactAt(offset);
+    CAIArtefact* object = aiWorld_ArtefactAtOffset(offset);
     if (!object) {
         trace_Warning("No AI object at offset %X on CPlayer::ToggleTarget", offset);
         return;

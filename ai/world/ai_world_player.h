@@ -16,6 +16,7 @@
 #include "ai/world/ai_world.h"
 
 class CAIActor;
+class CAIArtefact;
 
 constexpr int kPlayerTargetRoom = 16;
 
@@ -65,6 +66,9 @@ private:
     void GiveLeaveModelOrder(const AIClassEntry* agentClass);
     void RemoveTargetAt(uint32_t i);
 };
+
+// The live artefact whose object block lies at an AI heap offset, or none.
+CAIArtefact* aiWorld_ArtefactAtOffset(uint32_t offset);
 
 // Enters CPlayer in the class registry (once), from the boot after the
 // world's other classes.

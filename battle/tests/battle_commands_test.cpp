@@ -1,0 +1,272 @@
+// The command ring: merging member toggles, wrapping texts, packing, room
+// kept by packing early, the packet's wire form and its checks, and the
+// interpreter against a battle side.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/runtime/ai_kernel.h"
+#include "ai/world/tests/side_world.h"
+#include "battle/battle_commands.h"
+#include "platform/host/keys.h"
+
+using namespace sidetest;
+
+namespace {
+
+std::vector<uint8_t> Payload(const command_packet& p, int length) { return {p.payload, p.payload + length}; }
+
+class Ring : public ::testing::Test {
+protected:
+    Ring() {
+        cmd_ResetRing();
+        cmd_SetNetworked(false);
+        memset(keyState, 0, 256);
+        gPendingOrder = {2, 10.0f, 20.0f, 1024};
+    }
+    ~Ring() override {
+        cmd_SetNetworked(false);
+        memset(keyState, 0, 256);
+    }
+    command_packet packet{};
+};
+
+TEST_F(Ring, TogglesOfOneUnitMergeUntilAnOrder) {
+    cmd_ToggleMember(5, 3);
+    cmd_ToggleMember(5, 3);
+    ASSERT_EQ(cmd_PackRing(1, &packet), 6);
+    EXPECT_EQ(packet.count, 1);
+    EXPECT_EQ(Payload(packet, 6), (std::vector<uint8_t>{1, 5, 0, 0, 0, 0}));
+
+    // The order moves the merge floor: the later toggle is a command of its own.
+    cmd_ToggleMember(5, 2);
+    cmd_GiveOrder();
+    cmd_ToggleMember(5, 4);
+    cmd_ToggleMember(6, 31);
+    ASSERT_EQ(cmd_PackRing(1, &packet), 6 + 12 + 6 + 6);
+    EXPECT_EQ(packet.count, 4);
+    EXPECT_EQ(packet.size, 30 + 16);
+    EXPECT_EQ(packet.payload[0], CMD_TOGGLE_MEMBERS);
+    EXPECT_EQ(packet.payload[2], 0x04);
+    EXPECT_EQ(packet.payload[6], CMD_ORDER);
+    EXPECT_EQ(packet.payload[7], 2);
+    EXPECT_EQ(packet.payload[18], CMD_TOGGLE_MEMBERS);
+    EXPECT_EQ(packet.payload[20], 0x10);
+    EXPECT_EQ(packet.payload[24 + 5], 0x80);  // member 31: top bit of the last mask byte
+}
+
+TEST_F(Ring, ATextWrapsRoundTheRingAndPacksWhole) {
+    gCommandRing.readIndex = gCommandRing.writeIndex = gCommandRing.mergeFloor = 50;
+    cmd_SendMessage("twenty characters!!!");
+    cmd_SelectUnit(9);
+    EXPECT_EQ(gCommandRing.data[7], 0);  // 50 + 22 - 64 - 1
+    EXPECT_EQ(gCommandRing.data[8], CMD_SELECT_UNIT);
+    ASSERT_EQ(cmd_PackRing(1, &packet), 24);
+    EXPECT_EQ(packet.count, 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(packet.payload + 1)), "twenty characters!!!");
+    EXPECT_EQ(packet.payload[22], CMD_SELECT_UNIT);
+    EXPECT_EQ(packet.payload[23], 9);
+    EXPECT_EQ(cmd_PackRing(1, &packet), 0);  // drained
+    EXPECT_EQ(packet.size, 16);
+}
+
+TEST_F(Ring, LeftAltMarksTheOrderAndALongTextIsCut) {
+    keyState[0x38] = 0x80;
+    cmd_GiveOrder();
+    ASSERT_EQ(cmd_PackRing(1, &packet), 12);
+    EXPECT_EQ(packet.payload[1], 0x82);
+    float x, z;
+    memcpy(&x, packet.payload + 2, 4);
+    memcpy(&z, packet.payload + 6, 4);
+    EXPECT_EQ(x, 10.0f);
+    EXPECT_EQ(z, 20.0f);
+    EXPECT_EQ(packet.payload[10] | packet.payload[11] << 8, 1024);
+
+    // An opcode, 61 characters and the zero byte fill the 63 bytes a ring holds.
+    cmd_SendCheatText(std::string(200, 'x').c_str());
+    ASSERT_EQ(cmd_PackRing(1, &packet), 63);
+    EXPECT_EQ(packet.payload[62], 0);
+}
+
+TEST_F(Ring, NetworkedPacksForRoomQueueAheadUpToTheirLimit) {
+    cmd_SetNetworked(true);
+    for (int i = 0; i < 5; ++i) cmd_GiveOrder();  // 60 bytes pending
+    EXPECT_EQ(cmd_EarlyPacketCount(), 0);
+    cmd_GiveOrder();  // would take the ring past 63
+    ASSERT_EQ(cmd_EarlyPacketCount(), 1);
+    EXPECT_EQ(cmd_PackRing(1, &packet), 12);
+
+    for (int i = 0; i < 5 * 30; ++i) cmd_GiveOrder();
+    EXPECT_EQ(cmd_EarlyPacketCount(), kCmdEarlyPacketRoom);  // the rest dropped, with a warning
+    command_packet early{};
+    ASSERT_TRUE(cmd_TakeEarlyPacket(&early));
+    EXPECT_EQ(early.count, 5);
+    EXPECT_EQ(early.size, 60 + 16);
+    EXPECT_EQ(cmd_EarlyPacketCount(), kCmdEarlyPacketRoom - 1);
+    cmd_ResetRing();
+    EXPECT_FALSE(cmd_TakeEarlyPacket(&early));
+}
+
+// ---- The wire form -----------------------------------------------------------------
+
+std::vector<uint8_t> Wire(std::vector<uint8_t> payload, int32_t count, int player = 1) {
+    command_packet p{};
+    p.count = count;
+    p.player = uint8_t(player);
+    p.size = int32_t(payload.size()) + 16;
+    memcpy(p.payload, payload.data(), payload.size());
+    std::vector<uint8_t> out(kCmdPacketMax);
+    out.resize(size_t(cmd_WritePacket(p, out.data())));
+    return out;
+}
+
+TEST_F(Ring, APacketSurvivesItsWireForm) {
+    cmd_ToggleMember(3, 7);
+    cmd_SendMessage("hello");
+    cmd_GiveOrder();
+    cmd_PackRing(4, &packet);
+    packet.carried = 0xDEADBEEF;
+    uint8_t bytes[kCmdPacketMax];
+    const int size = cmd_WritePacket(packet, bytes);
+    ASSERT_EQ(size, 6 + 7 + 12 + 16);
+    command_packet back{};
+    std::string why;
+    ASSERT_TRUE(cmd_ReadPacket(bytes, size, &back, &why)) << why;
+    EXPECT_EQ(back.carried, 0xDEADBEEFu);
+    EXPECT_EQ(back.count, 3);
+    EXPECT_EQ(back.player, 4);
+    EXPECT_EQ(Payload(back, size - 16), Payload(packet, size - 16));
+}
+
+TEST_F(Ring, MalformedPacketsAreRefusedWhole) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> sizeMismatch = Wire({6}, 1);
+    sizeMismatch[8] = 40;
+    std::vector<uint8_t> longText(1, CMD_MESSAGE);
+    longText.insert(longText.end(), 63, 'a');  // no zero byte within 62 characters
+    const Case cases[] = {
+        {"too short", std::vector<uint8_t>(16, 0)},
+        {"too long", std::vector<uint8_t>(81, 0)},
+        {"size not the message's", sizeMismatch},
+        {"no commands", Wire({6}, 0)},
+        {"unknown opcode", Wire({10}, 1)},
+        {"reserved opcode", Wire({4, 0}, 1)},
+        {"text without its end", Wire({8, 'a', 'b'}, 1)},
+        {"text too long", Wire(longText, 1)},
+        {"command past the payload", Wire({9, 1, 0, 0}, 1)},
+        {"count past the payload", Wire({6, 6}, 3)},
+        {"bytes after the commands", Wire({6, 6, 6}, 2)},
+    };
+    for (const Case& c : cases) {
+        command_packet p{};
+        std::string why;
+        EXPECT_FALSE(cmd_ReadPacket(c.bytes.data(), int(c.bytes.size()), &p, &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+}
+
+// ---- Against a battle side -------------------------------------------------------------
+
+class Commands : public SideWorld {
+protected:
+    Commands() {
+        cmd_ResetRing();
+        cmd_SetNetworked(false);
+        memset(keyState, 0, 256);
+        me = Side(AI_CONTROL_LOCAL);
+        foe = Side(AI_CONTROL_COMPUTER);
+        CClan* myClan = Clan(me);
+        CArmy* myArmy = Army(myClan, 100.0f, 100.0f, 0);
+        first = Unit(myArmy, 0, 12);
+        Unit(myArmy, 1, 8);
+        CClan* foeClan = Clan(foe);
+        foeUnit = Unit(Army(foeClan, 150.0f, 150.0f, 2048), 0, 6);
+        Place();
+        gBattleMessageLine[0] = 0;
+    }
+    ~Commands() override { memset(keyState, 0, 256); }
+    bool Run(int player) {
+        command_packet packet{};
+        cmd_PackRing(player, &packet);
+        return cmd_ExecutePacket(packet);
+    }
+    CPlayer* me;
+    CPlayer* foe;
+    CUnit* first;
+    CUnit* foeUnit;
+};
+
+TEST_F(Commands, SelectionTargetsTextsAndOrdersReachTheSide) {
+    cmd_SelectUnit(0);
+    cmd_ToggleMember(0, 1);
+    cmd_ToggleTarget(aiRoot_OffsetOf(foeUnit->roster[0]));
+    cmd_SendCheatText("pelmark");
+    cmd_SendMessage("hold the ford");
+    ASSERT_TRUE(Run(me->index));
+    EXPECT_EQ(me->unitMembers[0], 0xFFFu & ~2u);
+    ASSERT_EQ(me->targetCount, 1u);
+    EXPECT_EQ(me->targets[0], foeUnit->roster[0]);
+    EXPECT_STREQ(ai_kernel.typedText, "pelmark");
+    EXPECT_EQ(ai_kernel.typedTextPlayer, me->index);
+    EXPECT_STREQ(gBattleMessageLine, "hold the ford");
+
+    // Left Alt: the point and heading only, no agent.
+    const uint32_t agents = ai_kernel.agentCount;
+    keyState[0x38] = 0x80;
+    gPendingOrder = {1, 120.0f, 130.0f, 2048};
+    cmd_GiveOrder();
+    ASSERT_TRUE(Run(me->index));
+    EXPECT_EQ(ai_kernel.agentCount, agents);
+    EXPECT_GT(me->orderPointX, 0.0f);
+    EXPECT_NE(me->orderHeading, kNoFacing);
+
+    // A plain walk order gives the selection an agent.
+    keyState[0x38] = 0;
+    gPendingOrder = {1, 120.0f, 130.0f, 0x7fff};
+    cmd_GiveOrder();
+    ASSERT_TRUE(Run(me->index));
+    EXPECT_GT(ai_kernel.agentCount, agents);
+
+    cmd_ClearSelection();
+    ASSERT_TRUE(Run(me->index));
+    EXPECT_EQ(me->unitMembers[0], 0u);
+    EXPECT_EQ(me->targetCount, 0u);
+}
+
+TEST_F(Commands, APacketTheWorldRefusesRunsNothing) {
+    // No side has index 7.
+    cmd_SelectUnit(0);
+    EXPECT_FALSE(Run(7));
+
+    // A dead object's offset spoils the whole packet, the selection before it too.
+    cmd_SelectUnit(0);
+    cmd_ToggleTarget(aiRoot_OffsetOf(foeUnit) + 3);
+    EXPECT_FALSE(Run(me->index));
+    EXPECT_EQ(me->unitMembers[0], 0u);
+}
+
+TEST_F(Commands, TheLocalTickRunsTheLocalSidesCommands) {
+    ai_SetHumanPlayer(me->index);
+    cmd_SelectUnit(0);
+    cmd_LocalTick();
+    EXPECT_EQ(me->unitMembers[0], 0xFFFFFFFFu);
+    EXPECT_EQ(foe->unitMembers[0], 0u);
+    EXPECT_EQ(gCommandRing.readIndex, gCommandRing.writeIndex);
+}
+
+TEST_F(Commands, ALocalRingThatFillsRunsWhatIsPendingFirst) {
+    ai_SetHumanPlayer(me->index);
+    // 41 flips of member 0, merged while they can be, run early when the
+    // ring fills: every flip counts once.
+    for (int i = 0; i < 41; ++i) cmd_ToggleMember(0, 0), cmd_SelectUnit(1), cmd_DeselectUnit(1);
+    cmd_LocalTick();
+    EXPECT_EQ(me->unitMembers[0], 1u);
+    EXPECT_EQ(me->unitMembers[1], 0u);
+}
+
+}  // namespace
