@@ -10,6 +10,8 @@
 float gAiSineTable[kAiSineTableSize];
 
 static uint16_t gAiSeed;
+
+uint16_t aiMath_RandomState() { return gAiSeed; }
 static char gAiDataPath[260];
 
 const float* aiMath_BuildSineTable() {

@@ -32,6 +32,8 @@ int aiMath_AngleDiff(int a, int b);
 void aiMath_SeedRandom(float x);
 // A float in [0, range).
 float aiMath_Random(float range);
+// The generator's state, which the networked battle's world hash covers.
+uint16_t aiMath_RandomState();
 // 1 with odds a : b, else 0.
 int aiMath_RandomChance(float a, float b);
 

@@ -1,0 +1,351 @@
+// battle_net.cpp -- the lock-step of a networked battle, its session link and
+// the world hash.
+#include "battle/battle_net.h"
+
+#include <cstring>
+#include <utility>
+
+#include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_player.h"
+#include "battle/ai_setup.h"
+#include "kernel/trace.h"
+#include "platform/net/net_session.h"
+
+// ---- The session link ----------------------------------------------------------
+
+bool SessionLink::IsHost() const { return mSession.IsHost(); }
+
+uint32_t SessionLink::LocalId() const { return mSession.LocalId(); }
+
+bool SessionLink::Send(uint32_t addressee, const uint8_t* data, size_t size) {
+    return mSession.Send(addressee, data, size);
+}
+
+bool SessionLink::Receive(Message* message) {
+    mSession.Pump();
+    auto& queue = mSession.Queue();
+    while (!queue.empty()) {
+        NetMessage m = std::move(queue.front());
+        queue.pop_front();
+        switch (m.kind) {
+        case NET_MESSAGE:
+            message->kind = DATA;
+            break;
+        case NET_PLAYER_LEFT:
+            message->kind = LEFT;
+            break;
+        case NET_SESSION_LOST:
+            message->kind = LOST;
+            break;
+        default:
+            continue;  // a join says nothing the battle needs
+        }
+        message->sender = m.sender;
+        message->data = std::move(m.data);
+        return true;
+    }
+    return false;
+}
+
+// ---- The lock-step ---------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kWordMessage = 4;
+constexpr size_t kConfirmationMessage = 1;
+constexpr size_t kHashMessage = 8;
+constexpr size_t kMostSessionIds = 64;
+
+void PutWord(uint8_t* out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t Word(const uint8_t* in) {
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+}  // namespace
+
+NetLockstep::NetLockstep(NetLink& link, int localPlayer, int playerCount, std::vector<int> humans, Battle battle)
+    : mLink(link),
+      mBattle(battle),
+      mHost(link.IsHost()),
+      mLocalPlayer(localPlayer),
+      mPlayerCount(playerCount),
+      mHumans(std::move(humans)),
+      mBuffers(size_t(playerCount > 0 ? playerCount : 0)),
+      mPending(size_t(playerCount > 0 ? playerCount : 0), false),
+      mSenderPlayer(kMostSessionIds, -1),
+      mSenderWords(kMostSessionIds, 0) {
+    for (int h : mHumans)
+        if (h >= 0 && h < mPlayerCount && h != mLocalPlayer) mPending[size_t(h)] = true;
+    for (uint32_t& t : mHashTicks) t = 0xFFFFFFFFu;
+}
+
+bool NetLockstep::IsHuman(int player) const {
+    for (int h : mHumans)
+        if (h == player) return true;
+    return false;
+}
+
+int NetLockstep::PlayerOfSender(uint32_t sender) const {
+    return sender < mSenderPlayer.size() ? mSenderPlayer[sender] : -1;
+}
+
+void NetLockstep::StartHandshake() {
+    uint8_t word[kWordMessage];
+    PutWord(word, uint32_t(mLocalPlayer));
+    if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's player index");
+}
+
+NetLockstep::Progress NetLockstep::PollHandshake() {
+    NetLink::Message m;
+    while (mGone == -2 && mLink.Receive(&m)) Handle(m, true);
+    if (mGone != -2) return FAILED;
+    for (bool pending : mPending)
+        if (pending) return WAITING;
+    if (!mHost) {
+        if (!mRoleSent) {
+            uint8_t word[kWordMessage];
+            PutWord(word, uint32_t(mLocalPlayer));
+            if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's role message");
+            mRoleSent = true;
+        }
+        return READY;
+    }
+    // The host waits for a role message from every other machine.
+    size_t roles = 0;
+    for (int words : mSenderWords)
+        if (words >= 2) ++roles;
+    return roles + 1 >= mHumans.size() ? READY : WAITING;
+}
+
+void NetLockstep::SetGone(int32_t player, const char* what) {
+    if (mGone != -2) return;
+    mGone = player;
+    if (player >= 0)
+        trace_Print("Player %d %s: the networked battle ends", player, what);
+    else
+        trace_Print("The network session %s: the networked battle ends", what);
+}
+
+void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
+    if (message.kind == NetLink::LOST) {
+        SetGone(-1, "is lost");
+        return;
+    }
+    if (message.kind == NetLink::LEFT) {
+        SetGone(PlayerOfSender(message.sender), "has left");
+        return;
+    }
+    const uint32_t sender = message.sender;
+    const size_t size = message.data.size();
+    const uint8_t* data = message.data.data();
+    if (size == kWordMessage) {
+        if (sender >= mSenderWords.size()) return;
+        const int words = ++mSenderWords[sender];
+        if (words != 1) return;  // the second is the role message; later ones say nothing
+        const int32_t player = int32_t(Word(data));
+        if (player < 0 || player >= mPlayerCount || !IsHuman(player) || !mPending[size_t(player)]) {
+            trace_Warning("Machine %u names player %d, which is no free human player: dropped", sender, player);
+            return;
+        }
+        mPending[size_t(player)] = false;
+        mSenderPlayer[sender] = player;
+        return;
+    }
+    if (handshake) {
+        // Battle messages before the battle starts can only be a fault.
+        trace_Warning("A message of %zu bytes from machine %u during the handshake: dropped", size, sender);
+        return;
+    }
+    if (!mHost && sender != kNetServerPlayer) return;  // a joiner hears the host alone
+    if (size == kConfirmationMessage) {
+        if (mHost) return;
+        mConfirmation = data[0];
+        mConfirmed = true;
+        return;
+    }
+    if (size == kHashMessage) {
+        if (mHost) TakeHash(sender, data);
+        return;
+    }
+    command_packet packet;
+    std::string why;
+    if (!cmd_ReadPacket(data, int(size), &packet, &why)) {
+        trace_Warning("Command packet from machine %u dropped: %s", sender, why.c_str());
+        return;
+    }
+    if (mHost && PlayerOfSender(sender) != int(packet.player)) {
+        trace_Warning("Command packet from machine %u speaks for player %u: dropped", sender, packet.player);
+        return;
+    }
+    StoreReceived(data, uint32_t(size));
+}
+
+void NetLockstep::Receive() {
+    NetLink::Message m;
+    while (mGone == -2 && (mHost || !mConfirmed) && mLink.Receive(&m)) Handle(m, false);
+}
+
+void NetLockstep::StoreReceived(const uint8_t* data, uint32_t size) {
+    const int player = data[12];
+    if (player >= mPlayerCount) {
+        trace_Warning("Command packet for player %d, who is no player of this battle: dropped", player);
+        return;
+    }
+    PlayerBuffer& b = mBuffers[size_t(player)];
+    if (b.write + size > kNetPlayerBuffer) {
+        trace_Warning("Net-player buffer exceeded! Lost packet");
+        return;
+    }
+    memcpy(b.bytes + b.write, data, size);
+    b.write += size;
+}
+
+void NetLockstep::SendPacket(const command_packet& packet) {
+    uint8_t bytes[kCmdPacketMax];
+    const int size = cmd_WritePacket(packet, bytes);
+    if (mHost) {
+        if (!mLink.Send(0, bytes, size_t(size))) trace_Warning("Host cannot send packet");
+    } else if (!mLink.Send(kNetServerPlayer, bytes, size_t(size))) {
+        trace_Warning("Slave cannot send packet");
+    }
+}
+
+void NetLockstep::SendConfirmation() {
+    if (!mLink.Send(0, &mConfirmation, 1)) trace_Warning("Host cannot send new frame confirmation");
+    mConfirmation = uint8_t(mConfirmation + 1);
+}
+
+void NetLockstep::Tick(uint32_t aiTick) {
+    for (int i = 0; i < mPlayerCount; ++i) {
+        if (i == mLocalPlayer) {
+            // Packs the ring forced out while it filled go first.
+            command_packet packet;
+            while (cmd_TakeEarlyPacket(&packet)) {
+                SendPacket(packet);
+                if (mHost) mBattle.execute(packet);
+            }
+            if (mBattle.pack(i, &packet) > 0) {
+                SendPacket(packet);
+                // A joiner runs its own commands when the host's relay brings them back.
+                if (mHost) mBattle.execute(packet);
+            }
+        }
+        PlayerBuffer& b = mBuffers[size_t(i)];
+        while (b.read < b.write) {
+            command_packet packet;
+            std::string why;
+            const uint32_t size = Word(b.bytes + b.read + 8);
+            // Stored packets passed the check; read them as the wire gave them.
+            if (!cmd_ReadPacket(b.bytes + b.read, int(size), &packet, &why)) break;
+            if (mHost) SendPacket(packet);
+            mBattle.execute(packet);
+            b.read += size;
+        }
+        b.read = b.write = 0;
+    }
+    if (((aiTick + 1) & 255) != mConfirmation) trace_Print("Confirm is invalid!");
+    if (mHost) SendConfirmation();
+    mConfirmed = false;
+}
+
+void NetLockstep::AfterTick(uint32_t aiTick) {
+    const uint32_t hash = mBattle.hash ? mBattle.hash() : 0;
+    mHashes[aiTick % kNetHashHistory] = hash;
+    mHashTicks[aiTick % kNetHashHistory] = aiTick;
+    if (mHashLog) fprintf(mHashLog, "%u %08X\n", aiTick, hash);
+    if (mHost) return;
+    uint8_t message[kHashMessage];
+    PutWord(message, aiTick);
+    PutWord(message + 4, hash);
+    if (!mLink.Send(kNetServerPlayer, message, sizeof message)) trace_Warning("Slave cannot send its world hash");
+}
+
+void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
+    const uint32_t tick = Word(data);
+    const uint32_t hash = Word(data + 4);
+    const size_t slot = tick % kNetHashHistory;
+    // A tick that has left the history cannot be compared.
+    if (mHashTicks[slot] != tick || mHashes[slot] == hash) return;
+    const int player = PlayerOfSender(sender);
+    for (const auto& seen : mOutOfStep)
+        if (seen.first == player) return;  // once out of step, always: say it once
+    mOutOfStep.emplace_back(player, tick);
+    char text[kCmdRingSize];
+    snprintf(text, sizeof text, "Out of step with player %d at tick %u", player, tick);
+    trace_Warning("%s", text);
+    memcpy(gBattleMessageLine, text, sizeof text);
+}
+
+// ---- The world hash --------------------------------------------------------------
+
+namespace {
+
+struct Fnv {
+    uint32_t h = 2166136261u;
+    void Byte(uint8_t b) {
+        h ^= b;
+        h *= 16777619u;
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) Byte(uint8_t(v >> (8 * i)));
+    }
+    void I32(int32_t v) { U32(uint32_t(v)); }
+    void F32(float f) {
+        uint32_t bits;
+        memcpy(&bits, &f, sizeof bits);
+        U32(bits);
+    }
+};
+
+}  // namespace
+
+uint32_t battleNet_WorldHash() {
+    Fnv f;
+    f.U32(ai_kernel.tick);
+    for (int32_t w : gBattleRandom) f.I32(w);
+    f.U32(aiMath_RandomState());
+    f.U32(ai_kernel.playerCount);
+    for (uint32_t i = 0; i < ai_kernel.playerCount && i < uint32_t(kAIMaxPlayers); ++i) {
+        const CAIPlayer* p = ai_kernel.players[i];
+        if (!p) {
+            f.I32(-1);
+            continue;
+        }
+        // Not the control type: each machine sees its own side as the local one.
+        f.I32(p->outcome);
+        f.I32(p->strengthBalance);
+        f.I32(p->orderMode);
+    }
+    f.U32(ai_kernel.actorCount);
+    for (uint32_t i = 0; i < ai_kernel.actorCount && i < uint32_t(kAIMaxActors); ++i) {
+        const CAIActor* a = ai_kernel.actors[i];
+        if (!a) {
+            f.I32(-1);
+            continue;
+        }
+        f.U32(a->GetClassId());
+        f.F32(a->x);
+        f.F32(a->y);
+        f.I32(a->facing);
+        f.F32(a->health);
+        f.U32(a->state);
+        f.U32(a->actorFlags);
+    }
+    f.U32(ai_kernel.agentCount);
+    for (uint32_t i = 0; i < ai_kernel.agentCount && i < uint32_t(kAIMaxAgents); ++i) {
+        const CAIAgent* g = ai_kernel.agents[i];
+        if (!g) {
+            f.I32(-1);
+            continue;
+        }
+        f.U32(g->GetClassId());
+        f.U32(g->memberCount);
+    }
+    return f.h;
+}

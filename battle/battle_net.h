@@ -1,0 +1,142 @@
+// battle_net.h -- the networked battle's lock-step.  Every machine runs the
+// same battle from the same file and seed and carries out the same command
+// packets in the same player order before each tick.  The host ticks on its
+// own clock, relays every packet and follows each tick's packets with a
+// one-byte frame confirmation; a joiner (a slave) ticks only once that has
+// come.  After each tick every machine hashes its world; joiners send theirs
+// and the host reports a machine out of step.
+//
+// The lock-step speaks to its session through NetLink, so that it runs as
+// well over an in-memory hub (tests) as over the TCP session.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/battle_commands.h"
+
+class NetSession;
+
+// A machine's view of its session.  Ids are the session's: the host 1,
+// joiners 2, 3 ...; addressee 0 is everyone else.
+class NetLink {
+public:
+    enum Kind { DATA, LEFT, LOST };
+    struct Message {
+        Kind kind = DATA;
+        uint32_t sender = 0;
+        std::vector<uint8_t> data;
+    };
+    virtual ~NetLink() = default;
+    virtual bool IsHost() const = 0;
+    virtual uint32_t LocalId() const = 0;
+    virtual bool Send(uint32_t addressee, const uint8_t* data, size_t size) = 0;
+    // The oldest message waiting; false when none is.
+    virtual bool Receive(Message* message) = 0;
+};
+
+// NetLink over the TCP session (pumped on each receive).
+class SessionLink : public NetLink {
+public:
+    explicit SessionLink(NetSession& session) : mSession(session) {}
+    bool IsHost() const override;
+    uint32_t LocalId() const override;
+    bool Send(uint32_t addressee, const uint8_t* data, size_t size) override;
+    bool Receive(Message* message) override;
+
+private:
+    NetSession& mSession;
+};
+
+constexpr uint32_t kNetPlayerBuffer = 2000;
+constexpr int kNetHashHistory = 256;
+
+class NetLockstep {
+public:
+    // What the lock-step does to the battle; the defaults are the command
+    // ring's pack and checked execution and the world hash.
+    struct Battle {
+        std::function<int(int player, command_packet* packet)> pack = cmd_PackRing;
+        std::function<bool(const command_packet& packet)> execute = cmd_ExecutePacket;
+        std::function<uint32_t()> hash;
+    };
+    // The battle's players: how many, which are humans (one machine each),
+    // and which is this machine's.
+    NetLockstep(NetLink& link, int localPlayer, int playerCount, std::vector<int> humans, Battle battle);
+
+    // ---- Start ----
+    // Sends this machine's player index to all.
+    void StartHandshake();
+    enum Progress { WAITING, READY, FAILED };
+    // Takes what has come; READY once every human has named its machine and
+    // (on the host) every joiner has sent its role message; FAILED when a
+    // machine leaves or the session is lost.
+    Progress PollHandshake();
+    bool IsHost() const { return mHost; }
+
+    // ---- Each pass ----
+    // Takes messages: the host everything waiting; a joiner up to the next
+    // frame confirmation.
+    void Receive();
+    // The host ticks on its clock, a joiner once the confirmation has come.
+    bool MayTick() const { return mHost || mConfirmed; }
+    // Before the tick: every player's packets in player order, the host's
+    // relays and its confirmation.  aiTick is the tick count before the tick
+    // (it starts at -1).
+    void Tick(uint32_t aiTick);
+    // After the tick: the world's hash for the tick just run; a joiner sends it.
+    void AfterTick(uint32_t aiTick);
+
+    // The player whose machine left (the session's id mapped to a player;
+    // -1 for the whole session lost, -2 none).  The battle ends abandoned.
+    int32_t Gone() const { return mGone; }
+    // Machines found out of step, in order, as "player, tick".
+    const std::vector<std::pair<int, uint32_t>>& OutOfStep() const { return mOutOfStep; }
+    uint8_t ConfirmationByte() const { return mConfirmation; }
+    // The player a session id speaks for (-1 none yet).
+    int PlayerOfSender(uint32_t sender) const;
+    // Each tick's hash line goes here when set ("-nethash").
+    void SetHashLog(FILE* file) { mHashLog = file; }
+
+private:
+    struct PlayerBuffer {
+        uint8_t bytes[kNetPlayerBuffer];
+        uint32_t read = 0, write = 0;
+    };
+    void Handle(const NetLink::Message& message, bool handshake);
+    void StoreReceived(const uint8_t* data, uint32_t size);
+    void SendPacket(const command_packet& packet);
+    void SendConfirmation();
+    void TakeHash(uint32_t sender, const uint8_t* data);
+    void SetGone(int32_t player, const char* what);
+    bool IsHuman(int player) const;
+
+    NetLink& mLink;
+    Battle mBattle;
+    bool mHost;
+    int mLocalPlayer;
+    int mPlayerCount;
+    std::vector<int> mHumans;
+    std::vector<PlayerBuffer> mBuffers;
+    // Handshake: players not yet named, 4-byte messages per sender, and the
+    // player each sender named.
+    std::vector<bool> mPending;
+    std::vector<int> mSenderPlayer;   // by session id
+    std::vector<int> mSenderWords;    // 4-byte messages by session id
+    bool mRoleSent = false;
+    uint8_t mConfirmation = 0;
+    bool mConfirmed = false;
+    int32_t mGone = -2;
+    uint32_t mHashes[kNetHashHistory] = {};
+    uint32_t mHashTicks[kNetHashHistory] = {};
+    std::vector<std::pair<int, uint32_t>> mOutOfStep;
+    FILE* mHashLog = nullptr;
+};
+
+// The world's hash after a tick: the tick, the generators, the players, the
+// actors' positions, headings, health and states, and the agents, by field
+// in that order (never raw memory: pointers differ between processes).
+uint32_t battleNet_WorldHash();

@@ -1,0 +1,226 @@
+// The networked battle's lock-step on an in-memory session: the handshake,
+// packets run in the same order on every machine, relays, the frame
+// confirmations, full player buffers, forged players, leaves and the world
+// hash compared at the host.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_commands.h"
+#include "battle/battle_net.h"
+
+namespace {
+
+// Machines 1 (the host) .. n; whatever one sends reaches the others whole
+// and in order, stamped with its sender, as the TCP session delivers it.
+class Hub {
+public:
+    class Link : public NetLink {
+    public:
+        Link(Hub& hub, uint32_t id) : mHub(hub), mId(id) {}
+        bool IsHost() const override { return mId == 1; }
+        uint32_t LocalId() const override { return mId; }
+        bool Send(uint32_t addressee, const uint8_t* data, size_t size) override {
+            if (mHub.mGone.count(mId)) return false;
+            for (auto& [id, link] : mHub.mLinks) {
+                if (id == mId || mHub.mGone.count(id) || (addressee != 0 && addressee != id)) continue;
+                link->mQueue.push_back({DATA, mId, std::vector<uint8_t>(data, data + size)});
+            }
+            return true;
+        }
+        bool Receive(Message* message) override {
+            if (mQueue.empty()) return false;
+            *message = mQueue.front();
+            mQueue.pop_front();
+            return true;
+        }
+        std::deque<Message> mQueue;
+
+    private:
+        Hub& mHub;
+        uint32_t mId;
+    };
+    Link& Add(uint32_t id) {
+        mLinks[id] = std::make_unique<Link>(*this, id);
+        return *mLinks[id];
+    }
+    void Leave(uint32_t id) {
+        mGone[id] = true;
+        for (auto& [other, link] : mLinks)
+            if (other != id) link->mQueue.push_back({id == 1 ? NetLink::LOST : NetLink::LEFT, id, {}});
+    }
+    std::map<uint32_t, std::unique_ptr<Link>> mLinks;
+    std::map<uint32_t, bool> mGone;
+};
+
+// One machine: its lock-step, the packets its player sends at each of its
+// ticks, and every command it ran as "player:first payload byte".
+struct Machine {
+    Machine(Hub& hub, uint32_t id, int player, int players, std::vector<int> humans) : link(hub.Add(id)) {
+        NetLockstep::Battle battle;
+        battle.pack = [this](int p, command_packet* packet) {
+            std::vector<uint8_t> bytes;
+            if (!toSend.empty()) {
+                bytes = toSend.front();
+                toSend.pop_front();
+            }
+            packet->player = uint8_t(p);
+            packet->count = bytes.empty() ? 0 : 1;
+            memcpy(packet->payload, bytes.data(), bytes.size());
+            packet->size = int32_t(bytes.size()) + 16;
+            return int(bytes.size());
+        };
+        battle.execute = [this](const command_packet& packet) {
+            ran.push_back(std::to_string(packet.player) + ":" + std::to_string(packet.payload[1]));
+            return true;
+        };
+        battle.hash = [this] { return hash; };
+        lockstep = std::make_unique<NetLockstep>(link, player, players, humans, battle);
+    }
+    NetLink& link;
+    std::unique_ptr<NetLockstep> lockstep;
+    std::deque<std::vector<uint8_t>> toSend;
+    std::vector<std::string> ran;
+    uint32_t tick = 0xFFFFFFFFu;
+    uint32_t hash = 0x1234;
+    // One pass: receive, and tick when allowed.
+    bool Pass() {
+        lockstep->Receive();
+        if (!lockstep->MayTick()) return false;
+        lockstep->Tick(tick);
+        tick += 1;
+        lockstep->AfterTick(tick);
+        return true;
+    }
+};
+
+std::vector<uint8_t> Select(int unit) { return {CMD_SELECT_UNIT, uint8_t(unit)}; }
+
+// Players 0 (host), 2 and 1 are humans on machines 1, 2, 3; player 3 is the computer's.
+class Lockstep : public ::testing::Test {
+protected:
+    Lockstep() {
+        cmd_ResetRing();
+        host = std::make_unique<Machine>(hub, 1, 0, 4, std::vector<int>{0, 1, 2});
+        a = std::make_unique<Machine>(hub, 2, 2, 4, std::vector<int>{0, 1, 2});
+        b = std::make_unique<Machine>(hub, 3, 1, 4, std::vector<int>{0, 1, 2});
+    }
+    void Handshake() {
+        for (Machine* m : All()) m->lockstep->StartHandshake();
+        for (int round = 0; round < 4; ++round)
+            for (Machine* m : All()) m->lockstep->PollHandshake();
+        for (Machine* m : All()) ASSERT_EQ(m->lockstep->PollHandshake(), NetLockstep::READY);
+    }
+    // The host passes, then each joiner.
+    void Round() {
+        for (Machine* m : All()) m->Pass();
+    }
+    std::vector<Machine*> All() { return {host.get(), a.get(), b.get()}; }
+    Hub hub;
+    std::unique_ptr<Machine> host, a, b;
+};
+
+TEST_F(Lockstep, TheHandshakeMapsEachMachineToItsPlayer) {
+    Handshake();
+    EXPECT_TRUE(host->lockstep->IsHost());
+    EXPECT_FALSE(a->lockstep->IsHost());
+    EXPECT_EQ(host->lockstep->PlayerOfSender(2), 2);
+    EXPECT_EQ(host->lockstep->PlayerOfSender(3), 1);
+    EXPECT_EQ(a->lockstep->PlayerOfSender(1), 0);
+}
+
+TEST_F(Lockstep, AMachineNamingNoFreeHumanIsDropped) {
+    // Machine 3 names the computer's player, then the host's: both refused.
+    host->lockstep->StartHandshake();
+    a->lockstep->StartHandshake();
+    uint8_t word[4] = {3, 0, 0, 0};
+    hub.mLinks[3]->Send(0, word, 4);
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(host->lockstep->PollHandshake(), NetLockstep::WAITING);
+    EXPECT_EQ(host->lockstep->PlayerOfSender(3), -1);
+}
+
+TEST_F(Lockstep, EveryMachineRunsTheSamePacketsInTheSameOrder) {
+    Handshake();
+    host->toSend = {Select(10), {}, Select(11)};
+    a->toSend = {Select(20), Select(21), {}, Select(22)};
+    b->toSend = {{}, Select(30)};
+    for (int r = 0; r < 8; ++r) Round();
+    ASSERT_FALSE(host->ran.empty());
+    EXPECT_EQ(a->ran, host->ran);
+    EXPECT_EQ(b->ran, host->ran);
+    EXPECT_EQ(host->ran.size(), 6u);
+    EXPECT_EQ(host->tick, a->tick);
+    // The first confirmation is 0 and the joiners tick on it.
+    EXPECT_EQ(host->lockstep->ConfirmationByte(), uint8_t(host->tick + 1));
+}
+
+TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLast) {
+    Handshake();
+    // 25 packets of 80 bytes fill a player's 2,000 bytes; the 26th is lost.
+    for (int i = 0; i < 26; ++i) {
+        command_packet p{};
+        p.player = 2;
+        p.count = 1;
+        p.size = 80;
+        p.payload[0] = CMD_MESSAGE;
+        memset(p.payload + 1, 'a' + i % 26, 62);
+        p.payload[63] = 0;
+        uint8_t bytes[kCmdPacketMax];
+        hub.mLinks[2]->Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
+    }
+    host->Pass();
+    ASSERT_EQ(host->ran.size(), 25u);
+    EXPECT_EQ(host->ran.front(), "2:97");
+    EXPECT_EQ(host->ran[1], "2:98");
+}
+
+TEST_F(Lockstep, AJoinerCannotSpeakForAnotherPlayer) {
+    Handshake();
+    command_packet p{};
+    p.player = 0;  // the host's player, sent by machine 2
+    p.count = 1;
+    p.size = 17;
+    p.payload[0] = CMD_CLEAR_SELECTION;
+    uint8_t bytes[kCmdPacketMax];
+    hub.mLinks[2]->Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
+    host->Pass();
+    EXPECT_TRUE(host->ran.empty());
+}
+
+TEST_F(Lockstep, ALeaveOrALostHostEndsTheBattle) {
+    Handshake();
+    Round();
+    hub.Leave(3);
+    host->Pass();
+    a->Pass();
+    EXPECT_EQ(host->lockstep->Gone(), 1);
+    EXPECT_EQ(a->lockstep->Gone(), 1);  // every machine left ends
+}
+
+TEST_F(Lockstep, ALostHostEndsTheBattle) {
+    Handshake();
+    Round();
+    hub.Leave(1);
+    a->Pass();
+    EXPECT_EQ(a->lockstep->Gone(), -1);
+}
+
+TEST_F(Lockstep, AJoinerOutOfStepIsReportedOnce) {
+    Handshake();
+    Round();
+    Round();
+    b->hash = 0x9999;  // its world differs from the third tick on
+    for (int r = 0; r < 4; ++r) Round();
+    const auto& out = host->lockstep->OutOfStep();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].first, 1);
+    EXPECT_EQ(out[0].second, 2u);
+    EXPECT_STREQ(gBattleMessageLine, "Out of step with player 1 at tick 2");
+}
+
+}  // namespace
