@@ -410,6 +410,8 @@ void cmd_ResetRing() {
 
 void cmd_SetNetworked(bool networked) { gNetworked = networked; }
 
+bool cmd_IsNetworked() { return gNetworked; }
+
 int cmd_EarlyPacketCount() { return gEarlyCount; }
 
 bool cmd_TakeEarlyPacket(command_packet* packet) {

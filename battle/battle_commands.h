@@ -102,6 +102,7 @@ void cmd_ResetRing();
 // A networked battle queues the packs that room in the ring forces, to be
 // sent before its tick's own packet; a local battle runs them at once.
 void cmd_SetNetworked(bool networked);
+bool cmd_IsNetworked();
 int cmd_EarlyPacketCount();
 // The oldest queued pack, removed; false with none.
 bool cmd_TakeEarlyPacket(command_packet* packet);

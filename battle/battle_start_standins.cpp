@@ -39,8 +39,9 @@ void battleUi_Frame(uint32_t) {
     const bool escape = key_Held(keyState, KEY_ESCAPE);
     if (escape && !gEscapeHeld) ai_SetGameResult(-2, 20);
     gEscapeHeld = escape;
-    // The frame's commands act in this frame.
-    cmd_LocalTick();
+    // The frame's commands act in this frame; a networked battle packs them
+    // with its tick instead.
+    if (!cmd_IsNetworked()) cmd_LocalTick();
 }
 
 static int32_t gQueuedMovie;

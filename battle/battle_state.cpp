@@ -50,9 +50,6 @@ int32_t gReturnState;
 uint32_t gTickRun;
 uint32_t gLastRenderTime;
 
-// The kernel's time in state has reached the AI's next tick.
-bool TickDue() { return gKernel->TimeInState() >= 0 && uint32_t(gKernel->TimeInState()) >= ai_kernel.timeMs; }
-
 void Init3DStep(int ok) {
     if (!ok) core3d_FatalExit("main: Init3D failed");
 }
@@ -70,6 +67,8 @@ void AbortKeys() {
 }
 
 }  // namespace
+
+bool battle_TickDue() { return gKernel->TimeInState() >= 0 && uint32_t(gKernel->TimeInState()) >= ai_kernel.timeMs; }
 
 int32_t battle_ReturnState() { return gReturnState; }
 uint32_t battle_TickRun() { return gTickRun; }
@@ -116,7 +115,10 @@ void battle_Startup() {
     if (fileState == CFile::STATE_UNNAMED || fileState == CFile::STATE_NAMED)
         battleDesc_WriteDefault(kBattleDefaultDescription, "Dummy");
     gameFile_Close();
+    battle_StartWorld();
+}
 
+void battle_StartWorld() {
     battleSound_Init();
     battle_InitSoundAndCommands();
     battle_Start3D();
@@ -139,7 +141,7 @@ void battle_Startup() {
 }
 
 void battle_FrameStep() {
-    if (TickDue() && gTickRun < kMaxTickRun) {
+    if (battle_TickDue() && gTickRun < kMaxTickRun) {
         battle_Tick();
         ++gTickRun;
     } else {
@@ -209,6 +211,13 @@ void battle_Shutdown() {
     const CAIPlayer* human = ai_HumanPlayer();
     const int32_t status = human ? human->outcome : AI_OUTCOME_UNDECIDED;
 
+    battle_StopWorld();
+
+    const int32_t movie = battle_OutcomeMovie(drama, status);
+    if (movie) battleMovie_Queue(movie);
+}
+
+void battle_StopWorld() {
     battle_Stop3D();
 
     aiSetup_WriteResults();
@@ -217,7 +226,4 @@ void battle_Shutdown() {
     timedEvent_FreeAll();
     battle_FreeSounds();
     battleSound_Shutdown();
-
-    const int32_t movie = battle_OutcomeMovie(drama, status);
-    if (movie) battleMovie_Queue(movie);
 }

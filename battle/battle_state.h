@@ -30,6 +30,15 @@ void battle_FreeSounds();
 // for the tools and benchmarks that run a battle without frames.
 void battle_Start3D();
 void battle_Stop3D();
+// From "Dummy" to the first frame, as states 8 and 10 both start: the sound
+// and commands, the 3D engine, the policy file, the battle world, the timings,
+// the timed events, the camera, the mouse, the interface and the clock.
+void battle_StartWorld();
+// The end both states share: the 3D teardown, "Results", the motion queue,
+// the timed events and the sounds.
+void battle_StopWorld();
+// The kernel's time in state has reached the AI's next tick.
+bool battle_TickDue();
 
 // The kernel state a battle goes back to when it ends: 6 for a battle from
 // the strategic game, else the front end's results state 5.
@@ -45,6 +54,11 @@ int32_t battle_OutcomeMovie(int32_t drama, int32_t status);
 // without a handed-over file.
 constexpr const char* kBattleDefaultDescription = "corvelai\\data\\battle_default.txt";
 
+// State 10: the battle of a network session, run in lock-step with the
+// session's other machines (battle_net.h).  The startup needs the session
+// formed and "Dummy" handed over; it waits for every machine's handshake.
 void battle_NetStartup();
 void battle_NetFrameStep();
 void battle_NetShutdown();
+// "-nethash FILE": a line a tick with the world's hash.
+void battleNet_SetHashLogPath(const char* path);

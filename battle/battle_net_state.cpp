@@ -1,0 +1,123 @@
+// battle_net_state.cpp -- state 10: a battle fought by the machines of a
+// network session in lock-step.  The session is formed before the kernel
+// loop starts; here the machines name their players, then each pass either
+// runs the tick's exchange and the tick or renders a frame.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_player.h"
+#include "ai/runtime/ai_settings.h"
+#include "battle/battle_commands.h"
+#include "battle/battle_net.h"
+#include "battle/battle_state.h"
+#include "engine3d/core3d.h"
+#include "kernel/file.h"
+#include "kernel/game_file.h"
+#include "kernel/kernel.h"
+#include "kernel/trace.h"
+#include "platform/host/input.h"
+#include "platform/host/keys.h"
+#include "platform/host/window.h"
+#include "platform/net/net_dplay.h"
+
+namespace {
+
+std::unique_ptr<SessionLink> gLink;
+std::unique_ptr<NetLockstep> gLockstep;
+std::string gHashLogPath;
+FILE* gHashLog;
+
+bool EscapeHeld() {
+    gInput.ReadKeyboard(keyState);
+    return key_Held(keyState, KEY_ESCAPE);
+}
+
+std::vector<int> HumanPlayers() {
+    std::vector<int> humans;
+    for (uint32_t i = 0; i < ai_kernel.playerCount && i < uint32_t(kAIMaxPlayers); ++i) {
+        const CAIPlayer* p = ai_kernel.players[i];
+        if (p && (p->controlType == AI_CONTROL_LOCAL || p->controlType == AI_CONTROL_REMOTE)) humans.push_back(int(i));
+    }
+    return humans;
+}
+
+// Every machine names its player; false when Escape gave up, a machine left
+// or the window closed.
+bool Handshake() {
+    gLockstep->StartHandshake();
+    for (;;) {
+        const NetLockstep::Progress progress = gLockstep->PollHandshake();
+        if (progress == NetLockstep::READY) return true;
+        if (progress == NetLockstep::FAILED || EscapeHeld() || host_QuitRequested()) return false;
+        win_PumpMessages();
+        usleep(2000);  // the other machines answer over real sockets
+    }
+}
+
+}  // namespace
+
+void battleNet_SetHashLogPath(const char* path) { gHashLogPath = path ? path : ""; }
+
+void battle_NetStartup() {
+    const int fileState = gGameFile.mFile.GetState();
+    if (fileState == CFile::STATE_UNNAMED || fileState == CFile::STATE_NAMED)
+        trace_Error("No transfer file for network game");
+    gameFile_Close();
+    cmd_SetNetworked(true);
+    battle_StartWorld();
+
+    const CAIPlayer* human = ai_HumanPlayer();
+    if (!net_Session().IsOpen() || !human) {
+        trace_Warning("A networked battle needs a network session and a human player of this machine");
+        ai_SetGameResult(-2, 20);
+        return;
+    }
+    gLink = std::make_unique<SessionLink>(net_Session());
+    NetLockstep::Battle battle;
+    battle.hash = battleNet_WorldHash;
+    gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), HumanPlayers(),
+                                              battle);
+    if (!gHashLogPath.empty()) {
+        gHashLog = fopen(gHashLogPath.c_str(), "w");
+        if (!gHashLog) trace_Warning("Cannot write the world hash log \"%s\"", gHashLogPath.c_str());
+        gLockstep->SetHashLog(gHashLog);
+    }
+    if (!Handshake()) {
+        ai_SetGameResult(-2, 20);
+        gKernel->SetState(STATE_FRONTEND);
+        return;
+    }
+    trace_Print("This machine is %s the host", gLockstep->IsHost() ? "" : "not");
+}
+
+void battle_NetFrameStep() {
+    if (gLockstep) {
+        gLockstep->Receive();
+        if (gLockstep->Gone() != -2 && ai_GetGameResult() == 0) ai_SetGameResult(-2, 20);
+    }
+    if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {
+        gLockstep->Tick(ai_kernel.tick);
+        battle_Tick();
+        gLockstep->AfterTick(ai_kernel.tick);
+    } else {
+        battle_RecentreMouse();
+        battle_RenderFrame();
+        core3d_ClockTick();
+    }
+    if (key_Held(keyState, KEY_ESCAPE)) ai_SetGameResult(-2, 20);
+    if (ai_GetGameResult() != 0) gKernel->SetState(STATE_FRONTEND);
+}
+
+void battle_NetShutdown() {
+    dplay_EndSession();
+    battle_StopWorld();
+    gLockstep.reset();
+    gLink.reset();
+    if (gHashLog) fclose(gHashLog);
+    gHashLog = nullptr;
+    cmd_SetNetworked(false);
+}
