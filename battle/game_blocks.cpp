@@ -46,7 +46,7 @@ const BlockField kMap[] = {
 
 const BlockField kPlayer[] = {
     TX(PlayerBlock, name, 0),        FL(PlayerBlock, orderFactor, 64), I(PlayerBlock, id, 68),
-    RES(PlayerBlock, reserved, 72, 1), IR(PlayerBlock, control, 76, 1, 2),
+    RES(PlayerBlock, reserved, 72, 1), IR(PlayerBlock, control, 76, CONTROL_HUMAN, CONTROL_REMOTE),
     IR(PlayerBlock, outcome, 80, 0, 4),
 };
 

@@ -43,8 +43,9 @@ constexpr int kBlockGoodsCount = 50; // indexed by goods type; 0-44 are used
 // 3 pastoral, 4 covert, 5 ambush.
 enum { GAME_SINGLE = 1, GAME_MULTI = 2 };
 enum { DRAMA_BATTLE = 1, DRAMA_SIEGE = 2, DRAMA_PASTORAL = 3, DRAMA_COVERT = 4, DRAMA_AMBUSH = 5 };
-// Player control and outcome.
-enum { CONTROL_HUMAN = 1, CONTROL_COMPUTER = 2 };
+// Player control and outcome.  A remote human is a human player of another
+// machine in a networked battle.
+enum { CONTROL_HUMAN = 1, CONTROL_COMPUTER = 2, CONTROL_REMOTE = 3 };
 enum { OUTCOME_UNDECIDED = 0, OUTCOME_LOST = 1, OUTCOME_WON = 4 };
 // Map origin kinds.
 enum {

@@ -187,6 +187,19 @@ TEST_F(AiResults, AnAbandonedBattleWithoutLeadersLosesEveryHumanSoldier) {
     EXPECT_EQ(aiRoot_Exists(), 0);
 }
 
+TEST_F(AiResults, EachPlayersControlIsWrittenBack) {
+    Player(11, AI_CONTROL_REMOTE, "Far");
+    Player(22, AI_CONTROL_LOCAL, "Near");
+    Player(33, AI_CONTROL_COMPUTER, "Computer");
+    ai_SetGameResult(-2, 0);
+    aiSetup_WriteResults();
+    const ResultsFile r = ReadResults();
+    ASSERT_EQ(r.players.size(), 3u);
+    EXPECT_EQ(r.players[0].control, CONTROL_REMOTE);
+    EXPECT_EQ(r.players[1].control, CONTROL_HUMAN);
+    EXPECT_EQ(r.players[2].control, CONTROL_COMPUTER);
+}
+
 TEST_F(AiResults, AnAbandoningLeaderCostsSoldiersByHisThirdAbility) {
     CAIPlayer* user = Player(11, AI_CONTROL_LOCAL, "User");
     CClan* own = Clan(user, 1, "Own");

@@ -344,6 +344,18 @@ TEST_F(AiSetupTest, AMultiplayerBattleSeedsEveryMachineAlike) {
     EXPECT_EQ(TraceLinesStarting("Multiplayer game").size(), 1u);
 }
 
+TEST_F(AiSetupTest, ANetworkedBattleHasALocalAndARemoteHuman) {
+    BattleFile file;
+    file.games[0].gameType = GAME_MULTI;
+    file.players[0].control = CONTROL_REMOTE;
+    file.players[1].control = CONTROL_HUMAN;
+    Read(file);
+    ASSERT_EQ(ai_kernel.playerCount, 2u);
+    EXPECT_EQ(ai_kernel.players[0]->controlType, AI_CONTROL_REMOTE);
+    EXPECT_EQ(ai_kernel.players[1]->controlType, AI_CONTROL_LOCAL);
+    EXPECT_EQ(ai_HumanPlayer(), ai_kernel.players[1]);
+}
+
 TEST_F(AiSetupTest, AStrongholdLeftOpenStandsOnTheFlattestSpot) {
     BattleFile file;
     StrongholdBlock s{};
