@@ -1,0 +1,133 @@
+// battle_net_start.cpp -- the session's forming and each machine's battle file.
+#include "battle/battle_net_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "battle/game_blocks.h"
+#include "kernel/game_file.h"
+#include "platform/net/net_session.h"
+
+bool battleNet_ParseAddress(const char* text, bool allowPortOnly, std::string* address, uint16_t* port,
+                            std::string* why) {
+    const std::string s = text ? text : "";
+    const size_t colon = s.rfind(':');
+    const std::string portText = colon == std::string::npos ? s : s.substr(colon + 1);
+    *address = colon == std::string::npos ? "" : s.substr(0, colon);
+    if (colon == std::string::npos && !allowPortOnly) {
+        *why = "\"" + s + "\" is no ADDRESS:PORT";
+        return false;
+    }
+    if (colon != std::string::npos && address->empty()) {
+        *why = "\"" + s + "\" has no address before its port";
+        return false;
+    }
+    char* end = nullptr;
+    const long value = portText.empty() ? -1 : strtol(portText.c_str(), &end, 10);
+    if (value < 1 || value > 65535 || *end != 0) {
+        *why = "\"" + portText + "\" is no port (1 to 65535)";
+        return false;
+    }
+    *port = uint16_t(value);
+    return true;
+}
+
+uint32_t battleNet_FileHash(const std::string& bytes) {
+    uint32_t h = 2166136261u;
+    for (char c : bytes) {
+        h ^= uint8_t(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+namespace {
+
+// What a joiner offers and the host expects: the battle's hash, then the
+// password when one is set (never traced or shown).
+std::string SessionKey(uint32_t fileHash) {
+    char text[16];
+    snprintf(text, sizeof text, "%08X", fileHash);
+    std::string key = text;
+    if (const char* password = getenv("GLENMORVEN_NET_PASSWORD")) key += std::string(":") + password;
+    return key;
+}
+
+}  // namespace
+
+bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, const std::function<bool()>& giveUp,
+                           std::string* why) {
+    const std::string key = SessionKey(options.fileHash);
+    const bool started = options.host ? session.Host(options.address, options.port, options.players, key, why)
+                                      : session.Join(options.address, options.port, key, why);
+    if (!started) return false;
+    const int waits = options.waitSeconds * 200;
+    for (int i = 0; i < waits; ++i) {
+        session.Pump();
+        if (!session.IsOpen()) {
+            *why = options.host ? "the session closed" : "the host refused this machine (another battle or password)";
+            return false;
+        }
+        if (options.host ? int(session.Players().size()) >= options.players : session.LocalId() != 0) return true;
+        if (giveUp && giveUp()) {
+            *why = "given up";
+            session.Close();
+            return false;
+        }
+        usleep(5000);
+    }
+    *why = options.host ? "not every machine joined in time" : "no welcome from the host in time";
+    session.Close();
+    return false;
+}
+
+bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t sessionId, std::string* why) {
+    struct Block {
+        uint32_t code;
+        uint8_t record[kGameFileRecordSize];
+    };
+    std::vector<Block> blocks;
+    gameFile_OpenRead(source);
+    TitleBlock title{};
+    block_Get(gGameFile.mRecord, &title);
+    while (const uint8_t* record = gameFile_NextBlock()) {
+        Block b;
+        b.code = gGameFile.mCode;
+        memcpy(b.record, record, sizeof b.record);
+        blocks.push_back(b);
+    }
+    gameFile_Close();
+
+    int humans = 0;
+    bool mine = false;
+    for (Block& b : blocks) {
+        if (b.code == BLOCK_GAME) {
+            GameBlock game;
+            block_Get(b.record, &game);
+            game.gameType = GAME_MULTI;
+            block_Put(game, b.record);
+        } else if (b.code == BLOCK_PLAYER) {
+            PlayerBlock player;
+            block_Get(b.record, &player);
+            if (player.control != CONTROL_HUMAN && player.control != CONTROL_REMOTE) continue;
+            ++humans;
+            const bool ours = uint32_t(humans) == sessionId;
+            mine = mine || ours;
+            player.control = ours ? CONTROL_HUMAN : CONTROL_REMOTE;
+            block_Put(player, b.record);
+        }
+    }
+    if (!mine) {
+        char text[128];
+        snprintf(text, sizeof text, "the battle has %d human players: none for machine %u", humans, sessionId);
+        *why = text;
+        return false;
+    }
+    gameFile_OpenWrite(out, title.title);
+    for (const Block& b : blocks) memcpy(gameFile_NewBlock(b.code), b.record, sizeof b.record);
+    gameFile_Close();
+    return true;
+}

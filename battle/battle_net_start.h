@@ -1,0 +1,43 @@
+// battle_net_start.h -- forming the session of a networked battle and giving
+// each machine its own copy of the battle: the host and its joiners meet on
+// TCP, a joiner offering the battle file's hash (with the optional password
+// of GLENMORVEN_NET_PASSWORD) so that machines with different battles never
+// meet; then each writes "Dummy" as a multiplayer battle in which its own
+// human player is the local one and the others' are remote.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class NetSession;
+
+// "[ADDR:]PORT" (the address optional only where allowPortOnly); false, with
+// the reason, for anything else.
+bool battleNet_ParseAddress(const char* text, bool allowPortOnly, std::string* address, uint16_t* port,
+                            std::string* why);
+
+// The battle file's hash, which the join carries.
+uint32_t battleNet_FileHash(const std::string& bytes);
+
+struct NetStartOptions {
+    bool host = false;
+    std::string address;  // the host's listening address (empty: 127.0.0.1) or the one to join
+    uint16_t port = 0;
+    int players = 2;      // machines, the host's included (host only)
+    uint32_t fileHash = 0;
+    int waitSeconds = 120;  // at most, for the others to come
+};
+
+// Hosts and waits until every machine has joined, or joins and waits for the
+// welcome.  giveUp (called while waiting) ends the wait: Escape, a closed
+// window.  False, with the reason, when the session cannot form.
+bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, const std::function<bool()>& giveUp,
+                           std::string* why);
+
+// Rewrites the game file `source` of the data folder as `out` for the machine
+// with this session id: a multiplayer battle whose id-th human player (the
+// host the first, a joiner the one after its predecessor) is this
+// machine's and every other human a remote one.  False, with the reason,
+// when the file has no human player for this machine.
+bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t sessionId, std::string* why);
