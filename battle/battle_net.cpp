@@ -79,7 +79,8 @@ NetLockstep::NetLockstep(NetLink& link, int localPlayer, int playerCount, std::v
       mBuffers(size_t(playerCount > 0 ? playerCount : 0)),
       mPending(size_t(playerCount > 0 ? playerCount : 0), false),
       mSenderPlayer(kMostSessionIds, -1),
-      mSenderWords(kMostSessionIds, 0) {
+      mSenderWords(kMostSessionIds, 0),
+      mSenderHashTick(kMostSessionIds, -1) {
     for (int h : mHumans)
         if (h >= 0 && h < mPlayerCount && h != mLocalPlayer) mPending[size_t(h)] = true;
     for (uint32_t& t : mHashTicks) t = 0xFFFFFFFFu;
@@ -270,6 +271,7 @@ void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
     const uint32_t tick = Word(data);
     const uint32_t hash = Word(data + 4);
     const size_t slot = tick % kNetHashHistory;
+    if (sender < mSenderHashTick.size()) mSenderHashTick[sender] = tick;
     // A tick that has left the history cannot be compared.
     if (mHashTicks[slot] != tick || mHashes[slot] == hash) return;
     const int player = PlayerOfSender(sender);
@@ -280,6 +282,13 @@ void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
     snprintf(text, sizeof text, "Out of step with player %d at tick %u", player, tick);
     trace_Warning("%s", text);
     memcpy(gBattleMessageLine, text, sizeof text);
+}
+
+int64_t NetLockstep::SlowestJoinerTick() const {
+    int64_t slowest = INT64_MAX;
+    for (size_t id = 0; id < mSenderPlayer.size(); ++id)
+        if (mSenderPlayer[id] >= 0 && mSenderHashTick[id] < slowest) slowest = mSenderHashTick[id];
+    return slowest;
 }
 
 // ---- The world hash --------------------------------------------------------------
@@ -302,6 +311,11 @@ struct Fnv {
         U32(bits);
     }
 };
+
+// What each machine sees from its own side: the owner code and relation are
+// taken from the local human, the viewer and minimap bits serve its display.
+constexpr uint32_t kMachineStateBits =
+    kArtefactOwnerCodeMask | kArtefactRelationMask | kArtefactViewerBit | kArtefactMinimapBit;
 
 }  // namespace
 
@@ -334,7 +348,7 @@ uint32_t battleNet_WorldHash() {
         f.F32(a->y);
         f.I32(a->facing);
         f.F32(a->health);
-        f.U32(a->state);
+        f.U32(a->state & ~kMachineStateBits);
         f.U32(a->actorFlags);
     }
     f.U32(ai_kernel.agentCount);

@@ -98,6 +98,10 @@ public:
     uint8_t ConfirmationByte() const { return mConfirmation; }
     // The player a session id speaks for (-1 none yet).
     int PlayerOfSender(uint32_t sender) const;
+    // The host: the last tick every joiner has reported a hash for (-1 while
+    // one has reported none), so that a host without a clock of its own can
+    // keep within reach of its joiners.
+    int64_t SlowestJoinerTick() const;
     // Each tick's hash line goes here when set ("-nethash").
     void SetHashLog(FILE* file) { mHashLog = file; }
 
@@ -126,6 +130,7 @@ private:
     std::vector<bool> mPending;
     std::vector<int> mSenderPlayer;   // by session id
     std::vector<int> mSenderWords;    // 4-byte messages by session id
+    std::vector<int64_t> mSenderHashTick;  // by session id
     bool mRoleSent = false;
     uint8_t mConfirmation = 0;
     bool mConfirmed = false;

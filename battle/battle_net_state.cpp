@@ -73,7 +73,7 @@ void battle_NetStartup() {
     const CAIPlayer* human = ai_HumanPlayer();
     if (!net_Session().IsOpen() || !human) {
         trace_Warning("A networked battle needs a network session and a human player of this machine");
-        ai_SetGameResult(-2, 20);
+        ai_SetGameResult(-2, 0);
         return;
     }
     gLink = std::make_unique<SessionLink>(net_Session());
@@ -84,10 +84,11 @@ void battle_NetStartup() {
     if (!gHashLogPath.empty()) {
         gHashLog = fopen(gHashLogPath.c_str(), "w");
         if (!gHashLog) trace_Warning("Cannot write the world hash log \"%s\"", gHashLogPath.c_str());
+        if (gHashLog) setvbuf(gHashLog, nullptr, _IOLBF, 0);
         gLockstep->SetHashLog(gHashLog);
     }
     if (!Handshake()) {
-        ai_SetGameResult(-2, 20);
+        ai_SetGameResult(-2, 0);
         gKernel->SetState(STATE_FRONTEND);
         return;
     }
@@ -97,7 +98,7 @@ void battle_NetStartup() {
 void battle_NetFrameStep() {
     if (gLockstep) {
         gLockstep->Receive();
-        if (gLockstep->Gone() != -2 && ai_GetGameResult() == 0) ai_SetGameResult(-2, 20);
+        if (gLockstep->Gone() != -2 && ai_GetGameResult() == 0) ai_SetGameResult(-2, 0);
     }
     if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {
         gLockstep->Tick(ai_kernel.tick);
@@ -108,7 +109,7 @@ void battle_NetFrameStep() {
         battle_RenderFrame();
         core3d_ClockTick();
     }
-    if (key_Held(keyState, KEY_ESCAPE)) ai_SetGameResult(-2, 20);
+    if (key_Held(keyState, KEY_ESCAPE)) ai_SetGameResult(-2, 0);
     if (ai_GetGameResult() != 0) gKernel->SetState(STATE_FRONTEND);
 }
 

@@ -51,6 +51,7 @@ int glentool_StratCampaign(int argc, char** argv);
 // strat shot: one strategic screen of a new campaign as a PNG.
 int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
+int glentool_Net(int argc, char** argv);
 int glentool_Sound(int argc, char** argv);
 // The campaign map with the land, the worked land and the locations, as a
 // PNG; locations of a serial above `lastStartSerial` (founded ones) are

@@ -82,6 +82,10 @@ const Command kCommands[] = {
     {"movie", glentool_Movie, "movie info FILE        a movie's header and where it shows\n"
                               "  glentool movie png FILE FRAME OUT.png\n"
                               "                         one frame as the player shows it"},
+    {"net", glentool_Net, "net run (--host [ADDR:]PORT --players N | --join ADDR:PORT) [--orders F] [--hash F]\n"
+                          "                         [--max-ticks N] FILE   one machine of a networked battle, no frames\n"
+                          "  glentool net find [ADDR:]PORT   the sessions answering there\n"
+                          "  glentool net garbage ADDR:PORT   random and forged frames thrown at a host"},
     {"objdb", glentool_Objdb, "objdb dump TYPE NAME [--season S] [--scale]\n"
                               "                         load an object as a battle does: states, ids, bounds,\n"
                               "                         footprint, floor tiles (--scale: as the AI binds it)\n"
