@@ -6,62 +6,20 @@
 
 #include <cstring>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
+#include "battle/net_memory_hub.h"
 
 namespace {
-
-// Machines 1 (the host) .. n; whatever one sends reaches the others whole
-// and in order, stamped with its sender, as the TCP session delivers it.
-class Hub {
-public:
-    class Link : public NetLink {
-    public:
-        Link(Hub& hub, uint32_t id) : mHub(hub), mId(id) {}
-        bool IsHost() const override { return mId == 1; }
-        uint32_t LocalId() const override { return mId; }
-        bool Send(uint32_t addressee, const uint8_t* data, size_t size) override {
-            if (mHub.mGone.count(mId)) return false;
-            for (auto& [id, link] : mHub.mLinks) {
-                if (id == mId || mHub.mGone.count(id) || (addressee != 0 && addressee != id)) continue;
-                link->mQueue.push_back({DATA, mId, std::vector<uint8_t>(data, data + size)});
-            }
-            return true;
-        }
-        bool Receive(Message* message) override {
-            if (mQueue.empty()) return false;
-            *message = mQueue.front();
-            mQueue.pop_front();
-            return true;
-        }
-        std::deque<Message> mQueue;
-
-    private:
-        Hub& mHub;
-        uint32_t mId;
-    };
-    Link& Add(uint32_t id) {
-        mLinks[id] = std::make_unique<Link>(*this, id);
-        return *mLinks[id];
-    }
-    void Leave(uint32_t id) {
-        mGone[id] = true;
-        for (auto& [other, link] : mLinks)
-            if (other != id) link->mQueue.push_back({id == 1 ? NetLink::LOST : NetLink::LEFT, id, {}});
-    }
-    std::map<uint32_t, std::unique_ptr<Link>> mLinks;
-    std::map<uint32_t, bool> mGone;
-};
 
 // One machine: its lock-step, the packets its player sends at each of its
 // ticks, and every command it ran as "player:first payload byte".
 struct Machine {
-    Machine(Hub& hub, uint32_t id, int player, int players, std::vector<int> humans) : link(hub.Add(id)) {
+    Machine(NetMemoryHub& hub, uint32_t id, int player, int players, std::vector<int> humans) : link(hub.Add(id)) {
         NetLockstep::Battle battle;
         battle.pack = [this](int p, command_packet* packet) {
             std::vector<uint8_t> bytes;
@@ -121,7 +79,7 @@ protected:
         for (Machine* m : All()) m->Pass();
     }
     std::vector<Machine*> All() { return {host.get(), a.get(), b.get()}; }
-    Hub hub;
+    NetMemoryHub hub;
     std::unique_ptr<Machine> host, a, b;
 };
 
@@ -139,7 +97,7 @@ TEST_F(Lockstep, AMachineNamingNoFreeHumanIsDropped) {
     host->lockstep->StartHandshake();
     a->lockstep->StartHandshake();
     uint8_t word[4] = {3, 0, 0, 0};
-    hub.mLinks[3]->Send(0, word, 4);
+    hub.At(3).Send(0, word, 4);
     for (int round = 0; round < 3; ++round) EXPECT_EQ(host->lockstep->PollHandshake(), NetLockstep::WAITING);
     EXPECT_EQ(host->lockstep->PlayerOfSender(3), -1);
 }
@@ -171,7 +129,7 @@ TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLas
         memset(p.payload + 1, 'a' + i % 26, 62);
         p.payload[63] = 0;
         uint8_t bytes[kCmdPacketMax];
-        hub.mLinks[2]->Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
+        hub.At(2).Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
     }
     host->Pass();
     ASSERT_EQ(host->ran.size(), 25u);
@@ -187,7 +145,7 @@ TEST_F(Lockstep, AJoinerCannotSpeakForAnotherPlayer) {
     p.size = 17;
     p.payload[0] = CMD_CLEAR_SELECTION;
     uint8_t bytes[kCmdPacketMax];
-    hub.mLinks[2]->Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
+    hub.At(2).Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
     host->Pass();
     EXPECT_TRUE(host->ran.empty());
 }

@@ -1,0 +1,63 @@
+// net_memory_hub.h -- a session of machines in one process: whatever one
+// sends reaches the others whole and in order, stamped with its sender, as
+// the TCP session delivers it.  Machine 1 is the host.  It counts what each
+// machine sends, framing included, for the traffic benchmark.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "battle/battle_net.h"
+#include "platform/net/net_session.h"
+
+class NetMemoryHub {
+public:
+    class Link : public NetLink {
+    public:
+        Link(NetMemoryHub& hub, uint32_t id) : mHub(hub), mId(id) {}
+        bool IsHost() const override { return mId == kNetServerPlayer; }
+        uint32_t LocalId() const override { return mId; }
+        bool Send(uint32_t addressee, const uint8_t* data, size_t size) override {
+            if (mHub.mGone.count(mId)) return false;
+            for (auto& [id, link] : mHub.mLinks) {
+                if (id == mId || mHub.mGone.count(id) || (addressee != 0 && addressee != id)) continue;
+                link->mQueue.push_back({DATA, mId, std::vector<uint8_t>(data, data + size)});
+                // A joiner's message to all is one frame to the host, which relays it.
+                if (IsHost() || addressee != 0 || id == kNetServerPlayer) mSentBytes += size + kNetFrameHeader;
+            }
+            return true;
+        }
+        bool Receive(Message* message) override {
+            if (mQueue.empty()) return false;
+            *message = std::move(mQueue.front());
+            mQueue.pop_front();
+            return true;
+        }
+        // Bytes this machine has put on the wire, frame headers included.
+        uint64_t SentBytes() const { return mSentBytes; }
+        std::deque<Message> mQueue;
+
+    private:
+        NetMemoryHub& mHub;
+        uint32_t mId;
+        uint64_t mSentBytes = 0;
+    };
+    Link& Add(uint32_t id) {
+        mLinks[id] = std::make_unique<Link>(*this, id);
+        return *mLinks[id];
+    }
+    // The machine leaves; the others hear it (the host's leaving loses the session).
+    void Leave(uint32_t id) {
+        mGone[id] = true;
+        for (auto& [other, link] : mLinks)
+            if (other != id) link->mQueue.push_back({id == kNetServerPlayer ? NetLink::LOST : NetLink::LEFT, id, {}});
+    }
+    Link& At(uint32_t id) { return *mLinks.at(id); }
+
+private:
+    std::map<uint32_t, std::unique_ptr<Link>> mLinks;
+    std::map<uint32_t, bool> mGone;
+};
