@@ -67,6 +67,11 @@ public:
     int32_t NetSend(const void* data, uint32_t size);
     int32_t NetMessageCount();
     int32_t NetReceive(void* buffer, uint32_t capacity);
+    // A text message (up to 1,024 bytes with its zero) as a line to show:
+    // the sender's short name, ": " and the text; joins and leaves as
+    // NetReceive makes them.  out holds 1,024 bytes.  The sender's place,
+    // -1 for a system text, -2 for nothing or a message that is no text.
+    int32_t NetReceiveText(char* out);
     // A name longer than 15 characters that holds a blank becomes its
     // first letter, "." and the part from the blank on; one still of 16 or
     // more is cut to 12 characters and "..".  out holds 256 bytes.

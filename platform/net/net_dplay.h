@@ -46,6 +46,9 @@ int32_t dplay_HostSendRetry(uint32_t player, const void* data, uint32_t size, in
 int32_t dplay_SlaveSendRetry(const void* data, uint32_t size, int32_t guaranteed, int32_t tries, int32_t retry);
 int32_t dplay_SlaveReceiveRetry(void* buffer, uint32_t* size, int32_t tries, int32_t retry);
 
+// A text with its zero byte to every other machine (chat), guaranteed.
+int32_t dplay_SendText(const char* text);
+
 // The host says its slot is gone (frame message, kind 5), a joiner says it
 // leaves (kind 7); then the session closes.  -1 when that cannot be sent
 // (the session stays open).

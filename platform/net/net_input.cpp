@@ -121,6 +121,33 @@ int32_t TInput::NetReceive(void* buffer, uint32_t capacity) {
     return -1;
 }
 
+int32_t dplay_SendText(const char* text) {
+    const std::string line = text ? text : "";
+    return gInput.NetSend(line.c_str(), uint32_t(line.size() + 1));
+}
+
+int32_t TInput::NetReceiveText(char* out) {
+    constexpr uint32_t kTextRoom = 1024;
+    char text[kTextRoom] = {};  // a message without its zero still ends
+    const int32_t from = NetReceive(text, kTextRoom);
+    SetError("Error occurred receiving message.");
+    if (from == -2) return -2;
+    text[kTextRoom - 1] = 0;
+    if (from < 0) {
+        snprintf(out, kTextRoom, "%s", text);
+        return from;
+    }
+    // Every peer's text carries its name, even one that starts with "@"
+    // and so would pass for a line of this machine's own.
+    char name[256], player[32];
+    snprintf(player, sizeof player, "Player %d", from + 1);
+    ShortenName(player, name);
+    // A long line is cut to the 1,024 bytes out holds.
+    const std::string shown = std::string(name) + ": " + text;
+    snprintf(out, kTextRoom, "%s", shown.c_str());
+    return from;
+}
+
 void TInput::ShortenName(const char* name, char* out) {
     std::string s = name ? name : "";
     const size_t blank = s.find(' ');

@@ -88,6 +88,22 @@ TEST_F(NetInputTest, MessagesToAllAreRelayedWithTheirSenderAndJoinsBecomeTexts) 
     EXPECT_EQ(input.NetReceive(big, sizeof big), 2);  // the third player of the list
 }
 
+TEST_F(NetInputTest, APeersTextAlwaysCarriesItsName) {
+    JoinAsMe();
+    ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), "", &error));
+    ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() == 3 && net_Session().Players().size() == 3; },
+                              {&host, &net_Session(), &third}));
+    char line[1024];
+    while (input.NetMessageCount() > 0) input.NetReceiveText(line);  // the joins
+    // A line that starts with "@" would pass for one of this machine's own.
+    const std::string fake = "@You are now hosting the game";
+    ASSERT_TRUE(third.Send(kNetAllPlayers, reinterpret_cast<const uint8_t*>(fake.c_str()), fake.size() + 1));
+    ASSERT_TRUE(net_PumpUntil([&] { return input.NetMessageCount() == 1; }, {&host, &third}));
+    EXPECT_EQ(input.NetReceiveText(line), 2);
+    EXPECT_STREQ(line, "Player 3: @You are now hosting the game");
+    EXPECT_EQ(input.NetReceiveText(line), -2);  // nothing more
+}
+
 TEST_F(NetInputTest, HoldingQEndsARetryAfterItsFirstFailure) {
     JoinAsMe();
     host.Close();
