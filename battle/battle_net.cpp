@@ -319,6 +319,15 @@ constexpr uint32_t kMachineStateBits =
 
 }  // namespace
 
+std::vector<int> battleNet_HumanPlayers() {
+    std::vector<int> humans;
+    for (uint32_t i = 0; i < ai_kernel.playerCount && i < uint32_t(kAIMaxPlayers); ++i) {
+        const CAIPlayer* p = ai_kernel.players[i];
+        if (p && (p->controlType == AI_CONTROL_LOCAL || p->controlType == AI_CONTROL_REMOTE)) humans.push_back(int(i));
+    }
+    return humans;
+}
+
 uint32_t battleNet_WorldHash() {
     Fnv f;
     f.U32(ai_kernel.tick);

@@ -141,6 +141,9 @@ private:
     FILE* mHashLog = nullptr;
 };
 
+// The battle's human players, local and remote: one machine each.
+std::vector<int> battleNet_HumanPlayers();
+
 // The world's hash after a tick: the tick, the generators, the players, the
 // actors' positions, headings, health and states, and the agents, by field
 // in that order (never raw memory: pointers differ between processes).

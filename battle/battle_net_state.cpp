@@ -36,15 +36,6 @@ bool EscapeHeld() {
     return key_Held(keyState, KEY_ESCAPE);
 }
 
-std::vector<int> HumanPlayers() {
-    std::vector<int> humans;
-    for (uint32_t i = 0; i < ai_kernel.playerCount && i < uint32_t(kAIMaxPlayers); ++i) {
-        const CAIPlayer* p = ai_kernel.players[i];
-        if (p && (p->controlType == AI_CONTROL_LOCAL || p->controlType == AI_CONTROL_REMOTE)) humans.push_back(int(i));
-    }
-    return humans;
-}
-
 // Every machine names its player; false when Escape gave up, a machine left
 // or the window closed.
 bool Handshake() {
@@ -79,7 +70,7 @@ void battle_NetStartup() {
     gLink = std::make_unique<SessionLink>(net_Session());
     NetLockstep::Battle battle;
     battle.hash = battleNet_WorldHash;
-    gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), HumanPlayers(),
+    gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(),
                                               battle);
     if (!gHashLogPath.empty()) {
         gHashLog = fopen(gHashLogPath.c_str(), "w");

@@ -292,3 +292,12 @@ void aiPlayer_ChooseMainEnemies() {
         }
     }
 }
+
+const char* aiPlayer_OutcomeName(int32_t outcome) {
+    switch (outcome) {
+    case AI_OUTCOME_UNDECIDED: return "undecided";
+    case AI_OUTCOME_LOST: return "lost";
+    case AI_OUTCOME_WON: return "won";
+    default: return "unknown";
+    }
+}

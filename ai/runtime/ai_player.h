@@ -71,5 +71,8 @@ public:
     uint32_t enemyTally[kAIMaxPlayers] = {};
 };
 
+// "undecided", "lost", "won" (or "unknown"), as the tools print an outcome.
+const char* aiPlayer_OutcomeName(int32_t outcome);
+
 // The tick's main-enemy step for every computer player.
 void aiPlayer_ChooseMainEnemies();

@@ -39,15 +39,6 @@ constexpr long kDefaultTicks = 20L * 60 * 30;
 int32_t gSeed;
 int32_t SeedSource() { return gSeed; }
 
-const char* OutcomeName(int32_t outcome) {
-    switch (outcome) {
-    case AI_OUTCOME_UNDECIDED: return "undecided";
-    case AI_OUTCOME_LOST: return "lost";
-    case AI_OUTCOME_WON: return "won";
-    default: return "unknown";
-    }
-}
-
 uint32_t CountHumans() {
     const uint32_t human = aiClass_GetId("CAIHuman");
     uint32_t count = 0;
@@ -128,7 +119,7 @@ int glentool_BattleRun(int argc, char** argv) {
     for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
         const CAIPlayer* player = ai_kernel.players[i];
         if (!player) continue;
-        printf("player\t%s\t%s\n", player->name ? player->name : "", OutcomeName(player->outcome));
+        printf("player\t%s\t%s\n", player->name ? player->name : "", aiPlayer_OutcomeName(player->outcome));
     }
     battle_Stop3D();
     aiSetup_WriteResults();

@@ -136,24 +136,6 @@ bool Give(const Order& o) {
     return ok;
 }
 
-std::vector<int> Humans() {
-    std::vector<int> humans;
-    for (uint32_t i = 0; i < ai_kernel.playerCount && i < uint32_t(kAIMaxPlayers); ++i) {
-        const CAIPlayer* p = ai_kernel.players[i];
-        if (p && (p->controlType == AI_CONTROL_LOCAL || p->controlType == AI_CONTROL_REMOTE)) humans.push_back(int(i));
-    }
-    return humans;
-}
-
-const char* OutcomeName(int32_t outcome) {
-    switch (outcome) {
-    case AI_OUTCOME_UNDECIDED: return "undecided";
-    case AI_OUTCOME_LOST: return "lost";
-    case AI_OUTCOME_WON: return "won";
-    default: return "unknown";
-    }
-}
-
 void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 int Run(int argc, char** argv) {
@@ -245,7 +227,7 @@ int Run(int argc, char** argv) {
         fprintf(stderr, "glentool net run: the battle has no human player of this machine\n");
         return 1;
     }
-    NetLockstep lockstep(link, ai_HumanPlayer()->index, int(ai_kernel.playerCount), Humans(), battle);
+    NetLockstep lockstep(link, ai_HumanPlayer()->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(), battle);
     FILE* hashLog = hashPath ? fopen(hashPath, "w") : nullptr;
     if (hashPath && !hashLog) fprintf(stderr, "glentool net run: cannot write \"%s\"\n", hashPath);
     if (hashLog) setvbuf(hashLog, nullptr, _IOLBF, 0);  // a line a tick, readable as it runs
@@ -291,7 +273,7 @@ int Run(int argc, char** argv) {
     printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
     for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
         const CAIPlayer* player = ai_kernel.players[i];
-        if (player) printf("player\t%s\t%s\n", player->name ? player->name : "", OutcomeName(player->outcome));
+        if (player) printf("player\t%s\t%s\n", player->name ? player->name : "", aiPlayer_OutcomeName(player->outcome));
     }
     for (const auto& [player, tick] : lockstep.OutOfStep()) printf("out of step\t%d\t%u\n", player, tick);
     if (lockstep.Gone() != -2) printf("gone\t%d\n", lockstep.Gone());

@@ -38,18 +38,7 @@ const char kDuel[] =
     "  army 136.075 247.03\n"
     "  soldiers 10 shortaxe none none\n";
 
-ToolResult RunIn(const std::string& dir, const std::string& arguments) {
-    const std::string command = "cd " + dir + " && " + std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
-    ToolResult result{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+ToolResult RunIn(const std::string& dir, const std::string& arguments) { return RunToolIn(dir, arguments); }
 
 // Garbage once the host listens.
 ToolResult Garbage(const std::string& port) {

@@ -15,8 +15,9 @@ struct ToolResult {
     std::string output;  // standard output and error together
 };
 
-inline ToolResult RunTool(const std::string& arguments) {
-    std::string command = std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
+// In a folder of its own (empty: the current one).
+inline ToolResult RunToolIn(const std::string& dir, const std::string& arguments) {
+    std::string command = (dir.empty() ? "" : "cd " + dir + " && ") + std::string(GLENTOOL_PATH) + " " + arguments + " 2>&1";
     ToolResult result{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -27,6 +28,8 @@ inline ToolResult RunTool(const std::string& arguments) {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+inline ToolResult RunTool(const std::string& arguments) { return RunToolIn("", arguments); }
 
 inline int RunTool(const std::string& arguments, std::string* output) {
     ToolResult result = RunTool(arguments);
