@@ -12,7 +12,6 @@
 #include "ai/runtime/ai_stronghold.h"
 #include "battle/equipment_codes.h"
 #include "battle/game_blocks.h"
-#include "kernel/file.h"
 #include "kernel/trace.h"
 
 namespace {
@@ -486,27 +485,4 @@ void battleDesc_WriteBlocks(const BattleDescription& d) {
             }
         }
     }
-}
-
-void battleDesc_WriteDefault(const char* descriptionPath, const char* fileName) {
-    CFile file;
-    file.SetWarnOnly(1);
-    file.SetTumbler(0);  // a text the data's authors write, read as it stands
-    if (!file.Name(descriptionPath) || !file.Exists() || !file.Open(CFile::MODE_READ))
-        trace_Error("No battle was handed over and the default battle \"%s\" cannot be read", descriptionPath);
-    const long length = file.Length();
-    if (length < 0 || length > kBattleDescMaxBytes)
-        trace_Error("Default battle \"%s\": not a description of at most %d bytes", descriptionPath,
-                    kBattleDescMaxBytes);
-    std::string text(size_t(length), '\0');
-    if (length > 0 && !file.Read(text.data(), int(length)))
-        trace_Error("Default battle \"%s\" cannot be read", descriptionPath);
-    file.Close();
-    BattleDescription description;
-    std::string error;
-    if (!battleDesc_Parse(text.data(), text.size(), &description, &error))
-        trace_Error("Default battle \"%s\": %s", descriptionPath, error.c_str());
-    trace_Print("Writing the default battle \"%s\"", descriptionPath);
-    gameFile_OpenWrite(fileName, "Default battle");
-    battleDesc_WriteBlocks(description);
 }

@@ -1,6 +1,6 @@
 // battle_description.h -- a battle described in a few lines of text, and the
 // set-up game file written from it: what "glentool battle make" turns into
-// a file, and what a battle started without a handed-over file fights.
+// a file.
 //
 // One statement a line; "#" starts a comment; names in double quotes.
 //
@@ -89,9 +89,3 @@ bool battleDesc_Parse(const char* text, size_t size, BattleDescription* descript
 // the leaders, then each army followed by its units.  A stronghold's pieces
 // come from the stronghold definitions loaded at boot.
 void battleDesc_WriteBlocks(const BattleDescription& description);
-
-// The battle without a handed-over file: the description at the program
-// path is read and written as the set-up file `fileName`, left open for the
-// battle start to close.  A description that is missing or malformed is
-// fatal, naming the file and the fault.
-void battleDesc_WriteDefault(const char* descriptionPath, const char* fileName);

@@ -18,8 +18,11 @@
 #include "battle/battle_camera.h"
 #include "battle/battle_commands.h"
 #include "battle/battle_description.h"
+#include "battle/battle_handover.h"
 #include "battle/battle_music.h"
+#include "battle/battle_play.h"
 #include "battle/battle_start_standins.h"
+#include "battle/test_battles.h"
 #include "battle/world_clock.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/anim_set.h"
@@ -47,6 +50,8 @@ constexpr int32_t kRenderDelay = 100;
 constexpr uint32_t kMaxRenderStep = 1000;
 
 int32_t gReturnState;
+// The startup got past the test battles' menu.
+bool gStarted;
 uint32_t gTickRun;
 uint32_t gLastRenderTime;
 
@@ -111,9 +116,15 @@ void battle_Start3D() {
 void battle_Startup() {
     // The kernel overwrites its previous state once this startup is done.
     gReturnState = gKernel->PreviousState();
+    gStarted = false;
     const int fileState = gGameFile.mFile.GetState();
-    if (fileState == CFile::STATE_UNNAMED || fileState == CFile::STATE_NAMED)
-        battleDesc_WriteDefault(kBattleDefaultDescription, "Dummy");
+    if ((fileState == CFile::STATE_UNNAMED || fileState == CFile::STATE_NAMED) && !testBattle_Run()) {
+        // The window was closed at the menu: nothing was set up, so there
+        // is nothing for the shutdown to take down.
+        gKernel->SetState(STATE_QUIT);
+        return;
+    }
+    gStarted = true;
     gameFile_Close();
     battle_StartWorld();
 }
@@ -141,6 +152,7 @@ void battle_StartWorld() {
 }
 
 void battle_FrameStep() {
+    bool framed = false;
     if (battle_TickDue() && gTickRun < kMaxTickRun) {
         battle_Tick();
         ++gTickRun;
@@ -149,10 +161,11 @@ void battle_FrameStep() {
         battle_RenderFrame();
         core3d_ClockTick();
         gTickRun = 0;
+        framed = true;
     }
     AbortKeys();
-    if (ai_GetGameResult() != 0)
-        gKernel->SetState(gReturnState == STATE_STRATEGIC ? STATE_STRATEGIC : STATE_FRONTEND_RESULTS);
+    if (ai_GetGameResult() != 0) gKernel->SetState(battle_EndState(gReturnState));
+    if (framed) battlePlay_FrameEnded();
 }
 
 void battle_Tick() {
@@ -207,6 +220,8 @@ void battle_Stop3D() {
 }
 
 void battle_Shutdown() {
+    if (!gStarted) return;
+    gStarted = false;
     const int32_t drama = ai_GetDrama();
     const CAIPlayer* human = ai_HumanPlayer();
     const int32_t status = human ? human->outcome : AI_OUTCOME_UNDECIDED;

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// State 8.  The startup takes the handed-over game file "Dummy" (or writes
-// the default battle when none was handed over), starts the 3D engine and
+// State 8.  The startup takes the handed-over game file "Dummy" (or offers
+// the built-in test battles when none was handed over; closing the window
+// at their menu quits before anything is set up), starts the 3D engine and
 // builds the battle world; the pass runs 20 ticks a second and renders in
 // between; the shutdown tears the 3D engine down, writes "Results" and
 // queues the outcome movie.
@@ -49,10 +50,6 @@ uint32_t battle_TickRun();
 uint32_t battle_LastRenderTime();
 // The outcome movie code of a drama and the local human's status; 0 none.
 int32_t battle_OutcomeMovie(int32_t drama, int32_t status);
-
-// The default battle's description, written as "Dummy" when a battle starts
-// without a handed-over file.
-constexpr const char* kBattleDefaultDescription = "corvelai\\data\\battle_default.txt";
 
 // State 10: the battle of a network session, run in lock-step with the
 // session's other machines (battle_net.h).  The startup needs the session

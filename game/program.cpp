@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/runtime/ai_data.h"
+#include "battle/battle_handover.h"
 #include "battle/battle_state.h"
 #include "frontend/fd_state.h"
 #include "game/boot.h"
@@ -87,11 +88,23 @@ void win_WindowProc(int message, int param) {
 }
 
 int program_Main(int argc, char** argv, HostBackendKind backend) {
-    bool fullscreen = false;
+    bool fullscreen = false, testBattle = false;
+    const char* battleFile = nullptr;
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-fullscreen") == 0) fullscreen = true;
-        if (i > 1) line += ' ';
+        if (strcmp(argv[i], "-testbattle") == 0) testBattle = true;
+        if (strcmp(argv[i], "-battle") == 0) {
+            if (i + 1 == argc) {
+                fprintf(stderr, "glenmorven: -battle needs a battle game file\n");
+                return 1;
+            }
+            // The file's name is no option: "-h" or "-v5" inside a path
+            // must not switch anything.
+            battleFile = argv[++i];
+            continue;
+        }
+        if (!line.empty()) line += ' ';
         line += argv[i];
     }
     program_ReadOptions(line.c_str());
@@ -135,11 +148,28 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     CKernel& kernel = kernel_Create();
     kernel.ResetStates();
     kernel.Reset();
-    kernel.Run(ProgramStates());
+    // The developer's starts: a battle from a game file, or the built-in
+    // test battles, whose menu draws on the 800 x 600 screen the front end
+    // would have set.  Either ends the program after its battle.
+    int status = 0;
+    battle_ResetHandOver();
+    if (battleFile || testBattle) {
+        if (!battleFile) gDisplay.SetMode(800, 600, 16);
+        std::string why;
+        if (!battle_HandOver(battleFile, &why)) {
+            fprintf(stderr, "glenmorven: -battle: %s\n", why.c_str());
+            kernel.SetState(STATE_QUIT);
+            status = 1;
+        }
+        // The battle's startup (the test battles' menu with it) is a pass of
+        // its own, as it is when a state asks for the battle.
+        host_BeginPass();
+    }
+    if (status == 0) kernel.Run(ProgramStates());
 
     gSndcd.Shutdown();
     host_CloseWindow();
     win_SetWindowProc(nullptr);
     host_Shutdown();
-    return 0;
+    return status;
 }

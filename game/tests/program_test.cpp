@@ -49,6 +49,14 @@ void LeaveBattle(uint32_t pass) {
     hostHeadless_At(pass + 1, {HEADLESS_KEY_UP, KEY_LCONTROL});
 }
 
+// A battle without a handed-over file starts at the test battles' menu,
+// which reads the keyboard within the pass that asked for the battle:
+// Escape there chooses the default battle.
+void EscapeTheMenu(uint32_t pass) {
+    hostHeadless_Step(pass, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
+    hostHeadless_Step(pass, {HEADLESS_KEY_UP, KEY_ESCAPE});
+}
+
 }  // namespace
 
 TEST(Program, ScriptedWindowCloseEndsCleanly) {
@@ -83,8 +91,10 @@ TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
                   hostHeadless_KeyTap(5, KEY_F1);      // front end: a new campaign
                   hostHeadless_KeyTap(7, KEY_ESCAPE);  // the new campaign's movie: skipped
                   hostHeadless_KeyTap(10, KEY_F2);     // strategic game: the shell's battle key
+                  EscapeTheMenu(10);                   // battle: the default test battle
                   LeaveBattle(13);                     // battle: back to the strategic game
                   hostHeadless_KeyTap(16, KEY_F2);     // strategic game: the battle key again
+                  EscapeTheMenu(16);
                   LeaveBattle(19);                     // battle: back again
                   hostHeadless_KeyTap(22, KEY_ESCAPE); // strategic game: the game options
                   // The options' last row leaves for the front end; a held
@@ -227,6 +237,20 @@ TEST(Program, OptionsAreFoundAnywhereInTheCommandLine) {
         EXPECT_EQ(gNoNet, c.noNet) << c.line;
         EXPECT_EQ(gNoScene, c.noScene) << c.line;
     }
+    program_ReadOptions("");
+}
+
+TEST(Program, ABattleFileOnTheCommandLineIsNoOptionAndMustBeReadable) {
+    TempDataDir dir;
+    BuildDataFolder();
+    char name[] = "glenmorven", battle[] = "-battle", file[] = "no-v5-file";
+    char* withFile[] = {name, battle, file, nullptr};
+    host_Init(HOST_HEADLESS);
+    EXPECT_EQ(program_Main(3, withFile, HOST_HEADLESS), 1);
+    EXPECT_EQ(gPixelFormat, 2);  // "-v5" inside the file's name switched nothing
+    EXPECT_FALSE(host_IsInitialised());
+    char* without[] = {name, battle, nullptr};
+    EXPECT_EQ(program_Main(2, without, HOST_HEADLESS), 1);
     program_ReadOptions("");
 }
 

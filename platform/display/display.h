@@ -102,6 +102,8 @@ public:
     void BltPresent() { Present(); }
     // White on black at the client corner of the back image.
     void TextOut(const char* text);
+    // The same at (x, y) from the client corner.
+    void TextOutAt(int32_t x, int32_t y, const char* text);
     void SetCursorResource(int32_t number);
     // Gives everything back; safe to run again.
     void Destroy();

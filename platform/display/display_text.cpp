@@ -53,23 +53,25 @@ const char* display_GlyphRows(char c) {
     return nullptr;
 }
 
-void TDisplay::TextOut(const char* text) {
+void TDisplay::TextOut(const char* text) { TextOutAt(0, 0, text); }
+
+void TDisplay::TextOutAt(int32_t x, int32_t y, const char* text) {
     if (!text || !LockBack()) return;
     const uint32_t bytes = gLockDesc.bitsPerPixel / 8;
     const uint32_t white = bytes == 4 ? 0xFFFFFFu : display_Is555() ? 0x7FFFu : 0xFFFFu;
-    const int32_t x0 = gClientRect.left, y0 = gClientRect.top;
+    const int32_t x0 = gClientRect.left + x, y0 = gClientRect.top + y;
     const size_t length = strlen(text);
     for (size_t i = 0; i < length; ++i) {
         const char* rows = display_GlyphRows(text[i]);
         for (int r = 0; r < kCellHeight; ++r) {
-            int32_t y = y0 + r;
-            if (y < 0 || y >= gLockDesc.height) continue;
+            const int32_t py = y0 + r;
+            if (py < 0 || py >= gLockDesc.height) continue;
             for (int c = 0; c < kCellWidth; ++c) {
-                int32_t x = x0 + int32_t(i) * kCellWidth + c;
-                if (x < 0 || x >= gLockDesc.width) continue;
+                const int32_t px = x0 + int32_t(i) * kCellWidth + c;
+                if (px < 0 || px >= gLockDesc.width) continue;
                 bool ink = rows && r >= 1 && r <= 7 && c < 5 && rows[(r - 1) * 5 + c] == '#';
                 uint32_t v = ink ? white : 0;
-                uint8_t* p = gLockDesc.surface + size_t(y) * size_t(gLockDesc.pitch) + size_t(x) * bytes;
+                uint8_t* p = gLockDesc.surface + size_t(py) * size_t(gLockDesc.pitch) + size_t(px) * bytes;
                 memcpy(p, &v, bytes);  // little-endian: the low bytes are the pixel
             }
         }

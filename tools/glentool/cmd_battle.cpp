@@ -41,7 +41,9 @@ int Usage() {
             "       glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
             "                            [--centre X Z] OUT.png\n"
             "       glentool battle make DESC FILE\n"
-            "       glentool battle run [--seed N] [--max-ticks N] FILE\n");
+            "       glentool battle run [--seed N] [--max-ticks N] FILE\n"
+            "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
+            "       glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n");
     return 2;
 }
 
@@ -181,6 +183,14 @@ int glentool_Battle(int argc, char** argv) {
     }
     if (argc >= 1 && strcmp(argv[0], "run") == 0) {
         const int status = glentool_BattleRun(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
+    if (argc >= 1 && strcmp(argv[0], "test") == 0) {
+        const int status = glentool_BattleTest(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
+    if (argc >= 1 && strcmp(argv[0], "play") == 0) {
+        const int status = glentool_BattlePlay(argc - 1, argv + 1);
         return status < 0 ? Usage() : status;
     }
     if (argc >= 1 && strcmp(argv[0], "site") == 0) {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/gl_surface.h"
 #include "platform/host/headless.h"
 #include "game/program.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/gl_shot.h"
 #include "png/png16.h"
 #include "tools/runscript/run_script.h"
 
@@ -22,6 +24,15 @@ size_t sNextShot = 0;
 int sShotFailures = 0;
 
 void TakeShot(const RunShot& shot) {
+    // A battle draws on its GL surface, not on the 2D image; until its first
+    // frame the 2D image shown last (the test battles' menu) is still there.
+    if (hostGl_IsOpen() && glentool_HaveGlCapture()) {
+        if (!glentool_WriteGlCapture(shot.file.c_str())) {
+            fprintf(stderr, "glentool run: cannot write \"%s\"\n", shot.file.c_str());
+            ++sShotFailures;
+        }
+        return;
+    }
     int width = 0, height = 0;
     bool is555 = false;
     const std::vector<uint16_t>& front = hostHeadless_Front(&width, &height, &is555);
@@ -90,6 +101,7 @@ int glentool_Run(int argc, char** argv) {
     // A script that never closes the window would run for ever.
     if (!sScript.closes) hostHeadless_At(sScript.lastPass + 1, {HEADLESS_CLOSE});
     hostHeadless_SetPassHook(OnPassEnded);
+    hostGl_SetCapture(!sScript.shots.empty());
 
     std::vector<std::string> words = Words(args);
     std::vector<char*> programArgs;

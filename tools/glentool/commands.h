@@ -26,6 +26,10 @@ int glentool_BattleSite(int argc, char** argv);
 // when the words have the wrong form.
 int glentool_BattleMake(int argc, char** argv);
 int glentool_BattleRun(int argc, char** argv);
+// battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE; -1 when the words have the wrong form.
+int glentool_BattlePlay(int argc, char** argv);
+// battle test N TIME WEATHER [--seed S] OUT | --showcase OUT; -1 when the words have the wrong form.
+int glentool_BattleTest(int argc, char** argv);
 int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);

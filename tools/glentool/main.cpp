@@ -44,7 +44,12 @@ const Command kCommands[] = {
                                 "  glentool battle make DESC FILE   a battle set-up game file from a description\n"
                                 "  glentool battle run [--seed N] [--max-ticks N] FILE\n"
                                 "                         a whole battle headless, without frames, to its result;\n"
-                                "                         writes \"results\" beside FILE"},
+                                "                         writes \"results\" beside FILE\n"
+                                "  glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print camera]... FILE\n"
+                                "                         the program fights FILE headless, 60 frames a second;\n"
+                                "                         SCRIPT as run's, counted in frames; per-frame printers\n"
+                                "  glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n"
+                                "                         a built-in test battle as its menu's keys write it"},
     {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
                         "  glentool cd play INDEX [--for MS]\n"
                         "                         play a music index (silent, counted, without a device)"},

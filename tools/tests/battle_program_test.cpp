@@ -1,7 +1,7 @@
 // The whole program, headless on the default data set: from the strategic
-// game into a battle (the shell's battle key, no file handed over), the
-// battle fought on its GL surface until Escape abandons the field, the
-// results written, and back into the strategic game.
+// game into a battle (the shell's battle key, no file handed over, the test
+// battles' menu answered), the battle fought on its GL surface until Escape
+// abandons the field, the results written, and back into the strategic game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +26,10 @@ TEST_F(BattleProgram, TheStrategicGameFightsABattleAndGetsItsResultsBack) {
     hostHeadless_KeyTap(5, KEY_F1);       // front end: a new campaign
     hostHeadless_KeyTap(7, KEY_ESCAPE);   // the new campaign's movie: skipped
     hostHeadless_KeyTap(10, KEY_F2);      // strategic game: into a battle
+    // No file is handed over: Escape at the test battles' menu, read in the
+    // battle's startup, fights the default one.
+    hostHeadless_Step(10, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
+    hostHeadless_Step(10, {HEADLESS_KEY_UP, KEY_ESCAPE});
     // In the battle the clock runs: a second late, it catches up with
     // ticks before its next frame, which sees Escape held and abandons the
     // field; 20 ticks later (the clock moved on again) it ends.

@@ -189,21 +189,21 @@ TEST_F(BattleState, EscapeAbandonsTheFieldTwentyTicksLater) {
     battle_Shutdown();
 }
 
-TEST_F(BattleState, WithoutAHandedOverFileTheDefaultBattleIsFoughtAndResultsWritten) {
+TEST_F(BattleState, WithoutAHandedOverFileTheDefaultTestBattleIsFoughtAndResultsWritten) {
+    // No keyboard to answer the test battles' menu: its default is fought.
     Start(STATE_STRATEGIC);
-    // "Dummy" now holds the default battle from the data folder.
     gameFile_OpenRead("Dummy");
     std::vector<std::string> players;
     PlayerBlock player;
     while (block_Find(&player)) players.push_back(player.name);
     gameFile_Close();
-    EXPECT_EQ(players, (std::vector<std::string>{"User", "Computer"}));
-    EXPECT_EQ(ai_GetDrama(), DRAMA_BATTLE);
+    EXPECT_EQ(players, (std::vector<std::string>{"Human", "Computer"}));
+    EXPECT_EQ(ai_GetDrama(), DRAMA_PASTORAL);
     keyState[KEY_LCONTROL] = keyState[KEY_X] = 0x80;
     EXPECT_EQ(PassesToLeave(1, 50), 1);
     battle_Shutdown();
     EXPECT_TRUE(std::filesystem::exists("results"));
-    EXPECT_EQ(battleMovie_LastQueued(), 3);  // a field battle not won
+    EXPECT_EQ(battleMovie_LastQueued(), 0);  // a pastoral battle has none
 }
 
 TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {

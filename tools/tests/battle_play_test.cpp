@@ -1,0 +1,157 @@
+// A battle game file fought by the whole program, headless: "glentool battle
+// play" frame by frame with its printers and a script counted in frames,
+// "glentool run" with "-battle FILE" or "-testbattle", and the built-in test
+// battles written by "glentool battle test" and fought by "battle run".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/tests/built_data.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class BattlePlay : public BuiltDataTest {
+protected:
+    static void SetUpTestSuite() {
+        BuiltDataTest::SetUpTestSuite();
+        std::string output;
+        EXPECT_EQ(RunTool("battle make corvelai/data/battle_default.txt field", &output), 0) << output;
+    }
+    // The camera lines of a run by frame: the fields after the frame number.
+    static std::map<int, std::map<std::string, std::string>> CameraLines(const std::string& output) {
+        std::map<int, std::map<std::string, std::string>> frames;
+        for (const std::vector<std::string>& row : ToolRows(output)) {
+            if (row.size() < 3 || row[1] != "camera") continue;
+            auto& fields = frames[std::stoi(row[0])];
+            for (size_t i = 2; i < row.size(); ++i) {
+                const size_t space = row[i].find(' ');
+                fields[row[i].substr(0, space)] = space == std::string::npos ? "" : row[i].substr(space + 1);
+            }
+        }
+        return frames;
+    }
+};
+
+TEST_F(BattlePlay, ThePrintersFollowTheFramesAndTheFunctionKeysChangeTheCamera) {
+    std::filesystem::remove("results");
+    ASSERT_TRUE(Spit("keys.txt", "70 key F4 tap\n90 key F1 tap\n100 shot frame100.png\n"));
+    std::string output;
+    ASSERT_EQ(RunTool("battle play --seed 3 --frames 120 --print camera --input keys.txt field", &output), 0)
+        << output;
+    const auto frames = CameraLines(output);
+    ASSERT_EQ(frames.size(), 120u) << output;
+    EXPECT_EQ(frames.begin()->first, 0);
+    EXPECT_EQ(frames.rbegin()->first, 119);
+    EXPECT_NE(output.find("frames\t120\n"), std::string::npos) << output;
+    // The battle opens tracking the human's soldier.
+    EXPECT_EQ(frames.at(0).at("mode"), "3 track");
+    EXPECT_NE(frames.at(69).at("subject"), "-1");
+    // F4 lets the soldier go and tracks; F1 takes him back, through his eyes.
+    EXPECT_EQ(frames.at(70).at("mode"), "3 track");
+    EXPECT_EQ(frames.at(70).at("subject"), "-1");
+    EXPECT_EQ(frames.at(90).at("mode"), "1 eye");
+    EXPECT_EQ(frames.at(90).at("subject"), frames.at(69).at("subject"));
+    EXPECT_EQ(frames.at(119).at("fov").substr(0, 4), "955 ");
+    // The program quits after the battle's shutdown, which wrote "results".
+    EXPECT_TRUE(std::filesystem::exists("results"));
+    EXPECT_EQ(PngSize(Slurp("frame100.png")), std::make_pair(640u, 480u));
+}
+
+TEST_F(BattlePlay, BadWordsAndFilesGetAClearMessage) {
+    ASSERT_TRUE(Spit("notgame", std::string(40, 'x')));
+    ASSERT_TRUE(Spit("badline.txt", "1 key NOKEY tap\n"));
+    const struct {
+        std::string arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"battle play --print nothing field", 2, "no printer \"nothing\" (there are: camera"},
+        {"battle play --frames 0 field", 2, "is no frame count"},
+        {"battle play --seed x field", 2, "is no seed"},
+        {"battle play --input missing.txt field", 1, "cannot read \"missing.txt\""},
+        {"battle play --input badline.txt field", 1, "badline.txt:1:"},
+        {"battle play missing", 1, "cannot open \"missing\""},
+        {"battle play notgame", 1, "\"notgame\" is not a battle game file"},
+        {"battle play", 2, "usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string output;
+        EXPECT_EQ(RunTool(c.arguments, &output), c.status) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+TEST_F(BattlePlay, TheProgramFightsAHandedOverFileAndShowsItsFrames) {
+    std::filesystem::remove("results");
+    // The clock moves only when a script says so: half a second of battle.
+    ASSERT_TRUE(Spit("shot.txt", "2 clock 500\n30 mouse 320 240\n40 shot battle.png\n"));
+    std::string output;
+    ASSERT_EQ(RunTool("run --args \"-battle field\" shot.txt", &output), 0) << output;
+    EXPECT_EQ(PngSize(Slurp("battle.png")), std::make_pair(640u, 480u));
+    EXPECT_TRUE(std::filesystem::exists("results"));
+    EXPECT_EQ(RunTool("run --args \"-battle missing\" shot.txt", &output), 1) << output;
+    EXPECT_NE(output.find("cannot open \"missing\""), std::string::npos) << output;
+}
+
+TEST_F(BattlePlay, EscapeAtTheTestBattlesMenuFightsTheDefaultBattle) {
+    std::filesystem::remove("results");
+    ASSERT_TRUE(Spit("menu.txt", "0 shot menu.png\n0 key ESCAPE press\n2 clock 500\n20 shot showcase.png\n"));
+    std::string output;
+    ASSERT_EQ(RunTool("run --args -testbattle menu.txt", &output), 0) << output;
+    EXPECT_EQ(PngSize(Slurp("menu.png")), std::make_pair(800u, 600u));
+    EXPECT_EQ(PngSize(Slurp("showcase.png")), std::make_pair(640u, 480u));
+    ASSERT_EQ(RunTool("gamefile dump --fields dummy", &output), 0) << output;
+    EXPECT_NE(output.find("US Word-butcher Version"), std::string::npos) << output;
+    EXPECT_NE(output.find("McHuman 1"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists("results"));
+}
+
+TEST_F(BattlePlay, EveryTestBattleSetsUpAndFightsTwoHundredTicks) {
+    // Scenario 4 (the castle siege) is written but not fought here: the
+    // data set's stronghold 6 splits the AI map into more areas than it
+    // holds, whoever writes the battle ("battle make" with "site stronghold
+    // 6" fails the same way).
+    const char* const choices[] = {"1 1 1", "2 2 2", "3 3 3", "5 1 2", "6 2 3", "7 3 4", "--showcase"};
+    for (const char* choice : choices) {
+        SCOPED_TRACE(choice);
+        std::string output;
+        ASSERT_EQ(RunTool(std::string("battle test ") + choice + " --seed 5 scenario", &output), 0) << output;
+        ASSERT_EQ(RunTool("battle run --seed 5 --max-ticks 200 scenario", &output), 0) << output;
+        EXPECT_NE(output.find("humans\t"), std::string::npos) << output;
+        EXPECT_EQ(output.find("humans\t0\n"), std::string::npos) << output;
+    }
+    std::string output;
+    ASSERT_EQ(RunTool("battle test 4 4 4 --seed 5 siege", &output), 0) << output;
+    ASSERT_EQ(RunTool("gamefile dump --fields siege", &output), 0) << output;
+    EXPECT_NE(output.find("Stronghold"), std::string::npos) << output;
+    EXPECT_NE(output.find("Vehicle"), std::string::npos) << output;
+}
+
+TEST_F(BattlePlay, TheTestBattleToolRefusesBadKeysAndNames) {
+    const struct {
+        std::string arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"battle test 8 1 1 out", 2, "\"8\" is no scenario key (1 to 7)"},
+        {"battle test 1 5 1 out", 2, "\"5\" is no time of day key (1 to 4)"},
+        {"battle test 1 1 0 out", 2, "\"0\" is no weather key (1 to 4)"},
+        {"battle test 1 1 1 Out", 1, "give a lower-case file name here"},
+        {"battle test 1 1 out", 2, "usage"},
+        {"battle test --showcase", 2, "usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string output;
+        EXPECT_EQ(RunTool(c.arguments, &output), c.status) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+}  // namespace
