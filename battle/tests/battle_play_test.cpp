@@ -16,21 +16,21 @@ void PrintA(FILE*, uint32_t frame) { sCalls.push_back("a" + std::to_string(frame
 void PrintB(FILE*, uint32_t frame) { sCalls.push_back("b" + std::to_string(frame)); }
 void Hook(uint32_t frame) { sCalls.push_back("hook" + std::to_string(frame)); }
 
-class BattlePlay : public ::testing::Test {
+class BattlePlayPrinters : public ::testing::Test {
 protected:
-    BattlePlay() {
+    BattlePlayPrinters() {
         battlePlay_Reset();
         sCalls.clear();
         mOut = tmpfile();
     }
-    ~BattlePlay() override {
+    ~BattlePlayPrinters() override {
         battlePlay_Reset();
         if (mOut) fclose(mOut);
     }
     FILE* mOut = nullptr;
 };
 
-TEST_F(BattlePlay, PrintersAreFoundByNameAndANameGivenAgainReplacesItsPrinter) {
+TEST_F(BattlePlayPrinters, PrintersAreFoundByNameAndANameGivenAgainReplacesItsPrinter) {
     battlePlay_RegisterPrinters();
     EXPECT_EQ(battlePlay_FindPrinter("camera"), &battlePlay_PrintCamera);
     ASSERT_TRUE(battlePlay_AddPrinter("test a", PrintA));
@@ -47,7 +47,7 @@ TEST_F(BattlePlay, PrintersAreFoundByNameAndANameGivenAgainReplacesItsPrinter) {
     EXPECT_EQ(battlePlay_PrinterCount(), count);
 }
 
-TEST_F(BattlePlay, BadNamesAreRefused) {
+TEST_F(BattlePlayPrinters, BadNamesAreRefused) {
     const std::string tooLong(32, 'x');
     EXPECT_FALSE(battlePlay_AddPrinter("", PrintA));
     EXPECT_FALSE(battlePlay_AddPrinter(nullptr, PrintA));
@@ -57,7 +57,7 @@ TEST_F(BattlePlay, BadNamesAreRefused) {
     EXPECT_FALSE(battlePlay_Select("not registered"));
 }
 
-TEST_F(BattlePlay, EachFrameRunsTheChosenPrintersInTheOrderAskedThenTheHook) {
+TEST_F(BattlePlayPrinters, EachFrameRunsTheChosenPrintersInTheOrderAskedThenTheHook) {
     ASSERT_TRUE(battlePlay_AddPrinter("test a", PrintA));
     ASSERT_TRUE(battlePlay_AddPrinter("test b", PrintB));
     ASSERT_TRUE(battlePlay_Select("test b"));

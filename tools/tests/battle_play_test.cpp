@@ -10,10 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "game/program.h"
+#include "platform/host/headless.h"
+#include "platform/host/input.h"
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
+
+// Where the battle's pointer was as each pass ended.
+std::vector<std::pair<int32_t, int32_t>> sPointer;
+void RecordPointer(uint32_t pass) {
+    if (pass != kHeadlessRunEnded) sPointer.emplace_back(mouseState.x, mouseState.y);
+}
 
 class BattlePlay : public BuiltDataTest {
 protected:
@@ -97,6 +106,26 @@ TEST_F(BattlePlay, TheProgramFightsAHandedOverFileAndShowsItsFrames) {
     EXPECT_TRUE(std::filesystem::exists("results"));
     EXPECT_EQ(RunTool("run --args \"-battle missing\" shot.txt", &output), 1) << output;
     EXPECT_NE(output.find("cannot open \"missing\""), std::string::npos) << output;
+}
+
+TEST_F(BattlePlay, AMouseMovePlacesThePointerInTheBattlesView) {
+    sPointer.clear();
+    char name[] = "glenmorven", option[] = "-battle", file[] = "field";
+    char* argv[] = {name, option, file, nullptr};
+    host_Init(HOST_HEADLESS);
+    hostHeadless_SetPassHook(RecordPointer);
+    hostHeadless_At(2, {HEADLESS_CLOCK, 500});
+    hostHeadless_At(20, {HEADLESS_MOUSE_MOVE, 100, 400});
+    hostHeadless_At(26, {HEADLESS_MOUSE_MOVE, 630, 20});
+    hostHeadless_At(32, {HEADLESS_MOUSE_MOVE, 900, -50});  // beyond the view: held at its edge
+    hostHeadless_At(40, {HEADLESS_CLOSE});
+    ASSERT_EQ(program_Main(3, argv, HOST_HEADLESS), 0);
+    ASSERT_GT(sPointer.size(), 38u);
+    // The view is 640 x 480 and the pointer starts in its middle.
+    EXPECT_EQ(sPointer[10], std::make_pair(320, 240));
+    EXPECT_EQ(sPointer[24], std::make_pair(100, 400));
+    EXPECT_EQ(sPointer[30], std::make_pair(630, 20));
+    EXPECT_EQ(sPointer[36], std::make_pair(640, 0));
 }
 
 TEST_F(BattlePlay, EscapeAtTheTestBattlesMenuFightsTheDefaultBattle) {
