@@ -45,24 +45,22 @@ bool Read() {
     return !win_PumpMessages() && !host_QuitRequested();
 }
 
-bool KeyboardDelivers() { return gInput.HasKeyboard() && gInput.KeyboardAcquired(); }
-
 // Reads until one of keys first .. first + count - 1 (or Escape, when it
 // counts) has gone down and come up again; its number from 0, or Escape or
 // the closed window.
 int WaitForChoice(int first, int count, bool escape) {
     for (;;) {
         if (!Read()) return kWindowClosed;
-        // A keyboard that delivers nothing could never choose.
-        if (!KeyboardDelivers()) return kChosenEscape;
+        // Without a keyboard nothing could ever be chosen.  One lost with
+        // the focus is waited for: the window's messages give it back.
+        if (!gInput.HasKeyboard()) return kChosenEscape;
         int chosen = escape && key_Held(keyState, KEY_ESCAPE) ? kChosenEscape : count;
         for (int k = 0; chosen == count && k < count; ++k)
             if (key_Held(keyState, first + k)) chosen = k;
         if (chosen == count) continue;
         const int key = chosen == kChosenEscape ? KEY_ESCAPE : first + chosen;
-        while (key_Held(keyState, key) && KeyboardDelivers()) {
+        while (key_Held(keyState, key))
             if (!Read()) return kWindowClosed;
-        }
         return chosen;
     }
 }
@@ -112,7 +110,7 @@ bool testBattle_Menu(TestBattleChoice* choice) {
     Show(2);
     const int weather = WaitForChoice(KEY_1, 4, false);
     if (weather == kWindowClosed) return false;
-    // Without a keyboard every wait ends at once; noon and fine then.
+    // Without a keyboard every wait ends at once: noon and fine then.
     *choice = testBattle_MenuValues(scenario + 1, time < 0 ? 2 : time + 1, weather < 0 ? 1 : weather + 1);
     return true;
 }
