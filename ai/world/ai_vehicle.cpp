@@ -19,7 +19,12 @@ void aiVehicle_Init() {
 
 void aiVehicle_Uninit() {}
 
-void aiVehicle_RegisterClasses() { CAIVehicle::RegisterClass(); }
+void aiVehicle_RegisterClasses() {
+    CAIVehicle::RegisterClass();
+    CAICatapult::RegisterClass();
+    CAIRam::RegisterClass();
+    CAISiegeTower::RegisterClass();
+}
 
 int32_t aiVehicle_Count() { return gVehicleCount; }
 CAIVehicle* aiVehicle_Get(int32_t i) { return i >= 0 && i < gVehicleCount ? gVehicles[i] : nullptr; }
@@ -57,3 +62,26 @@ void CAIVehicle::Die() {
 }
 
 uint32_t CAIVehicle::GetAgentClass() const { return aiClass_GetId("CAIVehicleAgent"); }
+
+int CAIVehicle::JoinAgent(CAIAgent* /*a*/) { return 0; }
+void CAIVehicle::LeaveAgent(CAIAgent* /*a*/) {}
+void CAIVehicle::MoveTo(const float* point, int32_t arrivalFacing, int32_t costKind) {
+    driveFlags = 0;
+    CAIActor::MoveTo(point, arrivalFacing, costKind);
+}
+int CAIVehicle::MoveInto(FloorTile* tile, int32_t arrivalFacing, int32_t costKind) {
+    return CAIActor::MoveInto(tile, arrivalFacing, costKind);
+}
+int CAIVehicle::Move(float /*speedFactor*/, float /*tolerance*/) { return 0; }
+int CAIVehicle::MoveWithAction(const float* /*point*/, int32_t /*heading*/, float /*ticks*/, float /*speedFactor*/) {
+    return 0;
+}
+int CAIVehicle::Steer(float* /*point*/, float* /*ticks*/, float /*speedFactor*/) { return 0; }
+int CAIVehicle::TraceGrid(float* /*target*/, float* /*length*/) { return 0; }
+void CAIVehicle::PlayAction(uint32_t action, const float* point, int32_t heading, int32_t ticks) {
+    CAIActor::PlayAction(action, point, heading, ticks);
+}
+void CAIVehicle::Mount(CAIArtefact* a, FloorTile* tile) { CAIModel::Mount(a, tile); }
+void CAIVehicle::UnMount(CAIArtefact* a) { CAIModel::UnMount(a); }
+int CAIVehicle::InRange(CAIArtefact* /*target*/) { return 0; }
+void CAIVehicle::Fire(CAIArtefact* /*target*/) {}
