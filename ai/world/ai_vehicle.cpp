@@ -1,8 +1,15 @@
-// ai_vehicle.cpp -- CAIVehicle's table, its army and slot, and the agent
-// class that drives it.
+// ai_vehicle.cpp -- CAIVehicle's table, its army and slot, its agent, how it
+// drives and sweeps its way, and how it carries its crew.
 #include "ai/world/ai_vehicle.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_class.h"
+#include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_math.h"
+#include "kernel/numeric.h"
 #include "kernel/trace.h"
 
 namespace {
@@ -63,25 +70,250 @@ void CAIVehicle::Die() {
 
 uint32_t CAIVehicle::GetAgentClass() const { return aiClass_GetId("CAIVehicleAgent"); }
 
-int CAIVehicle::JoinAgent(CAIAgent* /*a*/) { return 0; }
-void CAIVehicle::LeaveAgent(CAIAgent* /*a*/) {}
+// ---- Agents ---------------------------------------------------------------------
+
+int CAIVehicle::JoinAgent(CAIAgent* a) {
+    if (!a || Condition() != ARTEFACT_ALIVE || a->memberCount >= a->memberCapacity) return 0;
+    // Out of the old agent before joining: rejoining the same agent must not
+    // leave the new entry's index to be moved by the removal.
+    CAIAgent* old = agent;
+    const int32_t oldIndex = memberIndex;
+    CAIActor::SetAgent(this, nullptr, 0);
+    if (old) old->RemoveMember(oldIndex);
+    const int32_t entry = a->AddMember(this);
+    CAIActor::SetAgent(this, a, entry);
+    ScheduleAt(this, ai_kernel.tick + 1);
+    return 1;
+}
+
+void CAIVehicle::LeaveAgent(CAIAgent* a) {
+    if (!a || a != agent) return;
+    const int32_t entry = memberIndex;
+    CAIActor::SetAgent(this, nullptr, 0);
+    a->RemoveMember(entry);
+}
+
+// ---- Driving --------------------------------------------------------------------
+
 void CAIVehicle::MoveTo(const float* point, int32_t arrivalFacing, int32_t costKind) {
     driveFlags = 0;
     CAIActor::MoveTo(point, arrivalFacing, costKind);
 }
+
 int CAIVehicle::MoveInto(FloorTile* tile, int32_t arrivalFacing, int32_t costKind) {
     return CAIActor::MoveInto(tile, arrivalFacing, costKind);
 }
-int CAIVehicle::Move(float /*speedFactor*/, float /*tolerance*/) { return 0; }
-int CAIVehicle::MoveWithAction(const float* /*point*/, int32_t /*heading*/, float /*ticks*/, float /*speedFactor*/) {
-    return 0;
+
+int CAIVehicle::Move(float speedFactor, float tolerance) {
+    UpdatePathTarget();
+    const float togo = pathDistanceToGo;
+    int32_t d = 0;
+    if (2.0f * tolerance >= togo || (driveFlags & VEHICLE_DOCKING)) {
+        driveFlags |= VEHICLE_DOCKING;
+        if (!dockTarget) {
+            speed = 0.0f;
+            driveFlags = 0;
+            return VEHICLE_MOVE_ARRIVED;
+        }
+        d = aiMath_AngleDiff(facing, aiMath_AngleOf(dockTarget->x - x, dockTarget->y - y));
+        if (d >= -kVehicleDockAngle && d <= kVehicleDockAngle) {
+            speed = 0.0f;
+            driveFlags = 0;
+            return VEHICLE_MOVE_ARRIVED;
+        }
+    } else {
+        d = aiMath_AngleDiff(facing, aiMath_AngleOf(steerX - x, steerY - y));
+    }
+
+    const float accel = GetAccelerationRate(), top = GetMaxSpeed();
+    const bool reverseBlocked = (driveFlags & VEHICLE_REVERSE_BLOCKED) != 0;
+    const bool forwardBlocked = (driveFlags & VEHICLE_FORWARD_BLOCKED) != 0;
+    bool steady = false;
+    if ((forwardBlocked && !reverseBlocked) || d >= 256 || (d <= -1024 && speed >= 0.0f) || (d <= -256 && speed < 0.0f)) {
+        speed = std::clamp(speed - accel, -top, top);
+    } else if (!forwardBlocked) {
+        speed = std::clamp(speed + accel, -top, top);
+    } else {
+        speed = 0.0f;
+        steady = true;
+    }
+
+    int32_t heading = facing;
+    const float s = speed;
+    if (!steady && (s > kVehicleTurnSpeed || s < -kVehicleTurnSpeed)) {
+        const float rate = std::min(std::fabs(s), 1.0f);
+        const float turn = float(std::clamp(d, int32_t(-16), int32_t(16))) * GetTurningRate() * rate;
+        heading = num_TruncToInt(float(facing) + turn) & kAiAngleMask;
+    }
+    if ((driveFlags & (VEHICLE_REVERSE_BLOCKED | VEHICLE_FORWARD_BLOCKED)) && std::fabs(s) >= top)
+        driveFlags &= ~(VEHICLE_REVERSE_BLOCKED | VEHICLE_FORWARD_BLOCKED);
+
+    // A quarter second's drive.
+    const uint32_t quarter = ai_kernel.ticksPerSecond / 4;
+    float stride = s * speedFactor * maxSpeed * ai_kernel.secondsPerTick * float(quarter);
+    if (dockTarget && std::fabs(stride) > togo) stride = stride < 0.0f ? -togo : togo;
+    float to[2] = {x + stride * aiMath_Cos(heading), y + stride * aiMath_Sin(heading)};
+    const float here[2] = {x, y};
+    if (s == 0.0f) {
+        PlayAction(0, here, heading, 1);
+        return VEHICLE_MOVE_UNDER_WAY;
+    }
+
+    const float before = stride;
+    if (TraceGrid(to, &stride) == VEHICLE_MOVE_BLOCKED) {
+        if (s > 0.0f)
+            driveFlags = (driveFlags | VEHICLE_FORWARD_BLOCKED) & ~VEHICLE_REVERSE_BLOCKED;
+        else
+            driveFlags = (driveFlags | VEHICLE_REVERSE_BLOCKED) & ~VEHICLE_FORWARD_BLOCKED;
+        speed = 0.0f;
+        return VEHICLE_MOVE_BLOCKED;
+    }
+    // A sweep too short to measure leaves nothing to time the motion by.
+    if (stride == 0.0f) {
+        PlayAction(0, here, heading, 1);
+        return VEHICLE_MOVE_UNDER_WAY;
+    }
+    const int32_t ticks = num_TruncToInt((0.5f + 0.5f * before / stride) * float(quarter)) + 1;
+    PlayAction(s > 0.0f ? GetForwardAction() : GetReverseAction(), to, heading, ticks);
+    return VEHICLE_MOVE_UNDER_WAY;
 }
-int CAIVehicle::Steer(float* /*point*/, float* /*ticks*/, float /*speedFactor*/) { return 0; }
-int CAIVehicle::TraceGrid(float* /*target*/, float* /*length*/) { return 0; }
+
+int CAIVehicle::Steer(float* point, float* ticks, float speedFactor) {
+    const float dx = point[0] - x, dy = point[1] - y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 < 1.024e-7f) return VEHICLE_MOVE_ARRIVED;
+    float step = maxSpeed * ai_kernel.secondsPerTick * speedFactor;
+    // Without a step per tick there is no pace to drive at.
+    if (!(step > 0.0f)) return VEHICLE_MOVE_BLOCKED;
+    const float distance = std::sqrt(d2);
+    const float reach = *ticks * step;
+    float length = distance;
+    if (distance > reach) {
+        const float scale = reach / distance;
+        point[0] = x + dx * scale;
+        point[1] = y + dy * scale;
+        length = reach;
+    } else if (*ticks > 0.0f) {
+        step = length / *ticks;
+    }
+    if (TraceGrid(point, &length) == VEHICLE_MOVE_BLOCKED) return VEHICLE_MOVE_BLOCKED;
+    *ticks = float(num_TruncToInt(std::max(1.0f, length / step + 0.5f)));
+    return VEHICLE_MOVE_UNDER_WAY;
+}
+
+int CAIVehicle::MoveWithAction(const float* point, int32_t heading, float ticks, float speedFactor) {
+    float to[2] = {point[0], point[1]};
+    const int status = Steer(to, &ticks, speedFactor);
+    if (status == VEHICLE_MOVE_BLOCKED) return status;
+    const float here[2] = {x, y};
+    if (status == VEHICLE_MOVE_ARRIVED) {
+        if (heading != kAiWorldNoFacing && (heading & kAiAngleMask) != facing) {
+            const int32_t h = heading & kAiAngleMask;
+            PlayAction(aiMath_AngleDiff(facing, h) < 0 ? kVehicleTurnSmaller : kVehicleTurnLarger, here, h, 0);
+            return VEHICLE_MOVE_TURNING;
+        }
+        ScheduleAt(this, dueTick + uint32_t(std::max(num_TruncToInt(ticks), 0)));
+        return status;
+    }
+    // Without a heading to keep the vehicle keeps its own.
+    const int32_t h = heading == kAiWorldNoFacing ? facing : heading & kAiAngleMask;
+    PlayAction(kVehicleSteerAction, to, h, num_TruncToInt(ticks));
+    return status;
+}
+
+int CAIVehicle::TraceGrid(float* target, float* length) {
+    if (!GetCell()) return VEHICLE_MOVE_UNDER_WAY;
+    const float l = *length;
+    // Tested before anything divides by the length.
+    if (std::fabs(0.95f * l) < kVehicleShortestTrack) {
+        *length = 0.0f;
+        target[0] = x, target[1] = y;
+        return VEHICLE_MOVE_UNDER_WAY;
+    }
+    const float ux = (target[0] - x) / l, uy = (target[1] - y) / l;
+    const float track = 0.475f * l * (1.0f + ux * ux + uy * uy);
+    const float reach = std::fabs(track);
+    const float here[2] = {x, y};
+    const float end[2] = {x + track * ux, y + track * uy};
+    const AIPerception& seen = ai_kernel.perception;
+    const int32_t rows = std::clamp(seen.rowCount, int32_t(0), int32_t(kAIPerceptionRows));
+    const AIModelCalls& models = aiModel_Calls();
+    for (int32_t i = 0; i < rows; ++i) {
+        CAIArtefact* o = seen.rows[i].actor;
+        if (!o || o == this || !((o->state >> kArtefactSubKindShift) & 15u)) continue;
+        // The sweep looks along the way the vehicle goes, forward or back.
+        if (!o->InRange(here, radius + reach) || !models.CrossesSegment(o, here, end, reach, radius)) continue;
+        for (int pass = 0; pass < 2; ++pass) {
+            float to[2] = {end[0], end[1]};
+            float step = reach;
+            const int touches =
+                pass == 0 ? o->AvoidAnticlockwise(here, to, &step, radius) : o->AvoidClockwise(here, to, &step, radius);
+            if (touches) return VEHICLE_MOVE_BLOCKED;
+        }
+    }
+    target[0] = end[0], target[1] = end[1];
+    *length = track;
+    return VEHICLE_MOVE_UNDER_WAY;
+}
+
+// ---- Motion and crew --------------------------------------------------------------
+
 void CAIVehicle::PlayAction(uint32_t action, const float* point, int32_t heading, int32_t ticks) {
-    CAIActor::PlayAction(action, point, heading, ticks);
+    // What stands on the vehicle, taken before anything moves: a carried
+    // human may step onto another tile, which reorders the list.
+    CAIArtefact* aboard[kVehicleMostAboard];
+    int32_t count = 0;
+    for (CAIArtefact* o = occupants; o && count < kVehicleMostAboard; o = o->nextInCell) aboard[count++] = o;
+
+    uint32_t due = std::max(ai_kernel.tick, dueTick);
+    for (int32_t i = 0; i < count; ++i)
+        if (aboard[i]->IsKindOf(CAIActor::sClassEntry->id)) due = std::max(due, static_cast<CAIActor*>(aboard[i])->dueTick);
+    if (due > ai_kernel.tick) {
+        for (int32_t i = 0; i < count; ++i)
+            if (aboard[i]->IsKindOf(CAIActor::sClassEntry->id)) ScheduleAt(static_cast<CAIActor*>(aboard[i]), due);
+        ScheduleAt(this, due);
+    }
+
+    const int32_t r = aiMath_AngleDiff(facing, heading);
+    const bool moves = r != 0 || point[0] != x || point[1] != y;
+    float places[kVehicleMostAboard][2];
+    int32_t headings[kVehicleMostAboard];
+    if (moves) {
+        const float c = aiMath_Cos(r), s = aiMath_Sin(r);
+        for (int32_t i = 0; i < count; ++i) {
+            const float ox = aboard[i]->x - x, oy = aboard[i]->y - y;
+            places[i][0] = point[0] + ox * c - oy * s;
+            places[i][1] = point[1] + ox * s + oy * c;
+            headings[i] = (aboard[i]->facing + r) & kAiAngleMask;
+        }
+    }
+
+    // The vehicle first, so that its floor stands where the crew arrives.
+    const uint32_t word = (action & ~0xFF00u) | (uint32_t(animationWord) & 0xFF00u);
+    CAIActor::PlayAction(word, point, heading, ticks);
+
+    if (!moves) return;
+    const uint32_t carried = kVehicleCarriedAction + (speed < 0.0f ? 1u : 0u);
+    for (int32_t i = 0; i < count; ++i) {
+        CAIArtefact* o = aboard[i];
+        if (o->IsKindOf(CAIActor::sClassEntry->id))
+            static_cast<CAIActor*>(o)->PlayAction(carried, places[i], headings[i], ticks);
+        else
+            o->SetPosition(places[i], headings[i]);
+    }
 }
-void CAIVehicle::Mount(CAIArtefact* a, FloorTile* tile) { CAIModel::Mount(a, tile); }
-void CAIVehicle::UnMount(CAIArtefact* a) { CAIModel::UnMount(a); }
+
+void CAIVehicle::Mount(CAIArtefact* a, FloorTile* tile) {
+    crewCount += 1;
+    trace_Print("Vehicle::Mount() %d mounted", crewCount);
+    CAIModel::Mount(a, tile);
+}
+
+void CAIVehicle::UnMount(CAIArtefact* a) {
+    crewCount -= 1;
+    trace_Print("Vehicle::UnMount() %d mounted", crewCount);
+    CAIModel::UnMount(a);
+}
+
 int CAIVehicle::InRange(CAIArtefact* /*target*/) { return 0; }
 void CAIVehicle::Fire(CAIArtefact* /*target*/) {}

@@ -35,6 +35,18 @@ constexpr uint32_t kVehicleCarriedAction = 0x6000002Fu;
 constexpr int32_t kVehicleDockAngle = 32;
 // Below this speed (either way) a vehicle does not turn.
 constexpr float kVehicleTurnSpeed = 0.062f;
+// A swept track shorter than this is no move at all.
+constexpr float kVehicleShortestTrack = 3.2e-5f;
+// What one vehicle carries at most in one motion.
+constexpr int kVehicleMostAboard = 256;
+
+// The move status of the driving steps.
+enum : int {
+    VEHICLE_MOVE_UNDER_WAY = 0,
+    VEHICLE_MOVE_ARRIVED = 2,
+    VEHICLE_MOVE_TURNING = 3,
+    VEHICLE_MOVE_BLOCKED = 4,
+};
 
 class CAIVehicle : public CAIModel {
     AI_CLASS(CAIVehicle, CAIModel)

@@ -58,7 +58,8 @@ TEST_F(AiWorld, ConstructorsAppendAndKeepTheirIndex) {
 }
 
 TEST_F(AiWorld, TheClassesAndSwitchesAreRegisteredByName) {
-    for (const char* name : {"CClan", "CArmy", "CUnit", "CSoldier", "CLeader", "CBerserker", "CAIHuman", "CAIVehicle"})
+    for (const char* name : {"CClan", "CArmy", "CUnit", "CSoldier", "CLeader", "CBerserker", "CAIHuman", "CAIVehicle",
+                             "CAICatapult", "CAIRam", "CAISiegeTower"})
         EXPECT_NE(aiClass_GetId(name), 0u) << name;
     for (const char* name :
          {"Clan_Tracing", "Army_Tracing", "Unit_Tracing", "Human_Tracing", "Animal_Tracing", "Building_Tracing"})

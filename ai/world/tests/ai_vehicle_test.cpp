@@ -1,0 +1,250 @@
+// Tests of how a siege engine drives (accelerating, braking, reversing,
+// turning, docking, the sweep of each stride), how it carries its crew and
+// joins its agent.  Tuning and the strides' length: vehicle_world.h.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_math.h"
+#include "ai/world/ai_vehicle.h"
+#include "ai/world/tests/vehicle_world.h"
+
+namespace {
+
+using AiVehicle = VehicleWorld;
+
+constexpr uint32_t kNoAction = 0xFFFFFFFFu;
+constexpr uint32_t kForward = 0x6000003Cu, kReverse = 0x6000003Du;
+
+TEST_F(AiVehicle, MoveAcceleratesBrakesReversesTurnsAndDocksBySpeedSteeringAndDriveFlags) {
+    enum Obstacle { NONE, AHEAD, BEHIND };
+    enum Dock { DRIVING, DOCK_NO_TARGET, DOCK_TARGET };
+    const struct Case {
+        const char* name;
+        float speed;
+        uint32_t flags;
+        int32_t facing;
+        int32_t steer;  // the steering point's angle from the facing
+        Obstacle obstacle;
+        Dock dock;
+        float speedAfter;
+        int32_t headingAfter;
+        uint32_t flagsAfter;
+        int status;
+        uint32_t action;
+    } cases[] = {
+        {"steering hard left while forward keeps accelerating, 16 R a stride", 1.5f, 0, 0, -300, NONE, DRIVING, 1.55f,
+         4088, 0, VEHICLE_MOVE_UNDER_WAY, kForward},
+        {"steering hard right brakes", 1.5f, 0, 0, 300, NONE, DRIVING, 1.45f, 8, 0, VEHICLE_MOVE_UNDER_WAY, kForward},
+        {"below 0.062 it does not turn", 0.0f, 0, 0, -300, NONE, DRIVING, 0.05f, 0, 0, VEHICLE_MOVE_UNDER_WAY,
+         kForward},
+        {"blocked going forward: stopped, to reverse", 1.0f, 0, 0, 0, AHEAD, DRIVING, 0.0f, 0,
+         VEHICLE_FORWARD_BLOCKED, VEHICLE_MOVE_BLOCKED, kNoAction},
+        {"after a blocked forward step it reverses", 0.0f, VEHICLE_FORWARD_BLOCKED, 0, 0, NONE, DRIVING, -0.05f, 0,
+         VEHICLE_FORWARD_BLOCKED, VEHICLE_MOVE_UNDER_WAY, kReverse},
+        {"blocked reversing: stopped, to drive forward", -1.0f, VEHICLE_FORWARD_BLOCKED, 0, 0, BEHIND, DRIVING, 0.0f,
+         0, VEHICLE_REVERSE_BLOCKED, VEHICLE_MOVE_BLOCKED, kNoAction},
+        {"the flags clear at full speed", -1.95f, VEHICLE_FORWARD_BLOCKED, 0, 0, NONE, DRIVING, -2.0f, 0, 0,
+         VEHICLE_MOVE_UNDER_WAY, kReverse},
+        {"both flags: it stands, keeping its heading", 0.5f, VEHICLE_FORWARD_BLOCKED | VEHICLE_REVERSE_BLOCKED, 0,
+         -300, NONE, DRIVING, 0.0f, 0, VEHICLE_FORWARD_BLOCKED | VEHICLE_REVERSE_BLOCKED, VEHICLE_MOVE_UNDER_WAY, 0},
+        {"docking within 32 steps of the target stops", 1.0f, 0, 4064, 0, NONE, DOCK_TARGET, 0.0f, 4064, 0,
+         VEHICLE_MOVE_ARRIVED, kNoAction},
+        {"docking 33 steps off keeps turning towards it", 0.0f, 0, 4063, 0, NONE, DOCK_TARGET, 0.05f, 4063,
+         VEHICLE_DOCKING, VEHICLE_MOVE_UNDER_WAY, kForward},
+        {"no dock target stops at once", 1.0f, VEHICLE_FORWARD_BLOCKED, 0, 0, NONE, DOCK_NO_TARGET, 0.0f, 0, 0,
+         VEHICLE_MOVE_ARRIVED, kNoAction},
+    };
+    ai_kernel.tick = 100;
+    CAIModel* ahead = Hut(101.8f, 100.0f);
+    CAIModel* behind = Hut(98.2f, 100.0f);
+    auto* mark = new CAIArtefact();
+    mark->x = 110.0f, mark->y = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNotingCatapult* v = Catapult(100.0f, 100.0f, c.facing, 0);
+        v->speed = c.speed;
+        v->driveFlags = c.flags;
+        v->dockTarget = c.dock == DOCK_TARGET ? mark : nullptr;
+        const int32_t toward = (c.facing + c.steer) & kAiAngleMask;
+        HeadFor(v, 100.0f + 5.0f * aiMath_Cos(toward), 100.0f + 5.0f * aiMath_Sin(toward));
+        Seen(v, c.obstacle == AHEAD ? std::initializer_list<CAIArtefact*>{ahead}
+                : c.obstacle == BEHIND ? std::initializer_list<CAIArtefact*>{behind}
+                                       : std::initializer_list<CAIArtefact*>{});
+        EXPECT_EQ(v->Move(1.0f, c.dock == DRIVING ? 0.1f : 10.0f), c.status);
+        EXPECT_FLOAT_EQ(v->speed, c.speedAfter);
+        EXPECT_EQ(v->driveFlags, c.flagsAfter);
+        if (c.action == kNoAction) {
+            EXPECT_TRUE(v->played.empty());
+            EXPECT_EQ(v->facing, c.facing);
+            EXPECT_FLOAT_EQ(v->x, 100.0f);
+            continue;
+        }
+        ASSERT_EQ(v->played.size(), 1u);
+        const PlayedAction& p = v->played[0];
+        EXPECT_EQ(p.action, c.action);
+        EXPECT_EQ(p.facing, c.headingAfter);
+        EXPECT_EQ(v->facing, c.headingAfter);
+        // A clear stride is 95 % of the quarter second's 0.1 s, over 6
+        // ticks; standing still is one tick in place.
+        const float stride = 0.095f * c.speedAfter;
+        EXPECT_NEAR(p.x, 100.0f + stride * aiMath_Cos(c.headingAfter), 1e-5f);
+        EXPECT_NEAR(p.y, 100.0f + stride * aiMath_Sin(c.headingAfter), 1e-5f);
+        EXPECT_EQ(p.ticks, c.speedAfter == 0.0f ? 1 : 6);
+    }
+}
+
+TEST_F(AiVehicle, ATrackTooShortToSweepIsAStepInPlaceNotADivisionByZero) {
+    ai_kernel.tick = 100;
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+    HeadFor(v, 105.0f, 100.0f);
+    Seen(v, {});
+    v->speed = 0.0f;
+    // Speed factor 0: a stride of nothing, swept to nothing.
+    EXPECT_EQ(v->Move(0.0f, 0.1f), VEHICLE_MOVE_UNDER_WAY);
+    ASSERT_EQ(v->played.size(), 1u);
+    EXPECT_EQ(v->played[0].action, 0u);
+    EXPECT_EQ(v->played[0].ticks, 1);
+    EXPECT_FLOAT_EQ(v->x, 100.0f);
+
+    float to[2] = {100.0f, 100.0f};
+    float length = 0.0f;
+    EXPECT_EQ(v->TraceGrid(to, &length), VEHICLE_MOVE_UNDER_WAY);
+    EXPECT_EQ(length, 0.0f);
+}
+
+TEST_F(AiVehicle, SteerPullsThePointToItsReachAndWithoutAStepPerTickGoesNowhere) {
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+    Seen(v, {});
+    // 0.4 x 0.05 = 0.02 a tick: 8 ticks reach 0.16, swept to 0.152, which
+    // takes trunc(7.6 + 0.5) ticks.
+    float to[2] = {103.0f, 100.0f};
+    float ticks = 8.0f;
+    EXPECT_EQ(v->Steer(to, &ticks, 1.0f), VEHICLE_MOVE_UNDER_WAY);
+    EXPECT_NEAR(to[0], 100.152f, 1e-5f);
+    EXPECT_EQ(ticks, 8.0f);
+
+    float near[2] = {100.0001f, 100.0f};
+    EXPECT_EQ(v->Steer(near, &ticks, 1.0f), VEHICLE_MOVE_ARRIVED);
+
+    float still[2] = {103.0f, 100.0f};
+    ticks = 10.0f;
+    EXPECT_EQ(v->Steer(still, &ticks, 0.0f), VEHICLE_MOVE_BLOCKED);
+    EXPECT_EQ(still[0], 103.0f);
+    EXPECT_EQ(ticks, 10.0f);
+}
+
+TEST_F(AiVehicle, MoveWithActionTurnsOnTheSpotOnceThereAndOtherwiseSteers) {
+    ai_kernel.tick = 100;
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+    Seen(v, {});
+    const float here[2] = {100.0f, 100.0f};
+    EXPECT_EQ(v->MoveWithAction(here, 4000, 10.0f, 1.0f), VEHICLE_MOVE_TURNING);
+    EXPECT_EQ(v->MoveWithAction(here, 100, 10.0f, 1.0f), VEHICLE_MOVE_TURNING);
+    const float ahead[2] = {101.0f, 100.0f};
+    EXPECT_EQ(v->MoveWithAction(ahead, kAiWorldNoFacing, 10.0f, 1.0f), VEHICLE_MOVE_UNDER_WAY);
+    ASSERT_EQ(v->played.size(), 3u);
+    EXPECT_EQ(v->played[0].action, kVehicleTurnSmaller);
+    EXPECT_EQ(v->played[0].ticks, 0);
+    EXPECT_EQ(v->played[1].action, kVehicleTurnLarger);
+    EXPECT_EQ(v->played[2].action, kVehicleSteerAction);
+    EXPECT_EQ(v->played[2].facing, 100);  // no heading asked: its own kept
+}
+
+TEST_F(AiVehicle, MountingAndUnmountingCountTheCrewAndTraceTheCount) {
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0);
+    CNotingSoldier* s = Walker(0, 100.2f, 100.2f, 0);
+    v->Mount(s, v->CrewStation(0));
+    EXPECT_EQ(v->crewCount, 1);
+    EXPECT_EQ(s->floor, &v->floorTiles[0]);
+    v->UnMount(s);
+    EXPECT_EQ(v->crewCount, 0);
+    const std::vector<std::string> lines = dir.TraceLines();
+    const auto has = [&](const char* text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Vehicle::Mount() 1 mounted"));
+    EXPECT_TRUE(has("Vehicle::UnMount() 0 mounted"));
+}
+
+TEST_F(AiVehicle, StationsAreTheFirstTilesAndAModelWithTooFewCannotPlaceTheCrew) {
+    CNotingCatapult* whole = Catapult(100.0f, 100.0f, 0, 4);
+    EXPECT_TRUE(whole->HasCrewStations());
+    EXPECT_EQ(whole->CrewStation(3), &whole->floorTiles[3]);
+    EXPECT_EQ(whole->CrewStation(4), nullptr);
+    CNotingCatapult* small = Catapult(110.0f, 100.0f, 0, 3);
+    EXPECT_FALSE(small->HasCrewStations());
+    EXPECT_EQ(small->CrewStation(3), nullptr);
+}
+
+TEST_F(AiVehicle, TheCrewAndTheVehicleActTogetherAndTheCrewIsCarriedAndTurned) {
+    ai_kernel.tick = 100;
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0);
+    CNotingSoldier* s = Walker(0, 101.0f, 100.0f, 0);
+    const float at[2] = {101.0f, 100.0f};
+    s->SetPosition(at, 0);
+    v->Mount(s, v->CrewStation(2));
+    auto* stone = new CAIArtefact();
+    v->Mount(stone, v->CrewStation(1));
+    stone->x = 100.0f, stone->y = 101.0f, stone->facing = 0;
+    // The crew member is busy until 110: the vehicle waits for it.
+    CAIActor::ScheduleAt(s, 110);
+    ai3DFake_BeginBattle();
+    const float to[2] = {100.0f, 100.0f};
+    v->PlayAction(kForward, to, 1024, 5);
+    EXPECT_EQ(v->dueTick, 115u);
+    EXPECT_EQ(s->dueTick, 115u);
+    // A quarter turn: the offset (1, 0) becomes (0, 1), (0, 1) becomes (-1, 0).
+    ASSERT_EQ(s->played.size(), 1u);
+    EXPECT_EQ(s->played[0].action & 0xFFFF00FFu, kVehicleCarriedAction);
+    EXPECT_NEAR(s->x, 100.0f, 1e-5f);
+    EXPECT_NEAR(s->y, 101.0f, 1e-5f);
+    EXPECT_EQ(s->facing, 1024);
+    EXPECT_NEAR(stone->x, 99.0f, 1e-5f);
+    EXPECT_NEAR(stone->y, 100.0f, 1e-5f);
+    EXPECT_EQ(stone->facing, 1024);
+    EXPECT_EQ(v->facing, 1024);
+    const std::vector<Ai3dCall> queued = Calls("motion_Queue");
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].ints[2], 110);  // the vehicle's motion starts with the crew's
+    EXPECT_EQ(queued[0].ints[3], 115);
+
+    // Reversing, the crew plays the carried action's next word; the
+    // vehicle's animation set is merged into its own word.
+    v->speed = -0.5f;
+    v->animationWord = 0x0A15;
+    const float back[2] = {99.9f, 100.0f};
+    v->PlayAction(kReverse, back, 1024, 5);
+    ASSERT_EQ(s->played.size(), 2u);
+    EXPECT_EQ(s->played[1].action & 0xFFFF00FFu, kVehicleCarriedAction + 1);
+    const std::vector<Ai3dCall> again = Calls("motion_Queue");
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(uint32_t(again[2].ints[1]), (kReverse & ~0xFF00u) | 0x0A00u);
+}
+
+TEST_F(AiVehicle, JoiningLeavesTheOldAgentAndADestroyedVehicleRefuses) {
+    auto* first = new CAIAgent();
+    auto* second = new CAIAgent();
+    first->AllocateMembers(4, 0);
+    second->AllocateMembers(4, 0);
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+    ai_kernel.tick = 50;
+    EXPECT_EQ(v->JoinAgent(first), 1);
+    EXPECT_EQ(v->JoinAgent(second), 1);
+    EXPECT_EQ(first->memberCount, 0u);
+    EXPECT_EQ(second->memberCount, 1u);
+    EXPECT_EQ(v->agent, second);
+    EXPECT_EQ(second->Member(v->memberIndex), v);
+    EXPECT_EQ(v->dueTick, 51u);
+    v->LeaveAgent(second);
+    EXPECT_EQ(second->memberCount, 0u);
+    EXPECT_EQ(v->agent, nullptr);
+    v->SetCondition(ARTEFACT_DEAD);
+    EXPECT_EQ(v->JoinAgent(first), 0);
+    EXPECT_EQ(first->memberCount, 0u);
+}
+
+}  // namespace
