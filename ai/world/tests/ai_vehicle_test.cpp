@@ -37,8 +37,8 @@ TEST_F(AiVehicle, MoveAcceleratesBrakesReversesTurnsAndDocksBySpeedSteeringAndDr
         uint32_t action;
     } cases[] = {
         {"steering hard left while forward keeps accelerating, 16 R a stride", 1.5f, 0, 0, -300, NONE, DRIVING, 1.55f,
-         4088, 0, VEHICLE_MOVE_UNDER_WAY, kForward},
-        {"steering hard right brakes", 1.5f, 0, 0, 300, NONE, DRIVING, 1.45f, 8, 0, VEHICLE_MOVE_UNDER_WAY, kForward},
+         4080, 0, VEHICLE_MOVE_UNDER_WAY, kForward},
+        {"steering hard right brakes", 1.5f, 0, 0, 300, NONE, DRIVING, 1.45f, 16, 0, VEHICLE_MOVE_UNDER_WAY, kForward},
         {"below 0.062 it does not turn", 0.0f, 0, 0, -300, NONE, DRIVING, 0.05f, 0, 0, VEHICLE_MOVE_UNDER_WAY,
          kForward},
         {"blocked going forward: stopped, to reverse", 1.0f, 0, 0, 0, AHEAD, DRIVING, 0.0f, 0,

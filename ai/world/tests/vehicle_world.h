@@ -1,6 +1,6 @@
 // A battle map over flat ground with a hut type, the humans' world of
 // moving_world.h, and a catapult that notes every motion it is asked to
-// play.  Engine tuning of round numbers: turning rate 0.5, acceleration
+// play.  Engine tuning of round numbers: turning rate 1.0, acceleration
 // 0.05, top speed 2.0.  At the vehicle's own speed 0.4 and 20 ticks a
 // second, a quarter-second stride at speed s covers 0.1 s.
 #pragma once
@@ -43,7 +43,7 @@ protected:
         AIModelData d;
         aiModel_Regenerate(HutNodes().Nodes(1), &d);
         aiModelFile_Save("Hut", d);
-        Stat("CatapultTurningRate", 0.5f);
+        Stat("CatapultTurningRate", 1.0f);
         Stat("CatapultAccelerationRate", 0.05f);
         Stat("CatapultMaxSpeed", 2.0f);
     }
