@@ -28,6 +28,8 @@ constexpr float kCatapultArmHeight = 0.64f;
 constexpr float kShotStep = 0.032f;
 // The launch speeds the aim searches between.
 constexpr float kSlowestShot = 5.0f, kFastestShot = 10.0f;
+// Steps of one flight at most: over half an hour at 20 ticks a second.
+constexpr int32_t kLongestFlight = 1 << 16;
 
 }  // namespace
 
@@ -63,7 +65,9 @@ float CAICatapult::Range(int32_t a, float v, float h) {
     const float step = v * aiMath_Cos(a) * kShotStep;
     float climb = v * aiMath_Sin(a) * kShotStep;
     float distance = 0.0f, height = 0.0f;
-    while (height > h || climb > 0.0f) {
+    // A target far below (a model's height read from its file) would keep
+    // the flight falling for ever; no real throw takes this many steps.
+    for (int32_t steps = 0; (height > h || climb > 0.0f) && steps < kLongestFlight; ++steps) {
         distance += step;
         height += climb;
         climb -= fall;

@@ -55,7 +55,7 @@ TEST_F(AiSiege, EachEngineHasItsCrewStandOffHealthAndMotions) {
     EXPECT_EQ(plain->crewNeeded, 0);
 }
 
-TEST_F(AiSiege, RangeCountsTheStepsOfTheFlightAndWithoutGravityIsZero) {
+TEST_F(AiSiege, RangeCountsTheStepsOfTheFlightEndsAndWithoutGravityIsZero) {
     // 45 degrees at 10.0: 58 steps of 10 cos(45) x 0.032.
     const float range = CAICatapult::Range(512, 10.0f, 0.0f);
     EXPECT_NEAR(range, 58.0f * 10.0f * aiMath_Cos(512) * 0.032f, 1e-4f);
@@ -63,6 +63,8 @@ TEST_F(AiSiege, RangeCountsTheStepsOfTheFlightAndWithoutGravityIsZero) {
     // A target above shortens the flight, one below lengthens it.
     EXPECT_LT(CAICatapult::Range(512, 10.0f, 1.0f), range);
     EXPECT_GT(CAICatapult::Range(512, 10.0f, -1.0f), range);
+    // One bottomlessly far below still ends.
+    EXPECT_LT(CAICatapult::Range(512, 10.0f, -1e30f), 1e5f);
     const float tick = ai_kernel.secondsPerTick;
     ai_kernel.secondsPerTick = 0.0f;
     EXPECT_EQ(CAICatapult::Range(512, 10.0f, 0.0f), 0.0f);
