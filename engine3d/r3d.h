@@ -70,7 +70,7 @@ void r3d_SetFogDensity(float x);
 // Closes the batch, flushes the overlay, swaps, clears colour and depth and
 // ages every texture's priority.
 void r3d_EndFrame();
-// Draws the overlay list when it holds items; it holds none yet.
+// Draws the overlay list (overlay.h) and empties it and its layers.
 void r3d_FlushOverlay();
 // Deletes names 0 .. count and empties the table.  1.
 int r3d_FreeTextures();
