@@ -16,10 +16,6 @@ int battleSound_LoadBank() { return 1; }
 void battleSound_FreeBank() {}
 int r3d_InitScreenPoints() { return 1; }
 int r3d_FreeScreenPoints() { return 1; }
-void timedEvent_InitPool() {}
-void timedEvent_RunDue(uint32_t) {}
-void timedEvent_FreeAll() {}
-void ai3D_FitCharacterToFloor(int) {}
 
 // The lighting's fog colour is the sky's colour at this time of day; the
 // frame end clears to it.

@@ -15,11 +15,6 @@ void battleSound_FreeBank();
 // The renderer's screen points.
 int r3d_InitScreenPoints();
 int r3d_FreeScreenPoints();
-// Timed 3D events.
-void timedEvent_InitPool();
-void timedEvent_RunDue(uint32_t time);
-void timedEvent_FreeAll();
-void ai3D_FitCharacterToFloor(int character);
 // The scene: cleared to the time of day's colour.
 void r3d_RenderScene();
 // The battle interface: its smoothed bar, its start and its frame.

@@ -18,6 +18,7 @@
 #include "battle/battle_camera.h"
 #include "battle/battle_commands.h"
 #include "battle/battle_description.h"
+#include "battle/battle_fx_standins.h"
 #include "battle/battle_handover.h"
 #include "battle/battle_music.h"
 #include "battle/battle_play.h"
@@ -139,6 +140,7 @@ void battle_StartWorld() {
 
     anim_LoadTimings();
     timedEvent_InitPool();
+    battleFx_InstallEventCalls();
     battle_InstallCameraSubject();
     camera_ResetForBattle();
     camera_StartDisplayed();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine3d/ai3d_services.h"
-#include "engine3d/pool.h"
+#include "engine3d/timed_event.h"
 
 static std::vector<Ai3dCall> sCalls;
 static uint64_t sDroppedCalls;
@@ -20,7 +20,6 @@ struct NamedObject {
 static std::vector<NamedObject> sObjects;
 static bool sFakeObjects;
 static bool sActive;
-constexpr int32_t kTimedEventPoolSize = 1024;
 
 static void Record(const char* name, int32_t i0 = 0, int32_t i1 = 0, int32_t i2 = 0,
                    int32_t i3 = 0, float f0 = 0, float f1 = 0, float f2 = 0, float f3 = 0) {
@@ -104,8 +103,6 @@ Instance3D* ai3DFake_GetInstance(const char* name, int n) {
     Record(name, n);
     return nullptr;
 }
-void ai3D_DrawRadar() { Record("ai3D_DrawRadar"); }
-void ai3D_UpdateFireLights() { Record("ai3D_UpdateFireLights"); }
 
 int ai3DFake_LoadObject(int type, const char* name, int variant) {
     Record(std::string("objDb_LoadObject ").append(name).c_str(), type, variant);
@@ -173,50 +170,14 @@ void ai3DFake_AnimStart(int character, uint32_t action) {
 }
 void ai3DFake_LoadTimings() { Record("anim_LoadTimings"); }
 
-// Outside the picked back end nothing runs the events yet: each goes back
-// to the pool as soon as it is scheduled, as one posted outside a battle.
-static Pool* sTimedPool;
-
-TimedEvent* timedEvent_Alloc() {
-    if (!sActive) {
-        if (!sTimedPool) sTimedPool = pool_New(kTimedEventPoolSize, int32_t(sizeof(TimedEvent)));
-        return static_cast<TimedEvent*>(pool_Get(sTimedPool));
-    }
+TimedEvent* ai3DFake_AllocTimedEvent() {
     sTimedEvents.push_back(TimedEvent{});
     return &sTimedEvents.back();
 }
 
-void timedEvent_Schedule(TimedEvent* event, int convert) {
-    Record("timedEvent_Schedule", int32_t(event->due), event->subject, convert, 0,
-           event->data[0], event->data[1], event->data[2], event->volume);
-    if (!sActive && sTimedPool) pool_Put(sTimedPool, event);
+// The event stays the poster's to read (a fire's poster keeps it); only the
+// battle set-up forgets it.
+void ai3DFake_ScheduleTimedEvent(const TimedEvent* e, int convert) {
+    Record("timedEvent_Schedule", int32_t(e->due), e->subject.i, e->value.i, convert, e->value.f, e->word3.f,
+           e->word4.f, e->word5.f);
 }
-
-// The event callbacks record the event they were handed.
-static int RecordEvent(const char* name, const TimedEvent* e) {
-    Record(name, int32_t(e->due), e->subject, 0, 0, e->data[0], e->data[1], e->data[2], e->volume);
-    return 0;
-}
-
-int timedEvent_PlaySound(TimedEvent* e) { return RecordEvent("timedEvent_PlaySound", e); }
-int timedEvent_SpawnHitParticles(TimedEvent* e) {
-    return RecordEvent("timedEvent_SpawnHitParticles", e);
-}
-int timedEvent_SetCharacterHealth(TimedEvent* e) {
-    return RecordEvent("timedEvent_SetCharacterHealth", e);
-}
-int timedEvent_SetBuildingHealth(TimedEvent* e) {
-    return RecordEvent("timedEvent_SetBuildingHealth", e);
-}
-int timedEvent_NotifyAI(TimedEvent* e) { return RecordEvent("timedEvent_NotifyAI", e); }
-int timedEvent_SetCharacterFloor(TimedEvent* e) {
-    return RecordEvent("timedEvent_SetCharacterFloor", e);
-}
-int timedEvent_SetBuildingOccupied(TimedEvent* e) {
-    return RecordEvent("timedEvent_SetBuildingOccupied", e);
-}
-int timedEvent_SetBuildingDamage(TimedEvent* e) {
-    return RecordEvent("timedEvent_SetBuildingDamage", e);
-}
-int timedEvent_Fire(TimedEvent* e) { return RecordEvent("timedEvent_Fire", e); }
-int timedEvent_ImpactBurst(TimedEvent* e) { return RecordEvent("timedEvent_ImpactBurst", e); }

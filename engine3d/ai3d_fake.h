@@ -2,9 +2,10 @@
 // tests pick it (ai3DFake_Reset) and read what the AI asked of the 3D side
 // from here; while it is picked the object, instance and motion calls are
 // recorded and answer neutrally instead of running the engine's bodies.
-// The timed 3D events, the radar and the fire lights are answered here for
-// the whole program until the engine has them: recorded, and outside the
-// picked back end their events go back to a pool at once.
+// While it is picked, timed 3D events are handed out from here and their
+// scheduling is recorded ("timedEvent_Schedule": due, subject, value and
+// convert as integers; value and words 3-5 as floats), the event staying
+// the poster's.
 #pragma once
 
 #include <cstddef>
@@ -84,3 +85,6 @@ MotionEvent* ai3DFake_AllocEvent();
 uint32_t ai3DFake_Queue(int character, MotionEvent* event);
 void ai3DFake_AnimStart(int character, uint32_t action);
 void ai3DFake_LoadTimings();
+struct TimedEvent;
+TimedEvent* ai3DFake_AllocTimedEvent();
+void ai3DFake_ScheduleTimedEvent(const TimedEvent* event, int convert);

@@ -4,9 +4,8 @@
 //
 // The calls run on the engine's bridge, object database and motion queue.
 // AI unit tests pick the recording back end instead (ai3d_fake.h): then the
-// object, instance and motion calls are recorded for them to read and
-// answer neutrally.  The timed 3D events and the radar and fire lights are
-// answered by that back end for the whole program until they exist.
+// object, instance, motion and timed event calls are recorded for them to
+// read and answer neutrally.
 #pragma once
 
 #include <cstdint>
@@ -111,8 +110,26 @@ void ai3D_SetInstanceProgress(int type, int handle, int record, float progress);
 void ai3D_GetInstance(int type, int handle, int* record, int* kind, int* index);
 void ai3D_StepToConstruct(int type, int handle);
 void ai3D_StepToDestruct(int type, int handle);
-void ai3D_DrawRadar();
-void ai3D_UpdateFireLights();
+
+// ---- Floors, radar and fire lights (per rendered frame) -------------------
+// Buildings to their AI heights; characters on floor tiles onto their
+// floors; vehicles tilted to the ground under their corners.
+void ai3D_UpdateFloors();
+// The followed character onto its floor before the camera reads it; a
+// number without a character on a tile is ignored.
+void ai3D_FitCharacterToFloor(int character);
+// Queues the radar's markers round the viewer's frame and zooms it on the
+// "-" and "=" keys.
+void ai3D_DrawRadar(const Matrix4* viewer);
+// Where a tracked frame's marker lies in the radar's 128 x 128 overlay
+// square round the viewer; 0 outside its circle of radius 62.
+int ai3D_RadarPoint(const Matrix4* viewer, const Matrix4* tracked, float* x, float* y);
+// Scale of the radar, 3 at every battle set-up, kept within 2^-10 .. 2^10.
+float ai3D_RadarScale();
+void ai3D_SetRadarScale(float scale);
+// Flares, fades and applies every fire light; the level count is the
+// terrain's (night only).
+void ai3D_UpdateFireLights(int levelCount);
 
 // ---- 3D objects of model types --------------------------------------------
 // The object database (objdb.h) answers these in AI units, relative to the
@@ -186,29 +203,4 @@ void anim_Start(int character, uint32_t action);
 void anim_LoadTimings();
 
 // ---- Timed 3D events ------------------------------------------------------
-struct TimedEvent;
-using TimedEventCallback = int (*)(TimedEvent* event);
-struct TimedEvent {
-    TimedEventCallback callback;
-    uint32_t due;       // an AI tick, or AI milliseconds once converted
-    int32_t subject;
-    float data[3];
-    float volume;
-    TimedEvent* next;
-};
-TimedEvent* timedEvent_Alloc();
-// convert 1: the due AI tick is turned into AI milliseconds first.
-void timedEvent_Schedule(TimedEvent* event, int convert);
-
-// The callbacks the AI puts into its events; each answers 0, after which the
-// event is freed.
-int timedEvent_PlaySound(TimedEvent* event);           // subject: the sample slot
-int timedEvent_SpawnHitParticles(TimedEvent* event);   // subject: the 3D character
-int timedEvent_SetCharacterHealth(TimedEvent* event);
-int timedEvent_SetBuildingHealth(TimedEvent* event);
-int timedEvent_NotifyAI(TimedEvent* event);            // into the AI's event ring
-int timedEvent_SetCharacterFloor(TimedEvent* event);
-int timedEvent_SetBuildingOccupied(TimedEvent* event);
-int timedEvent_SetBuildingDamage(TimedEvent* event);   // 0 undamaged to 1 destroyed
-int timedEvent_Fire(TimedEvent* event);                // -1 creates, -2 stops, else feeds
-int timedEvent_ImpactBurst(TimedEvent* event);
+#include "engine3d/timed_event.h"

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine3d/ai3d_fake.h"
+#include "engine3d/ai3d_services.h"
 #include "kernel/dad.h"
 #include "kernel/trace.h"
 #include "engine3d/unit_model.h"
@@ -60,6 +61,7 @@ void objDb_Clear() {
     if (sBridgeClear) sBridgeClear();
     for (Model*& m : mModel_list) m = nullptr;
     objDb_ClearRecords();
+    ai3D_SetRadarScale(3.0f);
 }
 
 void objDb_Free() {}

@@ -70,10 +70,29 @@ int timedEvent_PooledCount();
 const TimedEvent* timedEvent_Pending();
 const TimedEvent* timedEvent_Active();
 
+// What a printer is told of each frame's run: every callback run with its
+// result, and every missile drawn (kind, and the sprite drawn or, for kind
+// 3, the character moved).  Null members are not called.
+struct TimedEventNote {
+    void (*event)(uint32_t renderTime, const TimedEvent* event, int result);
+    void (*missile)(int32_t kind, int32_t what);
+};
+void timedEvent_SetNote(TimedEventNote note);
+void timedEvent_NoteMissile(int32_t kind, int32_t what);
+
+// Which of the fourteen pointed sprites (0-13, drawn as 585 + d) shows a
+// missile of world velocity v to a camera of the frame: right, left, up,
+// down, toward, away and the diagonals.  A still missile takes 0.
+int32_t timedEvent_ArrowDirection(const float* v, const Matrix4* camera);
+
 // ---- Callbacks (subject, value, word3 .. word6 by callback) ----------------
 // subject: sample slot (low 16 bits); value, word3, word4: world x, y, z;
 // word5: attenuation (f).
 int timedEvent_PlaySound(uint32_t renderTime, TimedEvent* event);
+// The attenuation a sound event plays at, heard from (x, y, z) with the
+// range (a squared distance) and the volume; negative for silence, which is
+// everything at the range and beyond.
+float timedEvent_SoundLevel(const TimedEvent* event, float x, float y, float z, float range, float volume);
 // subject: character number; value: health (f).  At 0 the character is
 // marked for deselection and its corpse event follows after the death delay.
 int timedEvent_SetCharacterHealth(uint32_t renderTime, TimedEvent* event);
@@ -142,8 +161,6 @@ struct Ai3dFireLight {
 struct Ai3dWorldCalls {
     void (*pushEvent)(int32_t subject, int32_t value, int32_t extra);
     void (*stats)(TimedEventStats* out);
-    uint32_t (*currentTick)();
-    uint32_t (*ticksPerSecond)();
     // Missiles: how many slots, and slot i (0 when empty).
     int (*missileCount)();
     int (*missileAt)(int i, TimedEventMissile* out);
@@ -169,7 +186,8 @@ struct Ai3dWorldCalls {
     void (*removeFireLight)(int i);
 };
 // Installed by the AI runtime with its cell grid; null takes it back
-// (no world: no missiles, ticks at 0, no tiles, vehicles, blips or lights).
+// (no world: no missiles, tiles, vehicles, blips or lights).  The tick and
+// the render time of the current tick are the motion clock's (motion.h).
 void ai3D_SetWorldCalls(const Ai3dWorldCalls* calls);
 const Ai3dWorldCalls& ai3D_WorldCalls();
 

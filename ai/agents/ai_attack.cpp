@@ -316,11 +316,9 @@ int CAIRaidBI::StepMember(int32_t index, int again) {
         TimedEvent* e = timedEvent_Alloc();
         e->callback = timedEvent_NotifyAI;
         e->due = std::max(m->dueTick, ai_kernel.tick);
-        e->subject = kAiEventRaid;
-        e->data[0] = float(building->index);
-        e->data[1] = 0.0f;
-        e->data[2] = 0.0f;
-        e->volume = 0.0f;
+        e->subject.i = kAiEventRaid;
+        e->value.i = building->index;
+        e->word3.i = 0;
         timedEvent_Schedule(e, 1);
     }
     return Answer(status, STEP_DONE);

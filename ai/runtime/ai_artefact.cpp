@@ -118,8 +118,8 @@ int CAIArtefact::Damage(float hit) {
         TimedEvent* e = timedEvent_Alloc();
         e->callback = Kind() == ARTEFACT_MODEL ? timedEvent_SetBuildingHealth : timedEvent_SetCharacterHealth;
         e->due = ai_kernel.tick;
-        e->subject = object3D;
-        e->data[0] = health;
+        e->subject.i = object3D;
+        e->value.f = health;
         timedEvent_Schedule(e, 1);
     }
     return alive;
@@ -183,10 +183,10 @@ void ai_PlaySoundAt(int32_t slot, uint32_t due, float x, float y, float height) 
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_PlaySound;
     e->due = due;
-    e->subject = slot;
-    e->data[0] = ai3D_AIToWorldX(x);
-    e->data[1] = ai3D_AIToWorldHeight(height);
-    e->data[2] = ai3D_AIToWorldZ(y);
-    e->volume = 1.0f;
+    e->subject.i = slot;
+    e->value.f = ai3D_AIToWorldX(x);
+    e->word3.f = ai3D_AIToWorldHeight(height);
+    e->word4.f = ai3D_AIToWorldZ(y);
+    e->word5.f = 1.0f;
     timedEvent_Schedule(e, 1);
 }

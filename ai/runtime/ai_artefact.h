@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ai/runtime/ai_object.h"
+#include "engine3d/timed_event.h"
 
 class CAIActor;
 struct ai_map_cell;
@@ -209,11 +210,8 @@ void aiMap_RemoveBlipsInCell(ai_map_cell* cell, CAIArtefact* after);
 
 // ---- Fire lights -----------------------------------------------------------------
 constexpr int kAiMaxFireLights = 32;
-struct aiMap_FireLight {
-    int32_t active;
-    Instance3D* instance;
-    float intensity;
-};
+// The engine reads and removes the entries itself.
+using aiMap_FireLight = Ai3dFireLight;
 extern aiMap_FireLight gAiFireLights[kAiMaxFireLights];
 extern int32_t gAiFireLightCount;
 

@@ -191,7 +191,7 @@ int aiMissile_Launch(CAIArtefact* shooter, uint32_t launchTick, int32_t kind, co
                    velocity[1],
                    velocity[2],
                    target,
-                   0,
+                   0.0f,
                    shooter};
     return 1;
 }
@@ -201,7 +201,7 @@ int aiMissile_LaunchAt(uint32_t launchTick, CAIArtefact* carried, const float* s
     AIMissile* m = NewRecord();
     if (!m) return 0;
     *m = AIMissile{launchTick, AI_MISSILE_BODY, carried, start[0],    start[1], start[2],
-                   velocity[0], velocity[1],     velocity[2], target,  0,        shooter};
+                   velocity[0], velocity[1],     velocity[2], target,  0.0f,     shooter};
     if (carried && carried->IsInside() && carried->floor && carried->floor->owner)
         aiModel_Calls().UnMount(carried->floor->owner, carried);
     return 1;

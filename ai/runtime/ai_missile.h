@@ -32,7 +32,7 @@ struct AIMissile {
     float x, y, z;         // AI units
     float vx, vy, vz;      // per tick
     CAIActor* target;      // may be none: then it flies until it lands
-    int32_t reserved;
+    float frame;           // the sprite frame the scene tumbles it through
     CAIArtefact* shooter;
 };
 

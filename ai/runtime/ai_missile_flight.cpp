@@ -38,7 +38,7 @@ void SpawnHitParticles(int32_t character, uint32_t due) {
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_SpawnHitParticles;
     e->due = due;
-    e->subject = character;
+    e->subject.i = character;
     timedEvent_Schedule(e, 1);
 }
 

@@ -33,14 +33,21 @@ void HitOccupants(CAIModel* m, float hit) {
     }
 }
 
-void ScheduleEvent(TimedEventCallback callback, uint32_t due, int32_t subject, float d0, float d1, float d2,
-                   float volume) {
+void TellDamage(CAIBuilding* b, uint32_t due, float fraction) {
     TimedEvent* e = timedEvent_Alloc();
-    e->callback = callback;
+    e->callback = timedEvent_SetBuildingDamage;
     e->due = due;
-    e->subject = subject;
-    e->data[0] = d0, e->data[1] = d1, e->data[2] = d2;
-    e->volume = volume;
+    e->subject.p = b;
+    e->value.f = fraction;
+    timedEvent_Schedule(e, 1);
+}
+
+void Burst(const CAIBuilding* b, uint32_t due) {
+    TimedEvent* e = timedEvent_Alloc();
+    e->callback = timedEvent_ImpactBurst;
+    e->due = due;
+    e->subject.f = b->x, e->value.f = b->groundHeight, e->word3.f = b->y;
+    e->word4.f = b->radius;
     timedEvent_Schedule(e, 1);
 }
 
@@ -142,8 +149,7 @@ void CAIBuilding::OpenFootprint() {
 
 int CAIBuilding::Damage(float hit) {
     if (CAIArtefact::Damage(hit)) {
-        ScheduleEvent(timedEvent_SetBuildingDamage, ai_kernel.tick, object3D, (fullStrength - health) / fullStrength,
-                      0.0f, 0.0f, 0.0f);
+        TellDamage(this, ai_kernel.tick, (fullStrength - health) / fullStrength);
         HitOccupants(this, hit * aiStat_BuildingHitTransmission.value);
         if (ai_kernel.tick % 4 == 0) {
             // The draw is made even when that count is empty, so every
@@ -154,13 +160,11 @@ int CAIBuilding::Damage(float hit) {
         }
         return 1;
     }
-    ScheduleEvent(timedEvent_ImpactBurst, ai_kernel.tick, object3D, x, y, groundHeight, radius);
-    ScheduleEvent(timedEvent_SetBuildingDamage, ai_kernel.tick + ai_kernel.ticksPerSecond / 2, object3D,
-                  (fullStrength - health) / fullStrength, 0.0f, 0.0f, 0.0f);
+    Burst(this, ai_kernel.tick);
+    TellDamage(this, ai_kernel.tick + ai_kernel.ticksPerSecond / 2, (fullStrength - health) / fullStrength);
     if (fireEvent) {
-        // The 3D side may have freed the event that started the fire: the
-        // stop goes as an event of its own, to the same place.
-        ScheduleEvent(timedEvent_Fire, ai_kernel.tick, -2, x, y, groundHeight + bodyHeight * 0.66f, radius * 0.75f);
+        // The fire event stays active, feeding its fire, until told to stop.
+        fireEvent->word6.i = -2;
         fireEvent = nullptr;
     }
     SetFireLight(0);
@@ -176,14 +180,14 @@ void CAIBuilding::Update() {
         return;
     }
     if (!fireEvent) {
-        // The fire's value rides in the subject, its size in the volume; its
-        // lifetime is unlimited.
+        // Its lifetime is unlimited; the slot -1 asks for a fire.
         TimedEvent* e = timedEvent_Alloc();
         e->callback = timedEvent_Fire;
         e->due = ai_kernel.tick + 4 * ai_kernel.ticksPerSecond;
-        e->subject = -1;
-        e->data[0] = x, e->data[1] = y, e->data[2] = groundHeight + bodyHeight * 0.66f;
-        e->volume = radius * 0.75f;
+        e->subject.f = x, e->value.f = groundHeight + bodyHeight * 0.66f, e->word3.f = y;
+        e->word4.f = radius * 0.75f;
+        e->word5.i = INT32_MAX;
+        e->word6.i = -1;
         timedEvent_Schedule(e, 1);
         fireEvent = e;
         SetFireLight(1);

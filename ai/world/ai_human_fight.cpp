@@ -65,7 +65,7 @@ void SpawnHitParticles(const CAIArtefact* a, uint32_t due) {
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_SpawnHitParticles;
     e->due = due;
-    e->subject = a->object3D;
+    e->subject.i = a->object3D;
     timedEvent_Schedule(e, 1);
 }
 

@@ -10,13 +10,12 @@
 
 namespace {
 
-void TellFloor(const CAIArtefact* a, uint32_t due, float tile, int32_t model) {
+void TellFloor(const CAIArtefact* a, uint32_t due, FloorTile* tile) {
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_SetCharacterFloor;
     e->due = due;
-    e->subject = a->object3D;
-    e->data[0] = tile;  // the tile's index in the model, -1 for none
-    e->data[1] = static_cast<float>(model);
+    e->subject.i = a->object3D;
+    e->value.p = tile;  // null for none
     timedEvent_Schedule(e, 1);
 }
 
@@ -24,8 +23,8 @@ void TellOccupied(const CAIModel* m, uint32_t due, int on) {
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_SetBuildingOccupied;
     e->due = due;
-    e->subject = m->object3D;
-    e->data[0] = static_cast<float>(on);
+    e->subject.i = m->object3D;
+    e->value.i = on;
     timedEvent_Schedule(e, 1);
 }
 
@@ -40,7 +39,7 @@ void CAIModel::Mount(CAIArtefact* a, FloorTile* tile) {
     if (tile) {
         a->floor = tile;
         const uint32_t due = a->IsKindOf(CAIActor::sClassEntry->id) ? static_cast<CAIActor*>(a)->dueTick : ai_kernel.tick;
-        TellFloor(a, due, static_cast<float>(tile - floorTiles), object3D);
+        TellFloor(a, due, tile);
         if (IsKindOf(CAIBuilding::sClassEntry->id) && (static_cast<CAIBuilding*>(this)->buildingFlags & BUILDING_REPORTS_OCCUPANCY) &&
             OwnSide(a))
             TellOccupied(this, due, 1);
@@ -61,7 +60,7 @@ void CAIModel::UnMount(CAIArtefact* a) {
     a->state &= ~kArtefactInsideMask;
     a->floor = nullptr;
     aiMap_PlaceArtefact(a);
-    TellFloor(a, ai_kernel.tick, -1.0f, object3D);
+    TellFloor(a, ai_kernel.tick, nullptr);
     if (!OwnSide(a)) return;
     for (const CAIArtefact* o = occupants; o; o = o->nextInCell)
         if (OwnSide(o) && o->Kind() == ARTEFACT_HUMAN) return;

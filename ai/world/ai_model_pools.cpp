@@ -5,6 +5,7 @@
 
 #include "ai/world/ai_drama_state.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_world_calls.h"
 #include "ai/world/ai_model_data.h"
 #include "kernel/trace.h"
 
@@ -78,6 +79,7 @@ void aiModel_ResetTypes() {
         if (r.object != MODEL_TYPE_UNDEFINED) r.object = MODEL_TYPE_UNBOUND;
     aiDrama_ResetScene();
     aiModel_InstallRuntimeCalls();
+    aiWorld_InstallWorldCalls();
 }
 
 void aiModel_Uninit() {}

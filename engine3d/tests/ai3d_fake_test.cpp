@@ -100,27 +100,34 @@ TEST(Ai3dFake, QueueingReadsTheGroundAtBothEnds) {
     ai3DFake_Reset();
 }
 
-TEST(Ai3dFake, TimedEventsCarryTheirCallbackAndAnswerZero) {
+// The AI's tests read what it posted from the log; the event itself stays
+// where the poster can read it until the next battle.
+TEST(Ai3dFake, TimedEventsAreRecordedWithTheirWordsAndStayThePosters) {
     ai3DFake_Reset();
     TimedEvent* e = timedEvent_Alloc();
     e->callback = timedEvent_PlaySound;
     e->due = 40;
-    e->subject = 92;  // a bow shot
-    e->volume = 0.5f;
+    e->subject.i = 92;  // a bow shot
+    e->value.f = 1.5f, e->word3.f = 2.5f, e->word4.f = 3.5f, e->word5.f = 0.5f;
     timedEvent_Schedule(e, 1);
-    EXPECT_EQ(e->callback(e), 0);
+    TimedEvent* f = timedEvent_Alloc();
+    f->callback = timedEvent_SetBuildingOccupied;
+    f->subject.i = 3 << 16;
+    f->value.i = 1;
+    timedEvent_Schedule(f, 0);
     ASSERT_EQ(ai3DFake_Calls().size(), 2u);
-    EXPECT_EQ(ai3DFake_Calls()[0].name, "timedEvent_Schedule");
-    EXPECT_EQ(ai3DFake_Calls()[0].ints[2], 1);
-    EXPECT_EQ(ai3DFake_Calls()[1].name, "timedEvent_PlaySound");
-    EXPECT_EQ(ai3DFake_Calls()[1].ints[1], 92);
-    EXPECT_FLOAT_EQ(ai3DFake_Calls()[1].floats[3], 0.5f);
-    for (TimedEventCallback callback :
-         {timedEvent_SpawnHitParticles, timedEvent_SetCharacterHealth, timedEvent_SetBuildingHealth,
-          timedEvent_NotifyAI, timedEvent_SetCharacterFloor, timedEvent_SetBuildingOccupied,
-          timedEvent_SetBuildingDamage, timedEvent_Fire, timedEvent_ImpactBurst})
-        EXPECT_EQ(callback(e), 0);
-    EXPECT_EQ(ai3DFake_Calls().size(), 11u);
+    const Ai3dCall& sound = ai3DFake_Calls()[0];
+    EXPECT_EQ(sound.name, "timedEvent_Schedule");
+    EXPECT_EQ(sound.ints[0], 40);
+    EXPECT_EQ(sound.ints[1], 92);
+    EXPECT_EQ(sound.ints[3], 1);
+    EXPECT_FLOAT_EQ(sound.floats[0], 1.5f);
+    EXPECT_FLOAT_EQ(sound.floats[3], 0.5f);
+    EXPECT_EQ(ai3DFake_Calls()[1].ints[2], 1);
+    EXPECT_EQ(ai3DFake_Calls()[1].ints[3], 0);
+    EXPECT_EQ(e->due, 40u);  // not converted, not freed
+    EXPECT_EQ(e->callback, timedEvent_PlaySound);
+    EXPECT_NE(timedEvent_Alloc(), e);
 }
 
 TEST(Ai3dFake, LogKeepsTheFirstCallsOfABattleAndCountsTheRest) {

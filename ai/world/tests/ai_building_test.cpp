@@ -106,7 +106,7 @@ TEST_F(AiBuilding, Type47ReopensItsGroundWhenItCollapsesAndType5StaysClosed) {
     EXPECT_EQ(reopening->storeCounts[7], 0);
     EXPECT_EQ(Calls("timedEvent_ImpactBurst").size(), 0u);  // events go through the schedule
     size_t bursts = 0;
-    for (const Ai3dCall& c : Calls("timedEvent_Schedule")) bursts += c.floats[3] == reopening->radius ? 1 : 0;
+    for (const Ai3dCall& c : Calls("timedEvent_Schedule")) bursts += c.floats[2] == reopening->radius ? 1 : 0;  // the strength
     EXPECT_GE(bursts, 1u);
     delete reopening;
     delete closed;
@@ -160,8 +160,11 @@ TEST_F(AiBuilding, ABurningBuildingStartsItsFireFourSecondsOnAndBurnsDownTwoTick
     b->Update();
     ASSERT_NE(b->fireEvent, nullptr);
     EXPECT_EQ(b->fireEvent->due, 180u);
-    EXPECT_EQ(b->fireEvent->subject, -1);
-    EXPECT_FLOAT_EQ(b->fireEvent->volume, b->radius * 0.75f);
+    EXPECT_EQ(b->fireEvent->word6.i, -1);  // asks for a fire
+    EXPECT_FLOAT_EQ(b->fireEvent->subject.f, b->x);
+    EXPECT_FLOAT_EQ(b->fireEvent->word3.f, b->y);
+    EXPECT_FLOAT_EQ(b->fireEvent->word4.f, b->radius * 0.75f);
+    const TimedEvent* fire = b->fireEvent;
     EXPECT_EQ(gAiDramaAlarm.raised, 1);
     EXPECT_EQ(gAiDramaAlarm.tick, 100u);
     EXPECT_NEAR(b->health, 49.9f, 1e-4f);
@@ -175,6 +178,7 @@ TEST_F(AiBuilding, ABurningBuildingStartsItsFireFourSecondsOnAndBurnsDownTwoTick
     EXPECT_NEAR(updates, 500, 1);
     EXPECT_EQ(b->dueTick, kAINever);
     EXPECT_EQ(b->fireEvent, nullptr);
+    EXPECT_EQ(fire->word6.i, -2);  // the collapse put the fire out
     EXPECT_EQ(Flags(100, 100) & kOpen, kOpen);
     delete b;
 }
@@ -224,13 +228,13 @@ TEST_F(AiBuilding, OccupancyOfAReportingBuildingIsToldForTheOwnSideOnly) {
     ASSERT_EQ(scheduled.size(), 3u);
     EXPECT_EQ(scheduled[1].ints[0], 33);  // at the time in the actor's record
     EXPECT_EQ(scheduled[2].ints[0], 33);
-    EXPECT_FLOAT_EQ(scheduled[2].floats[0], 1.0f);  // occupied
+    EXPECT_EQ(scheduled[2].ints[2], 1);  // occupied
     b->UnMount(enemy);
     EXPECT_EQ(Calls("timedEvent_Schedule").size(), 4u);  // only the leave
     b->UnMount(own);
     const std::vector<Ai3dCall> after = Calls("timedEvent_Schedule");
     ASSERT_EQ(after.size(), 6u);
-    EXPECT_FLOAT_EQ(after[5].floats[0], 0.0f);  // empty again
+    EXPECT_EQ(after[5].ints[2], 0);  // empty again
     delete own;
     delete enemy;
     delete b;
