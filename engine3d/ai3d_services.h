@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The timed 3D events the AI posts.
+#include "engine3d/timed_event.h"
+
 // A frame (math3d.h) and a placed model (instance3d.h).
 struct Matrix4;
 struct Instance3D;
@@ -201,6 +204,3 @@ void anim_Start(int character, uint32_t action);
 // At battle start: the timing table (from its file, or built and written),
 // a fresh pool, the update clock at 0.
 void anim_LoadTimings();
-
-// ---- Timed 3D events ------------------------------------------------------
-#include "engine3d/timed_event.h"

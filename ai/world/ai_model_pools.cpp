@@ -5,8 +5,8 @@
 
 #include "ai/world/ai_drama_state.h"
 #include "ai/world/ai_model.h"
-#include "ai/world/ai_world_calls.h"
 #include "ai/world/ai_model_data.h"
+#include "ai/world/ai_world_calls.h"
 #include "kernel/trace.h"
 
 namespace {

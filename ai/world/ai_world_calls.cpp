@@ -5,6 +5,7 @@
 #include "ai/world/ai_world_calls.h"
 
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_missile.h"
@@ -12,6 +13,7 @@
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_model.h"
+#include "engine3d/ai3d_bridge.h"
 #include "engine3d/timed_event.h"
 
 namespace {
@@ -49,7 +51,12 @@ void SetPositionXY(void* object, float x, float z) {
     a->SetPositionXY(a->facing, x, z);
 }
 
-void* ObjectAt(uint32_t offset) { return aiRoot_AtOffset(offset); }
+// Only an artefact has a height to give.
+void* ObjectAt(uint32_t offset) {
+    const AIClassEntry* artefact = aiClass_FindByName("CAIArtefact");
+    auto* object = static_cast<CAIObject*>(aiRoot_AtOffset(offset));
+    return artefact && object && object->IsKindOf(artefact->id) ? object : nullptr;
+}
 
 int Tile(void* tile, TimedEventFloorTile* out) {
     const FloorTile* t = static_cast<const FloorTile*>(tile);
@@ -64,6 +71,18 @@ int Tile(void* tile, TimedEventFloorTile* out) {
     out->b = t->normalY;
     out->c = t->inverseNormalHeight;
     out->d = t->planeValue;
+    return 1;
+}
+
+// A vehicle's ground corners are its model's world rectangle.
+int VehicleCorners(int n, float* x, float* z) {
+    if (n < 0 || n >= ai3D_ActorCount()) return 0;
+    const AIClassEntry* model = aiClass_FindByName("CAIModel");
+    const auto* object = static_cast<const CAIObject*>(aiRoot_AtOffset(ai3D_Character(n)->aiObject));
+    if (!model || !object || !object->IsKindOf(model->id)) return 0;
+    const auto* m = static_cast<const CAIModel*>(object);
+    if (m->Kind() != ARTEFACT_VEHICLE) return 0;
+    for (int k = 0; k < 4; ++k) x[k] = m->rectangle[k][0], z[k] = m->rectangle[k][1];
     return 1;
 }
 
@@ -89,7 +108,7 @@ void RemoveFireLight(int i) {
 void aiWorld_InstallWorldCalls() {
     static const Ai3dWorldCalls kCalls = {PushEvent,     Stats,    MissileCount, MissileAt, ObjectHandle,
                                           ObjectRecord,  ObjectHeight, SetPositionXY, ObjectAt, Tile,
-                                          nullptr,  // vehicle corners: no vehicles yet
+                                          VehicleCorners,
                                           RadarCount,    RadarEntry,   FireLightCount, FireLight, RemoveFireLight};
     ai3D_SetWorldCalls(&kCalls);
 }

@@ -10,8 +10,10 @@
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_model_data.h"
 #include "ai/world/ai_model_regen.h"
+#include "ai/world/ai_world_calls.h"
 #include "ai/world/tests/model_test_util.h"
 #include "ai/world/tests/model_world.h"
+#include "engine3d/timed_event.h"
 
 namespace {
 
@@ -302,3 +304,32 @@ TEST_F(AiModel, TablesAndPoolsStopAtTheirSize) {
 }
 
 }  // namespace
+
+// The 3D side reads a generated building's floor tiles through the world
+// calls: its plane gives, at every corner, the height the AI gives it, and
+// its links are the tile's own.
+TEST_F(AiModel, TheSceneReadsGeneratedFloorsAsTheAIHoldsThem) {
+    CAIModel* m = Place(100, 100, 1024);
+    m->groundHeight = 2.5f;
+    aiWorld_InstallWorldCalls();
+    const Ai3dWorldCalls& w = ai3D_WorldCalls();
+    ASSERT_GT(m->floorTileCount, 1);
+    for (int i = 0; i < m->floorTileCount; ++i) {
+        FloorTile* tile = &m->floorTiles[i];
+        TimedEventFloorTile view;
+        ASSERT_EQ(w.floorTile(tile, &view), 1);
+        EXPECT_EQ(view.owner, m);
+        EXPECT_FLOAT_EQ(w.objectHeight(view.owner), 2.5f);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(view.neighbours[k], tile->links[k]);
+            const float x = view.cornerX[k], z = view.cornerZ[k];
+            EXPECT_FLOAT_EQ(x, tile->corners[k][0]);
+            EXPECT_FLOAT_EQ(z, tile->corners[k][1]);
+            const float floor = w.objectHeight(view.owner) - (view.a * x + view.b * z + view.d) * view.c;
+            EXPECT_NEAR(floor, 2.5f + tile->corners[k][2], 1e-4f) << "tile " << i << " corner " << k;
+        }
+    }
+    EXPECT_EQ(w.floorTile(nullptr, nullptr), 0);
+    ai3D_SetWorldCalls(nullptr);
+    delete m;
+}

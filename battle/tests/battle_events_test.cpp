@@ -1,0 +1,80 @@
+// The effects the timed events ask of the battle, as their stand-ins answer
+// them, and the "events" printer of "battle play".
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "battle/battle_events_print.h"
+#include "battle/battle_fx_standins.h"
+#include "engine3d/ai3d_bridge.h"
+#include "engine3d/ai3d_fake.h"
+#include "engine3d/timed_event.h"
+#include "kernel/kernel.h"
+#include "kernel/kernel_states.h"
+
+namespace {
+
+class BattleEvents : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = kernel_SetGlobal(&kernel);
+        kernel.SetState(STATE_BATTLE);
+        ai3DFake_Leave();  // earlier tests may have left the recording back end picked
+        ai3D_ClearBridge();
+        battleFx_InstallEventCalls();
+        timedEvent_InitPool();
+    }
+    void TearDown() override {
+        battleEvents_Collect(0);
+        timedEvent_FreeAll();
+        ai3D_SetEffectCalls(nullptr);
+        battleFx_SetFireSlots(5);
+        kernel_SetGlobal(previous);
+    }
+    std::string Printed(uint32_t frame) {
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        battleEvents_Print(out, frame);
+        fclose(out);
+        std::string s(text, size);
+        free(text);
+        return s;
+    }
+    CKernel kernel;
+    CKernel* previous = nullptr;
+};
+
+TEST_F(BattleEvents, FiveFiresBurnAndASixthIsRefusedUntilOneIsFree) {
+    const Ai3dEffectCalls& fx = ai3D_EffectCalls();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(fx.addFire(0, 0, 0, 1, 1000), i);
+    EXPECT_EQ(fx.addFire(0, 0, 0, 1, 1000), -1);
+    ASSERT_EQ(battleFx_Calls().size(), 6u);
+    EXPECT_EQ(battleFx_Calls().back().name, "fx_AddFire");
+    EXPECT_EQ(battleFx_Calls().back().answer, -1);
+}
+
+TEST_F(BattleEvents, ADeathSetsTheDeadFlagForTheInterface) {
+    ai3D_EffectCalls().markForDeselect(3);
+    EXPECT_EQ(ai3D_Character(3)->interfaceFlags & 0x10, 0x10);
+    EXPECT_EQ(battleFx_Calls().back().name, "battleUi_MarkForDeselect");
+}
+
+TEST_F(BattleEvents, ThePrinterShowsEachFramesEventsOnce) {
+    battleEvents_Collect(1);
+    TimedEvent* e = timedEvent_Alloc();
+    e->callback = timedEvent_Fire;
+    e->due = 40;
+    e->word6.i = -1;
+    timedEvent_Schedule(e, 0);
+    battleFx_SetFireSlots(0);  // refused: the event stays active
+    timedEvent_RunDue(50);
+    const std::string first = Printed(3);
+    EXPECT_NE(first.find("3\tevent\tt=50\tdue=40\tFire\tsubject=0\tvalue=0 (0)\tresult=1\n"), std::string::npos)
+        << first;
+    EXPECT_EQ(Printed(4), "");
+}
+
+}  // namespace
