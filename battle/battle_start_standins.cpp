@@ -14,8 +14,6 @@ void battleSound_Init() {}
 void battleSound_Shutdown() {}
 int battleSound_LoadBank() { return 1; }
 void battleSound_FreeBank() {}
-int r3d_InitScreenPoints() { return 1; }
-int r3d_FreeScreenPoints() { return 1; }
 
 // The lighting's fog colour is the sky's colour at this time of day; the
 // frame end clears to it.

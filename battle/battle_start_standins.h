@@ -12,9 +12,6 @@ void battleSound_Init();
 void battleSound_Shutdown();
 int battleSound_LoadBank();
 void battleSound_FreeBank();
-// The renderer's screen points.
-int r3d_InitScreenPoints();
-int r3d_FreeScreenPoints();
 // The scene: cleared to the time of day's colour.
 void r3d_RenderScene();
 // The battle interface: its smoothed bar, its start and its frame.

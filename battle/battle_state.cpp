@@ -31,6 +31,7 @@
 #include "engine3d/core3d.h"
 #include "engine3d/lighting.h"
 #include "engine3d/model.h"
+#include "engine3d/overlay.h"
 #include "engine3d/palette.h"
 #include "engine3d/r3d.h"
 #include "engine3d/terrain.h"
@@ -147,6 +148,7 @@ void battle_StartWorld() {
 
     gInput.SetMouseLimits(int32_t(gBattle_viewport.width), 0, int32_t(gBattle_viewport.height), 0);
 
+    r3d_LoadSprites();  // the interface's set-up will load them
     battleUi_Init();
     gLastRenderTime = 0;
     gTickRun = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine3d/gl_dispatch.h"
+#include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
 #include "kernel/numeric.h"
 
@@ -55,11 +56,9 @@ void r3d_SetFogDensity(float x) {
     gGl.Begin(GL_TRIANGLES);
 }
 
-void r3d_FlushOverlay() {}
-
 void r3d_EndFrame() {
     gGl.End();
-    r3d_FlushOverlay();
+    if (gOverlay.itemCount > 0) r3d_FlushOverlay();
     gGl.Flush();
     gGl.SwapBuffers();
     gGl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

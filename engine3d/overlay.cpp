@@ -1,0 +1,220 @@
+// overlay.cpp -- the overlay list, its flush at the frame end, and the
+// scene's screen point block.
+#include "engine3d/overlay.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine3d/core3d.h"
+#include "engine3d/gl_dispatch.h"
+#include "engine3d/r3d.h"
+#include "engine3d/sprite_draw.h"
+#include "kernel/numeric.h"
+#include "kernel/trace.h"
+
+OverlayState gOverlay = {0, 0, -1, 0.0f, 0, 0, {}, {}};
+
+ScreenPoint* gScreen_point_list;
+Matrix4 gViewer_frame;
+Matrix4 gOrder_marker_frame;
+
+namespace {
+
+// The block as allocated; gScreen_point_list is its aligned start.
+void* gScreenPointBlock;
+
+// The next free slot, or null (refused, one warning a frame).
+OverlayItem* NewItem(int32_t kind) {
+    if (gOverlay.itemCount >= kOverlayMaxItems) {
+        if (!gOverlay.itemWarned)
+            trace_Warning("Overlay list full: items past %d in this frame are not drawn", kOverlayMaxItems);
+        gOverlay.itemWarned = 1;
+        return nullptr;
+    }
+    OverlayItem* item = &gOverlay.items[gOverlay.itemCount++];
+    item->depth = gOverlay.currentDepth;
+    item->layer = gOverlay.currentLayer;
+    item->kind = kind;
+    item->x = 0;
+    item->y = 0;
+    return item;
+}
+
+void QueueEnds(int32_t kind, float x0, float y0, float x1, float y1, int32_t colour) {
+    OverlayItem* item = NewItem(kind);
+    if (!item) return;
+    item->v.ends[0] = num_TruncToInt(x0);
+    item->v.ends[1] = num_TruncToInt(y0);
+    item->v.ends[2] = num_TruncToInt(x1);
+    item->v.ends[3] = num_TruncToInt(y1);
+    item->flags = colour;
+}
+
+float Channel(int32_t colour, int shift) { return float((uint32_t(colour) >> shift) & 0xFF) / 255.0f; }
+
+void DrawSprite(const OverlayItem& item) {
+    const SpriteDef* def = sprite_Def(item.kind);
+    if (!def) return;
+    sprite_ApplyFlags(def, item.flags);
+    // Nearest filters whatever the alpha test chose: glyphs stay crisp.
+    gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const float x0 = float(item.x), y0 = float(item.y);
+    const float x1 = x0 + float(def->width), y1 = y0 + float(def->height);
+    gGl.Color3f(1.0f, 1.0f, 1.0f);
+    gGl.Begin(GL_QUADS);
+    gGl.TexCoord4f(item.v.st[0], item.v.st[1], 0.0f, 1.0f);
+    gGl.Vertex3f(x0, y0, 0.0f);
+    gGl.TexCoord4f(item.v.st[0], item.v.st[3], 0.0f, 1.0f);
+    gGl.Vertex3f(x0, y1, 0.0f);
+    gGl.TexCoord4f(item.v.st[2], item.v.st[3], 0.0f, 1.0f);
+    gGl.Vertex3f(x1, y1, 0.0f);
+    gGl.TexCoord4f(item.v.st[2], item.v.st[1], 0.0f, 1.0f);
+    gGl.Vertex3f(x1, y0, 0.0f);
+    gGl.End();
+}
+
+void DrawEnds(const OverlayItem& item) {
+    gGl.Disable(GL_TEXTURE_2D);
+    // The next sprite must bind and enable its page again.
+    gBound_texture = 0;
+    r3d_SetBlend(false);
+    r3d_SetAlphaTest(false);
+    gGl.Color3f(Channel(item.flags, 16), Channel(item.flags, 8), Channel(item.flags, 0));
+    const float x0 = float(item.v.ends[0]), y0 = float(item.v.ends[1]);
+    const float x1 = float(item.v.ends[2]), y1 = float(item.v.ends[3]);
+    if (item.kind == OVERLAY_LINE) {
+        gGl.Begin(GL_LINES);
+        gGl.Vertex3f(x0, y0, 0.0f);
+        gGl.Vertex3f(x1, y1, 0.0f);
+    } else {
+        gGl.Begin(GL_LINE_LOOP);
+        gGl.Vertex3f(x0, y0, 0.0f);
+        gGl.Vertex3f(x1, y0, 0.0f);
+        gGl.Vertex3f(x1, y1, 0.0f);
+        gGl.Vertex3f(x0, y1, 0.0f);
+    }
+    gGl.End();
+}
+
+}  // namespace
+
+int r3d_InitScreenPoints() {
+    // 31 bytes more than the points need, so that the aligned start still
+    // has all of them.
+    gScreenPointBlock = core3d_Alloc(kScreenPointBytes + 31);
+    if (!gScreenPointBlock) core3d_FatalExit("Cannot reserve memory for gScreen_point_list");
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(gScreenPointBlock) + 31) & ~uintptr_t(31);
+    gScreen_point_list = reinterpret_cast<ScreenPoint*>(aligned);
+    math3d_BuildSinTable();
+    math3d_CopyMatrix(&gViewer_frame, &gMath3dIdentity);
+    math3d_CopyMatrix(&gOrder_marker_frame, &gMath3dIdentity);
+    return 1;
+}
+
+int r3d_FreeScreenPoints() {
+    if (gScreenPointBlock) core3d_Free(gScreenPointBlock);
+    gScreenPointBlock = nullptr;
+    gScreen_point_list = nullptr;
+    return 1;
+}
+
+void r3d_ClearOverlay() {
+    gOverlay.itemCount = 0;
+    gOverlay.itemWarned = 0;
+    gOverlay.layerWarned = 0;
+}
+
+void r3d_SetOverlayLayer(float depth) {
+    for (int32_t i = 0; i < gOverlay.layerCount; ++i) {
+        if (gOverlay.layers[i].depth == depth) {
+            gOverlay.currentLayer = gOverlay.layers[i].index;
+            gOverlay.currentDepth = depth;
+            return;
+        }
+    }
+    if (gOverlay.layerCount >= kOverlayMaxLayers) {
+        if (!gOverlay.layerWarned)
+            trace_Warning("Overlay layers full: layers past %d in this frame are not drawn", kOverlayMaxLayers);
+        gOverlay.layerWarned = 1;
+        // What follows would otherwise land on a layer of another depth.
+        gOverlay.currentLayer = -1;
+        gOverlay.currentDepth = depth;
+        return;
+    }
+    OverlayLayer& layer = gOverlay.layers[gOverlay.layerCount];
+    layer.index = gOverlay.layerCount;
+    layer.depth = depth;
+    ++gOverlay.layerCount;
+    gOverlay.currentLayer = layer.index;
+    gOverlay.currentDepth = depth;
+}
+
+void r3d_QueueSprite(int32_t sprite, float x, float y, int32_t flags, int32_t anchor) {
+    if (sprite < 0 || sprite >= kSpriteCount) return;
+    OverlayItem* item = NewItem(sprite);
+    if (!item) return;
+    const SpriteDef& def = gSprite_defs[sprite];
+    int32_t sx = num_TruncToInt(x), sy = num_TruncToInt(y);
+    switch (anchor) {
+    case 1: sx -= def.width; break;
+    case 2: sy -= def.height; break;
+    case 3: sx -= def.width; sy -= def.height; break;
+    case 4: sx -= def.width / 2; sy -= def.height / 2; break;
+    default: break;
+    }
+    item->x = sx;
+    item->y = sy;
+    sprite_TexCoords(def, item->v.st);
+    item->flags = flags;
+}
+
+void r3d_QueueLine(float x0, float y0, float x1, float y1, int32_t colour) {
+    QueueEnds(OVERLAY_LINE, x0, y0, x1, y1, colour);
+}
+
+void r3d_QueueRect(float x0, float y0, float x1, float y1, int32_t colour) {
+    QueueEnds(OVERLAY_RECT, x0, y0, x1, y1, colour);
+}
+
+void r3d_QueueMarker(float x, float y, int32_t) {
+    OverlayItem* item = NewItem(OVERLAY_MARKER);
+    if (!item) return;
+    item->x = num_TruncToInt(x);
+    item->y = num_TruncToInt(y);
+    item->flags = 0;
+}
+
+int r3d_CompareLayers(const void* a, const void* b) {
+    const float da = static_cast<const OverlayLayer*>(a)->depth;
+    const float db = static_cast<const OverlayLayer*>(b)->depth;
+    return da < db ? 1 : (da > db ? -1 : 0);
+}
+
+// The frame end has closed the scene's batch before it calls this.
+void r3d_FlushOverlay() {
+    gGl.Disable(GL_FOG);
+    if (gOverlay.layerCount > 1)
+        qsort(gOverlay.layers, size_t(gOverlay.layerCount), sizeof(OverlayLayer), r3d_CompareLayers);
+    for (int32_t l = 0; l < gOverlay.layerCount; ++l) {
+        const int32_t index = gOverlay.layers[l].index;
+        for (int32_t i = 0; i < gOverlay.itemCount; ++i) {
+            const OverlayItem& item = gOverlay.items[i];
+            if (item.layer != index) continue;
+            switch (item.kind) {
+            case OVERLAY_RECT:
+            case OVERLAY_LINE: DrawEnds(item); break;
+            case OVERLAY_MARKER: break;
+            default: DrawSprite(item); break;
+            }
+        }
+    }
+    gGl.Enable(GL_FOG);
+    gOverlay.itemCount = 0;
+    gOverlay.layerCount = 0;
+    gOverlay.currentLayer = -1;
+    gOverlay.itemWarned = 0;
+    gOverlay.layerWarned = 0;
+}
+
+void r3d_HudHook() {}
