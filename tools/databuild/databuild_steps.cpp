@@ -6,6 +6,7 @@
 #include "tools/databuild/databuild_aiscripts.h"
 #include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_frontend.h"
+#include "tools/databuild/gfx_sprites.h"
 #include "tools/databuild/databuild_media.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
@@ -29,6 +30,7 @@ const DataStep kSteps[] = {
     {"AI model data", databuild_AiModels},
     {"text database", databuild_TextDb},
     {"palettes", databuild_Palettes},
+    {"battle sprite pages", databuild_GfxSprites},
     {"time of day tables", databuild_TimeOfDay},
     {"campaign maps", databuild_CampaignMaps},
     {"battle terrain", databuild_Terrain},

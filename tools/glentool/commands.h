@@ -43,6 +43,7 @@ int glentool_Heap(int argc, char** argv);
 int glentool_Model(int argc, char** argv);
 int glentool_Movie(int argc, char** argv);
 int glentool_Objdb(int argc, char** argv);
+int glentool_Overlay(int argc, char** argv);
 int glentool_Rle(int argc, char** argv);
 int glentool_Run(int argc, char** argv);
 // save info: a save slot's file field by field.
@@ -57,6 +58,7 @@ int glentool_StratShot(int argc, char** argv);
 int glentool_Soldier(int argc, char** argv);
 int glentool_Net(int argc, char** argv);
 int glentool_Sound(int argc, char** argv);
+int glentool_Sprites(int argc, char** argv);
 // The campaign map with the land, the worked land and the locations, as a
 // PNG; locations of a serial above `lastStartSerial` (founded ones) are
 // marked apart; the overlay, when given, draws last into the 565 pixels

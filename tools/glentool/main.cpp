@@ -96,6 +96,8 @@ const Command kCommands[] = {
                               "                         footprint, floor tiles (--scale: as the AI binds it)\n"
                               "  glentool objdb png TYPE NAME OUT.png\n"
                               "                         draw its default state from the top, front and side"},
+    {"overlay", glentool_Overlay, "overlay draw SCRIPT OUT.png\n"
+                                  "                         one battle frame's world sprites, particles and overlay list, headless"},
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
@@ -140,6 +142,7 @@ const Command kCommands[] = {
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
     {"sound", glentool_Sound, "sound info FILE        a WAV file as the sound object reads it: format and frames, or why not"},
+    {"sprites", glentool_Sprites, "sprites page N OUT.png one battle sprite page, every rectangle outlined and numbered"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"
                                   "                         describe this machine, or check it against a minimum"},
     {"terrain", glentool_Terrain, "terrain png OUT.png [--at X Z --size S --step D]\n"
