@@ -2,6 +2,8 @@
 // that runs them.
 #include "battle/battle_play.h"
 
+#include "battle/battle_events_print.h"
+
 #include <cstring>
 
 namespace {
@@ -54,6 +56,7 @@ const char* battlePlay_PrinterName(uint32_t index) { return index < sPrinterCoun
 
 void battlePlay_RegisterPrinters() {
     battlePlay_AddPrinter("camera", battlePlay_PrintCamera);
+    battleEvents_Register();
 }
 
 bool battlePlay_Select(const char* name) {
