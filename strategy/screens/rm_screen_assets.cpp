@@ -40,7 +40,7 @@ const rmScreen_Assets gScreenAssets[RM_SCREEN_COUNT + 1] = {
     {"tmain.tga", {"town\\townsprs.bin", "twork\\twksprs.bin"}, 1, 1},
     {"tworkers.tga", {"town\\townsprs.bin", "twork\\twksprs.bin"}, 1, 0},
     {"tmilitar.tga", {"town\\townsprs.bin", "tmil\\tmilsprs.bin"}, 1, 1},
-    {"ttrade.tga", {"town\\townsprs.bin", "ttrade\\ttrsprs.bin"}, 1, 0},
+    {"ttrade.tga", {"town\\townsprs.bin", "ttrade\\ttrsprs.bin"}, 1, 1},
     {"tnews.tga", {"town\\townsprs.bin", nullptr}, 1, 0},
     {"tmess_mock.tga", {nullptr, nullptr}, 0, 0},
 };

@@ -1,6 +1,7 @@
 // rm_state.cpp -- the strategic game's game state: its startup (a new
 // campaign, a loaded one or a resume after a battle), its pass and its end.
 #include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_trade.h"
 
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,9 @@ void rm_RegisterStateVariables() {
     // is the game state's, which fills it.
     kernel.RegisterBss(const_cast<uint16_t**>(&gBackground), STATE_STRATEGIC);
     kernel.RegisterBss(&gMapImage, STATE_STRATEGIC);
+    // The trade screen's order is a record of this heap; an emptied heap
+    // leaves it null and the screen makes a new one.
+    kernel.RegisterBss(&gTradeOrder, STATE_STRATEGIC);
     // Not one of the saved variables, but a block of the same heap: a
     // battle's heap image or a load moves it with the rest.
     kernel.RegisterBss(&gWallTexture, STATE_STRATEGIC);

@@ -1,11 +1,13 @@
-// rm_ttrade.cpp -- screen 11, the town's trade: the trade panel, the trade
-// list or the map over it, and the settlement arrows.
+// rm_ttrade.cpp -- screen 11, the town's trade: the trade panel, the caravan
+// panel with the map over it while an order wants a destination, and the
+// settlement arrows.
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_trade.h"
 
 int16_t gTradePage = 1;
 int16_t gTradeStage = 1;
@@ -24,7 +26,10 @@ void rmScreen_TtradeLayout() {
     rmScreen_LowerRightLayout();
 }
 
-void rmScreen_TtradeDirty() { rmScreen_CheckPanel(PANEL_MAP); }
+void rmScreen_TtradeDirty() {
+    rmScreen_CheckPanel(PANEL_MAP);
+    rmScreen_CheckPanel(PANEL_STORES_HEADER);
+}
 
 void rmScreen_TtradeEnter() {
     rmScreen_ResetMapPanelSize();
@@ -32,24 +37,39 @@ void rmScreen_TtradeEnter() {
     gTradeStage = 1;
     gTradeListScroll = 0;
     gCaravanScroll = 0;
+    gCaravanListScroll = 0;
     gGuardIndex = 0;
     gCaravanFilter = 0;
+    // An order's map goes with the order.
+    gTradeMapOpen = 0;
+    gPanels[PANEL_MAP].shown = 0;
     for (int p : {PANEL_LOWER_RIGHT, PANEL_STATUS_BAR, PANEL_INFO}) gPanels[p].shown = 1;
 }
 
-// The trade panel's input comes with the panel; its mouse update and the
-// arrows stand.
-void rmScreen_TtradeInput() {
-    rmScreen_MouseUpdate();
-    rmScreen_LocationArrowsInput();
-}
-
-// The trade panel's first drawing comes with the panel.
-void rmScreen_TtradeSetup() {}
+// The first drawing builds the goods list that the input reads.
+void rmScreen_TtradeSetup() { rmScreen_TradePanelDraw(); }
 
 void rmScreen_TtradeDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
-    if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_RestorePanel(PANEL_STORES_HEADER);
-    rmScreen_OpenMapRequest(&gTradeMapOpen);
+    // The caravan panel has no shown flag of its own: it is drawn with the
+    // trade panel, and its own flag asks for both.
+    const bool caravans = gPanels[PANEL_STORES_HEADER].redraw != 0;
+    gPanels[PANEL_STORES_HEADER].redraw = 0;
+    const int info = rmScreen_DrawBlock(PANEL_INFO);
+    if (info || caravans) {
+        if (!info) rmScreen_RestorePanel(PANEL_INFO);
+        rmScreen_RestorePanel(PANEL_STORES_HEADER);
+        rmScreen_TradePanelDraw();
+    }
+    // The map opens in the caravan panel's place, without the military
+    // screen's frame round it.
+    if (gTradeMapOpen < 0) {
+        gTradeMapOpen = int8_t(-gTradeMapOpen);
+        rmScreen_ResetMapPanelSize();
+        gPanels[PANEL_MAP].redraw = 1;
+        gFullRedraw = 1;
+    } else if (gTradeMapOpen > 0) {
+        rmScreen_MapBlock(PANEL_MAP);
+    }
     rmScreen_LocationArrowsDraw();
 }
