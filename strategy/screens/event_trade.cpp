@@ -15,6 +15,7 @@
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/text_db.h"
@@ -50,8 +51,10 @@ int InDeal(int goods) {
     return n;
 }
 
-bool View(const event_type* page, caravan_DealView* view) {
-    return page && caravan_GetDealView(page->caravan, view) && view->to;
+// The page's caravan, when it has one with a destination to trade at.
+caravan* View(const event_type* page) {
+    caravan* c = page ? page->caravan : nullptr;
+    return c && c->destination ? c : nullptr;
 }
 
 bool OverPage() { return rmScreen_MouseOverPanel(PANEL_EVENT_PAGE); }
@@ -70,64 +73,67 @@ void DeclareRegions(int lineCount) {
     rmScreen_HoverRegion(kRefuseRegion, 380, 320, 550, 345);
 }
 
-void Accept(const caravan_DealView& c) {
+void Accept(caravan* c) {
+    loc_eco* to = c->destination;
     for (int i = 0; i < EVENT_DEAL_SLOTS; ++i) {
         const event_DealSlot& slot = gEventDeal.slots[i];
         if (slot.goods == EVENT_DEAL_EMPTY) continue;
         const int g = slot.goods;
-        const int stock = loc_GetStock(c.to, g);
+        const int stock = loc_GetStock(to, g);
         int q = slot.quantity < stock ? slot.quantity : stock;
         if (q < 0) q = 0;
-        const float price = g < GOODS_COUNT ? c.to->prices[g].current : 0.0f;
-        int cost = q * Price(c.to, g);
+        const float price = g < GOODS_COUNT ? to->prices[g].current : 0.0f;
+        int cost = q * Price(to, g);
         // Nothing bought costs nothing, however short the purse.
-        while (cost > *c.money && q > 0) {
+        while (cost > c->purse && q > 0) {
             --q;
             cost = num_TruncToInt(float(q) * price);
         }
-        *c.money = num_Narrow<int16_t>(*c.money - cost);
-        c.lineType[i] = uint8_t(g);
-        c.lineAmount[i] = int16_t(q);
-        loc_SetStock(c.to, g, num_Narrow<int16_t>(stock - q));
+        c->purse -= cost;
+        c->goods[i] = uint8_t(g);
+        c->amounts[i] = int16_t(q);
+        loc_SetStock(to, g, num_Narrow<int16_t>(stock - q));
     }
 }
 
 }  // namespace
 
 void event_TradeRefresh(const event_type* page) {
-    caravan_DealView c;
     gEventDeal.offerCount = 0;
     gEventDeal.total = 0;
-    if (!View(page, &c)) return;
+    const caravan* c = View(page);
+    if (!c) return;
+    const loc_eco* to = c->destination;
     for (int g = 0; g < GOODS_COUNT && gEventDeal.offerCount < EVENT_DEAL_OFFERS; ++g)
-        if (c.to->offered[g] > 0) gEventDeal.offers[gEventDeal.offerCount++] = int16_t(g);
+        if (to->offered[g] > 0) gEventDeal.offers[gEventDeal.offerCount++] = int16_t(g);
     int total = 0;
     for (const event_DealSlot& slot : gEventDeal.slots)
-        if (slot.goods != EVENT_DEAL_EMPTY) total += Price(c.to, slot.goods) * slot.quantity;
+        if (slot.goods != EVENT_DEAL_EMPTY) total += Price(to, slot.goods) * slot.quantity;
     gEventDeal.total = num_Narrow<int16_t>(total);
 }
 
 bool event_TradeCanAdd(const event_type* page, int goods) {
-    caravan_DealView c;
-    if (!View(page, &c) || goods < 0 || goods >= GOODS_COUNT) return false;
-    if (InDeal(goods) >= c.to->offered[goods]) return false;
+    const caravan* c = View(page);
+    if (!c || goods < 0 || goods >= GOODS_COUNT) return false;
+    const loc_eco* to = c->destination;
+    if (InDeal(goods) >= to->offered[goods]) return false;
     int price = 0;
     for (const event_DealSlot& slot : gEventDeal.slots)
-        if (slot.goods != EVENT_DEAL_EMPTY) price += Price(c.to, slot.goods) * slot.quantity;
-    price += Price(c.to, goods);
-    if (gEventDeal.carried >= 0) price += CarriedCount() * Price(c.to, gEventDeal.carried);
-    return price <= *c.money;
+        if (slot.goods != EVENT_DEAL_EMPTY) price += Price(to, slot.goods) * slot.quantity;
+    price += Price(to, goods);
+    if (gEventDeal.carried >= 0) price += CarriedCount() * Price(to, gEventDeal.carried);
+    return price <= c->purse;
 }
 
 void event_TradeDealInput(event_type* page) {
-    caravan_DealView c;
-    if (!View(page, &c)) {
+    caravan* c = View(page);
+    if (!c) {
         gEventDeal.offerCount = 0;
         event_DefaultInput(page);
         return;
     }
     event_TradeRefresh(page);
-    const int lineCount = c.lineCount < EVENT_DEAL_SLOTS ? c.lineCount : EVENT_DEAL_SLOTS;
+    const int lineCount = c->lineCount < EVENT_DEAL_SLOTS ? c->lineCount : EVENT_DEAL_SLOTS;
     DeclareRegions(lineCount);
     const rmScreen_PanelMouse& m = gPanelMouse;
     const bool over = OverPage();
@@ -165,9 +171,9 @@ void event_TradeDealInput(event_type* page) {
         Accept(c);
         event_Next();
     } else if (edge && m.hover[kRefuseRegion]) {
-        for (int i = 0; i < RM_CARAVAN_LINES; ++i) {
-            c.lineType[i] = 0;
-            c.lineAmount[i] = 0;
+        for (int i = 0; i < CARAVAN_LINES; ++i) {
+            c->goods[i] = 0;
+            c->amounts[i] = 0;
         }
         event_Next();
     }
@@ -175,15 +181,16 @@ void event_TradeDealInput(event_type* page) {
 
 void event_DrawTradeDealPage(const event_type* page) {
     surface_type* s = event_PageSurface();
-    caravan_DealView c;
     if (!s) return;
     draw2d_DrawText(s, 320, 10, textDb_Text(1012), 12, 2);
-    if (!View(page, &c)) return;
+    const caravan* c = View(page);
+    if (!c) return;
+    const loc_eco* to = c->destination;
     event_TradeRefresh(page);
     char line[96];
-    snprintf(line, sizeof line, "Your caravan has arrived at %.*s.", LOC_NAME_SIZE, c.to->name);
+    snprintf(line, sizeof line, "Your caravan has arrived at %.*s.", LOC_NAME_SIZE, to->name);
     draw2d_DrawText(s, 320, 70, line, 13, 2);
-    snprintf(line, sizeof line, "Your have %d to spend.", int(*c.money));
+    snprintf(line, sizeof line, "Your have %d to spend.", int(c->purse));
     draw2d_DrawText(s, 320, 100, line, 13, 2);
     const int16_t b = gEventQueue.baseFrame;
     draw2d_BlitSpriteOpaque(s, 100, 130, int16_t(b + EVENT_FRAME_DEAL_SLOTS));
@@ -196,7 +203,7 @@ void event_DrawTradeDealPage(const event_type* page) {
             const int16_t x = int16_t(110 + 30 * i);
             draw2d_BlitSprite(s, x, 140, int16_t(EVENT_GOODS_ICON + slot.goods));
             draw2d_DrawNumber(s, int16_t(x + 5), 165, slot.quantity, 10, 1, 0);
-            snprintf(line, sizeof line, "%d", Price(c.to, slot.goods) * slot.quantity);
+            snprintf(line, sizeof line, "%d", Price(to, slot.goods) * slot.quantity);
             draw2d_DrawText(s, int16_t(x + 10), 188, line, 1, 2);
         }
         if (over && gPanelMouse.hover[i]) draw2d_DrawRect(s, int16_t(107 + 30 * i), 136, 26, 26, outline);
@@ -205,8 +212,8 @@ void event_DrawTradeDealPage(const event_type* page) {
         const int g = gEventDeal.offers[i];
         const int16_t x = int16_t(395 + 30 * i);
         draw2d_BlitSprite(s, x, 140, int16_t(EVENT_GOODS_ICON + g));
-        draw2d_DrawNumber(s, int16_t(x + 5), 165, c.to->offered[g] - InDeal(g), 10, 1, 0);
-        snprintf(line, sizeof line, "%d", Price(c.to, g));
+        draw2d_DrawNumber(s, int16_t(x + 5), 165, to->offered[g] - InDeal(g), 10, 1, 0);
+        snprintf(line, sizeof line, "%d", Price(to, g));
         draw2d_DrawText(s, int16_t(x + 10), 188, line, 1, 2);
         if (over && gPanelMouse.hover[kOfferRegion + i]) draw2d_DrawRect(s, int16_t(392 + 30 * i), 136, 26, 26, outline);
     }

@@ -35,19 +35,6 @@ void bsnd_Shutdown() {
     ++gBsndRecord.shutdowns;
 }
 
-// ---- caravans ----
-bool caravan_GetDealView(caravan* c, caravan_DealView* view) {
-    if (!c) return false;
-    caravan_Standin* r = reinterpret_cast<caravan_Standin*>(c);
-    view->to = r->to;
-    view->money = &r->money;
-    view->lineCount = r->lineCount;
-    view->lineType = r->lineType;
-    view->lineAmount = r->lineAmount;
-    return true;
-}
-caravan* caravan_FromStandin(caravan_Standin* record) { return reinterpret_cast<caravan*>(record); }
-
 // ---- battle hand-off ----
 rm_BattleSetupPoint gBattleSetup = {};
 rm_BattleLaunchRecord gBattleLaunchRecord = {};

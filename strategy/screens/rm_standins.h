@@ -39,28 +39,6 @@ struct bsnd_Record {
 extern bsnd_Record gBsndRecord;
 void bsnd_ResetRecord();
 
-// ---- caravans ----
-// The fields of a caravan that the trade deal reads and writes.  Until the
-// records exist, a caravan pointer names one of the stand-in records below.
-constexpr int RM_CARAVAN_LINES = 5;
-struct caravan_DealView {
-    loc_eco* to;          // destination
-    int16_t* money;       // the purse
-    uint8_t lineCount;
-    uint8_t* lineType;    // RM_CARAVAN_LINES goods types
-    int16_t* lineAmount;  // RM_CARAVAN_LINES amounts
-};
-// False for no caravan.
-bool caravan_GetDealView(caravan* c, caravan_DealView* view);
-struct caravan_Standin {
-    loc_eco* to;
-    int16_t money;
-    uint8_t lineCount;
-    uint8_t lineType[RM_CARAVAN_LINES];
-    int16_t lineAmount[RM_CARAVAN_LINES];
-};
-caravan* caravan_FromStandin(caravan_Standin* record);
-
 // ---- battle hand-off ----
 // Where a battle started from the map takes place: the set-up point, the
 // building fought over (null none), the location it is launched from and

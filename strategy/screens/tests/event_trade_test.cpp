@@ -4,6 +4,7 @@
 #include <string>
 
 #include "strategy/screens/tests/event_fixture.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/loc_stock.h"
 
 using namespace event_test;
@@ -24,15 +25,16 @@ protected:
             mPlace->offered[g] = 0;
             mPlace->prices[g].current = 10.7f;  // a price of 10
         }
-        mCaravan = {};
-        mCaravan.to = mPlace;
-        mCaravan.money = 1000;
-        mCaravan.lineCount = 5;
+        // A caravan of the heap, in no ring: the deal reads and fills it.
+        mCaravan = new caravan();
+        mCaravan->destination = mPlace;
+        mCaravan->purse = 1000;
+        mCaravan->lineCount = 5;
     }
     // The deal page for the caravan, drawn once.
     void Open() {
         event_type* page = event_Post("", 3, 0, 0, Record, nullptr, 0);
-        page->caravan = caravan_FromStandin(&mCaravan);
+        page->caravan = mCaravan;
         Frame();
     }
     // n left clicks on offer i, then n right clicks on slot k.
@@ -41,7 +43,7 @@ protected:
         for (int k = 0; k < n; ++k) Click(SlotX(slot), kRowY, true);
     }
     loc_eco* mPlace = nullptr;
-    caravan_Standin mCaravan = {};
+    caravan* mCaravan = nullptr;
 };
 
 }  // namespace
@@ -101,21 +103,21 @@ TEST_F(EventTradeTest, DealCases) {
         for (int g = 0; g < GOODS_COUNT; ++g) mPlace->offered[g] = 0;
         mPlace->offered[c.goods] = int16_t(c.wanted);
         loc_SetStock(mPlace, c.goods, int16_t(c.stock));
-        mCaravan.money = int16_t(c.money);
-        for (int i = 0; i < 5; ++i) mCaravan.lineType[i] = 0, mCaravan.lineAmount[i] = 0;
+        mCaravan->purse = c.money;
+        for (int i = 0; i < 5; ++i) mCaravan->goods[i] = 0, mCaravan->amounts[i] = 0;
         // A larger purse while picking, so that the deal can ask more than
         // it can pay.
-        const int16_t purse = mCaravan.money;
-        mCaravan.money = 10000;
+        const int32_t purse = mCaravan->purse;
+        mCaravan->purse = 10000;
         Open();
         Move(0, 0, c.moved);
         EXPECT_EQ(gEventDeal.slots[0].quantity, c.slotQuantity) << c.name;
-        mCaravan.money = purse;
+        mCaravan->purse = purse;
         Click(100, 330);  // accept
         EXPECT_EQ(gEventQueue.count, 0) << c.name;
-        EXPECT_EQ(mCaravan.lineType[0], c.goods) << c.name;
-        EXPECT_EQ(mCaravan.lineAmount[0], c.lineAmount) << c.name;
-        EXPECT_EQ(mCaravan.money, c.moneyLeft) << c.name;
+        EXPECT_EQ(mCaravan->goods[0], c.goods) << c.name;
+        EXPECT_EQ(mCaravan->amounts[0], c.lineAmount) << c.name;
+        EXPECT_EQ(mCaravan->purse, c.moneyLeft) << c.name;
         EXPECT_EQ(loc_GetStock(mPlace, c.goods), c.stockLeft) << c.name;
         EXPECT_EQ(gCursorItem.frame, 0) << c.name;  // nothing carried off the page
     }
@@ -124,7 +126,7 @@ TEST_F(EventTradeTest, DealCases) {
 TEST_F(EventTradeTest, PickingStopsAtTheWantedAmountAndThePurse) {
     mPlace->offered[3] = 4;
     mPlace->offered[4] = 100;
-    mCaravan.money = 75;
+    mCaravan->purse = 75;
     Open();
     for (int k = 0; k < 6; ++k) Click(OfferX(0), kRowY);
     EXPECT_EQ(gCursorItem.number, 4);  // all that is wanted
@@ -139,16 +141,16 @@ TEST_F(EventTradeTest, PickingStopsAtTheWantedAmountAndThePurse) {
 
 TEST_F(EventTradeTest, RefusingClearsTheCaravansLines) {
     mPlace->offered[3] = 10;
-    mCaravan.lineType[2] = 7;
-    mCaravan.lineAmount[2] = 9;
+    mCaravan->goods[2] = 7;
+    mCaravan->amounts[2] = 9;
     Open();
     Click(400, 330);  // refuse
     EXPECT_EQ(gEventQueue.count, 0);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(mCaravan.lineType[i], 0);
-        EXPECT_EQ(mCaravan.lineAmount[i], 0);
+        EXPECT_EQ(mCaravan->goods[i], 0);
+        EXPECT_EQ(mCaravan->amounts[i], 0);
     }
-    EXPECT_EQ(mCaravan.money, 1000);
+    EXPECT_EQ(mCaravan->purse, 1000);
 }
 
 TEST_F(EventTradeTest, ADealWithoutItsCaravanShowsNothingAndClosesOnEnter) {

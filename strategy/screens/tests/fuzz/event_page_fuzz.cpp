@@ -15,6 +15,7 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/army.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
@@ -37,7 +38,7 @@ struct Reader {
 };
 
 loc_eco* sPlace = nullptr;
-caravan_Standin sCaravan;
+caravan* sCaravan = nullptr;
 army* sArmy = nullptr;
 int sCallbackPosts = 0;
 
@@ -54,6 +55,7 @@ void Start() {
     sArmy = new army(sPlace);
     gClanTable = new clan_Table;
     gStrat.currentClan = 1;
+    sCaravan = new caravan();
 }
 
 }  // namespace
@@ -77,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sPlace->prices[g].current = float(in.Byte()) * 0.75f - 20.0f;
     }
     for (int g = 0; g <= 20; ++g) loc_SetStock(sPlace, g, int16_t(in.Byte()));
-    sCaravan = {};
-    sCaravan.to = (in.Byte() & 7) ? sPlace : nullptr;
-    sCaravan.money = int16_t(in.Byte() << 8 | in.Byte());
-    sCaravan.lineCount = in.Byte();
+    sCaravan->destination = (in.Byte() & 7) ? sPlace : nullptr;
+    sCaravan->purse = int16_t(in.Byte() << 8 | in.Byte());
+    sCaravan->lineCount = in.Byte();
+    for (int i = 0; i < CARAVAN_LINES; ++i) sCaravan->goods[i] = 0, sCaravan->amounts[i] = 0;
     sArmy->targetLocation = (in.Byte() & 3) ? sPlace : nullptr;
 
     const int posts = in.Byte() & 127;
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         event_type* page = event_Post(text.c_str(), category, kind, set, (i & 1) ? Answer : nullptr, nullptr,
                                       in.Byte() & 1);
         if (page) {
-            page->caravan = (set & 1) ? caravan_FromStandin(&sCaravan) : nullptr;
+            page->caravan = (set & 1) ? sCaravan : nullptr;
             page->army = (set & 2) ? sArmy : nullptr;
         }
     }
