@@ -2,6 +2,7 @@
 // and agents sent from the map, stronghold placement, the Ctrl battles, and
 // the clan map's territory panel.
 #include "strategy/screens/map_input.h"
+#include "strategy/screens/rm_trade.h"
 
 #include <cstdio>
 
@@ -410,6 +411,7 @@ void mapView_ForgetRecord(const void* record) {
     if (gMapView.pickedObject == record) gMapView.pickedObject = nullptr;
     if (gMilitaryMissionArmy == record) gMilitaryMissionArmy = nullptr;
     rmScreen_TownForgetRecord(record);
+    rmScreen_TradeForgetRecord(record);
 }
 
 void mapView_MouseInput() {

@@ -35,6 +35,8 @@ caravan* rmScreen_TradeOrder();
 // foreign location, 0 an order without a destination yet.
 int32_t rmScreen_TradeDealKind();
 void rmScreen_TradeClearCursor();
+// A location or army is going: the order forgets it.
+void rmScreen_TradeForgetRecord(const void* record);
 
 // Sends caravans for the trade screen: the simulation's caravan_Send unless
 // a test puts a recorder in its place (null restores it).

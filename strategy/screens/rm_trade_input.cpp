@@ -562,6 +562,14 @@ caravan* rmScreen_TradeOrder() {
     return gTradeOrder;
 }
 
+void rmScreen_TradeForgetRecord(const void* record) {
+    caravan* order = gTradeOrder;
+    if (!order || !record) return;
+    if (order->destination == record) order->destination = nullptr;
+    if (order->home == record) order->home = nullptr;
+    if (order->guard == record) order->guard = nullptr;
+}
+
 int32_t rmScreen_TradeDealKind() {
     if (gTradeStage == 1) return 1;
     const loc_eco* to = gTradeOrder ? gTradeOrder->destination : nullptr;

@@ -6,9 +6,11 @@
 #include "gfx2d/colour.h"
 #include "gfx2d/cursor_item.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/screens/rm_trade.h"
 #include "strategy/screens/tests/frame_fixture.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/rm_goods_access.h"
 
@@ -317,6 +319,86 @@ TEST_F(TradeScreen, GoodsRideFromTheListIntoACartAndBack) {
     EXPECT_EQ(gCursorItem.number, 2);
     // The list shows the stock less what the order and the cursor hold.
     EXPECT_EQ(gTradeListAmounts[cell], 10);
+}
+
+// The guard chooser offers the armies idle at home; the one chosen goes with
+// the caravan and is on guard from then on.
+TEST_F(TradeScreen, TheChosenIdleArmyGuardsTheCaravan) {
+    army* busy = new army(mHere);
+    army* idle = new army(mHere);
+    busy->order = 3;
+    idle->order = 0;
+    caravan* order = Order(mL[1], 2, 1);
+    Click(PANEL_INFO, 60, 20);  // the guard page's tab
+    EXPECT_EQ(gTradePage, 2);
+    Click(PANEL_INFO, 100, 190);  // the guard box
+    EXPECT_EQ(order->guard, idle);
+    Click(PANEL_STORES_HEADER, 290, 125);
+    ASSERT_EQ(gCaravans.count, 1);
+    EXPECT_EQ(gCaravans.head->guard, idle);
+    EXPECT_EQ(idle->order, 9);
+    EXPECT_EQ(busy->order, 3);
+    EXPECT_EQ(gTradeOrder->guard, nullptr);
+}
+
+// A good dropped with the right button on an empty wanted slot is wanted
+// at its whole stock; a left click on the slot gives it up.
+TEST_F(TradeScreen, AGoodDroppedOnAWantedSlotIsWantedAtItsStock) {
+    for (int16_t& wanted : mHere->offered) wanted = 0;
+    mHere->autoTrade = 0;
+    rm_AddLocationGoods(mHere, kGoods, 12);
+    Over(PANEL_INFO, 5, 5);
+    int cell = -1;
+    for (int m = 0; m < gTradeListCount; ++m)
+        if (gTradeListTypes[m] == kGoods) cell = m;
+    ASSERT_GE(cell, 0);
+    ASSERT_LT(cell, 18);
+    Click(PANEL_INFO, 20 + 118 * (cell % 2), 180 + 30 * (cell / 2));
+    EXPECT_EQ(gCarriedGoods, kGoods);
+    gNow += 1000;
+    Click(PANEL_INFO, 30, 85, true);  // the first wanted slot
+    EXPECT_EQ(mHere->offered[kGoods], 12);
+    EXPECT_EQ(mHere->tradeShares[0], kGoods);
+    EXPECT_EQ(gCursorItem.frame, 0);
+    gNow += 1000;
+    Click(PANEL_INFO, 30, 85);
+    EXPECT_EQ(mHere->offered[kGoods], 0);
+    EXPECT_EQ(mHere->tradeShares[0], 100);
+}
+
+// A click on the map takes its destination only from a picked location; the
+// order's own home means none, and a new destination empties the order.
+TEST_F(TradeScreen, OnlyAPickedLocationBecomesTheDestination) {
+    caravan* order = Order(nullptr, 2, 2);
+    struct Case {
+        const char* what;
+        void* picked;
+        int32_t kind;
+        loc_eco* to;
+    } cases[] = {
+        {"an army picked", mL[2], PICKED_ARMY, nullptr},
+        {"a location picked", mL[2], PICKED_LOCATION, mL[2]},
+        {"the home picked", mHere, PICKED_LOCATION, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        order->goods[0] = kGoods;
+        order->amounts[0] = 5;
+        order->purse = 7;
+        gMapView.pickedObject = c.picked;
+        gMapView.pickedKind = c.kind;
+        gNow += 1000;
+        Click(PANEL_MAP, 30, 30);
+        EXPECT_EQ(order->destination, c.to);
+        EXPECT_EQ(order->amounts[0], c.to ? 0 : 5);
+        EXPECT_EQ(order->purse, c.to ? 0 : 7);
+    }
+    // A destination that goes is forgotten.
+    screenLink_SetForgetHook(mapView_ForgetRecord);
+    order->destination = mL[2];
+    delete mL[2];
+    EXPECT_EQ(order->destination, nullptr);
+    screenLink_SetForgetHook(nullptr);
 }
 
 // The screen in both pixel forms: its pictures keep their stored values,
