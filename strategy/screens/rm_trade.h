@@ -29,8 +29,10 @@ extern int16_t gTradeListAmounts[TRADE_LIST_SIZE];
 // TRADE_CARRIES_NOTHING; the amount is the cursor item's number.
 extern uint8_t gCarriedGoods;
 
-// The order, made when there is none.
+// The order, made when there is none in the current heap.
 caravan* rmScreen_TradeOrder();
+// The order when there is one in the current heap, else null.
+caravan* rmScreen_TradeCurrentOrder();
 // 1 browsing or bound for one of the player's locations, 2 bound for a
 // foreign location, 0 an order without a destination yet.
 int32_t rmScreen_TradeDealKind();

@@ -93,7 +93,7 @@ int32_t IdleArmies(loc_eco* l, army** out, int32_t capacity) {
 
 void BuildGoodsList(loc_eco* l, int32_t deal) {
     gTradeListCount = 0;
-    const caravan* order = gTradeOrder;
+    const caravan* order = rmScreen_TradeCurrentOrder();
     const loc_eco* to = order ? order->destination : nullptr;
     for (int16_t t = 0; t < GOODS_COUNT; ++t) {
         if (deal == 1) {
@@ -119,13 +119,14 @@ void BuildGoodsList(loc_eco* l, int32_t deal) {
 void GoodsPage(surface_type* s, loc_eco* l, int32_t deal, uint32_t hover, bool over) {
     DrawPlainMessage(s, 138, 450, deal == 1 ? 1415 : 1416, 1);
     const int32_t carried = gCarriedGoods == TRADE_CARRIES_MONEY ? gCursorItem.number : 0;
-    const int32_t left = num_TruncToInt(l->money) - (gTradeOrder ? gTradeOrder->purse : 0) - carried;
+    const caravan* order = rmScreen_TradeCurrentOrder();
+    const int32_t left = num_TruncToInt(l->money) - (order ? order->purse : 0) - carried;
     draw2d_BlitSprite(s, 40, 130, B(Hovered(24) ? 27 : 28));
     char line[160];
     snprintf(line, sizeof line, "%d\t%s.", left, Text(1757));
     draw2d_DrawText(s, 100, 135, line, 4, 0);
 
-    const loc_eco* to = gTradeOrder ? gTradeOrder->destination : nullptr;
+    const loc_eco* to = order ? order->destination : nullptr;
     for (int n = 0; n < kListCells; ++n) {
         const int m = 2 * gTradeListScroll + n;
         if (m < 0 || m >= gTradeListCount || m >= TRADE_LIST_SIZE) break;
@@ -282,7 +283,7 @@ void CaravanList(surface_type* s, const loc_eco* l, uint32_t hover) {
 
 // Stage 2: the order being put together.
 void OrderPanel(surface_type* s, uint32_t hover) {
-    const caravan* order = gTradeOrder;
+    const caravan* order = rmScreen_TradeCurrentOrder();
     if (!order) return;
     draw2d_BlitSprite(s, 0, 0, B(37));
     const loc_eco* to = order->destination;

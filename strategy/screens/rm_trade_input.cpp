@@ -547,8 +547,14 @@ void StageTwo(loc_eco* l, caravan* order, bool* changed) {
 
 void rmScreen_SetCaravanSender(rmScreen_CaravanSender sender) { sSender = sender ? sender : caravan_Send; }
 
+caravan* rmScreen_TradeCurrentOrder() {
+    // A heap emptied under the pointer nulls it; one that was replaced by
+    // another without that (a second kernel) must not be read either.
+    return gTradeOrder && gKernel && gKernel->IsObject(gTradeOrder) ? gTradeOrder : nullptr;
+}
+
 caravan* rmScreen_TradeOrder() {
-    if (!gTradeOrder) {
+    if (!rmScreen_TradeCurrentOrder()) {
         caravan* order = new caravan();
         order->lineCount = 0;
         order->state = 0;
@@ -563,7 +569,7 @@ caravan* rmScreen_TradeOrder() {
 }
 
 void rmScreen_TradeForgetRecord(const void* record) {
-    caravan* order = gTradeOrder;
+    caravan* order = rmScreen_TradeCurrentOrder();
     if (!order || !record) return;
     if (order->destination == record) order->destination = nullptr;
     if (order->home == record) order->home = nullptr;
@@ -572,7 +578,8 @@ void rmScreen_TradeForgetRecord(const void* record) {
 
 int32_t rmScreen_TradeDealKind() {
     if (gTradeStage == 1) return 1;
-    const loc_eco* to = gTradeOrder ? gTradeOrder->destination : nullptr;
+    const caravan* order = rmScreen_TradeCurrentOrder();
+    const loc_eco* to = order ? order->destination : nullptr;
     if (!to) return 0;
     return OwnClan(to) ? 1 : 2;
 }

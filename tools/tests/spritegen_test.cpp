@@ -106,7 +106,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     } screens[] = {
         {"clan\\clansprs.bin", 193}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 32},
         {"tmil\\tmilsprs.bin", 212}, {"town\\townsprs.bin", 32}, {"twork\\twksprs.bin", 173},
-        {"ttrade\\ttrsprs.bin", 32},
+        {"ttrade\\ttrsprs.bin", 46},
     };
     draw2d_LoadSpriteBankBytes(banks[0].path.c_str(), banks[0].bytes.data(), banks[0].bytes.size());
     int expected = 2272;
