@@ -17,6 +17,8 @@
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_graph.h"
+#include "strategy/screens/rm_tables.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
@@ -85,6 +87,7 @@ void rm_ResetInterfaceState() {
     if (!gRmState.loadRequested || kernel_PlainBlockBytes(*gKernel, gBackground) < uint64_t(RM_BACKGROUND_BYTES))
         gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
     gBuildingPanelMode = 0;
+    rmScreen_TablesReset();
     gMilitaryBoxCount = 0;
     event_ResetQueue();
     event_ResetScreen();

@@ -5,6 +5,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_hotspots.h"
+#include "strategy/screens/rm_tables.h"
 
 int16_t gTableScroll = 0;
 int16_t gClanGridScroll = 0;
@@ -16,18 +17,20 @@ void rmScreen_CsettleEnter() {
     gClanGridScroll = 0;
 }
 
-// The table's clicks come with the table; its mouse update stands first.
 void rmScreen_CsettleInput() {
     rmScreen_MouseUpdate();
     rmScreen_HotspotProcess();
+    rmScreen_LocationTableClick();
     rmScreen_LocationArrowsInput();
 }
 
-// The table's own set-up comes with the table.
-void rmScreen_CsettleSetup() {}
+void rmScreen_CsettleSetup() { rmScreen_LocationTableEnter(); }
 
 void rmScreen_CsettleDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
-    if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_HotspotDraw();
+    if (rmScreen_DrawBlock(PANEL_INFO)) {
+        rmScreen_LocationTableDraw();
+        rmScreen_HotspotDraw();
+    }
     rmScreen_LocationArrowsDraw();
 }

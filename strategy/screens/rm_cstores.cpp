@@ -5,6 +5,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_hotspots.h"
+#include "strategy/screens/rm_tables.h"
 
 int16_t gStoresScroll = 0;
 
@@ -16,19 +17,20 @@ void rmScreen_CstoresEnter() {
     gStoresScroll = 0;
 }
 
-// The table's clicks come with the table; its mouse update stands.
 void rmScreen_CstoresInput() {
     rmScreen_MouseUpdate();
     rmScreen_HotspotProcess();
+    rmScreen_StoresTableClick();
 }
 
-void rmScreen_CstoresSetup() {}
+void rmScreen_CstoresSetup() { rmScreen_StoresTableEnter(); }
 
 void rmScreen_CstoresDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
     if (rmScreen_DrawBlock(PANEL_INFO)) {
         // The header goes with the table.
         rmScreen_RestorePanel(PANEL_STORES_HEADER);
+        rmScreen_StoresTableDraw();
         rmScreen_HotspotDraw();
     }
 }

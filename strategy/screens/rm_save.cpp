@@ -23,6 +23,7 @@
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"

@@ -2,6 +2,7 @@
 // screen, and the screen-wide variables that their enter handlers reset.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -126,6 +127,11 @@ void rmScreen_TtradeSetup();
 
 // 12 tnews
 extern int16_t gNewsScroll;
+// 1 when the last draw stopped with items left below it.
+extern int16_t gNewsMore;
+void rmScreen_NewsPanelDraw();
+// "<day><suffix> <month name>." of an item's date line (day 1-based).
+void rmScreen_NewsDateText(int day, int month, char* out, size_t size);
 void rmScreen_TnewsDraw();
 void rmScreen_TnewsEnter();
 void rmScreen_TnewsInput();

@@ -50,8 +50,7 @@ void rmScreen_MilitaryLoadPortraits() {}
 int32_t gMilitaryBoxCount = 0;
 
 // ---- economy graph and workforce screen ----
-void rmScreen_GraphSetColours() {}
-int32_t gGraphType = 0, gGraphWord = 0;
+int32_t gGraphWord = 0;
 
 // ---- clan turn and the economy's request ----
 uint8_t gEconomyRecompute = 0;

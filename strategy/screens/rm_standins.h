@@ -68,8 +68,7 @@ void rmScreen_MilitaryLoadPortraits();
 extern int32_t gMilitaryBoxCount;
 
 // ---- economy graph and workforce screen ----
-void rmScreen_GraphSetColours();
-extern int32_t gGraphType, gGraphWord;
+extern int32_t gGraphWord;
 
 // ---- clan turn and the economy's request ----
 // The economy's recompute request and the clan turn position and counter.

@@ -8,6 +8,8 @@
 #include "strategy/screens/rm_building_panel.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
+#include "strategy/screens/rm_graph.h"
+#include "strategy/screens/rm_tworkers.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
@@ -21,31 +23,7 @@ uint8_t gWorkforceMapMode = 2;
 
 namespace {
 constexpr uint8_t kTownPicked = 11;
-
-// The ten job slots of the workforce panel, one 28-byte record each: the
-// box (x0, x1, y0, y1), the corner a drag is measured from, the size a drag
-// uses, the job and its capacity index (-1: the population).  The pies are
-// drawn in the boxes, so the drawing kit reads the records too.
-struct SlotRecord {
-    int16_t x0, x1, y0, y1;
-    int16_t anchorX, anchorY;
-    int16_t width, height;
-    int16_t job, capacity;
-    int16_t spare[4];
-};
-static_assert(sizeof(SlotRecord) == 28, "the kit reads 28-byte slot records");
-constexpr SlotRecord kJobSlots[10] = {
-    {13, 88, 177, 281, 88, 281, 75, 104, 0, 0, {}},     {124, 199, 177, 281, 124, 281, 75, 104, 3, 2, {}},
-    {124, 199, 297, 401, 124, 297, 75, 104, 1, 1, {}},  {13, 88, 297, 401, 88, 297, 75, 104, 2, 3, {}},
-    {235, 310, 177, 281, 310, 281, 75, 104, 4, 4, {}},  {346, 421, 177, 281, 346, 281, 75, 104, 5, 5, {}},
-    {346, 421, 297, 401, 346, 297, 75, 104, 6, 7, {}},  {235, 310, 297, 401, 310, 297, 75, 104, 7, 6, {}},
-    {26, 185, 29, 133, 185, 133, 159, 104, 8, -1, {}},  {248, 407, 29, 133, 248, 133, 159, 104, 9, 8, {}},
-};
 }  // namespace
-
-void rmScreen_WorkforceSlotsInstall() {
-    rmScreen_SetWorkforcePieTable(reinterpret_cast<const uint8_t*>(kJobSlots), 10);
-}
 
 void rmScreen_TworkersLayout() {
     if (gPanels[PANEL_WORKFORCE].shown) rmScreen_CreatePanel(PANEL_WORKFORCE, 0.06375f, 0.135f, 0.60875f, 0.8616667f);
@@ -82,30 +60,41 @@ void rmScreen_TworkersEnter() {
     for (int p : {PANEL_INFO, PANEL_WORKFORCE, PANEL_STATUS_BAR, PANEL_GRAPH_AREA, PANEL_GOODS_STRIP, PANEL_LOWER_RIGHT})
         gPanels[p].shown = 1;
     gMapView.pickedKind = kTownPicked;
-    rmScreen_WorkforceSlotsInstall();
+    rmScreen_WorkersInitSlots();
     rmScreen_WorkersLoad();
-    rmScreen_WorkersLoadLocks();
 }
 
-// The building lists' input comes with its panel.
 void rmScreen_TworkersInput() {
     mapView_CameraUpdate();
+    // The location panel's input reads the mouse for the frame.
     rmScreen_LocationPanelInput();
+    rmScreen_WorkersButtonsInput();
+    rmScreen_WorkersArrowsInput();
     rmScreen_LocationArrowsInput();
 }
 
-// The workforce screen's own set-up comes with it.
-void rmScreen_TworkersSetup() {}
+void rmScreen_TworkersSetup() { rmScreen_WorkersEnter(); }
 
 void rmScreen_TworkersDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
-    if (rmScreen_DrawBlock(PANEL_WORKFORCE)) rmScreen_WorkforcePiesDraw(gStrat.currentLocation);
-    rmScreen_DrawBlock(PANEL_GOODS_STRIP);
-    if (rmScreen_DrawBlock(PANEL_INFO)) rmScreen_BuildingPanelDraw();
+    if (gPanels[PANEL_WORKFORCE].shown) rmScreen_WorkersUpdate();
+    if (rmScreen_DrawBlock(PANEL_WORKFORCE)) {
+        rmScreen_WorkforcePiesDraw(gStrat.currentLocation);
+        surface_type* s = rmScreen_PanelSurface(PANEL_WORKFORCE);
+        rmScreen_WorkersDrawBoxes(s);
+        rmScreen_WorkersDrawRowB(s);
+    }
+    if (rmScreen_DrawBlock(PANEL_GOODS_STRIP)) rmScreen_WorkersDrawRowA(rmScreen_PanelSurface(PANEL_GOODS_STRIP));
+    if (rmScreen_DrawBlock(PANEL_INFO)) {
+        rmScreen_BuildingPanelDraw();
+        rmScreen_WorkersDrawList(rmScreen_PanelSurface(PANEL_INFO));
+    }
     // The graph and its title on the one flag; the map while a stronghold
-    // waits to be placed (the graph and the minimap come with their screen).
+    // waits to be placed.
     if (rmScreen_DrawBlock(PANEL_GRAPH_AREA)) {
         rmScreen_RestorePanel(PANEL_GRAPH_TITLE);
+        if (gWorkforceMapMode == 1)
+            rmScreen_GraphPanelDraw(rmScreen_PanelSurface(PANEL_GRAPH_AREA), rmScreen_PanelSurface(PANEL_GRAPH_TITLE));
         if (gWorkforceMapMode == 0) rmScreen_WorkedLandMapDraw(gStrat.currentLocation);
         if (gWorkforceMapMode != 0 && gWorkforceMapMode != 1 && gPlaceStrongholdMode) {
             constexpr int kPlaceTitle = 754;

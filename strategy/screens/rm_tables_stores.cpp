@@ -1,0 +1,174 @@
+// rm_tables_stores.cpp -- cstores: the current clan's locations by name, a
+// block each with the goods it holds and how each store changed.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gfx2d/blit.h"
+#include "gfx2d/font.h"
+#include "gfx2d/colour.h"
+#include "gfx2d/shapes.h"
+#include "platform/host/input.h"
+#include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_standins.h"
+#include "strategy/screens/rm_tables.h"
+#include "strategy/sim/eco_forecast.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/loc_ring.h"
+#include "strategy/sim/rm_goods_access.h"
+#include "strategy/sim/sim_state.h"
+#include "strategy/sim/text_db.h"
+
+int16_t gStoresHoverRow = -1;
+
+namespace {
+
+constexpr int kGoodsNumbers = 69;
+constexpr int kItemsALine = 24, kItemStep = 27, kFirstItemX = 108, kLineStep = 50, kBlockHeight = 100;
+constexpr int16_t kGoodsFrame = 2170;
+constexpr int kOneLocation = 718, kLocations = 719;
+constexpr int16_t kGoTo = 1, kUp = 2, kDown = 3;
+constexpr int kScrollSample = 5;
+constexpr int kUpFrames[3] = {6, 5, 7}, kDownFrames[3] = {3, 2, 4};
+
+std::vector<loc_eco*> gStores;
+rmTable_List gStoresList;
+
+int CompareAdapter(const void* a, const void* b) {
+    return rmScreen_StoresCompare(*static_cast<loc_eco* const*>(a), *static_cast<loc_eco* const*>(b));
+}
+
+void GoTo(loc_eco* l) {
+    if (!l) return;
+    loc_MakeCurrent(l);
+    gPendingScreen = SCREEN_TMAIN;
+}
+
+void DrawArrow(surface_type* s, int16_t x, int16_t y, const int frames[3], int16_t region) {
+    int look = 0;
+    if (rmScreen_MouseOverPanel(PANEL_INFO) && gPanelMouse.hover[region]) look = mouseState.leftHeld ? 2 : 1;
+    draw2d_BlitSprite(s, x, y, int16_t(gRmScreen.firstBankBase + frames[look]));
+}
+
+}  // namespace
+
+// The daily change of a store: the raw goods by their forecast quantity,
+// the food and equipment only for the location's own product of the kind.
+float rmScreen_StoreChange(const loc_eco* l, int type) {
+    if (!l) return 0.0f;
+    if (type >= 0 && type <= GOODS_JEWELS_B) {
+        const int series = eco_SeriesOfGoods(type);
+        return series >= 0 ? l->yearChange[series] : 0.0f;
+    }
+    if (type >= GOODS_FOOD_1 && type <= GOODS_FOOD_4)
+        return type == GOODS_FOOD_1 + l->bakerRecipe ? l->yearChange[SERIES_FOOD] : 0.0f;
+    if (type >= GOODS_EQUIPMENT_FIRST && type <= GOODS_ARMOUR_PLATE)
+        return type == GOODS_EQUIPMENT_FIRST + l->armourerItem ? l->yearChange[SERIES_EQUIPMENT] : 0.0f;
+    return 0.0f;
+}
+
+int rmScreen_StoresCompare(const loc_eco* a, const loc_eco* b) {
+    const int c = std::strncmp(a->name, b->name, LOC_NAME_SIZE);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void rmScreen_StoresTableCollect() {
+    gStores.clear();
+    if (loc_eco* start = gStrat.currentLocation) {
+        loc_eco* l = start;
+        do {
+            if (gShowAll || l->clan == gStrat.currentClan) gStores.push_back(l);
+            l = l->next;
+        } while (l && l != start);
+    }
+    if (!gStores.empty()) std::qsort(gStores.data(), gStores.size(), sizeof(loc_eco*), CompareAdapter);
+}
+
+const rmTable_List& rmScreen_StoresList() {
+    gStoresList = {gStores.data(), int32_t(gStores.size())};
+    return gStoresList;
+}
+
+void rmScreen_StoresTableEnter() { gStoresHoverRow = -1; }
+
+int rmScreen_StoresTableClick() {
+    rmScreen_HoverRegion(kGoTo, 650, 5, 682, 37);
+    rmScreen_HoverRegion(kUp, 651, 335, 667, 360);
+    rmScreen_HoverRegion(kDown, 651, 360, 667, 385);
+    if (!rmScreen_MouseOverPanel(PANEL_INFO) && !rmScreen_MouseOverPanel(PANEL_STORES_HEADER)) return 0;
+    rmScreen_StoresTableCollect();
+    const int count = int(gStores.size());
+    const int16_t hoverBefore = gStoresHoverRow, scrollBefore = gStoresScroll;
+    const bool overList = rmScreen_MouseOverPanel(PANEL_INFO);
+    const bool press = mouseState.leftHeld && gPanelMouse.pressEdge;
+    const bool pulse = mouseState.leftHeld && gPanelMouse.pressPulse;
+
+    gStoresHoverRow = -1;
+    if (overList && gPanelMouse.y >= 3) {
+        const int row = (gPanelMouse.y - 3) / kBlockHeight;
+        if (row < RM_STORES_BLOCKS && gStoresScroll + row < count && gPanelMouse.x < 655) gStoresHoverRow = int16_t(row);
+    }
+    if (press && gStoresHoverRow >= 0) {
+        gTableSelected = int16_t(gStoresScroll + gStoresHoverRow);
+        gPanels[PANEL_INFO].redraw = 1;
+        if (gPanelMouse.doubleClick) GoTo(gStores[size_t(gTableSelected)]);
+    } else if (overList && press && gPanelMouse.hover[kGoTo] && gTableSelected >= 0 && gTableSelected < count) {
+        GoTo(gStores[size_t(gTableSelected)]);
+    }
+    const int wheel = mouseState.dz;
+    if (((overList && pulse && gPanelMouse.hover[kUp]) || wheel > 0) && gStoresScroll > 0) {
+        --gStoresScroll;
+        bsnd_Play(kScrollSample, 1, 1.0f);
+    } else if (((overList && pulse && gPanelMouse.hover[kDown]) || wheel < 0) && gStoresScroll < count - RM_STORES_BLOCKS) {
+        ++gStoresScroll;
+        bsnd_Play(kScrollSample, 1, 1.0f);
+    }
+    const int changed = hoverBefore != gStoresHoverRow || scrollBefore != gStoresScroll;
+    if (changed || gPanelMouse.changed) gPanels[PANEL_INFO].redraw = 1;
+    return changed;
+}
+
+void rmScreen_StoresTableDraw() {
+    surface_type* s = rmScreen_PanelSurface(PANEL_INFO);
+    if (!s) return;
+    rmScreen_StoresTableCollect();
+    const int count = int(gStores.size());
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %s", count, textDb_Text(count == 1 ? kOneLocation : kLocations));
+    draw2d_DrawText(s, 10, 4, text, 10, 0);
+    for (int k = 0; k < RM_STORES_BLOCKS && gStoresScroll + k < count; ++k) {
+        const loc_eco* l = gStores[size_t(gStoresScroll + k)];
+        const int top = kBlockHeight * k;
+        char name[LOC_NAME_SIZE + 1];
+        std::snprintf(name, sizeof name, "%.*s", LOC_NAME_SIZE, l->name);
+        draw2d_DrawText(s, 10, int16_t(10 + top), name, 1, 0);
+        int item = 0;
+        for (int type = 0; type < kGoodsNumbers; ++type) {
+            const int32_t amount = rm_GetLocationGoods(l, type);
+            if (amount <= 0) continue;
+            const int x = kFirstItemX + kItemStep * (item % kItemsALine);
+            const int y = 10 + top + kLineStep * (item / kItemsALine);
+            ++item;
+            draw2d_BlitSprite(s, int16_t(x + 10), int16_t(y - 5), int16_t(kGoodsFrame + type));
+            draw2d_DrawNumber(s, int16_t(x + 20), int16_t(y + 10), amount, 10, 0, 2);
+            const float change = rmScreen_StoreChange(l, type);
+            const int16_t font = change > 0.0f ? 16 : (change == 0.0f ? 17 : 18);
+            draw2d_DrawNumber(s, int16_t(x + 20), int16_t(y + 30), std::abs(int32_t(std::trunc(change))), 10, font, 2);
+        }
+    }
+    if (gStoresHoverRow >= 0)
+        draw2d_DrawRect(s, 0, int16_t(3 + kBlockHeight * gStoresHoverRow), 655, 100,
+                        mouseState.leftHeld ? pix16_PackRgb(30, 5, 5) : pix16_PackRgb(15, 15, 15));
+    const int selected = gTableSelected - gStoresScroll;
+    if (gTableSelected >= 0 && selected >= 0 && selected < RM_STORES_BLOCKS)
+        draw2d_DrawRect(s, 1, int16_t(4 + kBlockHeight * selected), 653, 98, pix16_PackRgb(30, 30, 30));
+    if (rmScreen_MouseOverPanel(PANEL_INFO) && gPanelMouse.hover[kGoTo])
+        draw2d_DrawRect(s, 651, 5, 32, 32, pix16_PackRgb(31, 31, 31));
+    if (gStoresScroll > 0) DrawArrow(s, 651, 335, kUpFrames, kUp);
+    if (gStoresScroll < count - RM_STORES_BLOCKS) DrawArrow(s, 651, 360, kDownFrames, kDown);
+}

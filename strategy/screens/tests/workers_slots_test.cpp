@@ -1,0 +1,189 @@
+// The workforce screen's job slots: a change balanced against the other
+// jobs from the rotating pointer, the keys and the drag over a box, the
+// lock under the right button, and the hover label.
+#include <gtest/gtest.h>
+
+#include "strategy/screens/rm_tworkers.h"
+#include "strategy/screens/tests/panel_fixture.h"
+#include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_land.h"
+#include "strategy/sim/screen_link.h"
+
+namespace map_test {
+namespace {
+
+class WorkerSlots : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        PanelIs(PANEL_WORKFORCE);
+        for (int16_t& cap : gEcoJobCaps) cap = 100;
+        gEcoBuilderCap = 100;
+        mTown = AddLocation("Town", 1, 5, 5, 50.0f);
+        for (int16_t& j : mTown->jobs) j = 5;
+        for (uint8_t& l : mTown->jobLocks) l = 0;
+        gWorkers = {};
+        rmScreen_WorkersInitSlots();
+        rmScreen_WorkersLoad();
+    }
+    void TearDown() override {
+        for (int16_t& cap : gEcoJobCaps) cap = 0;
+        gEcoBuilderCap = 0;
+        memset(keyState, 0, 256);
+        mouseState = {};
+        gWorkers = {};
+        PanelTest::TearDown();
+    }
+    int16_t Slot(int slot) const { return mTown->jobs[rmScreen_WorkersSlot(slot).job]; }
+    void Lock(int slot) {
+        mTown->jobLocks[rmScreen_WorkersSlot(slot).job] = 1;
+        rmScreen_WorkersLoadLocks();
+    }
+    void OverSlot(int slot) {
+        const rmWorkers_Slot& b = rmScreen_WorkersSlot(slot);
+        MouseAt((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    }
+    int Total() const {
+        int n = 0;
+        for (int16_t j : mTown->jobs) n += j;
+        return n;
+    }
+    loc_eco* mTown = nullptr;
+};
+
+TEST_F(WorkerSlots, AChangeIsBalancedRoundTheOtherJobsFromWhereTheLastOneStopped) {
+    struct Step {
+        int slot, value, cap;
+        int expectSlot;   // the slot's count after
+        int touched[5];   // slots that gave or took one, -1 none
+        int delta;        // what each touched slot changed by
+        int pointerAfter;
+    } steps[] = {
+        {2, 8, 100, 8, {0, 1, 3, -1, -1}, -1, 4},  // grows by 3, passing over itself
+        {2, 6, 100, 6, {4, 5, -1, -1, -1}, +1, 6},  // shrinks by 2
+        {0, 50, 5, 5, {6, -1, -1, -1, -1}, -1, 7},  // capped at 5: one more
+        {8, 0, 100, 0, {7, 9, 0, 1, 2}, +1, 3},    // the idle give their 5 round the jobs
+    };
+    for (const Step& s : steps) {
+        int16_t before[RM_JOB_SLOTS];
+        for (int i = 0; i < RM_JOB_SLOTS; ++i) before[i] = Slot(i);
+        rmScreen_WorkersSetJob(s.value, s.slot, s.cap);
+        EXPECT_EQ(Slot(s.slot), s.expectSlot) << s.slot << " to " << s.value;
+        EXPECT_EQ(gWorkers.balanceNext, s.pointerAfter) << s.slot << " to " << s.value;
+        EXPECT_EQ(Total(), 50) << "the location keeps its people";
+        for (int i = 0; i < RM_JOB_SLOTS; ++i) {
+            if (i == s.slot) continue;
+            bool touched = false;
+            for (int t : s.touched) touched |= t == i;
+            EXPECT_EQ(Slot(i) - before[i], touched ? s.delta : 0) << "slot " << i << " after " << s.slot;
+        }
+    }
+}
+
+TEST_F(WorkerSlots, AJobCannotChangeWhenEveryOtherJobIsLockedOrHasNothingToGive) {
+    for (int s = 1; s < RM_JOB_SLOTS; ++s) Lock(s);
+    rmScreen_WorkersSetJob(20, 0, 100);
+    EXPECT_EQ(Slot(0), 5);
+    rmScreen_WorkersSetJob(0, 0, 100);
+    EXPECT_EQ(Slot(0), 5);
+
+    // One unlocked job with two workers: the change shrinks to what it gave.
+    mTown->jobLocks[rmScreen_WorkersSlot(5).job] = 0;
+    mTown->jobs[rmScreen_WorkersSlot(5).job] = 2;
+    rmScreen_WorkersLoadLocks();
+    rmScreen_WorkersSetJob(20, 0, 100);
+    EXPECT_EQ(Slot(0), 7);
+    EXPECT_EQ(Slot(5), 0);
+
+    // Giving back stops where the others are full.
+    gEcoJobCaps[rmScreen_WorkersSlot(5).capacity] = 3;
+    rmScreen_WorkersSetJob(0, 0, 100);
+    EXPECT_EQ(Slot(5), 3);
+    EXPECT_EQ(Slot(0), 4);
+}
+
+TEST_F(WorkerSlots, TheEqualsKeyAddsOneWorkerAFrameAndTheMinusKeyTakesOne) {
+    OverSlot(4);
+    keyState[KEY_EQUALS] = 0x80;
+    for (int frame = 1; frame <= 3; ++frame) {
+        rmScreen_WorkersUpdate();
+        EXPECT_EQ(Slot(4), 5 + frame);
+    }
+    EXPECT_EQ(gEconomyRecompute, 1);
+    keyState[KEY_EQUALS] = 0;
+    keyState[KEY_MINUS] = 0x80;
+    for (int frame = 0; frame < 10; ++frame) rmScreen_WorkersUpdate();
+    EXPECT_EQ(Slot(4), 0) << "never below 0";
+    EXPECT_EQ(Total(), 50);
+    gEconomyRecompute = 0;
+}
+
+TEST_F(WorkerSlots, ADragSetsTheJobFromTheDistanceToItsAnchorAndMissesOffThePanel) {
+    const rmWorkers_Slot& b = rmScreen_WorkersSlot(0);
+    mouseState.leftHeld = 1;
+    MouseAt(b.anchorX, b.anchorY);
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(Slot(0), 0) << "at the anchor: (0 + 1) / 128 of the population squared";
+    // Half-way along the diagonal: (64 + 1) / 128, squared, of 50 is 12.9.
+    MouseAt(b.anchorX - 37, b.anchorY - 52);
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(Slot(0), 12);
+    // The same point with the mouse over another surface hits no box.
+    MouseAway();
+    MouseAt(b.anchorX, b.anchorY);
+    gHoveredSurface = 2;
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(Slot(0), 12);
+    // While the map holds the mouse for its own drag nothing changes.
+    MouseAt(b.anchorX, b.anchorY);
+    gMapView.dragging = 1;
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(Slot(0), 12);
+    gMapView.dragging = 0;
+    // A location the simulation manages cannot be changed.
+    mTown->periodicUpdate = 1;
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(Slot(0), 12);
+}
+
+TEST_F(WorkerSlots, TheRightButtonFlipsALockOncePerPress) {
+    OverSlot(3);
+    mouseState.rightHeld = 1;
+    for (int frame = 0; frame < 5; ++frame) rmScreen_WorkersUpdate();
+    EXPECT_EQ(mTown->jobLocks[rmScreen_WorkersSlot(3).job], 1);
+    mouseState.rightHeld = 0;
+    rmScreen_WorkersUpdate();
+    mouseState.rightHeld = 1;
+    rmScreen_WorkersUpdate();
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(mTown->jobLocks[rmScreen_WorkersSlot(3).job], 0);
+}
+
+TEST_F(WorkerSlots, TheLabelIsAskedForOnceAfterAHundredFramesAndAgainOnlyAfterLeaving) {
+    LoadTextDb(MakeTextDb({{159 + 6, "Jewellers"}}));
+    OverSlot(6);
+    std::vector<int> redrawn;
+    for (int frame = 1; frame <= 150; ++frame) {
+        gPanels[PANEL_WORKFORCE].redraw = 0;
+        rmScreen_WorkersUpdate();
+        if (gPanels[PANEL_WORKFORCE].redraw) redrawn.push_back(frame);
+    }
+    EXPECT_EQ(redrawn, (std::vector<int>{1, 100}));
+    EXPECT_EQ(gWorkers.hover[6], RM_SLOT_HOVER_LIMIT);
+    ClearView();
+    rmScreen_WorkersDrawBoxes(ViewSurface());
+    EXPECT_GT(Drawn(0, 470, 200, 490), 0) << "the label";
+    EXPECT_GT(Drawn(346, 297, 347, 402), 0) << "the box's outline";
+
+    MouseAt(0, 0);
+    gPanels[PANEL_WORKFORCE].redraw = 0;
+    rmScreen_WorkersUpdate();
+    EXPECT_EQ(gWorkers.hover[6], 0);
+    EXPECT_EQ(gPanels[PANEL_WORKFORCE].redraw, 1);
+    ClearView();
+    rmScreen_WorkersDrawBoxes(ViewSurface());
+    EXPECT_EQ(Drawn(0, 0, 700, 500), 0);
+}
+
+}  // namespace
+}  // namespace map_test
