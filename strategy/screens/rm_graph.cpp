@@ -101,8 +101,10 @@ void rmScreen_GraphSetColours() {
         gColours[t] = is555 ? uint16_t((c[0] << 10) | ((c[1] >> 1) << 5) | c[2])
                             : uint16_t((c[0] << 11) | (c[1] << 5) | c[2]);
     }
-    gGraph = {};
+    rmScreen_GraphForgetLines();
 }
+
+void rmScreen_GraphForgetLines() { gGraph = {}; }
 
 uint16_t rmScreen_GraphColour(int type) { return ValidType(type) ? gColours[type] : 0; }
 int16_t rmScreen_GraphMarker(int type) { return ValidType(type) ? kMarkers[type] : 0; }
@@ -111,9 +113,13 @@ float rmScreen_GraphAmount(const loc_eco* location, int type) {
     return ValidType(type) ? eco_SeriesValue(location, type) : 0.0f;
 }
 
+// The forecast keeps each day's value less the value it started from, and
+// in entry 0 the value at the start of its last step: a day's change is the
+// difference of two days, the first day's its own entry.
 float rmScreen_GraphChange(int type, int day) {
     if (!ValidType(type) || day < 1 || day >= FORECAST_CURVE_DAYS) return 0.0f;
-    return gEcoForecast.curves[type][day];
+    const float* c = gEcoForecast.curves[type];
+    return day == 1 ? c[1] : c[day] - c[day - 1];
 }
 
 void rmScreen_GraphAddLine(const loc_eco* location, int type) {

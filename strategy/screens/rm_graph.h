@@ -39,7 +39,7 @@ extern int32_t gGraphType;
 void rmScreen_GraphSetColours();
 uint16_t rmScreen_GraphColour(int type);
 int16_t rmScreen_GraphMarker(int type);
-// Type t's amount today and its change on day i (1-366); 0 outside 0-19.
+// Type t's amount today and its change on day i (1-365); 0 outside 0-19.
 float rmScreen_GraphAmount(const loc_eco* location, int type);
 float rmScreen_GraphChange(int type, int day);
 
@@ -52,6 +52,10 @@ void rmScreen_GraphRemoveType(int type);
 void rmScreen_GraphDraw(surface_type* s);
 // Every line's curve back to the heap (the graph's tests and state ends).
 void rmScreen_GraphClear();
+// The line table emptied without giving the curves back: the heap they
+// came from has been replaced (a new or loaded campaign, a battle's
+// return).  The kind stays; its lines come back with the next draw.
+void rmScreen_GraphForgetLines();
 // Screen 9's graph panel in view 1: the kind's lines afresh, the graph,
 // the title and the season letters.
 void rmScreen_GraphPanelDraw(surface_type* area, surface_type* title);

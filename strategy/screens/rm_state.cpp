@@ -21,6 +21,7 @@
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
@@ -113,6 +114,7 @@ void rm_Startup() {
         // The kernel has put the heap image back with every registered
         // pointer: nothing else is loaded.
         gCursorItem.frame = 0;
+        rmScreen_GraphForgetLines();
         gRmState.resumed = 1;
         TraceCampaign(", resumed");
     } else {

@@ -57,7 +57,7 @@ constexpr int kUpFrames[3] = {6, 5, 7}, kDownFrames[3] = {3, 2, 4};
 
 std::vector<loc_eco*> gRows;
 std::vector<int32_t> gGridClans;
-rmTable_List gRowList, gGridList;
+rmTable_List gRowList;
 
 int TableClan() { return gTableClan != 0 ? gTableClan : gStrat.currentClan; }
 
@@ -133,10 +133,7 @@ const rmTable_List& rmScreen_TableList() {
     return gRowList;
 }
 
-const rmTable_List& rmScreen_TableGrid() {
-    gGridList = {nullptr, int32_t(gGridClans.size())};
-    return gGridList;
-}
+int32_t rmScreen_TableGridCount() { return int32_t(gGridClans.size()); }
 
 int32_t rmScreen_TableGridClan(int cell) {
     return cell >= 0 && cell < int(gGridClans.size()) ? gGridClans[size_t(cell)] : 0;

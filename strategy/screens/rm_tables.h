@@ -28,8 +28,9 @@ struct rmTable_List {
     int32_t count;
 };
 const rmTable_List& rmScreen_TableList();
-// The clans of the grid, in order.
-const rmTable_List& rmScreen_TableGrid();
+// The clans of the grid, in order: their count and the clan of a cell (0
+// outside the grid).
+int32_t rmScreen_TableGridCount();
 int32_t rmScreen_TableGridClan(int cell);
 
 // The table's clan's locations (every one with gShowAll), sorted; then the

@@ -100,6 +100,43 @@ std::vector<SpriteArt> ArrowFrames() {
     return frames;
 }
 
+// The workforce screen's button layers: the graph buttons' hovered and
+// pressed rings (25 x 26), the marks of the nine chosen views (23 x 24,
+// each with its button's digit), the information buttons' chosen mark
+// (13 x 13), pressed and hovered rings (15 x 15).
+std::vector<SpriteArt> WorkButtonFrames() {
+    auto ring = [](int w, int h, uint16_t colour) {
+        SpriteArt art;
+        art.width = int16_t(w);
+        art.height = int16_t(h);
+        art.pixels.assign(size_t(w) * size_t(h), 0);
+        for (int x = 0; x < w; ++x) art.pixels[size_t(x)] = art.pixels[size_t((h - 1) * w + x)] = colour;
+        for (int y = 0; y < h; ++y) art.pixels[size_t(y * w)] = art.pixels[size_t(y * w + w - 1)] = colour;
+        return art;
+    };
+    std::vector<SpriteArt> frames;
+    frames.push_back(ring(25, 26, Rgb(28, 56, 28)));
+    frames.push_back(ring(25, 26, Rgb(31, 12, 6)));
+    const int glyphWidth = int(fontGlyphs_Rows(53)[0].size());
+    for (int c = 1; c <= 9; ++c) {
+        SpriteArt art = ring(23, 24, Rgb(20, 40, 20));
+        for (int y = 1; y < 23; ++y)
+            for (int x = 1; x < 22; ++x) art.pixels[size_t(y * 23 + x)] = Rgb(8, 20, 8);
+        std::vector<std::string> rows = fontGlyphs_Rows(53 + c);
+        for (int y = 0; y < kGlyphRows && y + 5 < 23; ++y)
+            for (int x = 0; x < glyphWidth && x + 8 < 22; ++x)
+                if (rows[size_t(y)][size_t(x)] == '#') art.pixels[size_t((y + 5) * 23 + 8 + x)] = Rgb(31, 63, 31);
+        frames.push_back(art);
+    }
+    SpriteArt chosen = ring(13, 13, Rgb(31, 63, 31));
+    for (int y = 3; y < 10; ++y)
+        for (int x = 3; x < 10; ++x) chosen.pixels[size_t(y * 13 + x)] = Rgb(31, 50, 0);
+    frames.push_back(chosen);
+    frames.push_back(ring(15, 15, Rgb(31, 12, 6)));
+    frames.push_back(ring(15, 15, Rgb(28, 56, 28)));
+    return frames;
+}
+
 // A picture frame of width x height: a border of six pixels round a dark
 // middle (drawn opaque, under what shows inside it).
 SpriteArt PictureFrame(int width, int height) {
@@ -395,6 +432,9 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
         } else if (word == "arrows") {
             std::vector<SpriteArt> arrows = ArrowFrames();
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());
+        } else if (word == "workbuttons") {
+            std::vector<SpriteArt> buttons = WorkButtonFrames();
+            frames.back().insert(frames.back().end(), buttons.begin(), buttons.end());
         } else if (word == "picture") {
             long w = 0, h = 0;
             if (!(words >> w >> h) || w < 13 || h < 13 || w > 800 || h > 600)

@@ -29,7 +29,7 @@ struct GeneratedBank {
 // level, route dots, camera and toggle buttons, numbered boxes between),
 // "arrows" the previous and next arrows (hovered, plain, held each),
 // "toggles" the clan map's six toggle buttons with their hovered and
-// pressed rings,
+// pressed rings, "workbuttons" the workforce screen's 14 button layers,
 // "picture W H" a bordered picture frame, "frames N" states how many frames
 // it has by then (so that numbers other code depends on cannot drift); "#"
 // starts a comment.

@@ -132,6 +132,11 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         EXPECT_EQ(draw2d_Frame(twork + f)->height, 242) << f;
     }
     for (int f : {15, 24, 54, 93, 163, 167, 172}) EXPECT_LT(draw2d_Frame(twork + f)->width, 64) << f;
+    // Its first fourteen frames are the button layers: the graph row's
+    // 25-pixel rings and marks, the 15-pixel information buttons.
+    for (int f : {0, 1}) EXPECT_EQ(draw2d_Frame(twork + f)->width, 25) << f;
+    for (int f = 2; f <= 10; ++f) EXPECT_EQ(draw2d_Frame(twork + f)->width, 23) << f;
+    for (int f : {12, 13}) EXPECT_EQ(draw2d_Frame(twork + f)->width, 15) << f;
     // A page's background bank and the icons behind the screen banks: the
     // page fills the page panel, and the icons reach frame B + 15.
     for (size_t i = 9; i < 16; ++i) {

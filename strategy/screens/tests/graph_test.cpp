@@ -38,6 +38,7 @@ protected:
 
 // Type 12 is the food total.
 TEST_F(Graph, TheScaleIsTheNextStepOfFiftyAboveThePeakWithTheFloatFactorBelowAFiftieth) {
+    // The forecast holds each day's value less today's.
     struct Case {
         float today;
         float changeOnDay2;
@@ -54,7 +55,7 @@ TEST_F(Graph, TheScaleIsTheNextStepOfFiftyAboveThePeakWithTheFloatFactorBelowAFi
         rmScreen_GraphClear();
         gEcoForecast = eco_Forecast{};
         mTown->foodTotal = c.today;
-        gEcoForecast.curves[12][2] = c.changeOnDay2;
+        for (int d = 2; d <= 5; ++d) gEcoForecast.curves[12][d] = c.changeOnDay2;
         rmScreen_GraphAddLine(mTown, 12);
         EXPECT_EQ(gGraph.yMaximum, c.yMaximum) << c.today << " " << c.changeOnDay2;
         ASSERT_EQ(gGraph.lineCount, 1);
@@ -78,6 +79,7 @@ TEST_F(Graph, ALaterLineOnlyRaisesTheScaleAndAFreshGraphStartsItAgain) {
 
 TEST_F(Graph, ATypeOutsideTheSeriesReadsNothing) {
     gEcoForecast.curves[0][1] = 500.0f;
+    gEcoForecast.curves[0][2] = 500.0f;
     for (int type : {-1, 20, 99}) {
         rmScreen_GraphClear();
         rmScreen_GraphAddLine(mTown, type);
@@ -152,8 +154,9 @@ TEST_F(Graph, TheColoursFollowThePixelForm) {
 // resumed, and marked again at the end.
 TEST_F(Graph, ACurveBelowZeroIsDrawnToTheAxisAndMarkedThere) {
     mTown->foodTotal = 10.0f;
-    gEcoForecast.curves[12][1] = -20.0f;
-    gEcoForecast.curves[12][3] = 30.0f;
+    const float sinceToday[6] = {0.0f, -20.0f, -20.0f, 10.0f, 10.0f, 10.0f};
+    for (int d = 1; d <= 5; ++d) gEcoForecast.curves[12][d] = sinceToday[d];
+    gEcoForecast.curves[12][0] = 99.0f;  // the last step's start, no change
     rmScreen_GraphAddLine(mTown, 12);
     ASSERT_EQ(gGraph.yMaximum, 50.0f);
     rmScreen_GraphDraw(ViewSurface());

@@ -132,14 +132,13 @@ TEST_F(Tables, TheClanGridListsTheClansMetOfTheRunningCampaign) {
     own->relation[65 - 1] = 0.5f;
     own->relation[68 - 1] = -3.0f;
     rmScreen_LocationTableCollect();
-    const rmTable_List& grid = rmScreen_TableGrid();
-    ASSERT_EQ(grid.count, 2);
+    ASSERT_EQ(rmScreen_TableGridCount(), 2);
     EXPECT_EQ(rmScreen_TableGridClan(0), 63);
     EXPECT_EQ(rmScreen_TableGridClan(1), 65);
     gShowAll = 1;
     rmScreen_LocationTableCollect();
     std::vector<int> all;
-    for (int i = 0; i < rmScreen_TableGrid().count; ++i) all.push_back(rmScreen_TableGridClan(i));
+    for (int i = 0; i < rmScreen_TableGridCount(); ++i) all.push_back(rmScreen_TableGridClan(i));
     EXPECT_EQ(all, (std::vector<int>{62, 63, 64, 65, 66, 67})) << "68 carries the marker";
     // A grid cell chooses the clan the table lists.
     Press(10 + 160 + 5, 375);

@@ -3,6 +3,7 @@
 // lock under the right button, and the hover label.
 #include <gtest/gtest.h>
 
+#include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_tworkers.h"
 #include "strategy/screens/tests/panel_fixture.h"
 #include "strategy/sim/eco_crafts.h"
@@ -183,6 +184,47 @@ TEST_F(WorkerSlots, TheLabelIsAskedForOnceAfterAHundredFramesAndAgainOnlyAfterLe
     ClearView();
     rmScreen_WorkersDrawBoxes(ViewSurface());
     EXPECT_EQ(Drawn(0, 0, 700, 500), 0);
+}
+
+// The information buttons take a choice once a press (a second press on the
+// same one puts the panel back to none); the graph buttons on the goods
+// strip choose the graph's kind while the button is down.
+TEST_F(WorkerSlots, TheButtonRowsChooseTheInformationAndTheGraph) {
+    gRmScreen.secondBankBase = 1000;
+    gBuildingPanelMode = 11;
+    bsnd_ResetRecord();
+    MouseAt(224 + 5, 2 + 5);  // the builders' button
+    mouseState.leftHeld = 1;
+    for (int frame = 0; frame < 4; ++frame) rmScreen_WorkersButtonsInput();
+    EXPECT_EQ(gBuildingPanelMode, 10);
+    EXPECT_EQ(gBsndRecord.plays, 1);
+    EXPECT_EQ(gWorkers.rowB[9][0], 1000 + 13);
+    EXPECT_EQ(gWorkers.rowB[9][1], 1000 + 11);
+    mouseState.leftHeld = 0;
+    rmScreen_WorkersButtonsInput();
+    mouseState.leftHeld = 1;
+    rmScreen_WorkersButtonsInput();
+    EXPECT_EQ(gBuildingPanelMode, 11);
+    EXPECT_EQ(gWorkers.rowB[9][1], 0);
+    mouseState.leftHeld = 0;
+
+    PanelIs(PANEL_GOODS_STRIP);
+    gWorkforceMapMode = 2;
+    MouseAt(2 * 25 + 10, 10);
+    rmScreen_WorkersButtonsInput();
+    EXPECT_EQ(gWorkers.rowA[2][0], 1000);
+    EXPECT_EQ(gGraphType, 0) << "hovering chooses nothing";
+    mouseState.leftHeld = 1;
+    rmScreen_WorkersButtonsInput();
+    EXPECT_EQ(gGraphType, 3);
+    EXPECT_EQ(gWorkforceMapMode, 1);
+    EXPECT_EQ(gWorkers.rowA[2][0], 1001);
+    EXPECT_EQ(gWorkers.rowA[2][1], 1000 + 1 + 3);
+    EXPECT_EQ(gGraph.lineCount, 5);
+    rmScreen_GraphClear();
+    gGraphType = 0;
+    gWorkforceMapMode = 2;
+    gBuildingPanelMode = 0;
 }
 
 }  // namespace
