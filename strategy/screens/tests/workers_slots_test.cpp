@@ -8,6 +8,7 @@
 #include "strategy/screens/tests/panel_fixture.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_land.h"
+#include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
 
 namespace map_test {
@@ -224,6 +225,39 @@ TEST_F(WorkerSlots, TheButtonRowsChooseTheInformationAndTheGraph) {
     rmScreen_GraphClear();
     gGraphType = 0;
     gWorkforceMapMode = 2;
+    gBuildingPanelMode = 0;
+}
+
+// The builders' information pages through the location's buildings: the
+// previous arrow from the second on, the next one until the ring comes
+// round; one step a press.
+TEST_F(WorkerSlots, TheBuildersListPagesThroughTheBuildingsOneStepAPress) {
+    for (int i = 0; i < 3; ++i) new loc_building(1 + i, mTown->buildingRing, 0);
+    ASSERT_EQ(mTown->buildingCount, 3);
+    PanelIs(PANEL_INFO);
+    rmScreen_WorkersSelectInfo(10);
+    loc_building* first = rmScreen_WorkersListBuilding();
+    ASSERT_EQ(first, mTown->buildingRing);
+    auto press = [this](int x, int y, int frames) {
+        MouseAt(x, y);
+        mouseState.leftHeld = 1;
+        for (int f = 0; f < frames; ++f) rmScreen_WorkersArrowsInput();
+        mouseState.leftHeld = 0;
+        rmScreen_WorkersArrowsInput();
+    };
+    press(205, 85, 3);  // previous: none before the first
+    EXPECT_EQ(gWorkers.listPosition, 0);
+    press(205, 175, 3);
+    EXPECT_EQ(gWorkers.listPosition, 1) << "held for three frames, one step";
+    EXPECT_EQ(rmScreen_WorkersListBuilding(), first->next);
+    press(205, 175, 1);
+    press(205, 175, 1);
+    EXPECT_EQ(gWorkers.listPosition, 2) << "the ring has come round";
+    press(205, 85, 1);
+    EXPECT_EQ(gWorkers.listPosition, 1);
+    // Another choice has no list.
+    rmScreen_WorkersSelectInfo(3);
+    EXPECT_EQ(rmScreen_WorkersListBuilding(), nullptr);
     gBuildingPanelMode = 0;
 }
 
