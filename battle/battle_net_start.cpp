@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
+#include "battle/battle_handover.h"
 #include "battle/game_blocks.h"
+#include "kernel/kernel.h"
+#include "platform/net/net_dplay.h"
 #include "kernel/game_file.h"
 #include "platform/net/net_session.h"
 
@@ -129,5 +134,33 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
     gameFile_OpenWrite(out, title.title);
     for (const Block& b : blocks) memcpy(gameFile_NewBlock(b.code), b.record, sizeof b.record);
     gameFile_Close();
+    return true;
+}
+
+bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, const std::function<bool()>& giveUp,
+                             std::string* why) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        *why = std::string("cannot read the battle \"") + file + "\"";
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    NetStartOptions start = options;
+    start.fileHash = battleNet_FileHash(bytes);
+    NetSession& session = net_Session();
+    if (!battleNet_FormSession(session, start, giveUp, why)) return false;
+    if (!battle_HandOver(file, why)) {
+        dplay_EndSession();
+        return false;
+    }
+    // The handed-over file is rewritten for this machine, then left open
+    // again, as the battle's start expects it.
+    gameFile_Close();
+    if (!battleNet_WriteMachineFile("Dummy", "Dummy", session.LocalId(), why)) {
+        dplay_EndSession();
+        return false;
+    }
+    gameFile_OpenRead("Dummy");
+    gKernel->SetState(STATE_NETBATTLE);
     return true;
 }

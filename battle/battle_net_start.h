@@ -41,3 +41,10 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
 // machine's and every other human a remote one.  False, with the reason,
 // when the file has no human player for this machine.
 bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t sessionId, std::string* why);
+
+// The networked start of "-nethost"/"-netjoin" with "-netbattle FILE": the
+// session forms (giveUp ends the wait), FILE is handed over as the battle
+// and rewritten for this machine, and the kernel's next state is 10.  False,
+// with the reason, when any of it fails.
+bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, const std::function<bool()>& giveUp,
+                             std::string* why);

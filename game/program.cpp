@@ -3,11 +3,13 @@
 #include "game/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_handover.h"
+#include "battle/battle_net_start.h"
 #include "battle/battle_state.h"
 #include "frontend/fd_state.h"
 #include "game/boot.h"
@@ -17,9 +19,12 @@
 #include "kernel/trace.h"
 #include "platform/cdmusic/cd_music.h"
 #include "platform/display/display.h"
+#include "platform/host/host.h"
 #include "platform/host/input.h"
+#include "platform/host/keys.h"
 #include "platform/host/window.h"
 #include "platform/media/movie.h"
+#include "platform/net/net_session.h"
 #include "strategy/screens/rm_state.h"
 
 // Every game state of the program, as the kernel loop drives them.
@@ -88,12 +93,46 @@ void win_WindowProc(int message, int param) {
 }
 
 int program_Main(int argc, char** argv, HostBackendKind backend) {
-    bool fullscreen = false, testBattle = false;
+    bool fullscreen = false, testBattle = false, net = false;
     const char* battleFile = nullptr;
-    std::string line;
+    const char* netFile = nullptr;
+    NetStartOptions netStart;
+    std::string line, why;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-fullscreen") == 0) fullscreen = true;
         if (strcmp(argv[i], "-testbattle") == 0) testBattle = true;
+        // The networked start's words take a value each, which is no option.
+        const bool host = strcmp(argv[i], "-nethost") == 0, join = strcmp(argv[i], "-netjoin") == 0;
+        if (host || join || strcmp(argv[i], "-netplayers") == 0 || strcmp(argv[i], "-netbattle") == 0 ||
+            strcmp(argv[i], "-nethash") == 0) {
+            if (i + 1 == argc) {
+                fprintf(stderr, "glenmorven: %s needs a value\n", argv[i]);
+                return 1;
+            }
+            const char* value = argv[++i];
+            if (host || join) {
+                net = true;
+                netStart.host = host;
+                if (!battleNet_ParseAddress(value, host, &netStart.address, &netStart.port, &why)) {
+                    fprintf(stderr, "glenmorven: %s: %s\n", argv[i - 1], why.c_str());
+                    return 1;
+                }
+            } else if (strcmp(argv[i - 1], "-netplayers") == 0) {
+                char* end = nullptr;
+                const long n = strtol(value, &end, 10);
+                if (*end != 0 || n < 2 || n > kNetMostPlayers) {
+                    fprintf(stderr, "glenmorven: -netplayers: \"%s\" is no count of machines (2 to %d)\n", value,
+                            kNetMostPlayers);
+                    return 1;
+                }
+                netStart.players = int(n);
+            } else if (strcmp(argv[i - 1], "-netbattle") == 0) {
+                netFile = value;
+            } else {
+                battleNet_SetHashLogPath(value);
+            }
+            continue;
+        }
         if (strcmp(argv[i], "-battle") == 0) {
             if (i + 1 == argc) {
                 fprintf(stderr, "glenmorven: -battle needs a battle game file\n");
@@ -106,6 +145,10 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         }
         if (!line.empty()) line += ' ';
         line += argv[i];
+    }
+    if (net && !netFile) {
+        fprintf(stderr, "glenmorven: a networked battle needs -netbattle FILE\n");
+        return 1;
     }
     program_ReadOptions(line.c_str());
 
@@ -155,7 +198,6 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     battle_ResetHandOver();
     if (battleFile || testBattle) {
         if (!battleFile) gDisplay.SetMode(800, 600, 16);
-        std::string why;
         if (!battle_HandOver(battleFile, &why)) {
             fprintf(stderr, "glenmorven: -battle: %s\n", why.c_str());
             kernel.SetState(STATE_QUIT);
@@ -163,6 +205,22 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         }
         // The battle's startup (the test battles' menu with it) is a pass of
         // its own, as it is when a state asks for the battle.
+        host_BeginPass();
+    }
+    if (net) {
+        // The session forms before the kernel loop; Escape or closing the
+        // window gives up.
+        auto giveUp = [] {
+            static unsigned char keys[256];
+            host_CollectEvents();
+            host_ReadKeyboard(keys);
+            return host_QuitRequested() != 0 || key_Held(keys, KEY_ESCAPE);
+        };
+        if (!battleNet_StartFromFile(netStart, netFile, giveUp, &why)) {
+            fprintf(stderr, "glenmorven: networked battle: %s\n", why.c_str());
+            kernel.SetState(STATE_QUIT);
+            status = 1;
+        }
         host_BeginPass();
     }
     if (status == 0) kernel.Run(ProgramStates());
