@@ -2,6 +2,7 @@
 #include "game/boot.h"
 
 #include "ai/agents/ai_agents.h"
+#include "ai/agents/ai_vehicle_agent.h"
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
@@ -61,6 +62,7 @@ void boot_RegisterAll() {
     });
     aiWorld_RegisterClasses();  // "Clan_Tracing" ... "Building_Tracing", the sides' classes and humans
     aiVehicle_RegisterClasses();
+    aiVehicleAgents_RegisterClasses();  // the four agents that work them
     aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes
     aiAgents_RegisterClasses();  // the behaviour agents and their five trace keywords
     // The motion queue times its events on the AI's clock: the tick, its
