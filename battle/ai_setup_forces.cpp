@@ -210,10 +210,7 @@ void aiSetup_Vehicles(SetupState& s) {
         }
         if (gModelTypes[b.type].object == MODEL_TYPE_UNDEFINED)
             trace_Error("Vehicle %d names model type %d, which is not defined", b.id, b.type);
-        // Until the siege machines have classes of their own they are plain
-        // vehicles of their model.
-        CAIVehicle* v = aiClass_FindByName(className) ? static_cast<CAIVehicle*>(aiClass_CreateByName(className))
-                                                      : new CAIVehicle();
+        auto* v = static_cast<CAIVehicle*>(aiClass_CreateByName(className));
         v->Model(b.type);
         v->animationWord = kindCode;
         CArmy* army = ArmyOfId(s, b.army, "Unknown nominal army ID for vehicle");

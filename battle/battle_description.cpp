@@ -197,6 +197,8 @@ public:
             if (t[2].text == "human") side.human = 1;
             else if (t[2].text != "computer") return Fail("a side is human or computer");
             mD->sides.push_back(side);
+        } else if (key == "vehicle" && n == 5) {
+            return Vehicle(t);
         } else if (key == "clan" || key == "army" || key == "soldiers" || key == "leader") {
             if (mD->sides.empty()) return Fail("\"" + key + "\" before any side");
             return SideLine(mD->sides.back(), t);
@@ -216,6 +218,13 @@ public:
             if (!s.haveArmy) return Fail("side \"" + s.player + "\" has no army");
         }
         if (mD->owner > int32_t(mD->sides.size())) return Fail("the site's owner is no side");
+        for (const BattleDescVehicle& v : mD->vehicles) {
+            if (v.side > int32_t(mD->sides.size())) return Fail("a vehicle's side is no side");
+            const int32_t armies = battleDesc_ArmyCount(mD->sides[size_t(v.side - 1)]);
+            if (v.army > armies)
+                return Fail("side " + std::to_string(v.side) + " has " + std::to_string(armies) +
+                            (armies == 1 ? " army" : " armies"));
+        }
         return true;
     }
 
@@ -247,6 +256,27 @@ private:
             ParseInt(t[next + 1].text, 1, kBattleDescMaxSides, &mD->owner))
             return true;
         return Fail("a site's owner is \"owner SIDE\"");
+    }
+
+    bool Vehicle(const std::vector<Token>& t) {
+        struct Kind {
+            const char* name;
+            int32_t type;
+        };
+        static const Kind kKinds[] = {{"catapult", VEHICLE_CATAPULT}, {"ram", VEHICLE_RAM}, {"tower", VEHICLE_SIEGE_TOWER}};
+        BattleDescVehicle v;
+        for (const Kind& k : kKinds)
+            if (t[1].text == k.name) v.type = k.type;
+        if (!v.type) return Fail("a vehicle is catapult, ram or tower");
+        if (!ParseInt(t[2].text, 1, kBattleDescMaxSides, &v.side))
+            return Fail("a vehicle's side is 1 to " + std::to_string(kBattleDescMaxSides));
+        if (!ParseInt(t[3].text, 1, kBattleDescMaxSoldiers, &v.army)) return Fail("a vehicle's army counts from 1");
+        if (!ParseInt(t[4].text, 0, kArmySlots - 1, &v.slot))
+            return Fail("a vehicle's slot is 0 to " + std::to_string(kArmySlots - 1));
+        if (int(mD->vehicles.size()) >= kBattleDescMaxVehicles)
+            return Fail("at most " + std::to_string(kBattleDescMaxVehicles) + " vehicles");
+        mD->vehicles.push_back(v);
+        return true;
     }
 
     bool SideLine(BattleDescSide& side, const std::vector<Token>& t) {
@@ -308,6 +338,12 @@ void PutName(char* field, const std::string& name) {
 const int32_t kVillageTypes[] = {1, 2, 3, 4, 13, 14, 8, 9, 15, 20};
 
 }  // namespace
+
+int32_t battleDesc_ArmyCount(const BattleDescSide& side) {
+    int32_t units = 0;
+    for (const BattleDescSoldiers& group : side.soldiers) units += (group.count + kUnitMaxSoldiers - 1) / kUnitMaxSoldiers;
+    return units == 0 ? 1 : (units + kArmySlots - 1) / kArmySlots;
+}
 
 bool battleDesc_Parse(const char* text, size_t size, BattleDescription* description, std::string* error) {
     *description = BattleDescription{};
@@ -448,8 +484,10 @@ void battleDesc_WriteBlocks(const BattleDescription& d) {
     // Each side's soldiers in units of 25, ten units an army; further armies
     // stand beside the first, 100 ground units apart.
     int32_t armyId = 1;
+    std::vector<int32_t> firstArmy;
     for (int32_t i = 0; i < sides; ++i) {
         const BattleDescSide& s = d.sides[size_t(i)];
+        firstArmy.push_back(armyId);
         std::vector<UnitBlock> units;
         for (const BattleDescSoldiers& group : s.soldiers) {
             for (int32_t left = group.count; left > 0; left -= kUnitMaxSoldiers) {
@@ -484,5 +522,16 @@ void battleDesc_WriteBlocks(const BattleDescription& d) {
                 block_Write(u);
             }
         }
+    }
+
+    int32_t vehicleId = 1;
+    for (const BattleDescVehicle& v : d.vehicles) {
+        if (v.side < 1 || v.side > sides) continue;  // the parser refuses these
+        VehicleBlock b{};
+        b.id = vehicleId++;
+        b.type = v.type;
+        b.army = firstArmy[size_t(v.side - 1)] + v.army - 1;
+        b.slot = v.slot;
+        block_Write(b);
     }
 }

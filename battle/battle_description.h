@@ -18,6 +18,8 @@
 //     army X Z                              thousands of ground units
 //     soldiers N WEAPON SHIELD ARMOUR [mounted] [berserker]
 //     leader "NAME" WEAPON SHIELD ARMOUR [mounted]
+//   vehicle catapult|ram|tower SIDE ARMY SLOT   a siege engine in formation slot
+//                                           SLOT (0-9) of the side's ARMY-th army
 //
 // Equipment by name ("claymore", "targe", "chainmail", "none") or by code.
 // Soldiers go 25 to a unit and 10 units to an army; a side with more than
@@ -53,6 +55,13 @@ struct BattleDescSide {
     BattleDescLeader leader;
 };
 
+struct BattleDescVehicle {
+    int32_t type = 0;  // the model type row: 78 catapult, 80 ram, 81 siege tower
+    int32_t side = 0;  // from 1
+    int32_t army = 0;  // from 1, within the side
+    int32_t slot = 0;
+};
+
 enum { BATTLE_SITE_NONE = 0, BATTLE_SITE_VILLAGE = 1, BATTLE_SITE_STRONGHOLD = 2 };
 
 struct BattleDescription {
@@ -68,6 +77,7 @@ struct BattleDescription {
     int32_t stronghold = 0;
     int32_t owner = 0;  // side index from 1; 0 the last side
     std::vector<BattleDescSide> sides;
+    std::vector<BattleDescVehicle> vehicles;
 };
 
 // Limits a description keeps to, so that every file it makes is one the
@@ -77,6 +87,10 @@ constexpr int kBattleDescMaxSoldiers = 5000;  // a side
 constexpr int kBattleDescMaxVillagers = 1000;
 constexpr int kBattleDescMaxBuildings = 100;
 constexpr int kBattleDescMaxBytes = 65536;
+constexpr int kBattleDescMaxVehicles = 16;  // the battle's table of vehicles
+
+// The armies a side's soldiers make: ten units of 25 an army, at least one.
+int32_t battleDesc_ArmyCount(const BattleDescSide& side);
 
 // Reads a description.  False, with "line N: what is wrong" in *error, for
 // anything it does not know or that is out of range; a description needs a

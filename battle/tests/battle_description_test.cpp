@@ -31,7 +31,10 @@ const char kTwoSides[] =
     "side Raiders computer\n"
     "  clan English\n"
     "  army 135.5 176.5\n"
-    "  soldiers 5 pitchfork none none berserker\n";
+    "  soldiers 5 pitchfork none none berserker\n"
+    "vehicle ram 1 2 9\n"
+    "vehicle catapult 2 1 3\n"
+    "vehicle tower 1 1 0\n";
 
 bool Parse(const std::string& text, BattleDescription* d, std::string* error) {
     return battleDesc_Parse(text.data(), text.size(), d, error);
@@ -77,6 +80,19 @@ TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
          "side \"A\" has no clan"},
         {std::string("centre 1 2\nside A human\nclan C\nside B computer\nclan D\narmy 1 2\n"),
          "side \"A\" has no army"},
+        {base + "vehicle trebuchet 1 1 0\n", "line 8: a vehicle is catapult, ram or tower"},
+        {base + "vehicle ram 1 1 10\n", "line 8: a vehicle's slot is 0 to 9"},
+        {base + "vehicle ram 0 1 1\n", "line 8: a vehicle's side is 1 to"},
+        {base + "vehicle ram 1 0 1\n", "line 8: a vehicle's army counts from 1"},
+        {base + "vehicle ram 1 1\n", "line 8: unknown or malformed statement \"vehicle\""},
+        {base + "vehicle ram 3 1 1\n", "a vehicle's side is no side"},
+        {base + "vehicle ram 1 2 1\n", "side 1 has 1 army"},
+        {base + [] {
+             std::string many;
+             for (int i = 0; i <= kBattleDescMaxVehicles; ++i) many += "vehicle ram 1 1 1\n";
+             return many;
+         }(),
+         "line 24: at most 16 vehicles"},
         {std::string("centre 1 2\n\0side A\n", 20), "line 2: a NUL byte"},
         {std::string(size_t(kBattleDescMaxBytes) + 1, '\n'), "longer than"},
     };
@@ -190,6 +206,22 @@ TEST(BattleDescription, WritesSidesInUnitsOfTwentyFiveAndArmiesOfTenUnits) {
     EXPECT_EQ(units[11].mounted, 1);
     EXPECT_EQ(units[12].kind, UNIT_BERSERKERS);
     EXPECT_EQ(units[12].offence, 17);  // pitchfork
+
+    // Each engine in its side's army by number: side 1's second army is the
+    // file's second, side 2's first the third.
+    const auto vehicles = All<VehicleBlock>();
+    ASSERT_EQ(vehicles.size(), 3u);
+    const struct {
+        int32_t type, army, slot;
+    } expected[] = {{VEHICLE_RAM, armies[1].id, 9}, {VEHICLE_CATAPULT, armies[2].id, 3},
+                    {VEHICLE_SIEGE_TOWER, armies[0].id, 0}};
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vehicles[i].id, int32_t(i + 1));
+        EXPECT_EQ(vehicles[i].type, expected[i].type);
+        EXPECT_EQ(vehicles[i].army, expected[i].army);
+        EXPECT_EQ(vehicles[i].slot, expected[i].slot);
+    }
     gameFile_Close();
 }
 

@@ -66,6 +66,7 @@ const AISceneTable* const kTables[] = {
     &aiScenes_Attacks,
     &aiScenes_Retreats,
     &aiScenes_Dramas,
+    &aiScenes_Siege,
 };
 
 int aiScene_Count() {

@@ -52,6 +52,7 @@ extern const AISceneTable aiScenes_Formations;
 extern const AISceneTable aiScenes_Attacks;
 extern const AISceneTable aiScenes_Retreats;
 extern const AISceneTable aiScenes_Dramas;
+extern const AISceneTable aiScenes_Siege;  // the siege engines
 
 // The scenes in the order they are listed.
 int aiScene_Count();

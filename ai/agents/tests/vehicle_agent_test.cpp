@@ -1,0 +1,279 @@
+// The siege engines' agents on the harness: who crews the engine and who
+// waits beside it, what makes the agent give up, and what ends the steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "ai/agents/agent_mechanics.h"
+#include "ai/agents/ai_vehicle_agent.h"
+#include "ai/agents/tests/agent_battle.h"
+#include "ai/runtime/ai_stat.h"
+#include "ai/world/ai_building.h"
+#include "ai/world/ai_vehicle.h"
+#include "ai/world/harness/ai_scenes_siege.h"
+
+namespace {
+
+constexpr int32_t kCatapultType = 78, kTowerType = 81, kShortCatapultType = 79;
+constexpr int32_t kWatchPost = 31, kStore = 45, kPalisadeTower = 46, kPalisadeGate = 61;
+constexpr float kX = 128.0f, kY = 128.0f;
+
+class VehicleAgents : public AgentBattle {
+protected:
+    VehicleAgents() {
+        aiSiege_InstallVehicleType(kCatapultType, "Catapult", 4);
+        aiSiege_InstallVehicleType(kTowerType, "Siege Tower", 8);
+        aiSiege_InstallVehicleType(kShortCatapultType, "Short Catapult", 3);
+        aiSiege_InstallBuildingType(kWatchPost, "Watch Post", 0.5f, 0.5f, 1.5f, false);
+        aiSiege_InstallBuildingType(kStore, "Store", 0.5f, 0.5f, 1.0f, false);
+        aiSiege_InstallBuildingType(kPalisadeTower, "Palisade Tower", 0.6f, 0.6f, 2.0f, true);
+        aiSiege_InstallBuildingType(kPalisadeGate, "Palisade Gate", 0.3f, 1.2f, 1.0f, false);
+    }
+
+    CAIVehicle* Engine(const char* cls = "CAICatapult", int32_t type = kCatapultType) {
+        return aiSiege_Vehicle(battle, cls, type, 0, kX, kY, 0);
+    }
+    CAIBuilding* Target(int32_t type) { return aiSiege_Building(battle, type, 1, kX + 8.0f, kY, 2048); }
+    std::vector<CAIHuman*> Crew(int n, float dx = -1.5f) {
+        std::vector<CAIHuman*> made;
+        for (int i = 0; i < n; ++i) made.push_back(Soldier(0, kX + dx, kY - 1.0f + 0.4f * float(i)));
+        return made;
+    }
+    // As an order fills it: room for the members and `spareRoom` more, the
+    // vehicle first, the humans joined, the target added; not started.
+    CAIVehicleAgent* Agent(const char* cls, CAIVehicle* v, const std::vector<CAIHuman*>& crew, CAIArtefact* target,
+                           uint32_t spareRoom = 0) {
+        auto* a = static_cast<CAIVehicleAgent*>(aiClass_CreateByName(cls));
+        EXPECT_NE(a, nullptr) << cls;
+        a->AllocateMembers(uint32_t(crew.size()) + 1 + spareRoom, 1);
+        CAIActor::SetAgent(v, a, a->AddMember(v));
+        for (CAIHuman* h : crew) EXPECT_EQ(h->JoinAgent(a), 1);
+        if (target) a->AddTarget(target);
+        return a;
+    }
+    static void Place(CAIArtefact* a, float x, float y) {
+        const float p[2] = {x, y};
+        a->SetPosition(p, a->facing);
+    }
+    // Stands the human on the tile's middle and mounts it there.
+    static void MountOn(CAIVehicle* v, CAIHuman* h, int32_t tile) {
+        Place(h, v->floorTiles[tile].centre[0], v->floorTiles[tile].centre[1]);
+        v->Mount(h, &v->floorTiles[tile]);
+    }
+};
+
+TEST_F(VehicleAgents, ACatapultWithTwoHumansDisbandsAtItsFirstThink) {
+    CAIVehicle* catapult = Engine();
+    std::vector<CAIHuman*> crew = Crew(2);
+    CAIVehicleAgent* a = Agent("CAICatapultAgent", catapult, crew, Target(kWatchPost));
+    a->Start();
+    ASSERT_EQ(a->memberCount, 3u);
+    EXPECT_EQ(a->CrewMissing(), 2);
+    a->Think();
+    EXPECT_EQ(a->memberCount, 0u);
+    EXPECT_EQ(crew[0]->agent, nullptr);
+    EXPECT_EQ(catapult->agent, nullptr);
+}
+
+TEST_F(VehicleAgents, StartPutsTheVehicleFirstAndTakesInTheHumansAlreadyMounted) {
+    CAIVehicle* catapult = Engine();
+    std::vector<CAIHuman*> crew = Crew(3);
+    CAIHuman* rider = Soldier(0, kX, kY);
+    MountOn(catapult, rider, 2);
+    auto* a = static_cast<CAIVehicleAgent*>(aiClass_CreateByName("CAICatapultAgent"));
+    a->AllocateMembers(5, 1);
+    for (CAIHuman* h : crew) ASSERT_EQ(h->JoinAgent(a), 1);
+    CAIActor::SetAgent(catapult, a, a->AddMember(catapult));
+    a->AddTarget(Target(kWatchPost));
+    a->Start();
+    ASSERT_EQ(a->memberCount, 5u);
+    EXPECT_EQ(a->Vehicle(), catapult);
+    EXPECT_EQ(a->Data(0)->state, VEHICLE_WAITING_FOR_CREW);
+    ASSERT_EQ(rider->agent, a);
+
+    // Its first step: state 10 at the tile it stands on, without a walk.
+    const int32_t i = rider->memberIndex;
+    EXPECT_EQ(a->StepMember(i, 0), STEP_CARRY_ON);
+    EXPECT_EQ(a->Data(i)->state, CREW_MOUNTED);
+    EXPECT_EQ(a->Data(i)->station, 2);
+    EXPECT_EQ(rider->pathRequest, nullptr);
+    // Any other human is not placed yet, and is sent beside the vehicle.
+    const int32_t j = crew[0]->memberIndex;
+    EXPECT_EQ(a->StepMember(j, 0), STEP_CARRY_ON);
+    EXPECT_EQ(a->Data(j)->state, CREW_UNPLACED);
+}
+
+// Five humans for a crew of four: four stations are handed out in member
+// order; then the spare takes the place of the walking crew member who
+// scores lowest when it scores higher, never that of one mounting or
+// mounted.
+TEST_F(VehicleAgents, ABetterSpareReplacesTheWorstWalkingCrewMemberButNeverAMountedOne) {
+    struct Case {
+        float spareDistance;  // from the vehicle
+        bool replaces;
+    };
+    for (const Case& c : {Case{0.5f, true}, Case{6.0f, false}}) {
+        CAIVehicle* catapult = Engine();
+        std::vector<CAIHuman*> crew = Crew(5);
+        // Members 1-4 take stations; member 5 is the spare.
+        Place(crew[0], kX - 3.0f, kY);  // walking, far: the worst
+        Place(crew[1], kX - 4.0f, kY);  // mounting, farther still
+        Place(crew[2], kX - 5.0f, kY);  // mounted, farthest
+        Place(crew[3], kX - 1.0f, kY);  // walking, near
+        Place(crew[4], kX + c.spareDistance, kY);
+        CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
+        a->Start();
+        const int32_t states[4] = {CREW_TO_DOOR, CREW_MOUNTING, CREW_MOUNTED, CREW_TO_DOOR};
+        for (int32_t k = 0; k < 4; ++k) {
+            AIVehicleMemberData* d = a->Data(crew[size_t(k)]->memberIndex);
+            d->state = states[k];
+            d->station = k;
+        }
+        a->Data(crew[4]->memberIndex)->state = CREW_UNPLACED;
+        a->SetVehicleState(catapult, a->Data(0), VEHICLE_WAITING_FOR_CREW);
+
+        const AIVehicleMemberData* worst = a->Data(crew[0]->memberIndex);
+        const AIVehicleMemberData* spare = a->Data(crew[4]->memberIndex);
+        EXPECT_EQ(worst->state, c.replaces ? CREW_TO_HOLD : CREW_TO_DOOR) << c.spareDistance;
+        EXPECT_EQ(worst->station, c.replaces ? -1 : 0);
+        EXPECT_EQ(spare->state, c.replaces ? CREW_TO_DOOR : CREW_TO_HOLD);
+        if (c.replaces) {
+            EXPECT_EQ(spare->station, 0);
+        }
+        EXPECT_EQ(a->Data(crew[1]->memberIndex)->state, CREW_MOUNTING);
+        EXPECT_EQ(a->Data(crew[2]->memberIndex)->state, CREW_MOUNTED);
+        EXPECT_EQ(a->Data(crew[3]->memberIndex)->state, CREW_TO_DOOR);
+        EXPECT_EQ(a->mannedCount, 4);
+        a->Disband();
+    }
+}
+
+TEST_F(VehicleAgents, CrewIsSentToTheLowestFreeStationsInMemberOrder) {
+    CAIVehicle* catapult = Engine();
+    std::vector<CAIHuman*> crew = Crew(5);
+    CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
+    a->Start();
+    for (CAIHuman* h : crew) a->Data(h->memberIndex)->state = CREW_UNPLACED;
+    a->Data(crew[1]->memberIndex)->state = CREW_MOUNTED;
+    a->Data(crew[1]->memberIndex)->station = 0;
+    a->SetVehicleState(catapult, a->Data(0), VEHICLE_WAITING_FOR_CREW);
+    const int32_t expected[5][2] = {
+        {CREW_TO_DOOR, 1}, {CREW_MOUNTED, 0}, {CREW_TO_DOOR, 2}, {CREW_TO_DOOR, 3}, {CREW_TO_HOLD, -1}};
+    for (size_t k = 0; k < crew.size(); ++k) {
+        const AIVehicleMemberData* d = a->Data(crew[k]->memberIndex);
+        EXPECT_EQ(d->state, expected[k][0]) << k;
+        if (d->state != CREW_TO_HOLD) {
+            EXPECT_EQ(d->station, expected[k][1]) << k;
+        }
+    }
+    // Those sent to a station walk to its doorway.
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(RequestedGoal(crew[0], &x, &y));
+    float e[2];
+    catapult->DoorDirection(1, e);
+    const FloorTile& t = catapult->floorTiles[1];
+    EXPECT_NEAR(x, 0.5f * (t.corners[0][0] + t.corners[1][0]) + 0.5f * aiStat_HumanRadius.value * e[0], 0.05f);
+    EXPECT_NEAR(y, 0.5f * (t.corners[0][1] + t.corners[1][1]) + 0.5f * aiStat_HumanRadius.value * e[1], 0.05f);
+}
+
+// Which targets each engine takes; the others make it give up at once.
+TEST_F(VehicleAgents, AnAgentWithATargetItsEngineCannotTakeDisbandsAtStart) {
+    struct Case {
+        const char* agent;
+        const char* vehicle;
+        int32_t vehicleType;
+        int32_t target;  // 0: none
+        bool disbands;
+    };
+    const Case cases[] = {
+        {"CAICatapultAgent", "CAICatapult", kCatapultType, kWatchPost, false},
+        {"CAICatapultAgent", "CAICatapult", kCatapultType, kStore, true},
+        {"CAICatapultAgent", "CAICatapult", kCatapultType, 0, true},
+        {"CAIRamAgent", "CAIRam", kCatapultType, kPalisadeGate, false},
+        {"CAIRamAgent", "CAIRam", kCatapultType, 0, true},
+        {"CAISiegeTowerAgent", "CAISiegeTower", kTowerType, kPalisadeTower, false},
+        {"CAISiegeTowerAgent", "CAISiegeTower", kTowerType, kWatchPost, true},
+        {"CAISiegeTowerAgent", "CAISiegeTower", kTowerType, 0, true},
+        {"CAIVehicleAgent", "CAIVehicle", kCatapultType, 0, false},
+        {"CAIVehicleAgent", "CAIVehicle", kCatapultType, kStore, true},
+        // Fewer floor tiles than the crew needs: no stations to send them to.
+        {"CAICatapultAgent", "CAICatapult", kShortCatapultType, kWatchPost, true},
+    };
+    for (const Case& c : cases) {
+        CAIVehicle* v = Engine(c.vehicle, c.vehicleType);
+        v->crewNeeded = 4;  // a plain vehicle needs none
+        CAIVehicleAgent* a = Agent(c.agent, v, Crew(4), c.target ? Target(c.target) : nullptr);
+        a->Start();
+        EXPECT_EQ(a->memberCount == 0, c.disbands) << c.agent << " against " << c.target << " on " << c.vehicleType;
+        a->Disband();
+    }
+}
+
+TEST_F(VehicleAgents, ADestroyedTargetEndsEveryMembersSteps) {
+    CAIVehicle* catapult = Engine();
+    CAIBuilding* post = Target(kWatchPost);
+    CAIVehicleAgent* a = Agent("CAICatapultAgent", catapult, Crew(5), post);
+    a->Start();
+    for (uint32_t i = 0; i < a->memberCount; ++i) EXPECT_EQ(a->StepMember(int32_t(i), 0), STEP_CARRY_ON) << i;
+    post->SetCondition(ARTEFACT_DEAD);
+    for (uint32_t i = 0; i < a->memberCount; ++i) {
+        EXPECT_EQ(a->StepMember(int32_t(i), 0), STEP_DONE) << i;
+        EXPECT_EQ(a->StepMember(int32_t(i), 1), STEP_DONE) << i;
+    }
+}
+
+TEST_F(VehicleAgents, StraySparesAreGivenANewHoldPointBesideTheVehicle) {
+    CAIVehicle* catapult = Engine();
+    std::vector<CAIHuman*> crew = Crew(6);
+    CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
+    a->SetDestination(-1.0f, -1.0f, 0x7FFF);
+    a->Start();
+    EXPECT_NEAR(a->strayRadius, 0.192f * std::sqrt(7.0f), 1e-5f);
+    for (int k = 0; k < 4; ++k) {
+        AIVehicleMemberData* d = a->Data(crew[size_t(k)]->memberIndex);
+        d->state = CREW_MOUNTED;
+        d->station = k;
+    }
+    CAIHuman* stray = crew[4];
+    CAIHuman* near = crew[5];
+    Place(stray, kX + 5.0f, kY + 5.0f);
+    Place(near, kX, kY + 0.3f);
+    AIVehicleMemberData* d = a->Data(stray->memberIndex);
+    d->state = CREW_HOLDING;
+    d->hold[0] = d->hold[1] = 1.0f;
+    a->Data(near->memberIndex)->state = CREW_HOLDING;
+    a->SetVehicleState(catapult, a->Data(0), VEHICLE_WAITING_FOR_CREW);
+
+    EXPECT_EQ(d->state, CREW_TO_HOLD);
+    const float distance = std::hypot(d->hold[0] - catapult->x, d->hold[1] - catapult->y);
+    EXPECT_GE(distance, catapult->radius + 0.32f);
+    EXPECT_LT(distance, catapult->radius + 0.96f);
+    EXPECT_FLOAT_EQ(d->hold[0], catapult->x + d->holdOffset[0]);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(RequestedGoal(stray, &x, &y));
+    EXPECT_NEAR(x, d->hold[0], 0.05f);
+    EXPECT_NEAR(y, d->hold[1], 0.05f);
+    EXPECT_EQ(a->Data(near->memberIndex)->state, CREW_HOLDING);
+    EXPECT_EQ(a->Data(crew[0]->memberIndex)->state, CREW_MOUNTED);
+}
+
+using VehicleAgentsDeathTest = VehicleAgents;
+
+TEST_F(VehicleAgentsDeathTest, AMountedHumanOnNoStationStopsTheProgram) {
+    CAIVehicle* catapult = Engine();
+    std::vector<CAIHuman*> crew = Crew(4);
+    CAIHuman* lost = Soldier(0, kX, kY);  // the middle: between the stations
+    catapult->Mount(lost, &catapult->floorTiles[0]);
+    auto* a = static_cast<CAIVehicleAgent*>(aiClass_CreateByName("CAICatapultAgent"));
+    a->AllocateMembers(6, 1);
+    CAIActor::SetAgent(catapult, a, a->AddMember(catapult));
+    for (CAIHuman* h : crew) ASSERT_EQ(h->JoinAgent(a), 1);
+    a->AddTarget(Target(kWatchPost));
+    a->Start();
+    ASSERT_EQ(lost->agent, a);
+    EXPECT_DEATH(a->StepMember(lost->memberIndex, 0), "Can't find mounted operator's position");
+}
+
+}  // namespace

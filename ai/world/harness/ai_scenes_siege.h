@@ -1,0 +1,26 @@
+// ai_scenes_siege.h -- the siege engines on the harness: their models and
+// the buildings they go against, as the 3D objects would give them, for the
+// siege scenes, the agents' tests and the benchmarks.
+#pragma once
+
+#include <cstdint>
+
+class CAIBattleHarness;
+class CAIBuilding;
+class CAIVehicle;
+
+// Model type `type` becomes a vehicle of 1.0 by 0.8 with `tiles` floor
+// tiles: up to four stations on its long sides (door tiles, a doorway on
+// the outer side), then tiles down its middle from back to front.
+void aiSiege_InstallVehicleType(int32_t type, const char* name, int32_t tiles);
+// Model type `type` becomes a building of 2 x halfX by 2 x halfY and
+// `height` tall; with floor, two linked tiles, the first a door tile.
+void aiSiege_InstallBuildingType(int32_t type, const char* name, float halfX, float halfY, float height, bool floor);
+// A vehicle of the class (by name) and model type, of that side, standing
+// at (x, y) with that facing.
+CAIVehicle* aiSiege_Vehicle(CAIBattleHarness& h, const char* className, int32_t type, int side, float x, float y,
+                            int32_t facing);
+// A building of that installed type, owned by the side, on the map.
+CAIBuilding* aiSiege_Building(CAIBattleHarness& h, int32_t type, int side, float x, float y, int32_t facing);
+// The map cell under the building's middle is open on all four sides.
+bool aiSiege_GroundOpen(const CAIBuilding* b);
