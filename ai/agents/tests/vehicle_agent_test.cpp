@@ -33,7 +33,9 @@ protected:
     }
 
     CAIVehicle* Engine(const char* cls = "CAICatapult", int32_t type = kCatapultType) {
-        return aiSiege_Vehicle(battle, cls, type, 0, kX, kY, 0);
+        CAIVehicle* v = aiSiege_Vehicle(battle, cls, type, 0, kX, kY, 0);
+        v->crewNeeded = 4;  // TEMP until the engines set it
+        return v;
     }
     CAIBuilding* Target(int32_t type) { return aiSiege_Building(battle, type, 1, kX + 8.0f, kY, 2048); }
     std::vector<CAIHuman*> Crew(int n, float dx = -1.5f) {
@@ -153,6 +155,12 @@ TEST_F(VehicleAgents, ABetterSpareReplacesTheWorstWalkingCrewMemberButNeverAMoun
 TEST_F(VehicleAgents, CrewIsSentToTheLowestFreeStationsInMemberOrder) {
     CAIVehicle* catapult = Engine();
     std::vector<CAIHuman*> crew = Crew(5);
+    // All as far from the vehicle, so that they score alike and nobody is
+    // swapped.
+    for (size_t k = 0; k < crew.size(); ++k) {
+        const float angle = 2.0f + 0.3f * float(k);
+        Place(crew[k], kX + 1.5f * std::cos(angle), kY + 1.5f * std::sin(angle));
+    }
     CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
     a->Start();
     for (CAIHuman* h : crew) a->Data(h->memberIndex)->state = CREW_UNPLACED;
