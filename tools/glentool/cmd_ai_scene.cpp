@@ -5,7 +5,7 @@
 //   ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]
 //                 [--members N] [--leader] [--to X,Y] [--heading H] [--alarm]
 //       runs the scene for N ticks (400), or until one side has nobody left
-//       standing and no missile flies; every K ticks (10) and at the end it
+//       standing and no missile flies, or the scene has come to its own end; every K ticks (10) and at the end it
 //       prints a "tick" line, one "human" line per human, the scene's own
 //       lines (its agents and their members) and the "event" lines of the
 //       ticks since the last print; with --png it writes DIR/tick_NNNNN.png
@@ -170,12 +170,16 @@ public:
             if (options.threeD) PlayFrames();
             Collect();
             const int standing = SideStanding();
-            const bool over = standing != -2 && ai_kernel.missileCount == 0;
+            const bool done = options.scene->done && options.scene->done();
+            const bool over = (standing != -2 && ai_kernel.missileCount == 0) || done;
             if (ai_kernel.tick % uint32_t(options.every) == 0 || over || t == options.ticks) {
                 if (!Print()) return 1;
             }
             if (over) {
-                printf("end\t%u\tside=%d\n", ai_kernel.tick, standing);
+                if (done)
+                    printf("end\t%u\tscene\n", ai_kernel.tick);
+                else
+                    printf("end\t%u\tside=%d\n", ai_kernel.tick, standing);
                 return 0;
             }
         }

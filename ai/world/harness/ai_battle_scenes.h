@@ -38,6 +38,9 @@ struct AIScene {
     void (*print)(FILE* out) = nullptr;
     // Over each picture: the scene's own marks.  May be null.
     void (*mark)(AISceneCanvas& canvas) = nullptr;
+    // True once the scene has come to its own end (its battle may go on).
+    // May be null.
+    bool (*done)() = nullptr;
 };
 
 struct AISceneTable {

@@ -251,7 +251,9 @@ void PrintSiege(FILE* out) {
         }
     if (v->crewCount != s.crew) fprintf(out, "event\t%u\tmounted\tcrew=%d\n", now, v->crewCount);
     s.crew = v->crewCount;
-    if (state == VEHICLE_WORK_FIRST && s.state != state && v->IsKindOf(CAICatapult::sClassEntry->id)) {
+    // The throw and the first work action come in one step: a catapult
+    // newly working has thrown.
+    if (state == VEHICLE_WORK_SECOND && s.state != state && v->IsKindOf(CAICatapult::sClassEntry->id)) {
         const auto* c = static_cast<const CAICatapult*>(v);
         const CAIArtefact* t = s.target;
         const float height = 0.5f * t->bodyHeight + t->groundHeight - (c->groundHeight + 0.64f);
@@ -313,13 +315,26 @@ void MarkSiege(AISceneCanvas& canvas) {
     }
 }
 
+// A tower has docked; anything else has brought its target down, and a
+// gate's ground is open again.
+bool SiegeDone() {
+    const SiegeScene& s = gScene;
+    if (!s.vehicle) return false;
+    if (s.vehicle->IsKindOf(CAISiegeTower::sClassEntry->id)) return DockedEdge(s.vehicle) >= 0;
+    if (s.target->Condition() == ARTEFACT_ALIVE) return false;
+    return !(s.target->buildingFlags & BUILDING_REOPENS) || aiSiege_GroundOpen(s.target);
+}
+
 const AIScene kSiegeScenes[] = {
     {"siege-catapult", "six soldiers crew a catapult and throw at a watch post until it falls", Catapult, PrintSiege,
-     MarkSiege},
-    {"siege-ram", "a crewed ram strikes a palisade gate until it falls", Ram, PrintSiege, MarkSiege},
-    {"siege-tower", "a crewed siege tower drives to a palisade tower and docks", Tower, PrintSiege, MarkSiege},
+     MarkSiege, SiegeDone},
+    {"siege-ram", "a crewed ram strikes a palisade gate until it falls", Ram, PrintSiege, MarkSiege, SiegeDone},
+    {"siege-tower", "a crewed siege tower drives to a palisade tower and docks", Tower, PrintSiege, MarkSiege,
+     SiegeDone},
 };
 
 }  // namespace
 
 const AISceneTable aiScenes_Siege = {kSiegeScenes, int(std::size(kSiegeScenes))};
+
+bool aiSiege_SceneDone() { return SiegeDone(); }

@@ -24,3 +24,6 @@ CAIVehicle* aiSiege_Vehicle(CAIBattleHarness& h, const char* className, int32_t 
 CAIBuilding* aiSiege_Building(CAIBattleHarness& h, int32_t type, int side, float x, float y, int32_t facing);
 // The map cell under the building's middle is open on all four sides.
 bool aiSiege_GroundOpen(const CAIBuilding* b);
+// The siege scene last built has come to its end: the target down (and a
+// gate's ground open again), or the tower docked.
+bool aiSiege_SceneDone();
