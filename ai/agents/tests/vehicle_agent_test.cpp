@@ -33,9 +33,7 @@ protected:
     }
 
     CAIVehicle* Engine(const char* cls = "CAICatapult", int32_t type = kCatapultType) {
-        CAIVehicle* v = aiSiege_Vehicle(battle, cls, type, 0, kX, kY, 0);
-        v->crewNeeded = 4;  // TEMP until the engines set it
-        return v;
+        return aiSiege_Vehicle(battle, cls, type, 0, kX, kY, 0);
     }
     CAIBuilding* Target(int32_t type) { return aiSiege_Building(battle, type, 1, kX + 8.0f, kY, 2048); }
     std::vector<CAIHuman*> Crew(int n, float dx = -1.5f) {

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr float kDoorDip = -0.01f;
-constexpr float kVehicleHalfLength = 0.5f, kVehicleHalfWidth = 0.4f;
 constexpr float kStationDepth = 0.2f;
 constexpr int32_t kVehicleStyle = 6;
 
@@ -80,27 +79,30 @@ void Install(int32_t type, const char* name, int32_t style, float halfX, float h
 
 }  // namespace
 
-void aiSiege_InstallVehicleType(int32_t type, const char* name, int32_t tiles) {
+void aiSiege_InstallVehicleType(int32_t type, const char* name, int32_t tiles, float halfLength, float halfWidth) {
     std::vector<float> internal;
-    const float w = kVehicleHalfWidth;
+    // The crew stands on platforms beside the frame, outside its outline,
+    // stepping on over the platform's outer side.
+    const float w = halfWidth;
     // Stations: back left, front left, back right, front right.
-    const float xs[2][2] = {{-0.35f, -0.05f}, {0.05f, 0.35f}};
+    const float xs[2][2] = {{-0.35f, -0.05f}, {0.05f, 0.35f}};  // the platforms may overhang
     for (int32_t k = 0; k < tiles && k < 4; ++k) {
         const auto& x = xs[k & 1];
         if (k < 2)
-            Quad(&internal, x[0], -w, x[1], -w + kStationDepth, kDoorDip, true);
+            Quad(&internal, x[0], -w - kStationDepth, x[1], -w, kDoorDip, true);
         else
-            Quad(&internal, x[0], w - kStationDepth, x[1], w, kDoorDip, false);
+            Quad(&internal, x[0], w, x[1], w + kStationDepth, kDoorDip, false);
     }
-    // The rest down the middle, back to front: the last one is the front.
+    // The rest down the middle of the frame, back to front: the last one is
+    // the front.
     const int32_t rest = tiles > 4 ? tiles - 4 : 0;
-    const float span = 2.0f * (kVehicleHalfLength - 0.05f);
+    const float span = 2.0f * halfLength * 0.9f;
     for (int32_t k = 0; k < rest; ++k) {
         const float x0 = -span * 0.5f + span * float(k) / float(rest);
         const float x1 = -span * 0.5f + span * float(k + 1) / float(rest);
-        Quad(&internal, x0, -w + kStationDepth, x1, w - kStationDepth, 0.0f, true);
+        Quad(&internal, x0, -w * 0.8f, x1, w * 0.8f, 0.0f, true);
     }
-    Install(type, name, kVehicleStyle, kVehicleHalfLength, kVehicleHalfWidth, 0.8f, internal, 0);
+    Install(type, name, kVehicleStyle, halfLength, halfWidth, 0.8f, internal, 0);
 }
 
 void aiSiege_InstallBuildingType(int32_t type, const char* name, float halfX, float halfY, float height, bool floor) {
@@ -175,9 +177,9 @@ namespace {
 // the engine so that its approach points lie on this side; a keeper of the
 // target's side far off, so that the battle goes on until the scene ends.
 void Siege(CAIBattleHarness& h, const AISceneOptions& o, const char* vehicleClass, int32_t vehicleType,
-           const char* vehicleName, int32_t tiles, int32_t targetType, float targetX) {
+           const char* vehicleName, int32_t tiles, float frame, int32_t targetType, float targetX) {
     if (h.CurrentTick() == UINT32_MAX) h.Tick();
-    aiSiege_InstallVehicleType(vehicleType, vehicleName, tiles);
+    aiSiege_InstallVehicleType(vehicleType, vehicleName, tiles, frame, 0.6f * frame);
     switch (targetType) {
     case kWatchPostType: aiSiege_InstallBuildingType(targetType, "Watch Post", 0.5f, 0.5f, 1.5f, false); break;
     case kPalisadeGateType: aiSiege_InstallBuildingType(targetType, "Palisade Gate", 0.3f, 1.2f, 1.0f, false); break;
@@ -205,15 +207,19 @@ void Siege(CAIBattleHarness& h, const AISceneOptions& o, const char* vehicleClas
 // Four of six man the catapult and two walk beside it; it drives, turns to
 // the post, aims and throws until the post falls.
 void Catapult(CAIBattleHarness& h, const AISceneOptions& o) {
-    Siege(h, o, "CAICatapult", kCatapultType, "Catapult", 4, kWatchPostType, kMiddle + 6.0f);
+    Siege(h, o, "CAICatapult", kCatapultType, "Catapult", 4, 0.5f, kWatchPostType, kMiddle + 6.0f);
 }
 // A ram against a palisade gate until it falls and its ground opens.
 void Ram(CAIBattleHarness& h, const AISceneOptions& o) {
-    Siege(h, o, "CAIRam", kRamType, "Battering Ram", 4, kPalisadeGateType, kMiddle + 2.0f);
+    Siege(h, o, "CAIRam", kRamType, "Battering Ram", 4, 0.5f, kPalisadeGateType, kMiddle + 2.0f);
 }
-// A siege tower against a palisade tower: approach, then dock.
+// A siege tower against a palisade tower: approach, then dock.  The sweep
+// of a vehicle's stride holds it off a model's circle by its own radius, and
+// the tower docks at its stand-off (0.288) from that circle: its frame is
+// narrow enough to get there (the edges then meet only if the tower's
+// circle reaches the building's too).
 void Tower(CAIBattleHarness& h, const AISceneOptions& o) {
-    Siege(h, o, "CAISiegeTower", kTowerType, "Siege Tower", 8, kPalisadeTowerType, kMiddle + 2.0f);
+    Siege(h, o, "CAISiegeTower", kTowerType, "Siege Tower", 8, 0.23f, kPalisadeTowerType, kMiddle + 2.0f);
 }
 
 const CAIVehicleAgent* AgentOf(const CAIVehicle* v) {

@@ -9,10 +9,12 @@ class CAIBattleHarness;
 class CAIBuilding;
 class CAIVehicle;
 
-// Model type `type` becomes a vehicle of 1.0 by 0.8 with `tiles` floor
-// tiles: up to four stations on its long sides (door tiles, a doorway on
-// the outer side), then tiles down its middle from back to front.
-void aiSiege_InstallVehicleType(int32_t type, const char* name, int32_t tiles);
+// Model type `type` becomes a vehicle, a frame of 2 x halfLength by
+// 2 x halfWidth, with `tiles` floor tiles: up to four stations on platforms
+// beside its long sides (door tiles, a doorway on the outer side), then
+// tiles down the middle of the frame from back to front.
+void aiSiege_InstallVehicleType(int32_t type, const char* name, int32_t tiles, float halfLength = 0.5f,
+                                float halfWidth = 0.3f);
 // Model type `type` becomes a building of 2 x halfX by 2 x halfY and
 // `height` tall; with floor, two linked tiles, the first a door tile.
 void aiSiege_InstallBuildingType(int32_t type, const char* name, float halfX, float halfY, float height, bool floor);
