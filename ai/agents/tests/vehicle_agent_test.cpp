@@ -12,6 +12,7 @@
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_vehicle.h"
+#include "ai/world/ai_world_player.h"
 #include "ai/world/harness/ai_scenes_siege.h"
 
 namespace {
@@ -263,6 +264,47 @@ TEST_F(VehicleAgents, StraySparesAreGivenANewHoldPointBesideTheVehicle) {
     EXPECT_NEAR(y, d->hold[1], 0.05f);
     EXPECT_EQ(a->Data(near->memberIndex)->state, CREW_HOLDING);
     EXPECT_EQ(a->Data(crew[0]->memberIndex)->state, CREW_MOUNTED);
+}
+
+// An order whose selection holds an engine makes that engine's agent, the
+// engine first, with room for whoever already rides it; with no order point
+// the engine goes nowhere.
+TEST_F(VehicleAgents, AnOrderWithAnEngineGoesToThatEnginesAgent) {
+    const struct {
+        const char* vehicle;
+        int32_t type;
+        int32_t target;
+        const char* agent;
+    } cases[] = {
+        {"CAICatapult", kCatapultType, kWatchPost, "CAICatapultAgent"},
+        {"CAIRam", kCatapultType, kPalisadeGate, "CAIRamAgent"},
+        {"CAISiegeTower", kTowerType, kPalisadeTower, "CAISiegeTowerAgent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        CAIVehicle* v = Engine(c.vehicle, c.type);
+        CAIHuman* rider = Soldier(0, kX, kY);
+        MountOn(v, rider, 1);
+        std::vector<CAIHuman*> crew = Crew(4);
+        CAIBuilding* target = Target(c.target);
+        CAIPlayer* side = battle.Side(0);
+        side->ResetOrder(0);
+        for (CAIHuman* h : crew) side->AddOrderActor(aiRoot_OffsetOf(h));
+        side->AddOrderActor(aiRoot_OffsetOf(v));
+        side->AddOrderActor(aiRoot_OffsetOf(target));
+        CAIAgent* made = side->IssueOrder(aiClass_FindByName("CAIAttack"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->GetClassName(), c.agent);
+        auto* a = static_cast<CAIVehicleAgent*>(made);
+        EXPECT_EQ(a->Vehicle(), v);
+        EXPECT_EQ(a->memberCount, 6u);
+        EXPECT_EQ(rider->agent, a);
+        ASSERT_EQ(a->targetCount, 1u);
+        EXPECT_EQ(a->Target(0), target);
+        EXPECT_FLOAT_EQ(a->destination[0], v->x);
+        EXPECT_FLOAT_EQ(a->destination[1], v->y);
+        a->Disband();
+    }
 }
 
 using VehicleAgentsDeathTest = VehicleAgents;
