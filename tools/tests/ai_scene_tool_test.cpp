@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -83,6 +84,25 @@ TEST_F(AiSceneTool, FramesFromAboveOnePerPrintedTick) {
         EXPECT_EQ(PngSize(bytes), (std::pair<uint32_t, uint32_t>{480, 480})) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(frames + "/tick_00010.png"));
+}
+
+// A scene with an end of its own stops there: the catapult's post falls,
+// the last printed tick tells it, and the frame of that tick is drawn.
+TEST_F(AiSceneTool, TheCatapultSceneStopsWhenThePostFalls) {
+    const std::string frames = std::string(gDir->Path()) + "/siege";
+    std::filesystem::create_directories(frames);
+    std::string out;
+    ASSERT_EQ(RunTool("ai scene siege-catapult --seed 7 --ticks 12000 --every 200 --png " + frames, &out), 0) << out;
+    const size_t end = out.rfind("end\t");
+    ASSERT_NE(end, std::string::npos) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    unsigned tick = 0;
+    char how[16] = {};
+    ASSERT_EQ(std::sscanf(out.c_str() + end, "end\t%u\t%15s", &tick, how), 2);
+    EXPECT_STREQ(how, "scene");
+    EXPECT_NE(out.find("\tcollapse\tbuilding="), std::string::npos);
+    char last[32];
+    std::snprintf(last, sizeof last, "/tick_%05u.png", tick);
+    EXPECT_EQ(PngSize(Slurp(frames + last)), (std::pair<uint32_t, uint32_t>{480, 480})) << last;
 }
 
 TEST_F(AiSceneTool, InThreeDTheInstancesGlideBetweenTicksAndCatchUpWithTheirHumans) {

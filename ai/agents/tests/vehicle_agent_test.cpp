@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "ai/agents/agent_mechanics.h"
@@ -64,6 +65,29 @@ protected:
         v->Mount(h, &v->floorTiles[tile]);
     }
 };
+
+// The engines and their agents are entered together, in one order; each
+// agent is reusable and keeps 28 bytes a member.
+TEST_F(VehicleAgents, TheEnginesAndTheirAgentsAreRegisteredInOrder) {
+    const char* const order[] = {"CAIVehicle",      "CAICatapult",      "CAIRam",      "CAISiegeTower",
+                                 "CAIVehicleAgent", "CAICatapultAgent", "CAIRamAgent", "CAISiegeTowerAgent"};
+    int previous = -1;
+    for (const char* name : order) {
+        SCOPED_TRACE(name);
+        int at = -1;
+        for (int i = 0; i < aiClass_Count() && at < 0; ++i)
+            if (std::string(aiClass_At(i)->name) == name) at = i;
+        EXPECT_EQ(at, previous < 0 ? at : previous + 1);
+        previous = at;
+    }
+    for (const char* name : {"CAIVehicleAgent", "CAICatapultAgent", "CAIRamAgent", "CAISiegeTowerAgent"}) {
+        auto* a = static_cast<CAIAgent*>(aiClass_CreateByName(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->agentFlags & kAgentReusable) << name;
+        EXPECT_EQ(a->memberDataSize, 28u) << name;
+        EXPECT_TRUE(a->IsKindOf(CAIVehicleAgent::sClassEntry->id)) << name;
+    }
+}
 
 TEST_F(VehicleAgents, ACatapultWithTwoHumansDisbandsAtItsFirstThink) {
     CAIVehicle* catapult = Engine();

@@ -378,7 +378,7 @@ TEST_F(Sides, OtherOrdersKeepTheirClass) {
 }
 
 TEST_F(Sides, AVehicleWithoutAnAgentClassEndsTheOrderWithNoMarkLeft) {
-    CAIVehicle* cart = new CAIVehicle();  // its drive class is not registered
+    CAIVehicle* cart = new CTestCart();
     cart->owner = me->index;
     CTestVehicle* ram = new CTestVehicle();
     ram->owner = me->index;

@@ -502,7 +502,7 @@ TEST_F(AiCensus, VehiclesTakeArmySlotsAndTheirModelsTheArmysClan) {
     CAIVehicle* second = new CAIVehicle();
     for (CAIVehicle* v : {first, second}) v->SetArmy(int32_t(a->tableIndex)), v->SetSlot(3);
     EXPECT_EQ(first->Kind(), ARTEFACT_VEHICLE);
-    EXPECT_EQ(first->GetAgentClass(), 0u);  // no vehicle agent yet
+    EXPECT_EQ(first->GetAgentClass(), aiClass_GetId("CAIVehicleAgent"));
     aiWorld_Census();
     EXPECT_EQ(a->vehicles[3], second);
     EXPECT_EQ(first->clan, int32_t(c->tableIndex));

@@ -101,6 +101,13 @@ public:
     void LeaveAgent(CAIAgent* g) override { LeaveAs(this, g); }
 };
 
+// A vehicle that names no agent class.
+class CTestCart : public CAIVehicle {
+    AI_CLASS(CTestCart, CAIVehicle)
+public:
+    uint32_t GetAgentClass() const override { return 0; }
+};
+
 template <class T>
 void RegisterIfAbsent(const char* name) {
     if (!aiClass_FindByName(name)) T::RegisterClass();
@@ -124,6 +131,7 @@ inline void RegisterSideClasses() {
     RegisterIfAbsent<CAIWalker>("CAIWalker");
     RegisterIfAbsent<CAILeaveModel>("CAILeaveModel");
     RegisterIfAbsent<CTestDriveAgent>("CTestDriveAgent");
+    RegisterIfAbsent<CTestCart>("CTestCart");
     RegisterIfAbsent<CTestSoldier>("CTestSoldier");
     RegisterIfAbsent<CTestVehicle>("CTestVehicle");
 }
