@@ -97,6 +97,23 @@ TEST_F(BattleRun, AtTheCapTheBattleIsUndecidedAndResultsAreStillWritten) {
     EXPECT_FALSE(run.results.empty());
 }
 
+// Siege engines named in the description stand in their armies' slots and
+// come back in the results.
+TEST_F(BattleRun, TheEnginesOfADescriptionComeBackInTheResults) {
+    Write("engines.txt", std::string(kSkirmish) + "vehicle catapult 1 1 1\nvehicle ram 2 1 2\nvehicle tower 1 1 3\n");
+    std::string output;
+    ASSERT_EQ(RunTool("battle make engines.txt engines", &output), 0) << output;
+    const Run run = Fight("engines", "--seed 1 --max-ticks 3");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(RunTool("gamefile dump --fields results", &output), 0) << output;
+    // Each engine with its type, its side's army (side 2's is the file's
+    // second) and its slot.
+    for (const char* block : {"11 Vehicle\n  id = 1\n  type = 78\n  army = 1\n  slot = 1\n",
+                              "11 Vehicle\n  id = 2\n  type = 80\n  army = 2\n  slot = 2\n",
+                              "11 Vehicle\n  id = 3\n  type = 81\n  army = 1\n  slot = 3\n"})
+        EXPECT_NE(output.find(block), std::string::npos) << block << output;
+}
+
 TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
     Write("broken.txt", "centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 3 spoon none none\n");
     Write("Upper", "x");
