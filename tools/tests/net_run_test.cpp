@@ -127,6 +127,16 @@ TEST_F(NetRun, TwoMachinesFightOneBattleInStepAndGarbageChangesNothing) {
 }
 
 TEST_F(NetRun, AKilledJoinerLeavesTheHostToEndTheBattleAbandoned) {
+    // The armies stand far apart: without orders no one fights, so the
+    // battle is still undecided however late the kill comes.
+    std::string far = kDuel;
+    far.replace(far.find("135.925 246.97"), 14, "133.500 244.500");
+    far.replace(far.find("136.075 247.03"), 14, "138.500 249.500");
+    for (const char* dir : {"a", "b"}) {
+        ASSERT_TRUE(Spit(std::string(dir) + "/far.txt", far));
+        const ToolResult made = RunIn(dir, "battle make far.txt duel");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
     ToolResult host;
     std::thread hostThread([&] {
         host = RunIn("a", "net run --host " + port + " --players 2 --max-ticks 200000 duel");
