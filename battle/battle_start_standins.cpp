@@ -10,10 +10,6 @@
 #include "kernel/kernel.h"
 #include "platform/host/keys.h"
 
-void battleSound_Init() {}
-void battleSound_Shutdown() {}
-int battleSound_LoadBank() { return 1; }
-void battleSound_FreeBank() {}
 
 // The lighting's fog colour is the sky's colour at this time of day; the
 // frame end clears to it.

@@ -7,11 +7,6 @@
 
 #include <cstdint>
 
-// The sound object and the battle's sample bank.
-void battleSound_Init();
-void battleSound_Shutdown();
-int battleSound_LoadBank();
-void battleSound_FreeBank();
 // The scene: cleared to the time of day's colour.
 void r3d_RenderScene();
 // The battle interface: its smoothed bar, its start and its frame.

@@ -42,6 +42,7 @@
 #include "kernel/trace.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/sound/battle_sound.h"
 
 namespace {
 
@@ -93,11 +94,11 @@ int32_t battle_OutcomeMovie(int32_t drama, int32_t status) {
 
 void battle_InitSoundAndCommands() {
     battleUi_ClearSmoothedBar();
-    battleSound_LoadBank();
+    bsnd_LoadBattleBank();
     cmd_ResetRing();
 }
 
-void battle_FreeSounds() { battleSound_FreeBank(); }
+void battle_FreeSounds() { bsnd_Shutdown(); }
 
 void battle_Start3D() {
     r3d_LoadPalettes();
@@ -132,7 +133,7 @@ void battle_Startup() {
 }
 
 void battle_StartWorld() {
-    battleSound_Init();
+    gSound.Init();
     battle_InitSoundAndCommands();
     battle_Start3D();
 
@@ -244,5 +245,5 @@ void battle_StopWorld() {
     motion_FreeAll();
     timedEvent_FreeAll();
     battle_FreeSounds();
-    battleSound_Shutdown();
+    gSound.Shutdown();
 }

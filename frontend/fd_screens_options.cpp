@@ -9,6 +9,7 @@
 #include "kernel/numeric.h"
 #include "platform/cdmusic/cd_music.h"
 #include "platform/host/input.h"
+#include "platform/sound/sound.h"
 #include "strategy/screens/rm_standins.h"
 
 namespace {

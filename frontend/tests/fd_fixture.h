@@ -22,6 +22,7 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "platform/media/movie.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/text_db.h"

@@ -5,6 +5,7 @@
 #include "frontend/fd_demo.h"
 #include "frontend/tests/fd_fixture.h"
 #include "platform/cdmusic/cd_music.h"
+#include "platform/sound/battle_sound.h"
 
 using namespace fd_test;
 

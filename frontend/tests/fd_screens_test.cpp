@@ -9,6 +9,7 @@
 #include "kernel/kernel_states.h"
 #include "platform/cdmusic/cd_drive.h"
 #include "platform/cdmusic/cd_music.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/sim/tests/text_fixture.h"
 
 using screens_test::kBackground;

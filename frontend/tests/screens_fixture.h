@@ -19,6 +19,7 @@
 #include "gfx2d/tests/gfx_fixture.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_standins.h"
 

@@ -248,3 +248,30 @@ void TSound::Shutdown() {
     ReleaseAll();
     mReady = 0;
 }
+
+std::string sound_WavImage(const SoundWaveFormat& format, const uint8_t* data, size_t bytes) {
+    std::string out;
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+    };
+    auto put16 = [&out](uint16_t v) {
+        out.push_back(static_cast<char>(v & 0xFFu));
+        out.push_back(static_cast<char>(v >> 8));
+    };
+    const uint32_t length = static_cast<uint32_t>(bytes);
+    out += "RIFF";
+    put32(4 + 8 + 16 + 8 + length + (length & 1u));
+    out += "WAVEfmt ";
+    put32(16);
+    put16(format.tag);
+    put16(format.channels);
+    put32(format.rate);
+    put32(format.rate * format.blockAlign);
+    put16(format.blockAlign);
+    put16(format.bits);
+    out += "data";
+    put32(length);
+    out.append(reinterpret_cast<const char*>(data), bytes);
+    if (length & 1u) out.push_back('\0');
+    return out;
+}

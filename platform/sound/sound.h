@@ -117,3 +117,8 @@ private:
 };
 
 extern TSound gSound;
+
+// A RIFF WAVE image of PCM samples in the format (its tag, channels, rate,
+// block and bits; the bytes a second follow from them): a 16-byte "fmt "
+// chunk and a "data" chunk of the bytes, padded to an even length.
+std::string sound_WavImage(const SoundWaveFormat& format, const uint8_t* data, size_t bytes);

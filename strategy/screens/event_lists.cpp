@@ -9,6 +9,7 @@
 #include "gfx2d/font.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"

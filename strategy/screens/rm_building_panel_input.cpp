@@ -10,6 +10,7 @@
 #include "kernel/numeric.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/rm_building_panel.h"
 #include "strategy/screens/rm_building_panel_fields.h"
 #include "strategy/screens/rm_frame.h"

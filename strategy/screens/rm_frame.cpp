@@ -10,6 +10,7 @@
 #include "gfx2d/cursor_item.h"
 #include "gfx2d/surface.h"
 #include "gfx2d/tooltip.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/map_input.h"
 #include "platform/host/input.h"

@@ -13,6 +13,7 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "platform/host/input.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"

@@ -14,26 +14,6 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
 
-// ---- sound ----
-void bsnd_LoadScreenBank() {}
-bsnd_Record gBsndRecord = {0, -1, 0, 0.0f, {}, 0};
-void bsnd_ResetRecord() {
-    gBsndRecord = {0, -1, 0, 0.0f, {}, 0};
-    gSound.ReleaseAll();
-    gSound.SetEffectsVolume(1.0f);
-    gSound.SetVoiceVolume(1.0f);
-}
-void bsnd_Play(int32_t slot, int32_t variants, float volume) {
-    ++gBsndRecord.plays;
-    gBsndRecord.lastSlot = slot;
-    gBsndRecord.lastVariants = variants;
-    gBsndRecord.lastVolume = volume;
-    if (slot >= 0 && slot < kBsndSlots) ++gBsndRecord.slotPlays[slot];
-}
-void bsnd_Shutdown() {
-    gSound.ReleaseAll();
-    ++gBsndRecord.shutdowns;
-}
 
 // ---- battle hand-off ----
 rm_BattleSetupPoint gBattleSetup = {};

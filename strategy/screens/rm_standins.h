@@ -7,7 +7,6 @@
 
 #include "kernel/kernel_classes.h"
 #include "kernel/relocatable.h"
-#include "platform/sound/sound.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/sim/battle_standins.h"
 #include "strategy/sim/clan_agents.h"
@@ -22,22 +21,7 @@ class army;
 // (The battle list's stand-in is the simulation's, battle_standins.h.)
 
 // ---- sound ----
-// The 2D screens' samples (button, arrow, toggle, page, horse, sheep, cow).
-void bsnd_LoadScreenBank();
-void bsnd_Play(int32_t slot, int32_t variants, float volume);
-// Releases every sample and the sound device.
-void bsnd_Shutdown();
-constexpr int kBsndSlots = 64;
-struct bsnd_Record {
-    int32_t plays;            // every bsnd_Play
-    int32_t lastSlot;         // -1 before the first
-    int32_t lastVariants;
-    float lastVolume;
-    int32_t slotPlays[kBsndSlots];
-    int32_t shutdowns;
-};
-extern bsnd_Record gBsndRecord;
-void bsnd_ResetRecord();
+// (The screens' samples play through platform/sound/battle_sound.h.)
 
 // ---- battle hand-off ----
 // Where a battle started from the map takes place: the set-up point, the

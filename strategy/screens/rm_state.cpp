@@ -17,6 +17,7 @@
 #include "platform/cdmusic/cd_music.h"
 #include "platform/display/display.h"
 #include "platform/host/keys.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/map_view.h"

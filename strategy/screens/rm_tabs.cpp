@@ -8,6 +8,7 @@
 #include "kernel/numeric.h"
 #include "platform/display/display.h"
 #include "platform/host/input.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"

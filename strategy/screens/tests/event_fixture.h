@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx2d/cursor_item.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/tests/frame_fixture.h"
 #include "strategy/sim/event_queue.h"

@@ -3,6 +3,7 @@
 // sound; and the options page's rows.
 #include <string>
 
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/tests/event_fixture.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/clan.h"
@@ -55,8 +56,8 @@ TEST_F(EventListTest, ArrowsScrollOnTheirPulseAndRPlaysTheArrowSound) {
     Frame();
     EXPECT_EQ(gBsndRecord.plays, 1);
     EXPECT_EQ(gBsndRecord.lastSlot, 5);
-    EXPECT_EQ(gBsndRecord.lastVariants, 1);
-    EXPECT_EQ(gBsndRecord.lastVolume, 1.0f);
+    // Attenuation 1 at full levels: the sound object's -2.
+    EXPECT_EQ(gBsndRecord.lastVolume, -2);
 }
 
 TEST_F(EventListTest, TheDiplomacyListFollowsTheRelationLevel) {

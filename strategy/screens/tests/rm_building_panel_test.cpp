@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx2d/colour.h"
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/rm_building_panel.h"
 #include "strategy/screens/rm_keys.h"
 #include "strategy/screens/rm_screens.h"

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/sound/battle_sound.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_hotspots.h"
