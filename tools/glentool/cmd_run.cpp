@@ -2,6 +2,7 @@
 // the headless host in the current folder (a data folder), with the input
 // the script gives pass by pass, and writes the pictures it asks for.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "platform/host/gl_surface.h"
+#include "platform/host/audio.h"
 #include "platform/host/headless.h"
+#include "platform/sound/sound.h"
 #include "game/program.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/gl_shot.h"
@@ -22,6 +25,11 @@ namespace {
 RunScript sScript;
 size_t sNextShot = 0;
 int sShotFailures = 0;
+// The null output's mix, taken pass by pass: the host's shutdown drops
+// what is still held before the run's end reaches the hook.
+const char* sAudioPath = nullptr;
+std::vector<int16_t> sAudio;
+constexpr size_t kMostAudioSamples = size_t(kHostAudioRate) * 2 * 600;  // ten minutes
 
 void TakeShot(const RunShot& shot) {
     // A battle draws on its GL surface, not on the 2D image; until its first
@@ -51,9 +59,26 @@ void TakeShot(const RunShot& shot) {
 // Shots are in pass order; each is taken when its pass has ended, or at the
 // end of the run when the program stopped before it.
 void OnPassEnded(uint32_t pass) {
+    if (sAudioPath) {
+        const std::vector<int16_t> mixed = hostAudio_CaptureTake();
+        const size_t room = kMostAudioSamples - std::min(sAudio.size(), kMostAudioSamples);
+        sAudio.insert(sAudio.end(), mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(std::min(room, mixed.size())));
+        if (pass != kHeadlessRunEnded) hostAudio_CaptureStart();
+    }
     while (sNextShot < sScript.shots.size() &&
            (pass == kHeadlessRunEnded || sScript.shots[sNextShot].pass <= pass))
         TakeShot(sScript.shots[sNextShot++]);
+}
+
+bool WriteAudio() {
+    const SoundWaveFormat format{1, 2, kHostAudioRate, kHostAudioRate * 4, 4, 16};
+    const std::string image =
+        sound_WavImage(format, reinterpret_cast<const uint8_t*>(sAudio.data()), sAudio.size() * sizeof(int16_t));
+    FILE* f = fopen(sAudioPath, "wb");
+    bool ok = f && fwrite(image.data(), 1, image.size(), f) == image.size();
+    if (f && fclose(f) != 0) ok = false;
+    if (!ok) fprintf(stderr, "glentool run: cannot write \"%s\"\n", sAudioPath);
+    return ok;
 }
 
 std::vector<std::string> Words(const char* text) {
@@ -68,13 +93,14 @@ std::vector<std::string> Words(const char* text) {
 
 int glentool_Run(int argc, char** argv) {
     const char* args = "";
-    if (argc == 3 && strcmp(argv[0], "--args") == 0) {
-        args = argv[1];
+    while (argc >= 3 && (strcmp(argv[0], "--args") == 0 || strcmp(argv[0], "--audio") == 0)) {
+        if (strcmp(argv[0], "--args") == 0) args = argv[1];
+        else sAudioPath = argv[1];
         argv += 2;
         argc -= 2;
     }
     if (argc != 1) {
-        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] SCRIPT\n");
+        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] [--audio OUT.wav] SCRIPT\n");
         return 2;
     }
     std::ifstream in(argv[0], std::ios::binary);
@@ -102,6 +128,7 @@ int glentool_Run(int argc, char** argv) {
     if (!sScript.closes) hostHeadless_At(sScript.lastPass + 1, {HEADLESS_CLOSE});
     hostHeadless_SetPassHook(OnPassEnded);
     hostGl_SetCapture(!sScript.shots.empty());
+    if (sAudioPath) hostAudio_CaptureStart();
 
     std::vector<std::string> words = Words(args);
     std::vector<char*> programArgs;
@@ -110,6 +137,7 @@ int glentool_Run(int argc, char** argv) {
     for (std::string& w : words) programArgs.push_back(w.data());
     programArgs.push_back(nullptr);
     int status = program_Main(int(programArgs.size() - 1), programArgs.data(), HOST_HEADLESS);
+    if (sAudioPath && !WriteAudio()) return 1;
     if (status == 0 && sShotFailures) return 1;
     return status;
 }

@@ -101,11 +101,12 @@ const Command kCommands[] = {
     {"rle", glentool_Rle, "rle compress IN OUT    write a file in the save slots' run-length form\n"
                           "  glentool rle expand IN OUT\n"
                           "                         give a run-length file back as it was"},
-    {"run", glentool_Run, "run [--args \"WORDS\"] SCRIPT\n"
+    {"run", glentool_Run, "run [--args \"WORDS\"] [--audio OUT.wav] SCRIPT\n"
                           "                         run the game headless here with scripted input\n"
                           "                         (lines: PASS key NAME down|up|tap, PASS mouse X Y,\n"
                           "                         PASS button left|right|middle down|up, PASS wheel N,\n"
-                          "                         PASS clock MS, PASS shot FILE.png, PASS close)"},
+                          "                         PASS clock MS, PASS shot FILE.png, PASS close); --audio writes\n"
+                          "                         what the null sound output mixed as a WAV file"},
     {"save", glentool_Save, "save info FILE.dta     a save slot's file, each field by offset, or why it is refused"},
     {"script", glentool_Script, "script dump FILE...    read AI scripts into one tree and print it\n"
                                 "  glentool script check FILE...   only report their errors"},
@@ -141,7 +142,9 @@ const Command kCommands[] = {
                               "                         sent on day 0, then every clan's agents and placed spies"},
     {"soldier", glentool_Soldier, "soldier \"FOLDER=KIT\"...|--all\n"
                                   "                         build soldier models as a battle does and show them"},
-    {"sound", glentool_Sound, "sound info FILE        a WAV file as the sound object reads it: format and frames, or why not"},
+    {"sound", glentool_Sound, "sound info FILE        a WAV file as the sound object reads it: format and frames, or why not\n"
+                              "  glentool sound bank battle|screen   a sample bank's slots, files and formats\n"
+                              "  glentool sound mix OUT.wav SLOT@MS...   the battle bank's slots played at those times"},
     {"sprites", glentool_Sprites, "sprites page N OUT.png one battle sprite page, every rectangle outlined and numbered"},
     {"sysinfo", glentool_Sysinfo, "sysinfo [--require SPEED TYPE MMX MEM DISK]\n"
                                   "                         describe this machine, or check it against a minimum"},
