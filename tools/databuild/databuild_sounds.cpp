@@ -252,15 +252,16 @@ Wave Bird(bool owl, double seconds, uint32_t rate, Noise& noise) {
 Wave Gust(double seconds, uint32_t rate, Noise& noise, double brightness) {
     const size_t n = size_t(seconds * rate);
     Wave out(n);
-    LowPass a, b;
+    LowPass a, b, c;
     for (size_t i = 0; i < n; ++i) {
         const double u = double(i) / double(n);
         const double swell = std::sin(kPi * u);
         if (i % 32 == 0) {
-            a.Set(brightness * (200 + 900 * swell), double(rate));
-            b.Set(brightness * (300 + 1200 * swell), double(rate));
+            a.Set(brightness * (150 + 600 * swell), double(rate));
+            b.Set(brightness * (200 + 800 * swell), double(rate));
+            c.Set(brightness * (250 + 900 * swell), double(rate));
         }
-        out[i] = b(a(noise.Signed())) * swell * swell * 4.0;
+        out[i] = c(b(a(noise.Signed()))) * swell * swell * 4.0;
     }
     return out;
 }
@@ -291,14 +292,17 @@ Wave Rain(double seconds, uint32_t rate, Noise& noise) {
 Wave Thunder(double seconds, uint32_t rate, Noise& noise) {
     const size_t n = size_t(seconds * rate);
     Wave out(n);
-    LowPass a, b, roll;
-    a.Set(120, double(rate));
-    b.Set(90, double(rate));
+    LowPass crackA, crackB, a, b, c, roll;
+    crackA.Set(1200, double(rate));
+    crackB.Set(1200, double(rate));
+    a.Set(110, double(rate));
+    b.Set(110, double(rate));
+    c.Set(110, double(rate));
     roll.Set(6, double(rate));
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / rate;
-        const double crack = noise.Signed() * std::exp(-t * 45.0) * 0.7;
-        const double rumble = b(a(noise.Signed())) * 25.0 * (0.5 + std::fabs(roll(noise.Signed())) * 30.0);
+        const double crack = crackB(crackA(noise.Signed())) * std::exp(-t * 60.0) * 1.5;
+        const double rumble = c(b(a(noise.Signed()))) * 60.0 * (0.5 + std::fabs(roll(noise.Signed())) * 30.0);
         out[i] = crack + rumble * Envelope(t, 0.08, 2.5);
     }
     return out;
@@ -308,15 +312,18 @@ Wave Thunder(double seconds, uint32_t rate, Noise& noise) {
 Wave Waves(double seconds, uint32_t rate, Noise& noise) {
     const size_t n = size_t(seconds * rate);
     Wave out(n);
-    LowPass body, foam;
-    body.Set(500, double(rate));
-    foam.Set(3000, double(rate));
+    LowPass bodyA, bodyB, foamA, foamB;
+    bodyA.Set(350, double(rate));
+    bodyB.Set(350, double(rate));
+    foamA.Set(2500, double(rate));
+    foamB.Set(2500, double(rate));
     for (size_t i = 0; i < n; ++i) {
         const double u = double(i) / double(n);
         const double swell = u < 0.6 ? u / 0.6 : (1.0 - u) / 0.4;
         const double x = noise.Signed();
         const double crest = std::exp(-std::pow((u - 0.6) / 0.12, 2.0));
-        out[i] = body(x) * 3.0 * swell + (foam(x) - body(x)) * crest * 0.6;
+        const double body = bodyB(bodyA(x));
+        out[i] = body * 8.0 * swell + (foamB(foamA(x)) - body) * crest * 0.5;
     }
     return out;
 }

@@ -29,6 +29,7 @@ int sShotFailures = 0;
 // what is still held before the run's end reaches the hook.
 const char* sAudioPath = nullptr;
 std::vector<int16_t> sAudio;
+size_t sPlaysShown = 0;
 constexpr size_t kMostAudioSamples = size_t(kHostAudioRate) * 2 * 600;  // ten minutes
 
 void TakeShot(const RunShot& shot) {
@@ -64,6 +65,15 @@ void OnPassEnded(uint32_t pass) {
         const size_t room = kMostAudioSamples - std::min(sAudio.size(), kMostAudioSamples);
         sAudio.insert(sAudio.end(), mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(std::min(room, mixed.size())));
         if (pass != kHeadlessRunEnded) hostAudio_CaptureStart();
+        // The samples started in the pass, as the sound object recorded them.
+        const std::vector<SoundPlay>& plays = gSound.Plays();
+        if (plays.size() < sPlaysShown) sPlaysShown = 0;
+        for (; sPlaysShown < plays.size(); ++sPlaysShown) {
+            const SoundPlay& p = plays[sPlaysShown];
+            if (pass == kHeadlessRunEnded) printf("at the end: ");
+            else printf("pass %u: ", unsigned(pass));
+            printf("sample slot %d entry %d at %d\n", int(p.slot), int(p.entry), int(p.volume));
+        }
     }
     while (sNextShot < sScript.shots.size() &&
            (pass == kHeadlessRunEnded || sScript.shots[sNextShot].pass <= pass))

@@ -4,6 +4,7 @@
 // what the null output hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -183,6 +184,8 @@ TEST_F(SoundDataTest, TheMixToolWritesWhatTheNullOutputHears) {
         EXPECT_EQ(RunTool(std::string("sound mix m.wav ") + bad).status, 2) << bad;
 }
 
+// The front end's menu music plays throughout; the button's click is the
+// one sample started, in the pass after the release.
 TEST(RunAudio, AScriptedRunRecordsTheButtonClick) {
     TempDataDir dir;
     std::string error;
@@ -198,14 +201,14 @@ TEST(RunAudio, AScriptedRunRecordsTheButtonClick) {
                      "16 key ESCAPE tap\n"));
     ToolResult r = RunTool("run --audio out.wav " + dir.Path() + "/script.txt");
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("pass 11: sample slot 29 entry 0 at -2\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("sample slot", r.output.find("sample slot") + 1), std::string::npos) << r.output;
     Heard h;
     ASSERT_TRUE(Hear(Slurp(dir.Path() + "/out.wav"), &h)) << r.output;
-    // Silence until the click, which lies in the second half second.
-    size_t firstSound = h.first.size();
-    for (size_t i = 0; i < h.first.size() && firstSound == h.first.size(); ++i)
-        if (h.first[i] != 0) firstSound = i;
-    EXPECT_GT(firstSound, size_t(44100 * 0.5)) << h.first.size();
-    EXPECT_LT(firstSound, h.first.size());
+    EXPECT_EQ(h.format.channels, 2);
+    // The clock's second and the output's 60 ms ahead.
+    EXPECT_NEAR(double(h.first.size()), 44100 * 1.06, 44100 * 0.02);
+    EXPECT_TRUE(std::any_of(h.first.begin(), h.first.end(), [](double v) { return v != 0; }));
 }
 
 }  // namespace
