@@ -18,6 +18,7 @@
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_world_player.h"
 #include "kernel/trace.h"
+#include "platform/sound/battle_sound.h"
 #include "platform/host/keys.h"
 
 command_ring gCommandRing;
@@ -293,6 +294,7 @@ void cmd_GiveOrder() {
     cmd_PutU16(at + 10, uint16_t(gPendingOrder.heading));
     gCommandRing.writeIndex = uint16_t((at + 12) & kMask);
     gCommandRing.mergeFloor = gCommandRing.writeIndex;
+    bsnd_Play(0, 1, 0.0f);  // the order click
 }
 
 void cmd_PutU32(int position, uint32_t value) { PutBytes(position, value, 4); }

@@ -32,6 +32,7 @@
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/spy.h"
 #include "strategy/sim/text_db.h"
+#include "platform/sound/battle_sound.h"
 
 int16_t gTableClan = 0;
 int16_t gTableSortColumn = 0;

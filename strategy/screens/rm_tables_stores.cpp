@@ -23,6 +23,7 @@
 #include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
+#include "platform/sound/battle_sound.h"
 
 int16_t gStoresHoverRow = -1;
 

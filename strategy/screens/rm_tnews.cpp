@@ -14,6 +14,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/text_db.h"
+#include "platform/sound/battle_sound.h"
 
 int16_t gNewsScroll = 0;
 int16_t gNewsMore = 0;

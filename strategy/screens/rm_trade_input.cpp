@@ -25,6 +25,7 @@
 #include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
+#include "platform/sound/battle_sound.h"
 
 caravan* gTradeOrder = nullptr;
 int16_t gTradeCarts = 1;

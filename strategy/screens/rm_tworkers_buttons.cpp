@@ -14,6 +14,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
+#include "platform/sound/battle_sound.h"
 
 namespace {
 

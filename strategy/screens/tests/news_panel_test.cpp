@@ -7,6 +7,7 @@
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/tests/panel_fixture.h"
 #include "strategy/sim/news.h"
+#include "platform/sound/battle_sound.h"
 
 namespace map_test {
 namespace {

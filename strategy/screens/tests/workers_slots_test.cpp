@@ -10,6 +10,7 @@
 #include "strategy/sim/eco_land.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
+#include "platform/sound/battle_sound.h"
 
 namespace map_test {
 namespace {
