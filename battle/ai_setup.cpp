@@ -12,6 +12,7 @@
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_map_area.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_policy.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
@@ -189,6 +190,9 @@ void SetUpGame(SetupState& s) {
     trace_Print("%s", g.drama >= DRAMA_BATTLE && g.drama <= DRAMA_AMBUSH ? kDramas[g.drama - 1]
                                                                           : "Unknown scenario");
     rand_Seed(gBattleRandom, g.gameType == GAME_MULTI ? kMultiplayerSeed : timeSeed_Get());
+    // The clans' policy draws are part of the world too: seeded by each
+    // machine's clock, the machines of a networked battle would part ways.
+    if (g.gameType == GAME_MULTI) rand_Seed(aiPolicy_RandomState(), kMultiplayerSeed);
     aiMath_SeedRandom(float(num_TruncToInt(rand_Float(gBattleRandom, 65536.0f))));
 }
 

@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_player.h"
+#include "ai/runtime/ai_policy.h"
 #include "battle/ai_setup.h"
 #include "kernel/trace.h"
 #include "platform/net/net_session.h"
@@ -333,6 +334,7 @@ uint32_t battleNet_WorldHash() {
     f.U32(ai_kernel.tick);
     for (int32_t w : gBattleRandom) f.I32(w);
     f.U32(aiMath_RandomState());
+    for (int i = 0; i < kRandStateWords; ++i) f.I32(aiPolicy_RandomState()[i]);
     f.U32(ai_kernel.playerCount);
     for (uint32_t i = 0; i < ai_kernel.playerCount && i < uint32_t(kAIMaxPlayers); ++i) {
         const CAIPlayer* p = ai_kernel.players[i];

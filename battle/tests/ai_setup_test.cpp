@@ -344,6 +344,23 @@ TEST_F(AiSetupTest, AMultiplayerBattleSeedsEveryMachineAlike) {
     EXPECT_EQ(TraceLinesStarting("Multiplayer game").size(), 1u);
 }
 
+TEST_F(AiSetupTest, EveryMachineOfAMultiplayerBattleDrawsTheSamePolicyWhateverItsClock) {
+    BattleFile file;
+    file.games[0].gameType = GAME_MULTI;
+    static int32_t clock;
+    timeSeed_SetSource([] { return clock; });
+    std::vector<int32_t> states[2];
+    for (int machine = 0; machine < 2; ++machine) {
+        clock = 1000 + 77 * machine;  // two machines' clocks apart
+        aiPolicy_Reseed(aiPolicy_RandomState());
+        Read(file);
+        states[machine].assign(aiPolicy_RandomState(), aiPolicy_RandomState() + kRandStateWords);
+        setupTest_EndBattle();
+    }
+    timeSeed_SetSource(nullptr);
+    EXPECT_EQ(states[0], states[1]);
+}
+
 TEST_F(AiSetupTest, ANetworkedBattleHasALocalAndARemoteHuman) {
     BattleFile file;
     file.games[0].gameType = GAME_MULTI;
