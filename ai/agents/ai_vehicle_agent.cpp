@@ -357,6 +357,22 @@ int CAIVehicleAgent::VehicleStep(CAIVehicle* v, AIVehicleMemberData* d) {
     }
 }
 
+
+namespace {
+
+// A catapult or ram works its weapon once its target is in reach; else its
+// crew is awaited again.
+void StartWork(CAIVehicleAgent* agent, CAIVehicle* v, AIVehicleMemberData* d, CAIArtefact* t, int32_t state) {
+    if (t && v->InRange(t)) {
+        d->state = state;
+        v->Fire(t);
+    } else {
+        agent->CAIVehicleAgent::SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
+    }
+}
+
+}  // namespace
+
 void CAIVehicleAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, int32_t state) {
     d->state = state;
     if (state == VEHICLE_WAITING_FOR_CREW) {
@@ -514,14 +530,7 @@ void CAICatapultAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, in
         v->MoveTo(here, aiMath_AngleOf(t->x - v->x, t->y - v->y), 0);
         return;
     }
-    case VEHICLE_WORK_FIRST:
-        if (t && v->InRange(t)) {
-            d->state = state;
-            v->Fire(t);
-        } else {
-            CAIVehicleAgent::SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
-        }
-        return;
+    case VEHICLE_WORK_FIRST: StartWork(this, v, d, t, state); return;
     default: CAIVehicleAgent::SetVehicleState(v, d, state); return;
     }
 }
@@ -636,14 +645,7 @@ void CAISiegeTowerAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, 
     case VEHICLE_APPROACHING:
         CAIVehicleAgent::SetVehicleState(v, d, t ? VEHICLE_APPROACHING : VEHICLE_WAITING_FOR_CREW);
         return;
-    case VEHICLE_WORK_FIRST:
-        if (t && v->InRange(t)) {
-            d->state = state;
-            v->Fire(t);
-        } else {
-            CAIVehicleAgent::SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
-        }
-        return;
+    case VEHICLE_WORK_FIRST: StartWork(this, v, d, t, state); return;
     default: CAIVehicleAgent::SetVehicleState(v, d, state); return;
     }
 }

@@ -9,6 +9,7 @@
 #include "strategy/sim/caravan.h"
 
 class loc_eco;
+class army;
 
 constexpr uint8_t TRADE_CARRIES_MONEY = 99;
 constexpr uint8_t TRADE_CARRIES_NOTHING = 101;
@@ -50,3 +51,7 @@ void rmScreen_SetCaravanSender(rmScreen_CaravanSender sender);
 // panel (kind 0 the order, 1 coming home, 2 any other).
 void rmScreen_TradePanelDraw();
 void rmScreen_TradeCaravanCardDraw(surface_type* s, const caravan* c, int16_t x, int16_t y, int32_t kind);
+
+// The location's armies at home with nothing to do, in ring order, up to
+// capacity: the guards a caravan may take.
+int32_t rmScreen_TradeIdleArmies(loc_eco* l, army** out, int32_t capacity);

@@ -79,17 +79,6 @@ void StepArrows(surface_type* s, int16_t x, int16_t upY, int16_t downY, int upRe
     if (Hovered(downRegion)) draw2d_BlitSprite(s, x, downY, B(24));
 }
 
-int32_t IdleArmies(loc_eco* l, army** out, int32_t capacity) {
-    int32_t count = 0;
-    army* first = l->armyRing;
-    army* a = first;
-    for (int walked = 0; a && walked < l->armyCount; ++walked) {
-        if (a->order == 0 && count < capacity) out[count++] = a;
-        a = a->next;
-        if (a == first) break;
-    }
-    return count;
-}
 
 void BuildGoodsList(loc_eco* l, int32_t deal) {
     gTradeListCount = 0;
@@ -159,7 +148,7 @@ void GoodsPage(surface_type* s, loc_eco* l, int32_t deal, uint32_t hover, bool o
 void GuardPage(surface_type* s, loc_eco* l) {
     DrawPlainMessage(s, 138, 450, 1417, 1);
     army* idle[64];
-    const int32_t count = IdleArmies(l, idle, 64);
+    const int32_t count = rmScreen_TradeIdleArmies(l, idle, 64);
     ListArrows(s, gGuardIndex > 0, gGuardIndex + 1 < count, 24, 25);
     char line[160];
     snprintf(line, sizeof line, "%d\t%s.", count, Text(1756));

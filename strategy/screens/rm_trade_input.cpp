@@ -103,18 +103,6 @@ void Changed(bool* changed, int32_t sample) {
     if (sample >= 0) bsnd_Play(sample, 1, 1.0f);
 }
 
-// The location's armies at home with nothing to do, in ring order.
-int32_t IdleArmies(loc_eco* l, army** out, int32_t capacity) {
-    int32_t count = 0;
-    army* first = l->armyRing;
-    army* a = first;
-    for (int walked = 0; a && walked < l->armyCount; ++walked) {
-        if (a->order == 0 && count < capacity) out[count++] = a;
-        a = a->next;
-        if (a == first) break;
-    }
-    return count;
-}
 
 void EmptyLines(caravan* order) {
     std::memset(order->goods, 0, sizeof order->goods);
@@ -150,7 +138,7 @@ void Send(loc_eco* l, caravan* order) {
     const bool own = OwnClan(to);
     // The guard may have marched off or fallen since it was chosen.
     army* idle[64];
-    const int32_t idleCount = IdleArmies(l, idle, 64);
+    const int32_t idleCount = rmScreen_TradeIdleArmies(l, idle, 64);
     if (order->guard && std::find(idle, idle + idleCount, order->guard) == idle + idleCount) order->guard = nullptr;
     caravan_Lines lines = {};
     std::memcpy(lines.goods, order->goods, sizeof lines.goods);
@@ -294,7 +282,7 @@ void Treasury(loc_eco* l, caravan* order, bool* changed) {
 void GuardChooser(loc_eco* l, caravan* order, bool* changed) {
     if (gTradePage != 2) return;
     army* idle[64];
-    const int32_t count = IdleArmies(l, idle, 64);
+    const int32_t count = rmScreen_TradeIdleArmies(l, idle, 64);
     const bool over = rmScreen_MouseOverPanel(PANEL_INFO);
     bool moved = false;
     if ((LeftHeld(24) || (over && mouseState.dz > 0)) && gGuardIndex > 0) {
@@ -623,4 +611,16 @@ void rmScreen_TtradeInput() {
         gPanels[PANEL_INFO].redraw = 1;
         gPanels[PANEL_STORES_HEADER].redraw = 1;
     }
+}
+
+int32_t rmScreen_TradeIdleArmies(loc_eco* l, army** out, int32_t capacity) {
+    int32_t count = 0;
+    army* first = l->armyRing;
+    army* a = first;
+    for (int walked = 0; a && walked < l->armyCount; ++walked) {
+        if (a->order == 0 && count < capacity) out[count++] = a;
+        a = a->next;
+        if (a == first) break;
+    }
+    return count;
 }

@@ -20,6 +20,7 @@
 #include "platform/host/host.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/program_start.h"
 #include "tools/glentool/host_file.h"
 
 namespace {
@@ -56,16 +57,7 @@ bool OpenData() {
     return true;
 }
 
-bool OpenGl() {
-    host_Init(HOST_HEADLESS);
-    gl_UseLibrary();
-    if (!r3d_Init()) {
-        fprintf(stderr, "glentool gl: no GL surface: %s\n", hostGl_LastError());
-        return false;
-    }
-    SetDisplayMode();
-    return true;
-}
+bool OpenGl() { return glentool_OpenHeadlessGl("gl"); }
 
 void CloseGl() {
     r3d_FreeTextures();

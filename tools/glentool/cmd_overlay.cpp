@@ -34,6 +34,7 @@
 #include "platform/host/host.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/program_start.h"
 #include "tools/glentool/host_file.h"
 
 namespace {
@@ -171,16 +172,7 @@ bool Line(const std::string& text, int lineNumber, Scene* scene) {
     return true;
 }
 
-bool OpenGl() {
-    host_Init(HOST_HEADLESS);
-    gl_UseLibrary();
-    if (!r3d_Init()) {
-        fprintf(stderr, "glentool overlay: no GL surface: %s\n", hostGl_LastError());
-        return false;
-    }
-    SetDisplayMode();
-    return true;
-}
+bool OpenGl() { return glentool_OpenHeadlessGl("overlay"); }
 
 int Draw(const char* script, const char* out) {
     std::ifstream in(script, std::ios::binary);

@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "engine3d/model.h"
+#include "platform/host/host.h"
+#include "platform/host/gl_surface.h"
+#include "engine3d/r3d.h"
+#include "engine3d/gl_dispatch.h"
 #include "engine3d/objdb.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
@@ -73,4 +77,15 @@ void glentool_StartDayRun(int campaign) {
     dad_Init();
     dad_OpenArchive();
     dayRun_Start(campaign);
+}
+
+bool glentool_OpenHeadlessGl(const char* command) {
+    host_Init(HOST_HEADLESS);
+    gl_UseLibrary();
+    if (!r3d_Init()) {
+        fprintf(stderr, "glentool %s: no GL surface: %s\n", command, hostGl_LastError());
+        return false;
+    }
+    SetDisplayMode();
+    return true;
 }

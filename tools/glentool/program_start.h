@@ -28,3 +28,7 @@ int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastD
 // Campaign one (0) or two (1), new, from the data folder here, under the
 // day runner.
 void glentool_StartDayRun(int campaign = 0);
+
+// The battle's GL surface, headless, with the display mode set: false, with
+// "glentool COMMAND: no GL surface: ..." on standard error, when there is none.
+bool glentool_OpenHeadlessGl(const char* command);
