@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -102,6 +103,21 @@ bool ReadOrders(const char* path, std::vector<Order>* orders, std::string* why) 
         if (!ok) {
             *why = where + "unknown order \"" + o.verb + "\" or wrong words";
             return false;
+        }
+        // Every number is checked here, so that a bad one stops the run
+        // before the battle rather than going to the ring as 0.
+        for (size_t i = 0; i < n; ++i) {
+            const bool point = o.verb == "order" && (i == 1 || i == 2);
+            char* end = nullptr;
+            const float f = point ? strtof(o.words[i].c_str(), &end) : 0.0f;
+            long v = 0;
+            const long hi = o.verb == "order" ? (i == 0 ? 127 : 0x7fff) : (o.verb == "member" && i == 1 ? 31 : 255);
+            const bool good = point ? (*end == 0 && std::isfinite(f))
+                                    : glentool_ParseLong(o.words[i].c_str(), o.verb == "order" && i == 3 ? -1 : 0, hi, &v);
+            if (!good) {
+                *why = where + "\"" + o.words[i] + "\" is no number the order takes";
+                return false;
+            }
         }
         orders->push_back(o);
     }
