@@ -1,0 +1,8 @@
+// battle_ui_world.h -- the battle's answers to the interface's selection
+// (battle_ui_select.h): the AI's tables and the bridge's records.
+#pragma once
+
+// Installs them as the selection's world.
+void battleUiWorld_Install();
+// The label the scene left in a character's record this frame.
+void battleUiWorld_Label(int number, int* x, int* y, int* size);
