@@ -22,7 +22,7 @@ struct Camera {
 constexpr uint16_t kCameraStandardFov = 955;  // about 84 degrees
 constexpr uint16_t kCameraNarrowestFov = 136;
 
-enum : int32_t { CAMERA_FREE = 0, CAMERA_UNIT_EYE = 1, CAMERA_UNIT_BEHIND = 2, CAMERA_TRACK = 3 };
+enum : int32_t { CAMERA_FREE = 0, CAMERA_UNIT_EYE = 1, CAMERA_UNIT_BEHIND = 2, CAMERA_TRACK = 3, CAMERA_NONE = 4 };
 
 // The battle interface's own camera-control values, which the battle reset
 // puts back to their start.
