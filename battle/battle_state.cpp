@@ -23,6 +23,7 @@
 #include "battle/battle_music.h"
 #include "battle/battle_play.h"
 #include "battle/battle_start_standins.h"
+#include "battle/battle_ui_frame.h"
 #include "battle/test_battles.h"
 #include "battle/world_clock.h"
 #include "engine3d/ai3d_services.h"
@@ -35,6 +36,7 @@
 #include "engine3d/palette.h"
 #include "engine3d/r3d.h"
 #include "engine3d/terrain.h"
+#include "engine3d/terrain_lod.h"
 #include "engine3d/tex_idlist.h"
 #include "kernel/game_file.h"
 #include "kernel/kernel.h"
@@ -201,7 +203,7 @@ void battle_RenderFrame() {
 
     r3d_RenderScene();
     timedEvent_RunDue(t);
-    battleUi_Frame(t);
+    battleUi_Frame(gLodGrid);
     r3d_PreEndFrame();
     r3d_EndFrame();
     gLastRenderTime = t;

@@ -1,0 +1,129 @@
+// The battle interface's frame: what it queues, the balance bar, the title
+// buttons' Escape latch and keys that act once per press.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "battle/battle_commands.h"
+#include "battle/battle_ui.h"
+#include "battle/battle_ui_frame.h"
+#include "battle/battle_ui_select.h"
+#include "engine3d/overlay.h"
+#include "engine3d/r3d.h"
+#include "gfx2d/font.h"
+#include "platform/host/input.h"
+#include "platform/host/keys.h"
+#include "platform/sound/battle_sound.h"
+
+namespace {
+
+class UiFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDisplayMode();
+        draw2d_InitFont();
+        memset(keyState, 0, sizeof keyState);
+        mouseState = MouseState{};
+        gBattleUi = {};
+        gBattleUi.tool = TOOL_SELECT;
+        gBattleUi.pointerShape = 4;
+        battleUi_ClearSmoothedBar();
+        bsnd_ResetRecord();
+        cmd_ResetRing();
+        r3d_ClearOverlay();
+    }
+    void TearDown() override {
+        memset(keyState, 0, sizeof keyState);
+        r3d_ClearOverlay();
+    }
+    static int Lines(int32_t colour) {
+        int n = 0;
+        for (int i = 0; i < gOverlay.itemCount; ++i)
+            n += gOverlay.items[i].kind == OVERLAY_LINE && gOverlay.items[i].flags == colour;
+        return n;
+    }
+};
+
+TEST_F(UiFrame, TheBalanceTargetIsTheOwnShareScaledByTheStartingOdds) {
+    struct Case {
+        const char* what;
+        uint32_t al, bl, ao, bo;
+        int32_t target;
+    } cases[] = {
+        {"equal start, half left each: the middle", 50, 100, 50, 100, 260},
+        {"equal start, a quarter own", 25, 100, 75, 100, 130},
+        {"outnumbered three to one at the start", 25, 100, 75, 300, 195},
+        {"outnumbered and alone on the field: held to the bar's end", 100, 100, 0, 300, 520},
+        {"nobody left anywhere", 0, 100, 0, 100, 0},
+        {"nobody at the start", 10, 0, 10, 0, 0},
+        {"only the own side left", 40, 100, 0, 100, 520},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(battleUi_BalanceTarget(520, c.al, c.bl, c.ao, c.bo), c.target);
+    }
+}
+
+TEST_F(UiFrame, TheBarShowsItsFirstTargetAtOnceThenGlidesAPixelAFrame) {
+    EXPECT_EQ(battleUi_StepBalanceBar(300, 520, 60), 300);
+    EXPECT_EQ(battleUi_StepBalanceBar(250, 520, 60), 299);
+    EXPECT_EQ(battleUi_StepBalanceBar(400, 520, 60), 300);
+    // Four rows at the bottom, each a white and a red line.
+    EXPECT_EQ(Lines(0xFFFFFF), 12);
+    EXPECT_EQ(Lines(0xFF0000), 12);
+    const OverlayItem& white = gOverlay.items[gOverlay.itemCount - 2];
+    EXPECT_EQ(white.v.ends[0], 60);
+    EXPECT_EQ(white.v.ends[2], 360);
+    EXPECT_EQ(white.v.ends[1], 479);
+}
+
+TEST_F(UiFrame, AFrameQueuesThePanelTheRendererLineAndNoBarInAPastoralBattle) {
+    gBattleUi.pastoral = 1;
+    battleUi_Frame(nullptr);
+    ASSERT_GT(gOverlay.itemCount, 0);
+    EXPECT_EQ(gOverlay.items[0].kind, 0);
+    EXPECT_EQ(gOverlay.items[0].depth, 0.25f);
+    EXPECT_EQ(gBattleUi.panelBottom, 131);
+    EXPECT_EQ(Lines(0xFFFFFF) + Lines(0xFF0000), 0);
+    gBattleUi.pastoral = 0;
+    battleUi_Frame(nullptr);
+    EXPECT_EQ(Lines(0xFF0000), 4);
+}
+
+TEST_F(UiFrame, EscapeHeldForSeveralFramesActsOnce) {
+    gBattleUi.popupMode = 2;
+    keyState[KEY_ESCAPE] = 0x80;
+    battleUi_TitleButtons();
+    EXPECT_EQ(gBattleUi.popupMode, 0);
+    // Still held: the latch keeps GAME OPTIONS from opening.
+    gBattleUi.popupMode = 3;
+    battleUi_TitleButtons();
+    EXPECT_EQ(gBattleUi.popupMode, 3);
+    keyState[KEY_ESCAPE] = 0;
+    battleUi_TitleButtons();
+    keyState[KEY_ESCAPE] = 0x80;
+    battleUi_TitleButtons();
+    EXPECT_EQ(gBattleUi.popupMode, 0);
+}
+
+TEST_F(UiFrame, AKeyActsOncePerPressAndTheHideButtonToggles) {
+    gBattleUi.tool = TOOL_MOVE;
+    keyState[KEY_SPACE] = 0x80;
+    for (int i = 0; i < 3; ++i) battleUi_Keys();
+    EXPECT_EQ(gBattleUi.tool, TOOL_SELECT);
+    EXPECT_EQ(gBsndRecord.plays, 1);
+    keyState[KEY_SPACE] = 0;
+    battleUi_Keys();
+    EXPECT_EQ(gBattleUi.heldKey, 0);
+
+    gBattleUi.panelBottom = 131;
+    gBattleUi.pointerX = 10, gBattleUi.pointerY = 120;
+    mouseState.leftHeld = mouseState.leftChanged = 1;
+    battleUi_TitleButtons();
+    EXPECT_EQ(gBattleUi.panelsHidden, 1);
+    mouseState.leftChanged = 0;
+    battleUi_TitleButtons();
+    EXPECT_EQ(gBattleUi.panelsHidden, 1);
+}
+
+}  // namespace
