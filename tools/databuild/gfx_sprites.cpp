@@ -13,6 +13,7 @@
 
 #include "engine3d/overlay.h"
 #include "engine3d/tex3df_write.h"
+#include "tools/databuild/font_glyphs.h"
 #include "tools/databuild/palettes.h"
 
 namespace {
@@ -245,6 +246,53 @@ void Splash(Cell& cell, int frame) {
         for (int side : {-1, 1}) cell.Disc(8 + side * (r - 1), 11 - 2 * frame, 1.0, water);
 }
 
+// A glyph of our alphabet in one of the interface's four looks: s small,
+// b the small font's large style (bold), l large, h large highlighted (both
+// at twice the size).  Glyph 0 is an empty cell.
+void Glyph(Cell& cell, const std::string& frame) {
+    const char style = frame[0];
+    const int glyph = std::atoi(frame.c_str() + 1);
+    if (glyph < 1) return;
+    const int scale = style == 'l' || style == 'h' ? 2 : 1;
+    const Colour ink = style == 's' ? Colour{235, 235, 225}
+                       : style == 'b' ? Colour{255, 215, 120}
+                       : style == 'l' ? Colour{215, 200, 160}
+                                      : Colour{255, 255, 200};
+    const std::vector<std::string> rows = fontGlyphs_Rows(glyph);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            if (rows[y][x] != '#') continue;
+            for (int sy = 0; sy < scale; ++sy)
+                for (int sx = 0; sx < scale + (style == 'b' ? 1 : 0); ++sx)
+                    cell.Set(int(x) * scale + sx, int(y) * scale + sy, ink);
+        }
+}
+
+// The top-left panel of the battle: a framed board with the options and
+// hide buttons down its left and the radar's zoom buttons on its right.
+void Panel(Cell& cell) {
+    const int w = cell.Width(), h = cell.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            cell.Set(x, y, edge ? Colour{150, 120, 70} : Colour{60, 48, 34});
+        }
+    auto button = [&](int x0, int y0, Colour face) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+                cell.Set(x0 + x, y0 + y, rim ? Colour{200, 170, 110} : face);
+            }
+    };
+    button(3, 3, Colour{120, 40, 30});            // options
+    button(3, h - 19, Colour{70, 70, 110});       // hide the panels
+    button(111, 3, Colour{40, 90, 40});           // radar zoom in
+    button(111, h - 19, Colour{40, 90, 40});      // radar zoom out
+    cell.Segment(114, 11, 124, 11, 2.0, Colour{230, 230, 200});
+    cell.Segment(119, 6, 119, 16, 2.0, Colour{230, 230, 200});
+    cell.Segment(114, h - 11, 124, h - 11, 2.0, Colour{230, 230, 200});
+}
+
 void Draw(Cell& cell, const GfxSpriteRow& row) {
     const int frame = row.frame.empty() ? 0 : std::atoi(row.frame.c_str());
     if (row.picture == "placeholder") Placeholder(cell, row.number);
@@ -267,6 +315,12 @@ void Draw(Cell& cell, const GfxSpriteRow& row) {
     } else if (row.picture == "arrow") {
         for (const ArrowLook& look : kArrows)
             if (row.frame == look.name) Arrow(cell, look);
+    } else if (row.picture == "glyph") {
+        Glyph(cell, row.frame);
+    } else if (row.picture == "panel") {
+        Panel(cell);
+    } else if (row.picture == "marker") {
+        cell.Triangle(0, 0, cell.Width(), 0, cell.Width() / 2.0, cell.Height(), Colour{255, 230, 60});
     }
 }
 
@@ -285,8 +339,14 @@ bool KnownFrame(const std::string& picture, const std::string& frame) {
             if (frame == look.name) return true;
         return false;
     }
+    if (picture == "glyph") {
+        if (frame.size() < 2 || std::string("sblh").find(frame[0]) == std::string::npos) return false;
+        for (size_t i = 1; i < frame.size(); ++i)
+            if (frame[i] < '0' || frame[i] > '9') return false;
+        return std::atoi(frame.c_str() + 1) <= 133;
+    }
     if (picture == "placeholder" || picture == "spark" || picture == "rain" || picture == "snow" ||
-        picture == "orbit")
+        picture == "orbit" || picture == "panel" || picture == "marker")
         return frame.empty();
     return false;
 }

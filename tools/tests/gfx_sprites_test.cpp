@@ -80,10 +80,19 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
         const char* picture;
     } drawn[] = {{429, 436, "boulder"}, {437, 441, "blood"}, {585, 598, "arrow"}, {599, 606, "flame"},
                  {607, 607, "spark"},   {608, 611, "smoke"}, {612, 612, "rain"},   {613, 613, "snow"},
-                 {614, 616, "splash"},  {617, 617, "orbit"}};
+                 {614, 616, "splash"},  {617, 617, "orbit"},  {60, 250, "glyph"},  {284, 366, "glyph"},
+                 {463, 534, "glyph"},   {0, 0, "panel"},      {201, 201, "marker"}};
     std::map<int, std::string> expected;
     for (const auto& d : drawn)
         for (int n = d.first; n <= d.last; ++n) expected[n] = d.picture;
+    // The interface's fonts, by the character map: the small font's "A"
+    // and the large style's raw "0", the large font's "A" and raw "0",
+    // plain and highlighted.
+    const struct {
+        int number;
+        const char* frame;
+    } glyphs[] = {{118, "s1"}, {108, "b53"}, {117, "b62"}, {463, "l1"}, {489, "h1"}, {515, "l53"}, {525, "h53"}};
+    for (const auto& g : glyphs) EXPECT_EQ(rows[size_t(g.number)].frame, g.frame) << g.number;
     for (const GfxSpriteRow& row : rows) {
         const auto it = expected.find(row.number);
         EXPECT_EQ(row.picture, it == expected.end() ? "placeholder" : it->second) << row.number;
@@ -100,7 +109,7 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
     std::string error;
     ASSERT_TRUE(gfxSprites_ParseTable(ShippedTable(), &rows, &error)) << error;
     const std::vector<std::vector<uint8_t>> pages = gfxSprites_Paint(rows);
-    ASSERT_EQ(pages.size(), 9u);
+    ASSERT_EQ(pages.size(), 12u);
     // No two rectangles share a texel, so no picture paints over another.
     std::vector<std::vector<int>> owner(pages.size(), std::vector<int>(kGfxPageSide * kGfxPageSide, -1));
     for (const GfxSpriteRow& row : rows)
@@ -136,6 +145,13 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
         }
     EXPECT_GT(rightAsymmetric, 0);
     EXPECT_GT(upAsymmetric, 0);
+    // "A" below its two accent rows: the small one at its size, the large
+    // one doubled.
+    EXPECT_EQ(texel(118, 0, 2), 0);
+    EXPECT_NE(texel(118, 1, 2), 0);
+    EXPECT_EQ(texel(463, 1, 4), 0);
+    EXPECT_NE(texel(463, 2, 4), 0);
+    EXPECT_NE(texel(463, 3, 5), 0);
 
     const std::vector<uint8_t> txd = gfxSprites_Definitions(rows);
     ASSERT_EQ(txd.size(), size_t(kGfxSpriteCount * 20));
@@ -162,8 +178,8 @@ TEST_F(SpritesTool, APageAndAnOverlayFrameAsPngs) {
     ASSERT_EQ(RunTool("sprites page 8 page8.png", &out), 0) << out;
     EXPECT_NE(out.find("page 8\t256 x 256\t46 sprites"), std::string::npos) << out;
     EXPECT_EQ(PngSize(Slurp("page8.png")), (std::pair<uint32_t, uint32_t>{768, 768}));
-    EXPECT_NE(RunTool("sprites page 9 page9.png", &out), 0);
-    EXPECT_NE(out.find("no sprites\\gfx9.3df"), std::string::npos) << out;
+    EXPECT_NE(RunTool("sprites page 12 page12.png", &out), 0);
+    EXPECT_NE(out.find("no sprites\\gfx<.3df"), std::string::npos) << out;
     EXPECT_EQ(RunTool("sprites page -1 x.png", &out), 2);
 
     const std::string script =
