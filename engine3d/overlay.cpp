@@ -2,6 +2,9 @@
 // scene's screen point block.
 #include "engine3d/overlay.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -192,7 +195,48 @@ int r3d_CompareLayers(const void* a, const void* b) {
 }
 
 // The frame end has closed the scene's batch before it calls this.
+namespace {
+bool sKeepSnapshot = false;
+OverlayState sSnapshot;
+}  // namespace
+
+void r3d_KeepOverlaySnapshot(bool keep) {
+    sKeepSnapshot = keep;
+    sSnapshot.itemCount = sSnapshot.layerCount = 0;
+}
+
+const OverlayState& r3d_OverlaySnapshot() { return sSnapshot; }
+
+std::string r3d_OverlaySnapshotText() {
+    std::string text;
+    char line[200];
+    for (int32_t i = 0; i < sSnapshot.itemCount; ++i) {
+        const OverlayItem& item = sSnapshot.items[i];
+        char kind[24];
+        if (item.kind >= 0) snprintf(kind, sizeof kind, "sprite %d", item.kind);
+        else snprintf(kind, sizeof kind, "%s", item.kind == OVERLAY_LINE ? "line" : item.kind == OVERLAY_RECT ? "rect" : "marker");
+        if (item.kind >= 0)
+            snprintf(line, sizeof line, "%.3f %s %d %d %.4f %.4f %.4f %.4f flags 0x%X\n", double(item.depth), kind,
+                     item.x, item.y, double(item.v.st[0]), double(item.v.st[1]), double(item.v.st[2]),
+                     double(item.v.st[3]), unsigned(item.flags));
+        else
+            snprintf(line, sizeof line, "%.3f %s %d %d %d %d %d %d colour 0x%06X\n", double(item.depth), kind, item.x,
+                     item.y, item.v.ends[0], item.v.ends[1], item.v.ends[2], item.v.ends[3], unsigned(item.flags));
+        text += line;
+    }
+    return text;
+}
+
+void r3d_SnapshotOverlay() {
+    if (!sKeepSnapshot) return;
+    sSnapshot.itemCount = gOverlay.itemCount;
+    sSnapshot.layerCount = gOverlay.layerCount;
+    std::copy(gOverlay.items, gOverlay.items + gOverlay.itemCount, sSnapshot.items);
+    std::copy(gOverlay.layers, gOverlay.layers + gOverlay.layerCount, sSnapshot.layers);
+}
+
 void r3d_FlushOverlay() {
+    r3d_SnapshotOverlay();
     gGl.Disable(GL_FOG);
     if (gOverlay.layerCount > 1)
         qsort(gOverlay.layers, size_t(gOverlay.layerCount), sizeof(OverlayLayer), r3d_CompareLayers);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine3d/math3d.h"
 #include "engine3d/tex_load.h"
@@ -128,6 +129,16 @@ void r3d_QueueRect(float x0, float y0, float x1, float y1, int32_t colour);
 // Takes a slot and draws nothing; the value (the radar's blip colour) is
 // not kept.
 void r3d_QueueMarker(float x, float y, int32_t value);
+// While kept, each flush first copies the list it is about to draw, for the
+// headless tools' dumps; the copy of the last frame is answered.
+void r3d_KeepOverlaySnapshot(bool keep);
+const OverlayState& r3d_OverlaySnapshot();
+// Takes the copy now (the frame end's, for a frame with nothing queued).
+void r3d_SnapshotOverlay();
+// The snapshot as text, a line per item: its layer's depth, its kind
+// (sprite number, line, rect or marker), x, y, its four values and its
+// flags or colour.
+std::string r3d_OverlaySnapshotText();
 // r3d_FlushOverlay (r3d.h) draws the list, layers of greater depth first.
 // qsort order of OverlayLayer: greater depth first.
 int r3d_CompareLayers(const void* a, const void* b);

@@ -59,6 +59,7 @@ void r3d_SetFogDensity(float x) {
 void r3d_EndFrame() {
     gGl.End();
     if (gOverlay.itemCount > 0) r3d_FlushOverlay();
+    else r3d_SnapshotOverlay();
     gGl.Flush();
     gGl.SwapBuffers();
     gGl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -25,6 +25,7 @@
 #include "platform/host/gl_surface.h"
 #include "platform/host/headless.h"
 #include "tools/glentool/commands.h"
+#include "engine3d/overlay.h"
 #include "tools/glentool/gl_shot.h"
 #include "tools/glentool/host_file.h"
 #include "tools/glentool/number_words.h"
@@ -64,7 +65,7 @@ void OnPassEnded(uint32_t pass) {
 void OnFrame(uint32_t frame) {
     while (sNextShot < sScript.shots.size() && sScript.shots[sNextShot].pass <= frame) {
         const RunShot& shot = sScript.shots[sNextShot++];
-        if (!glentool_WriteGlCapture(shot.file.c_str())) {
+        if (shot.overlay ? !glentool_WriteOverlayList(shot.file.c_str()) : !glentool_WriteGlCapture(shot.file.c_str())) {
             fprintf(stderr, "glentool battle play: no frame drawn by frame %u for \"%s\", or it cannot be written\n",
                     unsigned(shot.pass), shot.file.c_str());
             ++sShotFailures;
@@ -150,6 +151,7 @@ int glentool_BattlePlay(int argc, char** argv) {
     host_Init(HOST_HEADLESS);
     hostHeadless_SetPassHook(OnPassEnded);
     hostGl_SetCapture(!sScript.shots.empty());
+    r3d_KeepOverlaySnapshot(!sScript.shots.empty());
     battlePlay_SetOutput(stdout);
     battlePlay_SetFrameHook(OnFrame);
     static char name[] = "glenmorven";

@@ -17,6 +17,7 @@
 #include "game/program.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/gl_shot.h"
+#include "engine3d/overlay.h"
 #include "png/png16.h"
 #include "tools/runscript/run_script.h"
 
@@ -33,6 +34,13 @@ size_t sPlaysShown = 0;
 constexpr size_t kMostAudioSamples = size_t(kHostAudioRate) * 2 * 600;  // ten minutes
 
 void TakeShot(const RunShot& shot) {
+    if (shot.overlay) {
+        if (!glentool_WriteOverlayList(shot.file.c_str())) {
+            fprintf(stderr, "glentool run: cannot write \"%s\"\n", shot.file.c_str());
+            ++sShotFailures;
+        }
+        return;
+    }
     // A battle draws on its GL surface, not on the 2D image; until its first
     // frame the 2D image shown last (the test battles' menu) is still there.
     if (hostGl_IsOpen() && glentool_HaveGlCapture()) {
@@ -138,6 +146,7 @@ int glentool_Run(int argc, char** argv) {
     if (!sScript.closes) hostHeadless_At(sScript.lastPass + 1, {HEADLESS_CLOSE});
     hostHeadless_SetPassHook(OnPassEnded);
     hostGl_SetCapture(!sScript.shots.empty());
+    r3d_KeepOverlaySnapshot(!sScript.shots.empty());
     if (sAudioPath) hostAudio_CaptureStart();
 
     std::vector<std::string> words = Words(args);

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "engine3d/overlay.h"
 #include "platform/host/gl_surface.h"
 #include "png/png_rgba.h"
 
@@ -25,4 +28,12 @@ bool glentool_WriteGlCapture(const char* file) {
         rgba[i * 4 + 3] = 255;
     }
     return png_WriteRgba(file, rgba.data(), width, width, height);
+}
+
+bool glentool_WriteOverlayList(const char* file) {
+    const std::string text = r3d_OverlaySnapshotText();
+    FILE* f = fopen(file, "wb");
+    bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && fclose(f) != 0) ok = false;
+    return ok;
 }

@@ -104,13 +104,17 @@ bool ParseLine(const std::vector<std::string>& w, RunScript* script, std::string
         }
         script->shots.push_back({p, file});
         if (p > script->lastPass) script->lastPass = p;
+    } else if (verb == "overlay") {
+        if (!count(3)) return false;
+        script->shots.push_back({p, w[2], true});
+        if (p > script->lastPass) script->lastPass = p;
     } else if (verb == "close") {
         if (!count(2)) return false;
         add(p, {HEADLESS_CLOSE});
         script->closes = true;
     } else {
         *why = verb.empty() ? "a pass needs something to happen"
-                            : "\"" + verb + "\" is not key, mouse, button, wheel, clock, shot or close";
+                            : "\"" + verb + "\" is not key, mouse, button, wheel, clock, shot, overlay or close";
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 //   PASS wheel N                   N notches, up positive
 //   PASS clock MS                  the clock moves on MS milliseconds
 //   PASS shot FILE.png             the last frame shown by the end of PASS
+//   PASS overlay FILE.txt          the battle's last overlay list, as drawn
 //   PASS close                     the window is closed
 //
 // Blank lines and text after '#' are ignored.  A tap is down on PASS and up
@@ -32,6 +33,7 @@ struct RunEvent {
 struct RunShot {
     uint32_t pass;
     std::string file;
+    bool overlay = false;  // the overlay list instead of a picture
 };
 
 struct RunScript {

@@ -71,6 +71,25 @@ TEST_F(BattlePlay, ThePrintersFollowTheFramesAndTheFunctionKeysChangeTheCamera) 
     EXPECT_EQ(PngSize(Slurp("frame100.png")), std::make_pair(640u, 480u));
 }
 
+TEST_F(BattlePlay, AnOverlayLineWritesTheInterfacesListAsDrawn) {
+    // A box dragged with the left button shows while it is held, and is
+    // gone once the button is up.
+    ASSERT_TRUE(Spit("drag.txt", "20 mouse 200 200\n21 button left down\n22 mouse 400 400\n24 overlay held.txt\n"
+                                  "25 button left up\n30 overlay after.txt\n"));
+    std::string output;
+    ASSERT_EQ(RunTool("battle play --frames 32 --input drag.txt field", &output), 0) << output;
+    const std::string held = Slurp("held.txt"), after = Slurp("after.txt");
+    EXPECT_EQ(held.rfind("0.250 sprite 0 0 0 ", 0), 0u) << held;  // the panel comes first
+    EXPECT_NE(held.find(" rect 0 0 402 401 202 201 colour 0x0000FF\n"), std::string::npos) << held;
+    EXPECT_EQ(after.find(" rect "), std::string::npos) << after;
+    // The balance bar's four rows, white and red, below everything.
+    size_t white = 0, red = 0;
+    for (size_t at = 0; (at = after.find("colour 0xFFFFFF", at)) != std::string::npos; ++at) ++white;
+    for (size_t at = 0; (at = after.find("colour 0xFF0000", at)) != std::string::npos; ++at) ++red;
+    EXPECT_EQ(white, 4u);
+    EXPECT_EQ(red, 4u);
+}
+
 TEST_F(BattlePlay, BadWordsAndFilesGetAClearMessage) {
     ASSERT_TRUE(Spit("notgame", std::string(40, 'x')));
     ASSERT_TRUE(Spit("badline.txt", "1 key NOKEY tap\n"));
