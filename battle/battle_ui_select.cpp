@@ -189,38 +189,33 @@ void battleUi_DeselectAll() {
     cmd_ClearSelection();
 }
 
-void battleUi_SelectSlot(int army, int slot) {
+namespace {
+// A slot's unit, member by member without commands and then one for the
+// whole unit, or its vehicle with its own command.  The dead are never
+// selected: nothing would deselect them again.
+void SlotSelection(int army, int slot, bool select) {
     if (!ValidSlot(army, slot)) return;
-    Play(kSelectSample);
+    Play(select ? kSelectSample : kDeselectSample);
     int unit = -1;
     const int kind = SlotKind(army, slot, &unit);
     int numbers[32];
     const int n = SlotActors(army, slot, numbers);
     if (kind == 1) {
-        for (int i = 0; i < n; ++i)
-            if (!Selected(numbers[i]) && !(battleUi_Flags(numbers[i]) & kUiDead))
-                battleUi_SetCharacterSelected(numbers[i], true, false);
-        cmd_SelectUnit(unit);
-    } else if (kind == 2 && n > 0 && !Selected(numbers[0])) {
-        battleUi_SetCharacterSelected(numbers[0], true, true);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t flags = battleUi_Flags(numbers[i]);
+            if (select == !(flags & kUiSelected) && !(select && (flags & kUiDead)))
+                battleUi_SetCharacterSelected(numbers[i], select, false);
+        }
+        if (select) cmd_SelectUnit(unit);
+        else cmd_DeselectUnit(unit);
+    } else if (kind == 2 && n > 0 && Selected(numbers[0]) != select) {
+        battleUi_SetCharacterSelected(numbers[0], select, true);
     }
 }
+}  // namespace
 
-void battleUi_DeselectSlot(int army, int slot) {
-    if (!ValidSlot(army, slot)) return;
-    Play(kDeselectSample);
-    int unit = -1;
-    const int kind = SlotKind(army, slot, &unit);
-    int numbers[32];
-    const int n = SlotActors(army, slot, numbers);
-    if (kind == 1) {
-        for (int i = 0; i < n; ++i)
-            if (Selected(numbers[i])) battleUi_SetCharacterSelected(numbers[i], false, false);
-        cmd_DeselectUnit(unit);
-    } else if (kind == 2 && n > 0 && Selected(numbers[0])) {
-        battleUi_SetCharacterSelected(numbers[0], false, true);
-    }
-}
+void battleUi_SelectSlot(int army, int slot) { SlotSelection(army, slot, true); }
+void battleUi_DeselectSlot(int army, int slot) { SlotSelection(army, slot, false); }
 
 void battleUi_MarkForDeselect(int number) {
     if (number < 0 || number >= battleUi_World().actorCount()) {
