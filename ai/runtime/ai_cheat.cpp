@@ -12,4 +12,10 @@ void ai_SetCheatText(const char* text, int32_t player) {
     ai_kernel.typedTextPlayer = player;
 }
 
-void ai_CheckTypedText() { ai_kernel.typedText[0] = 0; }
+namespace {
+AICheatLineFn gCheatLine = nullptr;
+}
+
+void ai_SetCheatLine(AICheatLineFn line) { gCheatLine = line; }
+
+void ai_CheckCheats() { ai_kernel.typedText[0] = 0; }

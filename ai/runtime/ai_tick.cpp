@@ -136,7 +136,7 @@ void ai_Tick() {
             if (ai_kernel.players[i]) ai_kernel.players[i]->syncFlag = 1;
 
     aiPlayer_ChooseMainEnemies();
-    if (ai_kernel.typedText[0]) ai_CheckTypedText();
+    if (ai_kernel.typedText[0]) ai_CheckCheats();
     ai_DeliverDueMessages();
     aiMissile_FlyAll();
     FireTimeBombs();
