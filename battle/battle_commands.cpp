@@ -404,7 +404,20 @@ void cmd_LocalTick() {
     if (cmd_PackRing(LocalPlayer(), &packet) > 0) cmd_ExecutePacket(packet);
 }
 
+namespace {
+
+// A cheat's confirmation shows on the message line; until the interface
+// draws that line the trace keeps it too.
+void ShowCheatLine(const char* text) {
+    strncpy(gBattleMessageLine, text, sizeof gBattleMessageLine - 1);
+    gBattleMessageLine[sizeof gBattleMessageLine - 1] = 0;
+    trace_Print("%s", text);
+}
+
+}  // namespace
+
 void cmd_ResetRing() {
+    ai_SetCheatLine(ShowCheatLine);
     memset(&gCommandRing, 0, sizeof gCommandRing);
     cmd_SetLengthTable();
     gEarlyCount = 0;

@@ -186,10 +186,14 @@ struct AIModelCalls {
     // is gone answers null.
     int (*ModelCount)();
     CAIActor* (*ModelAt)(int index);
+    // Sets the burning bit of an actor that is a building (1), or leaves
+    // any other actor alone (0).
+    int (*SetBurning)(CAIActor* actor);
 };
 // The installed calls; null puts the stand-in back (a model is its circle,
 // has no occupants, style 0, geometry 0, no larger radius than 0, no doors,
-// no floor paths, crosses nothing, mounts nobody; there are no models).
+// no floor paths, crosses nothing, mounts nobody; there are no models, and
+// nothing burns).
 void aiModel_InstallCalls(const AIModelCalls* calls);
 const AIModelCalls& aiModel_Calls();
 

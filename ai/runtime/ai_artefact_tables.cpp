@@ -46,11 +46,12 @@ void NoDoorPoint(const CAIArtefact* model, int, float* point, float* direction) 
 }
 int NoModels() { return 0; }
 CAIActor* NoModel(int) { return nullptr; }
+int BurnsNothing(CAIActor*) { return 0; }
 
 const AIModelCalls kStandIn = {CircleInside, StyleZero,     GeometryZero,   NoOccupants,   NoOccupants,
                                FirstNone,    RadiusZero,    TilesUnknown,   NextNone,      CrossesNothing,
                                NoFloorPath,  NoPathToPoint, MountNobody,    UnMountNobody, NoDoors,
-                               NoDoorTile,   NoDoorPoint,   NoModels,       NoModel};
+                               NoDoorTile,   NoDoorPoint,   NoModels,       NoModel,       BurnsNothing};
 AIModelCalls gCalls = kStandIn;
 
 }  // namespace

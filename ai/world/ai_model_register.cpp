@@ -89,11 +89,16 @@ void DoorPoint(const CAIArtefact* a, int door, float* point, float* direction) {
 }
 
 CAIActor* ModelAt(int i) { return aiModel_Get(i); }
+int SetBurning(CAIActor* a) {
+    if (!CAIBuilding::sClassEntry || !a->IsKindOf(CAIBuilding::sClassEntry->id)) return 0;
+    static_cast<CAIBuilding*>(a)->buildingFlags |= BUILDING_BURNING;
+    return 1;
+}
 
 const AIModelCalls kCalls = {Inside,  Style,   Geometry,      Add,
                              Remove,  First,   aiModel_LargestRadius, TileCount, Next, Crosses,
                              aiModel_FindFloorPath, ToPoint, Mount, UnMount, Doors, Door, DoorPoint,
-                             aiModel_Count, ModelAt};
+                             aiModel_Count, ModelAt, SetBurning};
 
 }  // namespace
 
