@@ -2,6 +2,7 @@
 #include "game/boot.h"
 
 #include "ai/agents/ai_agents.h"
+#include "ai/agents/ai_caravan_agent.h"
 #include "ai/agents/ai_vehicle_agent.h"
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_data.h"
@@ -65,6 +66,7 @@ void boot_RegisterAll() {
     aiVehicleAgents_RegisterClasses();  // the four agents that work them
     aiOrdnance_RegisterClasses();  // the 37 weapon, shield and armour classes
     aiAgents_RegisterClasses();  // the behaviour agents and their five trace keywords
+    aiCaravanAgent_RegisterClass();  // the caravan, from its own module
     // The motion queue times its events on the AI's clock: the tick, its
     // rate, the render time of the tick's effects, and the AI's own draw.
     static const MotionClock kMotionClock = {&ai_kernel.tick, &ai_kernel.ticksPerSecond, &ai_kernel.timeMs,

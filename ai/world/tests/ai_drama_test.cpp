@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/agents/ai_caravan_agent.h"
 #include "ai/agents/ai_formation.h"
 #include "ai/agents/ai_patrol.h"
 #include "ai/agents/ai_village.h"
@@ -539,17 +540,6 @@ TEST_F(AiDrama, AGatheringTakesNoMoreThanOneTurnOfTheVillage) {
 
 // ---- The ambush -------------------------------------------------------------------
 
-// Stands in for the caravan agent, which is not registered yet.
-class CTestCaravan : public CAIAgent {
-    AI_CLASS(CTestCaravan, CAIAgent)
-public:
-    void SetDestination(float x, float y, int32_t facing) override {
-        destX = x, destY = y, destFacing = facing;
-    }
-    float destX = 0.0f, destY = 0.0f;
-    int32_t destFacing = 0;
-};
-
 TEST_F(AiDrama, TheAmbushSetsItsCaravanGoingOnceWithTheVehiclesFirst) {
     CAIHuman* walker = H().Human(0, kFoot, 100.0f, 100.0f, 0);
     CAIHuman* driver = H().Human(0, kFoot, 101.0f, 100.0f, 0);
@@ -562,32 +552,22 @@ TEST_F(AiDrama, TheAmbushSetsItsCaravanGoingOnceWithTheVehiclesFirst) {
     // What the vehicle list holds comes first, whatever it is.
     Group(p, ARTEFACT_VEHICLE, {driver});
 
-    // Unregistered: a warning, and the ambush is over.
-    if (!aiClass_FindByName("CAICaravanAgent")) {
-        auto* drama = new CAIAmbush();
-        drama->planner = Planner();
-        EXPECT_EQ(drama->Setup(), 0);
-        EXPECT_EQ(drama->started, 1);
-        EXPECT_EQ(ai_kernel.agentCount, 0u);
-        int warnings = 0;
-        for (const std::string& line : dir.TraceLines()) warnings += line.find("caravan") != std::string::npos;
-        EXPECT_EQ(warnings, 1);
-        CTestCaravan::sClassEntry = aiClass_Register("CAICaravanAgent", &CTestCaravan::Create);
-    }
     auto* drama = new CAIAmbush();
     drama->planner = Planner();
     drama->Setup();
-    const auto caravans = Agents<CTestCaravan>();
+    const auto caravans = Agents<CAICaravanAgent>();
     ASSERT_EQ(caravans.size(), 1u);
     ASSERT_EQ(caravans[0]->memberCount, 2u);
     EXPECT_EQ(caravans[0]->Member(0), driver);
     EXPECT_EQ(caravans[0]->Member(1), walker);
-    EXPECT_EQ(caravans[0]->destX, 150.0f);
-    EXPECT_EQ(caravans[0]->destY, 150.0f);
-    EXPECT_EQ(caravans[0]->destFacing, kAiWorldNoFacing);
+    EXPECT_EQ(caravans[0]->destination[0], 150.0f);
+    EXPECT_EQ(caravans[0]->destination[1], 150.0f);
+    // Started: both are people, so neither is a cart and both wait for one.
+    EXPECT_EQ(caravans[0]->Data(0)->state, CARAVAN_ESCORT_NO_CART);
+    EXPECT_EQ(caravans[0]->Data(1)->state, CARAVAN_ESCORT_NO_CART);
     EXPECT_EQ(drama->started, 1);
     drama->Setup();
-    EXPECT_EQ(Agents<CTestCaravan>().size(), 1u);
+    EXPECT_EQ(Agents<CAICaravanAgent>().size(), 1u);
 }
 
 }  // namespace
