@@ -2,6 +2,7 @@
 
 #include "ai/agents/ai_archers.h"
 #include "ai/agents/ai_attack.h"
+#include "ai/agents/ai_enter_building.h"
 #include "ai/agents/ai_formation.h"
 #include "ai/agents/ai_patrol.h"
 #include "ai/agents/ai_retreat.h"
@@ -9,6 +10,7 @@
 #include "ai/agents/ai_scout.h"
 #include "ai/agents/ai_village.h"
 #include "ai/agents/ai_walker.h"
+#include "ai/agents/ai_worry.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 
@@ -60,6 +62,10 @@ void aiAgents_RegisterClasses() {
     aiScript_CreateKeyword("Wedgie_Tracing", WedgieTracing, 0);
     CAISurround::RegisterClass();
     aiScript_CreateKeyword("Surround_Tracing", SurroundTracing, 0);
+    CAIWorry1::RegisterClass();
+    CAIWorry2::RegisterClass();
+    CAIWorry3::RegisterClass();
+    CAIEnterBuilding::RegisterClass();
 }
 
 void aiAgents_Init() { aiAgents_BuildRingTable(); }

@@ -15,7 +15,8 @@ namespace {
 
 using AgentModule = AgentBattle;
 
-const char* const kOwnClasses[] = {"CAIScout", "CAIRout", "CAIWalker", "CAIPatrol"};
+const char* const kOwnClasses[] = {"CAIScout",  "CAIRout",   "CAIWalker", "CAIPatrol",
+                                   "CAIWorry1", "CAIWorry2", "CAIWorry3", "CAIEnterBuilding"};
 
 int RegistryIndex(const char* name) {
     for (int i = 0; i < aiClass_Count(); ++i)
@@ -33,6 +34,10 @@ TEST_F(AgentModule, TheBehavioursAreEnteredInTheirFixedOrder) {
     }
     // After the world's humans, whose behaviours they are.
     EXPECT_GT(RegistryIndex("CAIScout"), RegistryIndex("CSoldier"));
+    // The raids and the door follow the last formation; the caravan, from
+    // its own module, comes after them.
+    EXPECT_EQ(RegistryIndex("CAIWorry1"), RegistryIndex("CAISurround") + 1);
+    EXPECT_EQ(RegistryIndex("CAICaravanAgent"), RegistryIndex("CAIEnterBuilding") + 1);
 }
 
 // Each is of its own kind, an agent and an AI object, and of no other kind.
