@@ -186,8 +186,10 @@ bool CAIHuman::LineBlocked(const CAIArtefact* target) const {
 
 void CAIHuman::TellAgentLeft() {
     if (!(actorFlags & ACTOR_BUSY)) return;
-    if (agent) agent->MemberLeaves(memberIndex);
-    actorFlags &= ~ACTOR_BUSY;
+    // Only a member counted in is counted out; woken for its agent again,
+    // it joins again, so that the agent's count of active members holds.
+    if (agent && (actorFlags & ACTOR_JOINED)) agent->MemberLeaves(memberIndex);
+    actorFlags &= ~(ACTOR_BUSY | ACTOR_JOINED);
 }
 
 CAIActor* CAIHuman::Retarget() const {
