@@ -30,7 +30,11 @@ protected:
         own = battle.Side(0)->index;
         enemy = battle.Side(1)->index;
     }
-    ~CheatCodes() override { ai_SetCheatLine(nullptr); }
+    // The buildings' model calls go with the battle, as the stand-in's do.
+    ~CheatCodes() override {
+        ai_SetCheatLine(nullptr);
+        aiModel_InstallCalls(nullptr);
+    }
 
     // The line as the tick meets it: typed, then checked.
     void Type(const char* line, int32_t player) {

@@ -67,6 +67,7 @@ const AISceneTable* const kTables[] = {
     &aiScenes_Retreats,
     &aiScenes_Dramas,
     &aiScenes_Siege,
+    &aiScenes_Caravans,
 };
 
 int aiScene_Count() {

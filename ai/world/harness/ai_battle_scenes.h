@@ -56,6 +56,7 @@ extern const AISceneTable aiScenes_Attacks;
 extern const AISceneTable aiScenes_Retreats;
 extern const AISceneTable aiScenes_Dramas;
 extern const AISceneTable aiScenes_Siege;  // the siege engines
+extern const AISceneTable aiScenes_Caravans;  // caravans, raids and doors
 
 // The scenes in the order they are listed.
 int aiScene_Count();
