@@ -4,6 +4,7 @@
 //
 //   ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]
 //                 [--members N] [--leader] [--to X,Y] [--heading H] [--alarm]
+//                 [--type TICK:TEXT]...
 //       runs the scene for N ticks (400), or until one side has nobody left
 //       standing and no missile flies, or the scene has come to its own end; every K ticks (10) and at the end it
 //       prints a "tick" line, one "human" line per human, the scene's own
@@ -17,6 +18,9 @@
 //       the queue is played three times a tick (60 frames a second): each
 //       printed tick adds a "frame" line per frame and character, the
 //       instance's place beside its human's.
+//       --type TICK:TEXT (repeatable) types TEXT as the local player's line
+//       just before tick TICK (counted from 1, as --ticks counts them); a
+//       code it carries is confirmed by a "cheat" event.
 //
 // Lines are tab-separated, every value labelled:
 //   tick  T
@@ -27,6 +31,7 @@
 //   event T landed x=X y=Y                   a missile gone (on the ground or in its target)
 //   event T hit human=N health=H             health lost
 //   event T death human=N
+//   event T cheat text=TEXT                  a typed code's confirmation
 //   frame MS character=N x=X y=Y actor_x=X actor_y=Y   (with --3d; AI map units)
 //   end   T side=S                           the side still standing (-1: both or neither)
 #include <algorithm>
@@ -39,8 +44,10 @@
 #include <vector>
 
 #include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_cheat.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/harness/ai_battle_harness.h"
 #include "ai/world/harness/ai_battle_scenes.h"
@@ -63,12 +70,32 @@ struct SceneOptions {
     const char* png = nullptr;
     AISceneOptions asked;
     bool threeD = false;
+    struct Typed {
+        int tick;
+        std::string text;
+    };
+    std::vector<Typed> typed;
 };
+
+// The confirmations of typed codes since the last collection.
+std::vector<std::string> gConfirmations;
+void Confirm(const char* text) { gConfirmations.emplace_back(text); }
+
+// "TICK:TEXT", TICK from 1.
+bool ParseTyped(const char* arg, SceneOptions::Typed* out) {
+    const char* colon = strchr(arg, ':');
+    if (!colon) return false;
+    const std::string tick(arg, colon);
+    if (!glentool_ParseInt(tick.c_str(), 1, 1000000, &out->tick)) return false;
+    out->text = colon + 1;
+    return true;
+}
 
 void Usage() {
     fprintf(stderr,
             "usage: glentool ai scene NAME [--seed N] [--ticks N] [--every K] [--png DIR]\n"
             "                         [--members N] [--leader] [--to X,Y] [--heading H] [--alarm] [--3d]\n"
+            "                         [--type TICK:TEXT]...\n"
             "  scenes:\n");
     for (int i = 0; i < aiScene_Count(); ++i)
         fprintf(stderr, "    %-10s %s\n", aiScene_At(i).name, aiScene_At(i).about);
@@ -111,6 +138,10 @@ bool ParseScene(int argc, char** argv, SceneOptions* o) {
             if (!glentool_ParseInt(argv[++i], 0, 4095, &o->asked.heading)) return false;
         } else if (strcmp(argv[i], "--alarm") == 0) {
             o->asked.alarm = true;
+        } else if (more && strcmp(argv[i], "--type") == 0) {
+            SceneOptions::Typed t;
+            if (!ParseTyped(argv[++i], &t)) return false;
+            o->typed.push_back(t);
         } else if (strcmp(argv[i], "--3d") == 0) {
             o->threeD = true;
         } else {
@@ -165,7 +196,14 @@ public:
         options.scene->build(harness, options.asked);
         humans = Humans();
         Remember();
+        gConfirmations.clear();
+        ai_SetCheatLine(Confirm);
+        struct LineBack {
+            ~LineBack() { ai_SetCheatLine(nullptr); }
+        } lineBack;
         for (int t = 1; t <= options.ticks; ++t) {
+            for (const SceneOptions::Typed& typed : options.typed)
+                if (typed.tick == t) ai_SetCheatText(typed.text.c_str(), ai_GetHumanPlayer());
             harness.Tick();
             if (options.threeD) PlayFrames();
             Collect();
@@ -228,6 +266,8 @@ private:
             else if (c.name == "timedEvent_Schedule" && c.floats[3] > 0.0f)
                 Event("event\t%u\tsound\tslot=%d\tdue=%d", now, c.ints[1], c.ints[0]);
         }
+        for (const std::string& c : gConfirmations) Event("event\t%u\tcheat\ttext=%s", now, c.c_str());
+        gConfirmations.clear();
         const std::vector<MissileKey> after = Missiles();
         for (const MissileKey& m : after)
             if (std::find(missiles.begin(), missiles.end(), m) == missiles.end())

@@ -41,7 +41,7 @@ int Usage() {
             "       glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
             "                            [--centre X Z] OUT.png\n"
             "       glentool battle make DESC FILE\n"
-            "       glentool battle run [--seed N] [--max-ticks N] FILE\n"
+            "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... FILE\n"
             "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
             "       glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n");
     return 2;

@@ -1,4 +1,5 @@
-// cmd_battle_run.cpp -- "glentool battle run [--seed N] [--max-ticks N] FILE":
+// cmd_battle_run.cpp -- "glentool battle run [--seed N] [--max-ticks N]
+// [--type TICK:TEXT]... FILE":
 // a whole battle from a set-up game file, headless and without frames.
 //
 // In a data folder: the program boots as the game does, the 3D engine
@@ -8,11 +9,17 @@
 // frames that never come), and battle ticks run until the battle has a
 // result or the cap is reached (undecided).  "results" is written here,
 // beside FILE.  --seed N stands for every time-of-day seed of the battle,
-// so the same file and seed fight the same battle.
+// so the same file and seed fight the same battle.  --type TICK:TEXT
+// (repeatable) types TEXT as the local player's line just before battle tick
+// TICK (counted from 1, as --max-ticks counts them); a code it carries is
+// confirmed on the battle's message line and printed as
+// "event TICK cheat text=TEXT".
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "ai/runtime/ai_cheat.h"
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_player.h"
@@ -21,6 +28,7 @@
 #include "ai/runtime/ai_actor.h"
 #include "battle/ai_results.h"
 #include "battle/ai_setup.h"
+#include "battle/battle_commands.h"
 #include "battle/battle_state.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/gl_dispatch.h"
@@ -38,6 +46,19 @@ constexpr long kDefaultTicks = 20L * 60 * 30;
 
 int32_t gSeed;
 int32_t SeedSource() { return gSeed; }
+
+struct TypedLine {
+    long tick;
+    std::string text;
+};
+
+// The tick being run, for the confirmations it brings.
+long gRunTick;
+void Confirm(const char* text) {
+    strncpy(gBattleMessageLine, text, sizeof gBattleMessageLine - 1);
+    gBattleMessageLine[sizeof gBattleMessageLine - 1] = 0;
+    printf("event\t%ld\tcheat\ttext=%s\n", gRunTick, text);
+}
 
 uint32_t CountHumans() {
     const uint32_t human = aiClass_GetId("CAIHuman");
@@ -62,6 +83,7 @@ int glentool_BattleRun(int argc, char** argv) {
     bool haveSeed = false;
     long seed = 0, maxTicks = kDefaultTicks;
     const char* file = nullptr;
+    std::vector<TypedLine> typed;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!glentool_ParseLong(argv[++i], 0, 0x7FFFFFFF, &seed)) {
@@ -74,6 +96,16 @@ int glentool_BattleRun(int argc, char** argv) {
                 fprintf(stderr, "glentool battle run: \"%s\" is no tick count (1 to %ld)\n", argv[i], kMostTicks);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc) {
+            const char* arg = argv[++i];
+            const char* colon = std::strchr(arg, ':');
+            TypedLine t;
+            if (!colon || !glentool_ParseLong(std::string(arg, colon).c_str(), 1, kMostTicks, &t.tick)) {
+                fprintf(stderr, "glentool battle run: \"%s\" is no TICK:TEXT (tick 1 to %ld)\n", arg, kMostTicks);
+                return 2;
+            }
+            t.text = colon + 1;
+            typed.push_back(t);
         } else if (!file && argv[i][0] != '-') {
             file = argv[i];
         } else {
@@ -107,10 +139,15 @@ int glentool_BattleRun(int argc, char** argv) {
 
     const uint32_t humans = CountHumans();
     long ticks = 0;
+    ai_SetCheatLine(Confirm);
     while (ai_GetGameResult() == 0 && ticks < maxTicks) {
+        gRunTick = ticks + 1;
+        for (const TypedLine& t : typed)
+            if (t.tick == gRunTick) ai_SetCheatText(t.text.c_str(), ai_GetHumanPlayer());
         battle_Tick();
         ++ticks;
     }
+    ai_SetCheatLine(nullptr);
     const int32_t result = ai_GetGameResult();
     printf("ticks\t%ld\n", ticks);
     printf("battle seconds\t%.2f\n", double(ticks) / 20.0);

@@ -42,7 +42,7 @@ const Command kCommands[] = {
                                 "                         [--centre X Z] OUT.png   a stronghold or village placed\n"
                                 "                         on the AI map, its ground levelled, and drawn\n"
                                 "  glentool battle make DESC FILE   a battle set-up game file from a description\n"
-                                "  glentool battle run [--seed N] [--max-ticks N] FILE\n"
+                                "  glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... FILE\n"
                                 "                         a whole battle headless, without frames, to its result;\n"
                                 "                         writes \"results\" beside FILE\n"
                                 "  glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print camera]... FILE\n"

@@ -133,6 +133,32 @@ TEST_F(AiSceneTool, InThreeDTheInstancesGlideBetweenTicksAndCatchUpWithTheirHuma
     }
 }
 
+// Every scene of caravans, raids and the door runs; a line typed with
+// --type before a tick is the local player's, and each code it carries is
+// confirmed by an event.
+TEST_F(AiSceneTool, TheCaravanRaidAndDoorScenesRunAndTypedCodesConfirm) {
+    for (const char* scene : {"caravan", "worry1", "worry2", "worry3", "enter"}) {
+        SCOPED_TRACE(scene);
+        std::string out;
+        ASSERT_EQ(RunTool(std::string("ai scene ") + scene +
+                              " --seed 3 --ticks 40 --every 20 --type 5:OmbraLintozeck --type '9:copper fox'"
+                              " --type '12:copper fox '",
+                          &out),
+                  0)
+            << out;
+        EXPECT_NE(out.find("\tcheat\ttext=AI CHEATS ENABLED\n"), std::string::npos) << out.substr(0, 3000);
+        // The whole line must match: the second "copper fox" has a space more.
+        size_t transferred = 0;
+        for (size_t at = out.find("text=ALL RESOURCES TRANSFERRED"); at != std::string::npos;
+             at = out.find("text=ALL RESOURCES TRANSFERRED", at + 1))
+            ++transferred;
+        EXPECT_EQ(transferred, 1u);
+    }
+    std::string out;
+    EXPECT_EQ(RunTool("ai scene caravan --type pelmark", &out), 2) << out;
+    EXPECT_EQ(RunTool("ai scene caravan --type 0:pelmark", &out), 2) << out;
+}
+
 TEST_F(AiSceneTool, AnUnknownSceneOrOptionIsRefusedWithTheList) {
     for (const char* words : {"ai scene nowhere", "ai scene duel --ticks 0", "ai scene duel --speed 3", "ai scene",
                               "ai scene duel --to 12", "ai scene duel --to 12,x", "ai scene duel --to 300,4",

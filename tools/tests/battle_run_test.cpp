@@ -114,6 +114,26 @@ TEST_F(BattleRun, TheEnginesOfADescriptionComeBackInTheResults) {
         EXPECT_NE(output.find(block), std::string::npos) << block << output;
 }
 
+// The ambush of the data set: the computer's caravan of two rams and eight
+// soldiers against a clan in wait.  Lines typed with --type act at their
+// tick and confirm; the same seed and lines fight the same battle.
+TEST_F(BattleRun, TheAmbushRunsWithTypedCodesTheSameWayTwice) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_ambush.txt ambush", &output), 0) << output;
+    const std::string typed = "--seed 3 --max-ticks 400 --type 3:ombralintozeck --type 7:PELMARK --type '9:copper fox'";
+    const Run first = Fight("ambush", typed);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("humans\t20\n"), std::string::npos) << first.output;
+    for (const char* line : {"event\t3\tcheat\ttext=AI CHEATS ENABLED\n", "event\t7\tcheat\ttext=ALL BUILDINGS BURNT\n",
+                             "event\t9\tcheat\ttext=ALL RESOURCES TRANSFERRED\n"})
+        EXPECT_NE(first.output.find(line), std::string::npos) << line << first.output;
+    const Run second = Fight("ambush", typed);
+    EXPECT_EQ(second.output, first.output);
+    EXPECT_TRUE(second.results == first.results);
+    // A tick that is no number is refused.
+    EXPECT_EQ(RunTool("battle run --type x:pelmark ambush", &output), 2) << output;
+}
+
 TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
     Write("broken.txt", "centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 3 spoon none none\n");
     Write("Upper", "x");
