@@ -18,7 +18,7 @@
 #include "battle/battle_camera.h"
 #include "battle/battle_commands.h"
 #include "battle/battle_description.h"
-#include "battle/battle_fx_standins.h"
+#include "battle/battle_fx.h"
 #include "battle/battle_handover.h"
 #include "battle/battle_music.h"
 #include "battle/battle_play.h"

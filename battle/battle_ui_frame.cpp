@@ -9,6 +9,7 @@
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_world.h"
 #include "battle/battle_commands.h"
+#include "battle/battle_fx.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_camera.h"
 #include "battle/battle_ui_select.h"
@@ -84,7 +85,7 @@ void battleUi_Init() {
     battleUi_ResetCameraControl();
     // A key already down when the battle starts is no press.
     sEscapeLatch = Held(KEY_ESCAPE) ? 1 : 0;
-    battleUi_EffectsInit();
+    fx_Init();
 }
 
 void battleUi_DrawPanelBackground() {
@@ -189,13 +190,13 @@ void battleUi_Frame(void* terrainGrid) {
     if (!gCamera.camLock && gBattleUi.popupMode != 1)
         battleUi_CameraControl(battleUi_PickedCharacter(), mouseState.rightHeld && mouseState.rightChanged);
     battleUi_DrawCameraCaption();
-    battleUi_EffectsAmbient(gBattleUi.randomFraction);
+    fx_AmbientSounds(gBattleUi.randomFraction);
     battleUi_DrawPointer();
     battleUi_DrawTextLarge(int(Width()) - 60, int(Height()) - 40, gBattleMessageLine, 1, false, false);
     battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);
     battleUi_TooltipTick();
     battleUi_DrawText(int(Width()) - 100, 10, "OpenGL Renderer", 0, false);
-    battleUi_EffectsUpdate();
+    fx_Update();
     if (!cmd_IsNetworked()) cmd_LocalTick();
     battleUi_CallHudHook();
     if (!gBattleUi.pastoral) battleUi_DrawBalanceBar();

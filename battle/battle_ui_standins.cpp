@@ -41,9 +41,6 @@ void battleUi_LoadPortraits() {}
 void battleUi_OpenGameOptions() { ai_SetGameResult(-2, 20); }
 int battleUi_OpenArmyPage() { return -1; }
 int battleUi_PickedCharacter() { return sPicked; }
-void battleUi_EffectsInit() {}
-void battleUi_EffectsAmbient(float) {}
-void battleUi_EffectsUpdate() {}
 
 void battleUi_ToolHandler() {
     sPicked = CharacterUnderPointer();

@@ -25,7 +25,3 @@ void battleUi_OpenGameOptions();
 int battleUi_OpenArmyPage();
 // The character the tool handler picked this frame, -1 none.
 int battleUi_PickedCharacter();
-// The effects' start, ambient sounds and step.
-void battleUi_EffectsInit();
-void battleUi_EffectsAmbient(float fraction);
-void battleUi_EffectsUpdate();

@@ -43,7 +43,8 @@ int Usage() {
             "       glentool battle make DESC FILE\n"
             "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... FILE\n"
             "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
-            "       glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n");
+            "       glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n"
+            "       glentool battle fx [--weather fine|rain|snow|storm] [--fires N] [--frames N] [--frame-ms M] OUT.png\n");
     return 2;
 }
 
@@ -191,6 +192,10 @@ int glentool_Battle(int argc, char** argv) {
     }
     if (argc >= 1 && strcmp(argv[0], "play") == 0) {
         const int status = glentool_BattlePlay(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
+    if (argc >= 1 && strcmp(argv[0], "fx") == 0) {
+        const int status = glentool_BattleFx(argc - 1, argv + 1);
         return status < 0 ? Usage() : status;
     }
     if (argc >= 1 && strcmp(argv[0], "site") == 0) {

@@ -30,6 +30,8 @@ int glentool_BattleRun(int argc, char** argv);
 int glentool_BattlePlay(int argc, char** argv);
 // battle test N TIME WEATHER [--seed S] OUT | --showcase OUT; -1 when the words have the wrong form.
 int glentool_BattleTest(int argc, char** argv);
+// battle fx [--weather W] [--fires N] [--frames N] [--frame-ms M] OUT.png; -1 when the words have the wrong form.
+int glentool_BattleFx(int argc, char** argv);
 int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);

@@ -49,7 +49,9 @@ const Command kCommands[] = {
                                 "                         the program fights FILE headless, 60 frames a second;\n"
                                 "                         SCRIPT as run's, counted in frames; per-frame printers\n"
                                 "  glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n"
-                                "                         a built-in test battle as its menu's keys write it"},
+                                "                         a built-in test battle as its menu's keys write it\n"
+                                "  glentool battle fx [--weather fine|rain|snow|storm] [--fires N] [--frames N] [--frame-ms M] OUT.png\n"
+                                "                         effects and weather frame by frame over flat ground, headless"},
     {"cd", glentool_Cd, "cd info                the CD music's disc here: tracks, identifier, music map\n"
                         "  glentool cd play INDEX [--for MS]\n"
                         "                         play a music index (silent, counted, without a device)"},
