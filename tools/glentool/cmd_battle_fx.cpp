@@ -109,10 +109,14 @@ void DrawGround() {
         sy[i] = view.centreY - p.y * k;
         w[i] = 100.0f * p.z;
     }
+    // Whatever the last frame's particles left on.
+    r3d_SetBlend(false);
+    r3d_SetAlphaTest(false);
     gGl.Disable(GL_TEXTURE_2D);
     gGl.Color3f(0.33f, 0.42f, 0.24f);
     gGl.Begin(GL_TRIANGLES);
-    for (int i : {0, 1, 2, 0, 2, 3}) gGl.Vertex3f(sx[i], sy[i], w[i]);
+    // Both windings, whichever way the culling faces.
+    for (int i : {0, 1, 2, 0, 2, 3, 2, 1, 0, 3, 2, 0}) gGl.Vertex3f(sx[i], sy[i], w[i]);
     gGl.End();
     gGl.Enable(GL_TEXTURE_2D);
 }
