@@ -7,10 +7,10 @@
 //       otherwise) and the model types and strongholds of the data folder
 //       here; a stronghold (1-6) goes on the flattest dry spot, a village of
 //       N buildings round the map's centre; prints the centre cell, each
-//       building placed (type, cell, heading, base height) and the levelled
-//       cells, and draws 3 pixels a cell: height in grey, water blue,
-//       levelled cells tinted gold, building footprints red, closed
-//       passages dark
+//       building placed (type, cell, heading, base height), the levelled
+//       cells and the map's connected areas, and draws 3 pixels a cell:
+//       height in grey, water blue, levelled cells tinted gold, building
+//       footprints red, closed passages dark
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_area.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_model_type.h"
 #include "ai/runtime/ai_root.h"
@@ -191,7 +192,10 @@ int glentool_BattleSite(int argc, char** argv) {
     }
     int levelled = 0;
     for (int i = 0; i < kAiMapCells; ++i) levelled += (aiMap_Cells()[i].flags & AIMAP_LEVELLED) != 0;
-    printf("%d buildings placed, %d levelled cells\n", placedModels, levelled);
+    // The set-up labels the map's areas once the buildings stand; past 255
+    // the battle cannot start.
+    aiMap_ComputeAreas();
+    printf("%d buildings placed, %d levelled cells, %d areas\n", placedModels, levelled, int(gAiAreaCount));
     if (!WritePicture(o.out)) {
         fprintf(stderr, "glentool battle site: cannot write \"%s\"\n", o.out);
         return 1;

@@ -161,11 +161,7 @@ TEST_F(BattlePlay, EscapeAtTheTestBattlesMenuFightsTheDefaultBattle) {
 }
 
 TEST_F(BattlePlay, EveryTestBattleSetsUpAndFightsTwoHundredTicks) {
-    // Scenario 4 (the castle siege) is written but not fought here: the
-    // data set's stronghold 6 splits the AI map into more areas than it
-    // holds, whoever writes the battle ("battle make" with "site stronghold
-    // 6" fails the same way).
-    const char* const choices[] = {"1 1 1", "2 2 2", "3 3 3", "5 1 2", "6 2 3", "7 3 4", "--showcase"};
+    const char* const choices[] = {"1 1 1", "2 2 2", "3 3 3", "4 4 4", "5 1 2", "6 2 3", "7 3 4", "--showcase"};
     for (const char* choice : choices) {
         SCOPED_TRACE(choice);
         std::string output;

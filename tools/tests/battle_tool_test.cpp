@@ -97,6 +97,23 @@ TEST_F(BattleSiteTool, AFortressOnTheFlattestSpotOfAFlatGroundAndOfTheBattleTerr
     EXPECT_GT(levelled, 500) << out;
 }
 
+TEST_F(BattleSiteTool, EveryStrongholdLeavesTheMapAreasEnoughToStartABattle) {
+    // A battle cannot start with more than 255 connected areas on its map;
+    // the rings' closed lines make at least an inside and an outside.
+    for (int type : {1, 3, 4, 5, 6}) {
+        SCOPED_TRACE(type);
+        std::string out;
+        const std::string png = gDir->Path() + "/a.png";
+        ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold " + std::to_string(type) + " " + png, &out), 0)
+            << out;
+        const size_t at = out.find(" areas\n");
+        ASSERT_NE(at, std::string::npos) << out;
+        const int areas = atoi(out.substr(out.rfind(", ", at) + 2).c_str());
+        EXPECT_GE(areas, 2) << out;
+        EXPECT_LE(areas, 255) << out;
+    }
+}
+
 TEST_F(BattleSiteTool, AVillageOfFortyBuildingsRoundTheCentre) {
     std::string out;
     const std::string png = gDir->Path() + "/v.png";
