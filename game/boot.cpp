@@ -25,6 +25,7 @@
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/motion.h"
 #include "engine3d/objdb.h"
+#include "frontend/fd_demo.h"
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army.h"
@@ -85,4 +86,5 @@ void boot_RegisterAll() {
     rmEvents_RegisterClasses();
     rm_RegisterStatePointers();
     event_StaticInit();
+    fd_CreateDemoRecords();  // the demo campaign's records, outside the kernel heap
 }

@@ -16,6 +16,7 @@
 #include "gfx2d/tests/gfx_fixture.h"
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
+#include "kernel/game_file.h"
 #include "platform/cdmusic/cd_wav.h"
 #include "kernel/kernel_states.h"
 #include "platform/host/headless.h"
@@ -155,6 +156,7 @@ protected:
         mKernel.SetState(STATE_FRONTEND);
     }
     void TearDown() override {
+        gameFile_Reset();  // a battle button leaves its file open for the battle
         fd_SetScreenTable(nullptr);
         if (gBackground) fd_ReleaseAll();
         gBackground = nullptr;

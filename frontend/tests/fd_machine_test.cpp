@@ -2,6 +2,9 @@
 // counters, the fade and the present, F1, and the state's start and end.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "battle/game_blocks.h"
 #include "frontend/fd_demo.h"
 #include "frontend/tests/fd_fixture.h"
 #include "platform/cdmusic/cd_music.h"
@@ -218,10 +221,19 @@ TEST_F(FdMachine, F1QueuesTheMovieBeforeANewCampaignOnEveryScreenAndDuringASwitc
 }
 
 TEST_F(FdMachine, AfterABattleTheResultsChooseTheRaidScreen) {
+    // A raid whose leader came back with nothing.
+    gameFile_OpenWrite("Results", "Results");
+    block_Write(GameBlock{GAME_SINGLE, DRAMA_COVERT, {}});
+    LeaderBlock leader{};
+    leader.id = 5;
+    strcpy(leader.name, "raider");
+    block_Write(leader);
+    gameFile_Close();
     mKernel.SetState(STATE_FRONTEND_RESULTS);
     gFdCampaign.skirmishUnlocked = 1;
     StartMachine();
     EXPECT_EQ(gFd.currentScreen, FD_SCREEN_RAID);
+    EXPECT_EQ(gFdCampaign.raidResult, 4);
     EXPECT_EQ(gAppendedFrames, 22 + 11 + 1);
     // The demo campaign is kept, not reset.
     EXPECT_EQ(gFdCampaign.skirmishUnlocked, 1);
@@ -277,18 +289,16 @@ TEST_F(FdMachine, TheStartupRunsEveryStepAndTheShutdownGivesItAllBack) {
     EXPECT_EQ(gSound.LoadedSlots(), 0);
 }
 
-TEST_F(FdMachine, TheDemoCampaignsStandInStartsTheDefaultBattleAndReadsEveryResultAsARaid) {
-    gFdCampaign = {1, 1, 1, 1, 3, 2, 1};
-    fd_InitDemoArmies();
-    EXPECT_EQ(gFdCampaign.skirmishUnlocked, 0);
-    EXPECT_EQ(gFdCampaign.pickerEnabled, 0);
-    EXPECT_EQ(fd_PickGlobalWeapon(1239), -1);
-    EXPECT_EQ(fd_ReadResults(), 0);
+TEST_F(FdMachine, EachDemoBattleLeavesItsFileOpenAndStartsTheBattle) {
     for (void (*writer)() : {fd_WriteRaidSetup, fd_WriteSpySetup, fd_WriteSkirmishSetup}) {
+        fd_InitDemoArmies();
         mKernel.SetState(STATE_FRONTEND);
         gFd.fullRedrawRequest = 0;
         writer();
         EXPECT_EQ(mKernel.State(), STATE_BATTLE);
         EXPECT_EQ(gFd.fullRedrawRequest, 1);
+        // The battle's start closes it.
+        EXPECT_EQ(gGameFile.mMode, uint32_t(GAMEFILE_WRITING));
+        gameFile_Close();
     }
 }

@@ -17,6 +17,7 @@
 #include "gfx2d/background.h"
 #include "gfx2d/font.h"
 #include "gfx2d/tests/gfx_fixture.h"
+#include "kernel/game_file.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "platform/sound/battle_sound.h"
@@ -85,6 +86,7 @@ protected:
         mKernel.SetState(STATE_FRONTEND);
     }
     void TearDown() override {
+        gameFile_Reset();  // a battle button leaves its file open for the battle
         gBackground = nullptr;
         gFd = {};
         Gfx2dTest::TearDown();
