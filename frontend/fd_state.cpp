@@ -37,7 +37,11 @@ void fd_SetDisplayMode() {
 }
 
 void fd_InitScreenSet() {
+    // A battle writer's full-redraw request outlives the battle: the first
+    // frame back draws the whole screen, which the startup has cleared.
+    const uint8_t redraw = gFd.fullRedrawRequest;
     fd_ResetMachine();
+    gFd.fullRedrawRequest = redraw;
     // Pinned: the kit reads it through a pointer the kernel does not move.
     void* buffer = gKernel->AllocUp(kBackgroundBytes);
     gKernel->Pin(buffer);

@@ -231,9 +231,15 @@ TEST_F(FdMachine, AfterABattleTheResultsChooseTheRaidScreen) {
     gameFile_Close();
     mKernel.SetState(STATE_FRONTEND_RESULTS);
     gFdCampaign.skirmishUnlocked = 1;
+    gFd.fullRedrawRequest = 1;  // as the raid button left it
     StartMachine();
     EXPECT_EQ(gFd.currentScreen, FD_SCREEN_RAID);
     EXPECT_EQ(gFdCampaign.raidResult, 4);
+    // The first frame back draws everything.
+    gDrawCopies = true;
+    Pass();
+    EXPECT_EQ(gFd.redraw, 1);
+    EXPECT_EQ(ScreenPixel(10, 300), BackgroundValue(4, 300));
     EXPECT_EQ(gAppendedFrames, 22 + 11 + 1);
     // The demo campaign is kept, not reset.
     EXPECT_EQ(gFdCampaign.skirmishUnlocked, 1);
