@@ -96,6 +96,7 @@ int glentool_FdShot(int argc, char** argv) {
 
 int glentool_Fd(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "shot") == 0) return glentool_FdShot(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "demo") == 0) return glentool_FdDemo(argc - 1, argv + 1);
     fprintf(stderr, "usage: glentool fd shot SCREEN [--mouse X Y] [--held] [-v5] OUT.png\n");
     return 2;
 }

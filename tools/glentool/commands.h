@@ -36,6 +36,8 @@ int glentool_Cd(int argc, char** argv);
 int glentool_Dad(int argc, char** argv);
 int glentool_Data(int argc, char** argv);
 int glentool_Fd(int argc, char** argv);
+// fd demo state|write|apply: the demo campaign's records and battle files.
+int glentool_FdDemo(int argc, char** argv);
 // fd shot: one front-end screen as a PNG.
 int glentool_FdShot(int argc, char** argv);
 int glentool_Gamefile(int argc, char** argv);

@@ -64,7 +64,10 @@ const Command kCommands[] = {
                           "                         write one file of an archive to standard output"},
     {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
     {"fd", glentool_Fd, "fd shot SCREEN [--mouse X Y] [--held] [-v5] OUT.png\n"
-                        "                         a front-end screen (1-20) after two frames, the mouse placed"},
+                        "                         a front-end screen (1-20) after two frames, the mouse placed\n"
+                        "  glentool fd demo state | write raid|spy|skirmish | apply RESULTS...\n"
+                        "                         the demo campaign's records, the battle file \"dummy\" a demo\n"
+                        "                         button writes, or what each results file changes in turn"},
     {"gamefile", glentool_Gamefile, "gamefile dump [--fields] FILE\n"
                                     "                         print a game file's blocks\n"
                                     "  glentool gamefile make LISTING FILE\n"

@@ -1,0 +1,85 @@
+// "glentool fd demo": the records of a new campaign, the battle files the
+// demo buttons write (read back by "gamefile dump" and fought by "battle
+// run"), and results applied to fresh records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/tests/built_data.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class FdDemoTool : public BuiltDataTest {};
+
+bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+
+TEST_F(FdDemoTool, StatePrintsTheFlagsTheVillageAndEveryArmy) {
+    std::string out;
+    ASSERT_EQ(RunTool("fd demo state", &out), 0) << out;
+    EXPECT_TRUE(Has(out, "flag\tskirmish unlocked\t0\n")) << out;
+    EXPECT_TRUE(Has(out, "flag\tpicker enabled\t0\n")) << out;
+    EXPECT_TRUE(Has(out, "building\t0\tvalue 5\tburnt 0.0\n")) << out;
+    EXPECT_TRUE(Has(out, "store\t1\ttype 16\tfigure 8\tcounts")) << out;
+    EXPECT_TRUE(Has(out, "army\t3\t\"English\"\tleader \"Essex\"\tfigure 5\tweapon 2\tshield 0\tarmour 1\trows 5\n")) << out;
+    EXPECT_TRUE(Has(out, "row\t2\t1\tsoldiers 6\tweapon 17\tshield 0\tarmour 0\n")) << out;
+    EXPECT_EQ(RunTool("fd demo state extra", &out), 2);
+}
+
+TEST_F(FdDemoTool, EachWrittenFileIsAGameFileTheBattleFightsToAResult) {
+    // The spy mission has no fight to decide it: it runs to the tick limit
+    // and still writes its results.
+    const struct {
+        const char* kind;
+        const char* shows;  // a word only that file holds
+        const char* ticks;
+    } cases[] = {{"raid", "Town Militia", ""}, {"spy", "Morag Innes", " --max-ticks 200"}, {"skirmish", "Essex Militia", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove("dummy");
+        std::filesystem::remove("results");
+        std::string out;
+        ASSERT_EQ(RunTool(std::string("fd demo write ") + c.kind, &out), 0) << out;
+        EXPECT_TRUE(Has(out, "dummy")) << out;
+        ASSERT_EQ(RunTool("gamefile dump --fields dummy", &out), 0) << out;
+        EXPECT_TRUE(Has(out, "Dummy Game")) << out;
+        EXPECT_TRUE(Has(out, c.shows)) << out;
+        ASSERT_EQ(RunTool(std::string("battle run --seed 3") + c.ticks + " dummy", &out), 0) << out;
+        EXPECT_EQ(Has(out, "result\tundecided"), *c.ticks != 0) << out;
+        ASSERT_TRUE(std::filesystem::exists("results"));
+        ASSERT_EQ(RunTool("fd demo apply results", &out), 0) << out;
+        EXPECT_TRUE(Has(out, std::string("results: read as ") +
+                                 (std::string(c.kind) == "skirmish" ? "a skirmish" : "a raid or a spy mission")))
+            << out;
+    }
+    std::string out;
+    EXPECT_EQ(RunTool("fd demo write siege", &out), 2);
+    EXPECT_EQ(RunTool("fd demo write", &out), 2);
+}
+
+TEST_F(FdDemoTool, ApplyPrintsWhatEachResultsFileChangesInTurn) {
+    std::string out;
+    ASSERT_EQ(RunTool("fd demo write raid", &out), 0) << out;
+    std::filesystem::copy_file("dummy", "raid1", std::filesystem::copy_options::overwrite_existing);
+    // The set-up file read as results: a raid whose leader is kept, with no
+    // loot and nothing damaged.
+    ASSERT_EQ(RunTool("fd demo apply raid1 raid1", &out), 0) << out;
+    EXPECT_TRUE(Has(out, "raid1: read as a raid or a spy mission\n  was flag\traid result\t0\n  now flag\traid result\t4\n"))
+        << out;
+    // The raiders' survivors are the file's units: unchanged the first time.
+    EXPECT_FALSE(Has(out, "now row\t0")) << out;
+    const size_t second = out.rfind("raid1: read as");
+    EXPECT_TRUE(Has(out.substr(second), "nothing changed")) << out;
+
+    EXPECT_EQ(RunTool("fd demo apply nosuch", &out), 1);
+    EXPECT_TRUE(Has(out, "no file \"nosuch\"")) << out;
+    EXPECT_EQ(RunTool("fd demo apply Results", &out), 1);
+    EXPECT_EQ(RunTool("fd demo apply ../raid1", &out), 1);
+    // A file that is no game file stops with the game file's own message.
+    ASSERT_TRUE(Spit("broken", "not a game file"));
+    EXPECT_NE(RunTool("fd demo apply broken", &out), 0);
+    EXPECT_TRUE(Has(out, "broken")) << out;
+}
+
+}  // namespace
