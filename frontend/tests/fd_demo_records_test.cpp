@@ -56,6 +56,20 @@ TEST_F(DemoRecords, TheVillageComesOutTheSameEveryCampaign) {
     }
 }
 
+// Made at boot, the records leave the AI generator where it was.
+TEST_F(DemoRecords, TheBootsRecordsLeaveTheAiGeneratorAlone) {
+    gDemoArmies[2].SetTroopRow(1, 6, 17, 0, 0);
+    gFdCampaign.pickerEnabled = 1;
+    aiMath_SeedRandom(4321.0f);
+    fd_CreateDemoRecords();
+    EXPECT_EQ(aiMath_RandomState(), 4321);
+    EXPECT_EQ(gDemoVillage.BuildingValue(0), 5);
+    EXPECT_EQ(gDemoVillage.StoreCount(1, 31), 10);
+    EXPECT_EQ(gDemoArmies[2].RowCount(), 0);
+    EXPECT_EQ(gDemoArmies[2].Soldiers(1), 0);
+    EXPECT_EQ(gFdCampaign.pickerEnabled, 0);
+}
+
 TEST_F(DemoRecords, ANewCampaignRebuildsEveryArmyAndClearsTheFlags) {
     gFdCampaign = {1, 1, 1, 1, 3, 2, 1};
     gDemoArmies[1].SetTroopRow(3, 9, 4, 0, 0);  // a row the table leaves empty

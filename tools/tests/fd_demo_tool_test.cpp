@@ -82,4 +82,20 @@ TEST_F(FdDemoTool, ApplyPrintsWhatEachResultsFileChangesInTurn) {
     EXPECT_TRUE(Has(out, "broken")) << out;
 }
 
+// The shipped run scripts go into their battle and come back to a screen
+// drawn whole.
+TEST_F(FdDemoTool, TheRunScriptsFightTheirBattleAndComeBack) {
+    for (const char* script : {"demo_raid", "demo_skirmish"}) {
+        SCOPED_TRACE(script);
+        std::filesystem::remove("results");
+        std::filesystem::remove("back.png");
+        std::string out;
+        ASSERT_EQ(RunTool(std::string("run ") + GLEN_SOURCE_DIR + "/scripts/runs/" + script + ".txt", &out), 0) << out;
+        EXPECT_TRUE(std::filesystem::exists("results"));
+        EXPECT_EQ(PngSize(Slurp("back.png")), std::make_pair(800u, 600u));
+        const std::string before = Slurp(std::string(script) == "demo_raid" ? "raid.png" : "skirmish.png");
+        EXPECT_NE(Slurp("back.png"), before);  // the result's text is new
+    }
+}
+
 }  // namespace
