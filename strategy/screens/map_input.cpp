@@ -2,6 +2,7 @@
 // and agents sent from the map, stronghold placement, the Ctrl battles, and
 // the clan map's territory panel.
 #include "strategy/screens/map_input.h"
+#include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_trade.h"
 
 #include <cstdio>
@@ -412,6 +413,7 @@ void mapView_ForgetRecord(const void* record) {
     if (gMilitaryMissionArmy == record) gMilitaryMissionArmy = nullptr;
     rmScreen_TownForgetRecord(record);
     rmScreen_TradeForgetRecord(record);
+    rmScreen_MilitaryForgetRecord(record);
 }
 
 void mapView_MouseInput() {

@@ -18,6 +18,7 @@
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_graph.h"
+#include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_tables.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_screens.h"
@@ -88,7 +89,7 @@ void rm_ResetInterfaceState() {
         gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
     gBuildingPanelMode = 0;
     rmScreen_TablesReset();
-    gMilitaryBoxCount = 0;
+    rmScreen_MilitaryReset();
     event_ResetQueue();
     event_ResetScreen();
 }

@@ -13,6 +13,7 @@
 #include "platform/display/display.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
+#include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/text_db.h"

@@ -25,10 +25,6 @@ void rm_LaunchLocationBattle(loc_eco* location) {
 }
 void rm_WriteBattleSetup() { ++gBattleLaunchRecord.buildingSetups; }
 
-// ---- portraits ----
-void rmScreen_MilitaryLoadPortraits() {}
-int32_t gMilitaryBoxCount = 0;
-
 // ---- economy graph and workforce screen ----
 int32_t gGraphWord = 0;
 

@@ -46,11 +46,6 @@ extern rm_BattleLaunchRecord gBattleLaunchRecord;
 void rm_LaunchLocationBattle(loc_eco* location);
 void rm_WriteBattleSetup();
 
-// ---- portraits ----
-void rmScreen_MilitaryLoadPortraits();
-// The military screen's box ring count.
-extern int32_t gMilitaryBoxCount;
-
 // ---- economy graph and workforce screen ----
 extern int32_t gGraphWord;
 

@@ -7,6 +7,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_hotspots.h"
+#include "strategy/screens/rm_military.h"
 
 uint8_t gMilitaryMode = 0;
 void* gMilitarySelected = nullptr;
@@ -42,22 +43,26 @@ void rmScreen_TmilitarEnter() {
     gMilitarySelected = nullptr;
 }
 
-// The military clicks and drag come with the military screen; their mouse
-// update stands.
 void rmScreen_TmilitarInput() {
     rmScreen_MouseUpdate();
+    rmScreen_MilitaryClick();
     rmScreen_HotspotProcess();
+    rmScreen_MilitaryUpdate();
     if (gMilitaryMapOpen > 0) mapView_CameraUpdate();
     rmScreen_LocationArrowsInput();
 }
 
-// The military screen's own set-up comes with it.
-void rmScreen_TmilitarSetup() {}
+void rmScreen_TmilitarSetup() { rmScreen_MilitaryEnter(); }
 
 void rmScreen_TmilitarDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
-    rmScreen_DrawBlock(PANEL_BOX_AREA);
-    if (rmScreen_DrawBlock(PANEL_ARMY)) rmScreen_HotspotDraw();
+    if (rmScreen_DrawBlock(PANEL_BOX_AREA)) rmScreen_MilitaryDrawControls(rmScreen_PanelSurface(PANEL_BOX_AREA));
+    if (rmScreen_DrawBlock(PANEL_ARMY)) {
+        surface_type* s = rmScreen_PanelSurface(PANEL_ARMY);
+        rmScreen_MilitaryDraw(s);
+        rmScreen_MilitaryDrawHover(s);
+        rmScreen_HotspotDraw();
+    }
     rmScreen_OpenMapRequest(&gMilitaryMapOpen);
     rmScreen_LocationArrowsDraw();
 }
