@@ -8,6 +8,7 @@
 #include "tools/databuild/databuild_frontend.h"
 #include "tools/databuild/gfx_sprites.h"
 #include "tools/databuild/databuild_media.h"
+#include "tools/databuild/databuild_military.h"
 #include "tools/databuild/databuild_models.h"
 #include "tools/databuild/databuild_palettes.h"
 #include "tools/databuild/databuild_screens.h"
@@ -26,6 +27,7 @@ namespace {
 const DataStep kSteps[] = {
     {"text sources", databuild_Sources},
     {"sprite banks and fonts", databuild_SpriteBanks},
+    {"leader portraits", databuild_Military},
     {"AI boot scripts", databuild_AiScripts},
     {"AI model data", databuild_AiModels},
     {"text database", databuild_TextDb},

@@ -151,6 +151,23 @@ SpriteArt PictureFrame(int width, int height) {
     return art;
 }
 
+}  // namespace
+
+SpriteArt spriteGen_NumberedPicture(int width, int height, int number) {
+    SpriteArt art = PictureFrame(width, height);
+    const SpriteArt label = NumberedFrame(number);
+    const int x0 = (width - label.width) / 2, y0 = (height - label.height) / 2;
+    for (int y = 0; y < label.height; ++y)
+        for (int x = 0; x < label.width; ++x) {
+            const int tx = x0 + x, ty = y0 + y;
+            if (tx >= 0 && ty >= 0 && tx < width && ty < height)
+                art.pixels[size_t(ty * width + tx)] = label.pixels[size_t(y * label.width + x)];
+        }
+    return art;
+}
+
+namespace {
+
 // ---- the campaign map's frames ----
 
 // A frame of w x h, all transparent, painted through a small brush.

@@ -35,6 +35,10 @@ struct GeneratedBank {
 // starts a comment.
 bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* banks, std::string* error);
 
+// A picture frame of width x height with the number boxed in its middle
+// (cut at the frame's edges when it is wider).
+SpriteArt spriteGen_NumberedPicture(int width, int height, int number);
+
 // Opaque art must never hold a colour that a 555 display would turn into
 // the transparent 0; such a colour takes the next green step instead.
 uint16_t spriteGen_SafeColour(uint16_t pixel);

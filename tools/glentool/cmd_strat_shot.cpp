@@ -11,7 +11,9 @@
 // screen has been drawn twice; its answer is printed as "answer N".
 // --dump prints the current location as the run left it: the columns of
 // "strat campaign", then one line each of its 45 goods, ten jobs and locks,
-// the town panels' settings and its rate.
+// the town panels' settings and its rate, then a line for each of its armies
+// (number, order, leader number or 0, and men x troop type of each slot)
+// and each of its prisoners (leader number, days held).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,9 @@
 #include "strategy/screens/rm_state.h"
 #include "kernel/numeric.h"
 #include "strategy/screens/rm_screens.h"
+#include "strategy/sim/army.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/prisoner.h"
 #include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/event_queue.h"
@@ -171,6 +175,15 @@ void DumpLocation(const loc_eco* l) {
            gBuildingPanelMode, double(l->rationSize), double(l->builderShare), l->periodicUpdate, l->workerScreen[0],
            l->workerScreen[1], double(l->taxRate), double(l->clanValueC), double(l->clanValueB));
     printf("rate\t%.2f\n", double(l->incomeRate));
+    const army* a = l->armyRing;
+    for (int n = 0; a && n < l->armyCount; ++n, a = a->next) {
+        printf("army\t%d\t%d\t%d", a->number, a->order, a->leader);
+        for (const army_TroopSlot& s : a->slots) printf("\t%dx%d", s.men, s.troopType);
+        printf("\n");
+    }
+    const CPrisoner* p = l->prisoners.head;
+    for (int32_t n = 0; p && n < l->prisoners.count; ++n, p = p->next)
+        printf("prisoner\t%d\t%d\n", p->Number(), p->DaysHeld());
 }
 }  // namespace
 

@@ -105,7 +105,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         int frames;
     } screens[] = {
         {"clan\\clansprs.bin", 193}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 32},
-        {"tmil\\tmilsprs.bin", 212}, {"town\\townsprs.bin", 32}, {"twork\\twksprs.bin", 173},
+        {"tmil\\tmilsprs.bin", 291}, {"town\\townsprs.bin", 102}, {"twork\\twksprs.bin", 173},
         {"ttrade\\ttrsprs.bin", 46},
     };
     draw2d_LoadSpriteBankBytes(banks[0].path.c_str(), banks[0].bytes.data(), banks[0].bytes.size());
@@ -122,11 +122,13 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     const int tmil = 2272 + 193 + 204 + 32;
     EXPECT_EQ(draw2d_Frame(tmil + 211)->width, 414);
     EXPECT_EQ(draw2d_Frame(tmil + 211)->height, 322);
-    const int town = tmil + 212;
+    const int town = tmil + 291;
     for (int f = 16; f <= 21; ++f) EXPECT_EQ(draw2d_Frame(town + f)->width, 25) << f;
+    // The box area's two backgrounds span its width.
+    for (int f : {190, 212}) EXPECT_EQ(draw2d_Frame(tmil + f)->width, 690) << f;
     // The location panel's three backgrounds fill its surface; the knobs,
     // buttons and icons between them stay small.
-    const int twork = town + 32;
+    const int twork = town + 102;
     for (int f : {21, 22, 164}) {
         EXPECT_EQ(draw2d_Frame(twork + f)->width, 241) << f;
         EXPECT_EQ(draw2d_Frame(twork + f)->height, 242) << f;

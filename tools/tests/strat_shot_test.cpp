@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gfx2d/background.h"
 #include "gfx2d/spritebank.h"
@@ -138,6 +139,42 @@ TEST_F(StratShot, DumpShowsTheLocationAfterTheScriptsClicksOnTheRate) {
     EXPECT_NEAR(raised - rate, 0.03, 0.001) << before << after;
     EXPECT_EQ(RunTool("strat shot tmain " + png, &before), 0);
     EXPECT_EQ(field(before, "rate"), "");  // nothing without --dump
+}
+
+// The military screen: a click on the first army's header selects it and
+// the disband button sends it home into the population, its equipment to
+// the stores; the dump lists the armies before and after.
+TEST_F(StratShot, TheMilitaryScreensClicksSelectAndDisbandAnArmyAtHome) {
+    const std::string script = gDir->Path() + "/military.txt", png = gDir->Path() + "/military.png";
+    auto lines = [](const std::string& out, const std::string& label) {
+        std::vector<std::string> found;
+        for (size_t at = out.find("\n" + label + "\t"); at != std::string::npos;
+             at = out.find("\n" + label + "\t", at + 1))
+            found.push_back(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
+        return found;
+    };
+    auto population = [](const std::string& out) {
+        const size_t header = out.find("\nserial\t");
+        const size_t row = out.find('\n', header + 1) + 1;
+        std::string cells = out.substr(row, out.find('\n', row) - row);
+        for (int i = 0; i < 6; ++i) cells = cells.substr(cells.find('\t') + 1);
+        return std::stoi(cells);
+    };
+    std::string before, after;
+    Spit(script, "0 mouse 5 5\n");
+    ASSERT_EQ(RunTool("strat shot tmilitar " + png + " --dump --input " + script, &before), 0) << before;
+    // The army panels start at (52, 80), the box area at (57, 360); the
+    // first header spans x 28-187, y 32-56 of its panel, the disband button
+    // x 368-409, y 3-44 of the box area.
+    Spit(script, "2 mouse 152 120\n3 button left down\n4 button left up\n5 mouse 437 380\n"
+                 "6 button left down\n7 button left up\n8 mouse 5 5\n");
+    ASSERT_EQ(RunTool("strat shot tmilitar " + png + " --dump --input " + script, &after), 0) << after;
+    const std::vector<std::string> armiesBefore = lines(before, "army"), armiesAfter = lines(after, "army");
+    ASSERT_FALSE(armiesBefore.empty()) << before;
+    EXPECT_EQ(armiesAfter.size() + 1, armiesBefore.size()) << before << after;
+    // Each army line: number, order, leader and ten slots.
+    EXPECT_EQ(std::count(armiesBefore[0].begin(), armiesBefore[0].end(), '\t'), 13) << armiesBefore[0];
+    EXPECT_GT(population(after), population(before)) << before << after;
 }
 
 }  // namespace
