@@ -413,3 +413,88 @@ TEST_F(MilitaryScreen, CountFontsStayWithinSixteenToNineteen) {
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// Screen 10 drawn whole in both pixel forms, in each of its three modes:
+// the pictures of its banks land where they belong.
+class MilitaryScreenForms : public MilitaryScreen, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        mIs555 = GetParam();
+        MilitaryScreen::SetUp();
+    }
+    uint16_t PanelPixel(int panel, int x, int y) const {
+        const surface_type& s = gSurfaces[gPanels[panel].index];
+        return ScreenPixel(s.x + x, s.y + y);
+    }
+    void Over(int panel, int x, int y) {
+        const surface_type& s = gSurfaces[gPanels[panel].index];
+        MouseAt(s.x + x, s.y + y);
+        gNow += 20;
+        Frame();
+    }
+    void Click(int panel, int x, int y) {
+        Over(panel, x, y);
+        gMouse.leftHeld = 1;
+        gNow += 20;
+        Frame();
+        gMouse.leftHeld = 0;
+        gNow += 20;
+        Frame();
+    }
+    // The second bank's frame n as the display holds it.
+    uint16_t F(int n) const {
+        const uint16_t v = uint16_t(0x0500 + n);
+        return mIs555 ? uint16_t(((v >> 1) & 0x7FE0) | (v & 0x1F)) : v;
+    }
+    struct Probe {
+        const char* what;
+        int panel, x, y;
+        uint16_t value;
+    };
+    void Check(const std::vector<Probe>& probes) {
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(p.what);
+            EXPECT_EQ(PanelPixel(p.panel, p.x, p.y), p.value);
+        }
+    }
+};
+
+TEST_P(MilitaryScreenForms, GoldenProbesOfEachMode) {
+    Army(5);  // order 5, at home: order pictures 3 and 13
+    Enter(SCREEN_TMILITAR);
+    Over(PANEL_BOX_AREA, 200, 120);
+    Check({
+        {"order picture", PANEL_ARMY, 28, 54, F(3)},
+        {"order picture below", PANEL_ARMY, 28, 218, F(13)},
+        {"agent frame", PANEL_ARMY, 562, 49, F(20)},
+        {"troop box of type 6", PANEL_ARMY, 38, 81, F(28 + 6)},
+        {"pool box", PANEL_ARMY, 573, 58, F(28 + 29)},
+        {"armies background", PANEL_BOX_AREA, 4, 48, F(190)},
+        {"first mission tab, off", PANEL_BOX_AREA, 16, 61, F(122)},
+        {"eighth mission tab, off", PANEL_BOX_AREA, 16 + 37 * 7, 61, F(129)},
+    });
+    Click(PANEL_BOX_AREA, 20, 20);
+    EXPECT_EQ(gMilitaryMode, 1);
+    Over(PANEL_BOX_AREA, 200, 120);
+    Check({
+        {"stores background", PANEL_BOX_AREA, 4, 48, F(212)},
+        {"stores mode's button", PANEL_BOX_AREA, 3, 0, F(89)},
+    });
+    Click(PANEL_BOX_AREA, 70, 20);
+    EXPECT_EQ(gMilitaryMode, 2);
+    Over(PANEL_BOX_AREA, 200, 120);
+    Check({
+        {"prisoners backdrop", PANEL_BOX_AREA, 4, 48, F(154)},
+        {"release, greyed", PANEL_BOX_AREA, 248, 59, F(152)},
+        {"persuade, greyed", PANEL_BOX_AREA, 284, 97, F(150)},
+        {"prisoner mode's button", PANEL_BOX_AREA, 52, 0, F(89)},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, MilitaryScreenForms, ::testing::Values(false, true));
+
+}  // namespace
+}  // namespace frame_test
