@@ -89,6 +89,7 @@ struct military_State {
     uint8_t rebuild;        // a record the boxes name went: rebuild next frame
     int16_t selectedCount;
     uint8_t portrait[MIL_PORTRAIT_LEADERS];
+    uint8_t portraitLoaded[MIL_PORTRAIT_LEADERS];
     int32_t portraitBase;
     // Mission tabs: the enable flags of tabs 1-8 and the hovered tab.
     uint8_t tabEnabled[9];
@@ -126,6 +127,8 @@ extern int32_t gMilitaryBoxCount;
 // The portraits of the location's leaders, prisoners and visiting armies'
 // leaders, appended after the screen's banks.
 void rmScreen_MilitaryLoadPortraits();
+// The strip portrait of leader 0-59 among those loaded, -1 when his was not.
+int32_t rmScreen_MilitaryPortraitFrame(int leader);
 void rmScreen_MilitaryFreeBoxes();
 void rmScreen_MilitaryListArmies();
 void rmScreen_MilitaryBuildBoxes();

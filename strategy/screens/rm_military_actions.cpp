@@ -599,8 +599,24 @@ void DropStoreItems() {
 
 }  // namespace
 
+namespace {
+
+// A leader who left his army (killed, dismissed, taken) leaves a leader box
+// that still names him; dropping him there again would bring him back.
+bool LeaderBoxesStale() {
+    military_box* b = gMilitary.pool;
+    for (int16_t i = 0; b && i < gMilitary.boxCount; ++i, b = b->next) {
+        if (b->role != MIL_ROLE_LEADER || !b->owner || b == gMilitaryDrag.source) continue;
+        const int shown = b->count > 0 ? b->type - MIL_LEADER_TYPE : 0;
+        if (shown != b->owner->leader) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void rmScreen_MilitaryClick() {
-    if (gMilitary.rebuild) Rebuild();
+    if (gMilitary.rebuild || (!gMilitaryDrag.dragging && LeaderBoxesStale())) Rebuild();
     if (gMilitaryMapOpen > 0) return;
     if (gMilitaryMode == 1) rmScreen_MilitaryStoreList();
     if (gMilitaryMode == 2) {

@@ -317,8 +317,9 @@ void rmScreen_MilitaryClearSelection() {
 namespace {
 
 void LoadPortrait(int leader, int& k) {
-    if (leader < 0 || leader >= MIL_PORTRAIT_LEADERS) return;
+    if (leader < 0 || leader >= MIL_PORTRAIT_LEADERS || gMilitary.portraitLoaded[leader]) return;
     gMilitary.portrait[leader] = uint8_t(2 * k);
+    gMilitary.portraitLoaded[leader] = 1;
     ++k;
     for (char bank : {'3', '5'}) {
         char path[64];
@@ -331,6 +332,7 @@ void LoadPortrait(int leader, int& k) {
 
 void rmScreen_MilitaryLoadPortraits() {
     gMilitary.portraitBase = draw2d_FrameCount();
+    for (uint8_t& loaded : gMilitary.portraitLoaded) loaded = 0;
     loc_eco* l = Here();
     if (!l) return;
     int k = 0;
@@ -344,6 +346,11 @@ void rmScreen_MilitaryLoadPortraits() {
 
 // The screen's banks were loaded with the portraits after them (the
 // switch), so the leader boxes find their frames already there.
+int32_t rmScreen_MilitaryPortraitFrame(int leader) {
+    if (leader < 0 || leader >= MIL_PORTRAIT_LEADERS || !gMilitary.portraitLoaded[leader]) return -1;
+    return gMilitary.portraitBase + gMilitary.portrait[leader];
+}
+
 void rmScreen_MilitaryEnter() {
     gMilitary.tabHovered = 0;
     gMilitary.portraitHovered = 0;

@@ -17,6 +17,7 @@
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/screens/rm_trade.h"
@@ -173,6 +174,8 @@ void GuardPage(surface_type* s, loc_eco* l) {
         draw2d_DrawText(s, 50, 325, Text(710), 1, 0);
         return;
     }
+    const int32_t portrait = rmScreen_MilitaryPortraitFrame(g->leader - 1);
+    if (portrait >= 0) draw2d_BlitSprite(s, 50, 335, int16_t(portrait));
     draw2d_DrawText(s, 135, 335, Text(leader->forename), 1, 0);
     snprintf(line, sizeof line, "%s.", Text(leader->surname));
     draw2d_DrawText(s, 135, 355, line, 1, 0);

@@ -100,6 +100,15 @@ protected:
             std::vector<uint8_t> bytes = NumberedBank(b.frames, b.base, strcmp(b.path, "town\\townsprs.bin") == 0);
             builder.AddBytes(path.c_str(), bytes.data(), bytes.size());
         }
+        // The strip and box portraits of leaders 0-9: leader n's ld03 is
+        // 0x0C00 + 2n, his ld05 0x0C01 + 2n.
+        for (int n = 0; n < 10; ++n)
+            for (int bank : {3, 5}) {
+                const std::string path = "hollo\\data\\graphics\\sprites\\leader0" + std::to_string(n) + "\\ld0" +
+                                         std::to_string(bank) + ".bin";
+                std::vector<uint8_t> bytes = NumberedBank(1, uint16_t(0x0C00 + 2 * n + (bank == 5)));
+                builder.AddBytes(path.c_str(), bytes.data(), bytes.size());
+            }
         builder.Write(mDir.HostPath("dad.io").c_str());
         dad_Init();
         dad_OpenArchive();

@@ -498,3 +498,90 @@ INSTANTIATE_TEST_SUITE_P(BothForms, MilitaryScreenForms, ::testing::Values(false
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+TEST_F(MilitaryScreen, LeavingWithTheMapShownAndNoOrderGivenRestoresTheOrder) {
+    leader_CreateAll();
+    army* a = Army(5);
+    a->leader = 2;
+    Build();
+    Select(a);
+    gHoveredSurface = gPanels[PANEL_BOX_AREA].index = 3;
+    gPanelMouse.x = 20;  // tab 1: home
+    gPanelMouse.y = 70;
+    mouseState.leftHeld = 1;
+    mouseState.leftChanged = 1;
+    rmScreen_MilitaryMissionTabs();
+    EXPECT_EQ(a->order, ARMY_RETURNING);
+    EXPECT_EQ(a->moving, 1);
+    EXPECT_EQ(gMilitaryMapOpen, -1);
+    // Held on: the tabs wait for the release, frame by frame.
+    a->order = ARMY_AT_HOME;
+    rmScreen_MilitaryMissionTabs();
+    EXPECT_EQ(a->order, ARMY_AT_HOME);
+    a->order = ARMY_RETURNING;
+    rmScreen_MilitaryRestoreMission();
+    EXPECT_EQ(a->order, ARMY_AT_HOME);
+    EXPECT_EQ(a->moving, 0);
+    // With the order given by the map, nothing is put back.
+    a->order = ARMY_RETURNING;
+    gMilitaryOrderGiven = 1;
+    rmScreen_MilitaryRestoreMission();
+    EXPECT_EQ(a->order, ARMY_RETURNING);
+    gMilitaryOrderGiven = 0;
+}
+
+TEST_F(MilitaryScreen, ALeaderWhoLeftHisArmyIsDroppedFromItsBoxOnTheNextFrame) {
+    leader_CreateAll();
+    army* a = Army(5);
+    a->leader = 4;
+    leader_Get(3)->army = a;
+    Build();
+    ASSERT_EQ(rmScreen_MilitaryFindBox(a, -1)->type, MIL_LEADER_TYPE + 4);
+    a->leader = 0;  // the simulation took him
+    rmScreen_MilitaryClick();
+    military_box* b = rmScreen_MilitaryFindBox(a, -1);
+    EXPECT_EQ(b->type, 0);
+    EXPECT_EQ(b->count, 0);
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// Portraits come in the order leaders, prisoners, visiting armies'
+// leaders, two frames each, a leader named twice loading once; a leader
+// box shows his small picture and the trade screen's guard his strip one.
+TEST_F(MilitaryScreen, PortraitsLoadInOrderAndTheBoxesAndTheGuardFindThem) {
+    leader_CreateAll();
+    leader_AssignToLocation(mHere, 3, 10);
+    leader_AssignToLocation(mHere, 7, 10);
+    leader_Get(5)->home = mL[1];
+    mHere->prisoners.Add(leader_Get(5));
+    army* visitor = Army(4, mL[1]);
+    visitor->leader = 8;  // leader 7 again
+    mHere->armiesPresent.Add(visitor);
+    army* own = Army(4);
+    own->leader = 4;  // leader 3
+    rmScreen_MilitaryLoadPortraits();
+    const int32_t base = gMilitary.portraitBase;
+    EXPECT_EQ(draw2d_FrameCount(), base + 6);
+    const struct {
+        int leader;
+        int32_t frame;
+    } expected[] = {{3, base}, {7, base + 2}, {5, base + 4}, {4, -1}, {60, -1}, {-1, -1}};
+    for (const auto& e : expected) EXPECT_EQ(rmScreen_MilitaryPortraitFrame(e.leader), e.frame) << e.leader;
+    EXPECT_EQ(FrameValue(base + 2), 0x0C00 + 14);
+    Build();
+    const military_box* b = rmScreen_MilitaryFindBox(own, -1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->type, MIL_LEADER_TYPE + 4);
+    EXPECT_EQ(FrameValue(b->frame + b->type), 0x0C00 + 2 * 3 + 1);
+}
+
+}  // namespace
+}  // namespace frame_test

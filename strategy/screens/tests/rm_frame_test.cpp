@@ -95,15 +95,15 @@ TEST_F(FrameTest, ChangeReloadsBackgroundAndBanksAndRunsTheEnterHandler) {
     // carmy: clan bank first, the military bank second, no map bank.
     EXPECT_EQ(gRmScreen.firstBankBase, frame_test::kResidentFrames);
     EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + frame_test::kClanFrames);
-    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + frame_test::kClanFrames + 212);
+    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + frame_test::kClanFrames + 291);
     EXPECT_EQ(FrameValue(gRmScreen.secondBankBase + 211), 0x0500 + 211);
 
     Enter(SCREEN_TMILITAR);
     EXPECT_EQ(FrameValue(gRmScreen.firstBankBase), 0x0800);
     EXPECT_EQ(gRmScreen.secondBankBase, frame_test::kResidentFrames + 32);
-    EXPECT_EQ(gRmScreen.mapBankBase, frame_test::kResidentFrames + 32 + 212);
+    EXPECT_EQ(gRmScreen.mapBankBase, frame_test::kResidentFrames + 32 + 291);
     EXPECT_EQ(FrameValue(gRmScreen.mapBankBase), 0x0300);
-    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 212 + 204);
+    EXPECT_EQ(draw2d_FrameCount(), frame_test::kResidentFrames + 32 + 291 + 204);
 
     // The same screen again runs its enter handler anew.
     gMilitaryMode = 3;
