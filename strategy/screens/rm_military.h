@@ -160,6 +160,7 @@ void rmScreen_MilitaryHotButtons();
 void rmScreen_MilitaryRaiseArmy();
 void rmScreen_MilitaryDisband(loc_eco* location);
 void rmScreen_MilitaryReturnCarried(loc_eco* location);
+void rmScreen_MilitaryLeaderStrip();
 void rmScreen_MilitaryMissionTabs();
 void rmScreen_MilitaryStation();
 void rmScreen_MilitaryRecall();

@@ -214,6 +214,42 @@ void rmScreen_MilitaryFreeLeaders() {
     }
 }
 
+void rmScreen_MilitaryLeaderStrip() {
+    rmScreen_MilitaryFreeLeaders();
+    loc_eco* l = Here();
+    const int mx = MouseX(), my = MouseY();
+    uint8_t hovered = 0;
+    if (l && gMilitaryDrag.count == 0 && OverBoxArea() && my >= 53 && my <= 138) {
+        const int cap = l->leaderCount < 4 ? l->leaderCount : 4;
+        for (int i = 0; i < 4 && i < cap && gMilitary.freeScroll + i < gMilitary.freeCount; ++i) {
+            if (mx < 337 + 86 * i || mx >= 417 + 86 * i) continue;
+            const int n = l->leaders[gMilitary.freeLeaders[gMilitary.freeScroll + i]];
+            leaders_type* leader = leader_Get(n);
+            if (!leader || leader->army) continue;
+            draw2d_SetTooltip(textDb_Text(leader->surname));
+            if (LeftPress()) {
+                military_Drag& d = gMilitaryDrag;
+                rmScreen_MilitaryDragReset();
+                d.count = 1;
+                d.type = int16_t(MIL_LEADER_TYPE + n + 1);
+                const int32_t portrait = rmScreen_MilitaryPortraitFrame(n);
+                d.frame = int16_t(portrait >= 0 ? portrait - d.type + 1 : 0);
+                d.dragging = 1;
+                gCursorItem.frame = int16_t(portrait >= 0 ? portrait + 1 : 0);
+                gCursorItem.number = 0;
+                RedrawAll();
+            } else {
+                hovered = uint8_t(i + 1);
+            }
+        }
+    }
+    if (hovered != gMilitary.portraitHovered) {
+        gMilitary.portraitHovered = hovered;
+        RedrawBoxes();
+    }
+    if (mouseState.rightHeld && gPanelMouse.pressPulse && OverBoxArea()) rmScreen_MilitaryReturnCarried(Here());
+}
+
 void rmScreen_MilitaryStoreList() {
     gMilitary.storeCount = 0;
     loc_eco* l = Here();
@@ -245,6 +281,8 @@ void rmScreen_MilitaryKeyP() {
     // one already anyone's prisoner stays where he is.
     if (!leader || !leader->home || leader->heldAt) return;
     l->prisoners.Add(leader);
+    // The new record may have moved the heap under the listed armies.
+    Rebuild();
     gPendingScreen = SCREEN_TMILITAR;
 }
 
@@ -627,9 +665,8 @@ void rmScreen_MilitaryClick() {
     Headers();
     rmScreen_MilitaryHotButtons();
     if (gMilitaryMode == 0) {
-        rmScreen_MilitaryFreeLeaders();
+        rmScreen_MilitaryLeaderStrip();
         rmScreen_MilitaryMissionTabs();
-        if (OverBoxArea() && gPanelMouse.pressPulse && mouseState.rightHeld) rmScreen_MilitaryReturnCarried(Here());
     }
     if (KeyHeld(KEY_C) && rmScreen_MilitaryCarriesMen()) rmScreen_MilitaryRaiseArmy();
     if (KeyHeld(KEY_D) && gMilitary.selectedCount > 0) rmScreen_MilitaryDisband(Here());

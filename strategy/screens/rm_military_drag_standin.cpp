@@ -6,6 +6,7 @@
 #include "gfx2d/cursor_item.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_military.h"
+#include "strategy/sim/sim_state.h"
 
 void rmScreen_MilitaryDragReset() {
     gMilitaryDrag.count = 0;
@@ -35,6 +36,9 @@ void rmScreen_MilitaryCancelDrag() {
         b->frame = d.frame;
         b->count = int16_t(b->count + d.count);
         rmScreen_MilitaryBoxWriteBack(b);
+    } else if (!b && rmScreen_MilitaryCarriesMen() && d.type < MIL_LEADER_TYPE) {
+        // Their box went with a rebuild: the men go home rather than nowhere.
+        rmScreen_MilitaryReturnCarried(gStrat.currentLocation);
     }
     rmScreen_MilitaryDragReset();
     gPanels[PANEL_ARMY].redraw = 1;

@@ -585,3 +585,69 @@ TEST_F(MilitaryScreen, PortraitsLoadInOrderAndTheBoxesAndTheGuardFindThem) {
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// Leaving the screen puts carried men back in the box they came from, or,
+// when a rebuild took that box, back into the location's people.
+TEST_F(MilitaryScreen, LeavingTheScreenLosesNoCarriedMan) {
+    army* a = Army(10);
+    Build();
+    military_box* b = rmScreen_MilitaryFindBox(a, 0);
+    b->count = 4;
+    rmScreen_MilitaryBoxWriteBack(b);
+    Carry(6, 6);
+    gMilitaryDrag.source = b;
+    rmScreen_MilitaryCancelDrag();
+    EXPECT_EQ(a->slots[0].men, 10);
+    EXPECT_FALSE(rmScreen_MilitaryCarriesMen());
+
+    b = rmScreen_MilitaryFindBox(a, 0);
+    b->count = 4;
+    rmScreen_MilitaryBoxWriteBack(b);
+    Carry(6, 6);
+    gMilitaryDrag.source = b;
+    Build();  // the box is gone
+    EXPECT_EQ(gMilitaryDrag.source, nullptr);
+    rmScreen_MilitaryCancelDrag();
+    EXPECT_EQ(a->slots[0].men, 4);
+    EXPECT_EQ(mHere->jobs[JOB_IDLE], 46);
+    EXPECT_FALSE(rmScreen_MilitaryCarriesMen());
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A free leader picked from the strip raises an army of his own; one who
+// has an army is not in the strip.
+TEST_F(MilitaryScreen, AFreeLeaderPickedFromTheStripRaisesHisOwnArmy) {
+    leader_CreateAll();
+    leader_AssignToLocation(mHere, 2, 10);
+    leader_AssignToLocation(mHere, 6, 10);
+    army* led = Army(3);
+    led->leader = 3;
+    leader_Get(2)->army = led;
+    gHoveredSurface = gPanels[PANEL_BOX_AREA].index = 3;
+    gPanelMouse.x = 340;  // the strip's first portrait
+    gPanelMouse.y = 90;
+    mouseState.leftHeld = 1;
+    mouseState.leftChanged = 1;
+    rmScreen_MilitaryLeaderStrip();
+    ASSERT_EQ(gMilitary.freeCount, 1);
+    ASSERT_TRUE(rmScreen_MilitaryCarriesMen());
+    EXPECT_EQ(gMilitaryDrag.type, MIL_LEADER_TYPE + 7);
+    rmScreen_MilitaryRaiseArmy();
+    army* raised = mHere->armyRing->prev;
+    ASSERT_NE(raised, led);
+    EXPECT_EQ(raised->leader, 7);
+    EXPECT_EQ(leader_Get(6)->army, raised);
+    EXPECT_EQ(army_CountTroops(raised), 0);
+    EXPECT_FALSE(rmScreen_MilitaryCarriesMen());
+}
+
+}  // namespace
+}  // namespace frame_test
