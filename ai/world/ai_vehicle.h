@@ -79,8 +79,9 @@ public:
     // 2 at the point, 4 blocked or unable to move, 0 under way.
     int Steer(float* point, float* ticks, float speedFactor) override;
     // The sweep of a straight track of signed length *length (negative
-    // reversing) to *target against every model last perceived: 4 blocked;
-    // clear, 0 with the track cut to 95 % (target and length rewritten).
+    // reversing) to *target against every model last perceived but the one
+    // its agent works against: 4 blocked; clear, 0 with the track cut to
+    // 95 % (target and length rewritten).
     int TraceGrid(float* target, float* length) override;
     // The vehicle's motion, crew and vehicle due together; everything on it
     // is carried and turned with it.
