@@ -238,9 +238,15 @@ int CAIVehicle::TraceGrid(float* target, float* length) {
     const AIPerception& seen = ai_kernel.perception;
     const int32_t rows = std::clamp(seen.rowCount, int32_t(0), int32_t(kAIPerceptionRows));
     const AIModelCalls& models = aiModel_Calls();
+    // The model the vehicle's agent sends it against is no obstacle to it:
+    // the agents' working points lie within this sweep's reach of it (a ram
+    // strikes from the target's own radius off its centre, a tower docks
+    // where its circle and the target's overlap), so testing it would hold
+    // the engine off for ever.  Every other model is swept as usual.
+    const CAIArtefact* work = agent && agent->targetCount > 0 ? agent->Target(0) : nullptr;
     for (int32_t i = 0; i < rows; ++i) {
         CAIArtefact* o = seen.rows[i].actor;
-        if (!o || o == this || !((o->state >> kArtefactSubKindShift) & 15u)) continue;
+        if (!o || o == this || o == work || !((o->state >> kArtefactSubKindShift) & 15u)) continue;
         // The sweep looks along the way the vehicle goes, forward or back.
         if (!o->InRange(here, radius + reach) || !models.CrossesSegment(o, here, end, reach, radius)) continue;
         for (int pass = 0; pass < 2; ++pass) {

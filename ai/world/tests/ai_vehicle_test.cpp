@@ -116,6 +116,48 @@ TEST_F(AiVehicle, ATrackTooShortToSweepIsAStepInPlaceNotADivisionByZero) {
     EXPECT_EQ(length, 0.0f);
 }
 
+// Heading straight at a hut from within its circle grown by the vehicle's
+// radius and the track: blocked, unless the hut is what the vehicle's agent
+// sends it against, which it must be able to come up to.  A hut off to the
+// side or behind never blocks.
+TEST_F(AiVehicle, TheSweepBlocksOnModelsAheadButPassesOverTheAgentsTarget) {
+    const struct Case {
+        const char* name;
+        float hutX, hutY;
+        bool hutIsTarget;
+        int result;
+    } cases[] = {
+        {"a hut ahead blocks", 101.6f, 100.0f, false, VEHICLE_MOVE_BLOCKED},
+        {"the target ahead does not", 101.6f, 100.0f, true, VEHICLE_MOVE_UNDER_WAY},
+        {"a hut behind does not", 98.4f, 100.0f, false, VEHICLE_MOVE_UNDER_WAY},
+        {"a hut off to the side does not", 100.0f, 101.6f, false, VEHICLE_MOVE_UNDER_WAY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+        CAIModel* hut = Hut(c.hutX, c.hutY);
+        auto* agent = new CAIAgent();
+        agent->AllocateMembers(1, 1);
+        if (c.hutIsTarget) agent->AddTarget(hut);
+        ASSERT_EQ(v->JoinAgent(agent), 1);
+        Seen(v, {hut});
+        float to[2] = {100.2f, 100.0f};
+        float length = 0.2f;
+        EXPECT_EQ(v->TraceGrid(to, &length), c.result);
+        if (c.result == VEHICLE_MOVE_UNDER_WAY) {
+            EXPECT_NEAR(length, 0.19f, 1e-5f);
+            EXPECT_NEAR(to[0], 100.19f, 1e-5f);
+        } else {
+            EXPECT_FLOAT_EQ(length, 0.2f);
+            EXPECT_FLOAT_EQ(to[0], 100.2f);
+        }
+        v->LeaveAgent(agent);
+        // Out of the way of the next case's sweep.
+        const float away[2] = {20.0f, 20.0f};
+        hut->SetPosition(away, 0);
+    }
+}
+
 TEST_F(AiVehicle, SteerPullsThePointToItsReachAndWithoutAStepPerTickGoesNowhere) {
     CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
     Seen(v, {});
