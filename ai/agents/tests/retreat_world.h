@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map_path.h"
@@ -31,6 +32,10 @@ protected:
         AIBattleConfig config;
         config.shippedTuning = true;
         battle.emplace(config);
+        // The hand-made buildings are tried without the map's model calls,
+        // as in a test binary's first battle; a test that ran a battle of
+        // real model types before this one must not leave them switched on.
+        aiModel_InstallCalls(nullptr);
         // Orders come to a battle that runs: before its first tick the
         // next tick is 0, which schedules nothing.
         battle->Tick();

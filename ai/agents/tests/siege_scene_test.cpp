@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/agents/ai_vehicle_agent.h"
 #include "ai/agents/tests/agent_battle.h"
+#include "ai/runtime/ai_artefact.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/harness/ai_battle_scenes.h"
@@ -72,6 +74,10 @@ protected:
         return run;
     }
 
+    // The scenes bind real model types, which switches the map's model
+    // calls on; the tests after these expect the battle without models.
+    ~SiegeScenes() override { aiModel_InstallCalls(nullptr); }
+
     TempDataDir dir;
     ShippedTuning tuning{dir};
 };
@@ -94,23 +100,53 @@ TEST_F(SiegeScenes, TheCatapultIsCrewedAndThrowsUntilThePostFallsAlikeOnEveryRun
     EXPECT_TRUE(second.told == first.told);
 }
 
-// The ram and the tower are crewed and driven at their targets the same way
-// on every run; the tower gets as far as docking.
-TEST_F(SiegeScenes, TheRamAndTheTowerAreCrewedAndDrivenAlikeOnEveryRun) {
+// The ram is crewed, driven up to the gate and strikes it until it falls
+// and its ground opens; the tower is crewed, driven up to the palisade
+// tower and docks, its eighth tile linked with the building's floor both
+// ways.  Each the same way on every run with one seed.
+TEST_F(SiegeScenes, TheRamBreaksTheGateAndTheTowerDocksAlikeOnEveryRun) {
     const struct {
         const char* scene;
-        const char* reached;  // a vehicle line the run must print
-        int ticks;
-    } cases[] = {{"siege-ram", "state=2", 1600}, {"siege-tower", "state=5", 3000}};
+        std::vector<const char*> events;
+        std::function<void(const CAIVehicle*, const CAIBuilding*)> check;
+    } cases[] = {
+        {"siege-ram",
+         {"\tmounted\tcrew=4", "\thit\tstrength=", "\tcollapse\t", "\topened\t"},
+         [](const CAIVehicle* v, const CAIBuilding* gate) {
+             ASSERT_NE(v, nullptr);
+             ASSERT_NE(gate, nullptr);
+             EXPECT_EQ(v->crewCount, 4);
+             EXPECT_NE(gate->Condition(), ARTEFACT_ALIVE);
+             EXPECT_TRUE(aiSiege_GroundOpen(gate));
+         }},
+        {"siege-tower",
+         {"\tmounted\tcrew=4", "\tdocked\ttile=7\t"},
+         [](const CAIVehicle* v, const CAIBuilding* wall) {
+             ASSERT_NE(v, nullptr);
+             ASSERT_NE(wall, nullptr);
+             EXPECT_EQ(v->crewCount, 4);
+             EXPECT_EQ(wall->Condition(), ARTEFACT_ALIVE);
+             ASSERT_GT(v->floorTileCount, kSiegeTowerDockTile);
+             const FloorTile& dock = v->floorTiles[kSiegeTowerDockTile];
+             int linked = 0;
+             for (int e = 0; e < 4; ++e) {
+                 const FloorTile* across = dock.links[e];
+                 if (!across || across->owner != wall) continue;
+                 ++linked;
+                 bool back = false;
+                 for (const FloorTile* l : across->links) back = back || l == &dock;
+                 EXPECT_TRUE(back) << "edge " << e;
+             }
+             EXPECT_EQ(linked, 1);
+         }},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        const Run first = RunScene(c.scene, 7, c.ticks, [](const CAIVehicle* v, const CAIBuilding*) {
-            ASSERT_NE(v, nullptr);
-            EXPECT_EQ(v->crewCount, 4);
-        });
-        EXPECT_NE(first.told.find("\tmounted\tcrew=4"), std::string::npos);
-        EXPECT_NE(first.told.find(c.reached), std::string::npos);
-        const Run second = RunScene(c.scene, 7, c.ticks, [](const CAIVehicle*, const CAIBuilding*) {});
+        const Run first = RunScene(c.scene, 7, 20 * 900, c.check);
+        ASSERT_TRUE(first.done) << "not over by tick " << first.endTick;
+        for (const char* event : c.events) EXPECT_NE(first.told.find(event), std::string::npos) << event;
+        const Run second = RunScene(c.scene, 7, 20 * 900, [](const CAIVehicle*, const CAIBuilding*) {});
+        EXPECT_EQ(second.endTick, first.endTick);
         EXPECT_TRUE(second.told == first.told);
     }
 }

@@ -213,13 +213,12 @@ void Catapult(CAIBattleHarness& h, const AISceneOptions& o) {
 void Ram(CAIBattleHarness& h, const AISceneOptions& o) {
     Siege(h, o, "CAIRam", kRamType, "Battering Ram", 4, 0.5f, kPalisadeGateType, kMiddle + 2.0f);
 }
-// A siege tower against a palisade tower: approach, then dock.  The sweep
-// of a vehicle's stride holds it off a model's circle by its own radius, and
-// the tower docks at its stand-off (0.288) from that circle: its frame is
-// narrow enough to get there (the edges then meet only if the tower's
-// circle reaches the building's too).
+// A siege tower against a palisade tower: approach, then dock.  The tower
+// stops at its stand-off (0.288) outside the building's circle, and its
+// docking tile links only while the two circles overlap: its own radius
+// must be larger than the stand-off.
 void Tower(CAIBattleHarness& h, const AISceneOptions& o) {
-    Siege(h, o, "CAISiegeTower", kTowerType, "Siege Tower", 8, 0.23f, kPalisadeTowerType, kMiddle + 2.0f);
+    Siege(h, o, "CAISiegeTower", kTowerType, "Siege Tower", 8, 0.5f, kPalisadeTowerType, kMiddle + 2.0f);
 }
 
 const CAIVehicleAgent* AgentOf(const CAIVehicle* v) {
