@@ -2,10 +2,10 @@
 // every whole degree from 45 to 70 is flown twice) against one flight's
 // range, the unit it is made of.  The aim runs once per shot decision; the
 // battle's tick is 50 ms.  And the agents: a whole simulation tick of the
-// catapult scene once its crew is aboard and it drives, aims and throws
-// (six soldiers, the engine, the watch post and a far keeper), against the
-// cheapest thing an agent does, a mounted crew member's step that only
-// answers that it waits.
+// catapult scene once its crew is aboard and it drives, aims and throws at
+// a post that stays standing (six soldiers, the engine, the watch post and
+// a far keeper), against the cheapest thing an agent does, a mounted crew
+// member's step that only answers that it waits.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "ai/agents/ai_vehicle_agent.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_settings.h"
+#include "ai/world/ai_building.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/harness/ai_battle_harness.h"
 #include "ai/world/harness/ai_battle_scenes.h"
@@ -86,10 +87,28 @@ std::unique_ptr<CAIBattleHarness> CrewedCatapult(benchmark::State& state) {
     return nullptr;
 }
 
+// The scene's watch post, or null.
+CAIBuilding* ScenePost() {
+    for (uint32_t k = 0; k < ai_kernel.actorCount; ++k)
+        if (ai_kernel.actors[k]->IsKindOf(CAIBuilding::sClassEntry->id))
+            return static_cast<CAIBuilding*>(ai_kernel.actors[k]);
+    return nullptr;
+}
+
 void BM_SiegeCrewedCatapultTick(benchmark::State& state) {
     auto h = CrewedCatapult(state);
     if (!h) return;
+    // The post is made strong enough to outlast every timed tick, so that
+    // they are ticks of a catapult at work, not of a battle whose target
+    // has fallen.
+    CAIBuilding* post = ScenePost();
+    if (!post) {
+        state.SkipWithError("the scene has no post");
+        return;
+    }
+    post->health = 1.0e9f;
     for (auto _ : state) h->Tick();
+    if (post->Condition() != ARTEFACT_ALIVE) state.SkipWithError("the post fell while the ticks were timed");
 }
 BENCHMARK(BM_SiegeCrewedCatapultTick)->Unit(benchmark::kMicrosecond);
 
