@@ -14,6 +14,7 @@
 #include "engine3d/anim_text.h"
 #include "engine3d/math3d.h"
 #include "kernel/path.h"
+#include "tools/databuild/databuild_objects.h"
 #include "tools/databuild/databuild_skeletons.h"
 
 namespace {
@@ -261,6 +262,12 @@ bool databuild_Animations(DataBuild& build, std::string* error) {
         if (!animSet_Make(s, build.outDir + "/" + path_ToHost(("objects\\" + s.name).c_str()), &files, error))
             return false;
         for (const DataFile& f : files) build.AddToArchive(f.first.c_str(), std::string(f.second.begin(), f.second.end()));
+        // A vehicle's model finds its set inside the vehicle's own folder.
+        const std::string prefix = "objects\\" + s.name + "\\";
+        for (const std::string& folder : databuild_VehicleSetFolders(s.name))
+            for (const DataFile& f : files)
+                build.AddToArchive((folder + "\\" + f.first.substr(prefix.size())).c_str(),
+                                   std::string(f.second.begin(), f.second.end()));
     }
     const std::vector<AnimSetSource> sources = animSource_Sources(sets);
     anim_ClearTimings();

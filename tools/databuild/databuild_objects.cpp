@@ -12,6 +12,7 @@
 #include "engine3d/model.h"
 #include "engine3d/objdb.h"
 #include "kernel/dad_builder.h"
+#include "tools/databuild/databuild_skeletons.h"
 #include "tools/databuild/shape_maker.h"
 
 
@@ -40,8 +41,47 @@ std::string TextureStem(const ModelTypeRecord& r, const char* state, const char*
     return stem;
 }
 
+// A siege engine's moving part, as a box in model space about its bone's
+// joint (world units, y up, z the engine's front).
+struct MovingPart {
+    float x0, y0, z0, x1, y1, z1;
+};
+
+// The shell's run of children: one part a bone of the engine's skeleton,
+// part b + 1 bone b, each moved into its bone's space at rest, as the mesh
+// set-up of a loaded set expects of a cached model.  The shell itself stays
+// part 0 and unanimated, so the AI's footprint (read from part 0) and floor
+// (the next object) are what they were.
+void EngineParts(LevelMaker& make, ModelSourceLevel* level, const Skeleton& skeleton, uint32_t texture,
+                 float halfX, float height, float halfZ) {
+    const float reach = std::max(halfX, halfZ);
+    for (size_t b = 0; b < skeleton.bones.size(); ++b) {
+        make.Part(b + 1 == skeleton.bones.size());
+        if (skeleton.bones[b].parent < 0) continue;  // the root: the shell carries it
+        const SkeletonBone& j = skeleton.bones[b];
+        // Catapult arm: up and back from its axle; ram beam: along the
+        // frame, out past its front; tower ramp: a plank forward of its
+        // hinge.
+        MovingPart box{};
+        if (skeleton.name == std::string("catapult"))
+            box = {j.x - 0.15f, j.y, j.z - 0.3f, j.x + 0.15f, j.y + 0.8f * height, j.z};
+        else if (skeleton.name == std::string("ram"))
+            box = {j.x - 0.2f, j.y - 0.15f, -0.9f * halfZ, j.x + 0.2f, j.y + 0.15f, 1.15f * halfZ};
+        else
+            box = {-0.8f * halfX, j.y, j.z, 0.8f * halfX, j.y + 0.1f, j.z + 0.3f * reach};
+        const uint32_t first = uint32_t(level->vertices.size());
+        make.Box(texture, box.x0, box.y0, box.z0, box.x1, box.y1, box.z1, true, true);
+        for (uint32_t v = first; v < level->vertices.size(); ++v) {
+            level->vertices[v].x -= j.x * kShapeFileScale;
+            level->vertices[v].y -= j.y * kShapeFileScale;
+            level->vertices[v].z -= j.z * kShapeFileScale;
+        }
+    }
+}
+
 // One state in one season: level 0 the shell, the floor (or stations) and,
-// standing, a roof; level 1 the shell alone.
+// standing, a roof; level 1 the shell alone.  A siege engine's shell also
+// carries its moving parts, and the model names the engine's set.
 ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, const char* season) {
     ShapeModel m;
     m.folder = databuild_ObjectFolder(r) + "\\" + state.folder + "\\" + season;
@@ -56,14 +96,19 @@ ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, co
     ModelTypeRecord centred = r;
     centred.origin[0] = centred.origin[1] = 0.0f;
     const SyntheticModelNodes floor = databuild_ModelNodes(type, centred);
+    const char* set = databuild_VehicleSet(r);
+    if (set) m.source.animName = set;
     for (int level = 0; level < 2; ++level) {
         LevelMaker make(&m.source.levels[size_t(level)]);
         const uint32_t wall = make.Texture(stem + "_wall");
         const uint32_t ground = make.Texture(stem + "_floor");
         const uint32_t roof = make.Texture(stem + "_roof");
         make.Object();
-        make.Part(true);
+        make.Part(true, set ? 1 : 0);
         make.Box(wall, -halfX, 0.0f, -halfZ, halfX, height, halfZ, !standing, false);
+        if (set)
+            EngineParts(make, &m.source.levels[size_t(level)], skeleton_ForSet(set), ground, halfX,
+                        databuild_ModelHeight(type, r) * kToWorld, halfZ);
         if (level == 1) continue;
         if (!floor.internal.empty()) {
             make.Object();
@@ -110,6 +155,24 @@ ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, co
 }
 
 }  // namespace
+
+const char* databuild_VehicleSet(const ModelTypeRecord& r) {
+    if (!IsVehicle(r)) return nullptr;
+    if (Named(r, "Catapult")) return "Catapult";
+    if (Named(r, "Battering Ram")) return "Ram";
+    if (Named(r, "Siege Tower")) return "Tower";
+    return nullptr;
+}
+
+std::vector<std::string> databuild_VehicleSetFolders(const std::string& set) {
+    std::vector<std::string> folders;
+    for (int t = 1; t < kModelTypeCount; ++t) {
+        const ModelTypeRecord& r = gModelTypes[t];
+        const char* named = r.object == MODEL_TYPE_UNDEFINED ? nullptr : databuild_VehicleSet(r);
+        if (named && set == named) folders.push_back(databuild_ObjectFolder(r) + "\\" + set);
+    }
+    return folders;
+}
 
 std::string databuild_ObjectFolder(const ModelTypeRecord& r) {
     return std::string("Objects\\") + (IsVehicle(r) ? "Vehicles\\" : "Buildings\\") + r.name;

@@ -17,6 +17,15 @@
 #include "tools/databuild/databuild_aimodels.h"
 #include "tools/databuild/databuild_models.h"
 
+// The animation set a siege engine's model names ("Catapult", "Ram",
+// "Tower"), or null for every other type.  Its shell's part 0 stays the
+// unanimated root and the set's bones follow it as parts 1 on.
+const char* databuild_VehicleSet(const ModelTypeRecord& record);
+// Where the loader looks for that set beside each vehicle that names it:
+// a model's set folder is named from two folders above the model's own
+// (the state and season folders), so inside the vehicle's folder:
+// "Objects\Vehicles\Catapult\Catapult".  Types as loaded in gModelTypes.
+std::vector<std::string> databuild_VehicleSetFolders(const std::string& set);
 // The type's object folder in the archive, "Objects\Buildings\Cottage".
 std::string databuild_ObjectFolder(const ModelTypeRecord& record);
 // The few types that have a winter look too.

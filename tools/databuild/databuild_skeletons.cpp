@@ -43,8 +43,11 @@ const Skeleton& skeleton_Horse() {
     return s;
 }
 
+// The engines' joints sit on their default models (world units): the
+// catapult's axle on top of its frame, the ram's beam hung inside its
+// frame, the tower's ramp hinged at the top of its front.
 const Skeleton& skeleton_Catapult() {
-    static const Skeleton s{"catapult", {{"base", -1, 0.0f, 0.0f, 0.0f}, {"arm", 0, 0.0f, 0.6f, -0.3f}}};
+    static const Skeleton s{"catapult", {{"base", -1, 0.0f, 0.0f, 0.0f}, {"arm", 0, 0.0f, 2.5f, -0.5f}}};
     return s;
 }
 
@@ -54,7 +57,7 @@ const Skeleton& skeleton_Ram() {
 }
 
 const Skeleton& skeleton_Tower() {
-    static const Skeleton s{"tower", {{"body", -1, 0.0f, 0.0f, 0.0f}, {"ramp", 0, 0.0f, 3.5f, 0.8f}}};
+    static const Skeleton s{"tower", {{"body", -1, 0.0f, 0.0f, 0.0f}, {"ramp", 0, 0.0f, 8.4f, 4.0f}}};
     return s;
 }
 

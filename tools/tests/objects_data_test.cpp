@@ -9,6 +9,7 @@
 
 #include "ai/runtime/ai_model_type.h"
 #include "engine3d/ai3d_services.h"
+#include "engine3d/anim_set.h"
 #include "engine3d/model.h"
 #include "engine3d/objdb.h"
 #include "engine3d/tex_load.h"
@@ -16,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "tools/databuild/databuild_aimodels.h"
 #include "tools/databuild/databuild_objects.h"
+#include "tools/databuild/databuild_skeletons.h"
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
@@ -26,7 +28,8 @@ int32_t SeasonOfTest() { return gSeason; }
 
 class ObjectsData : public BuiltDataTest {
 protected:
-    ObjectsData() : kernel(1u << 24, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {}
+    // Room for the animation pools too (16 MB of matrices) when a test takes them.
+    ObjectsData() : kernel(1u << 26, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {}
     ~ObjectsData() override {
         if (opened) {
             objDb_Clear();
@@ -138,6 +141,66 @@ TEST_F(ObjectsData, EveryTypeScalesToItsWidthAndDepthAndKeepsItsFloor) {
             EXPECT_GE(floats / 12, 2);
             EXPECT_EQ(dips, 2) << "one door, its two outer corners";
         }
+    }
+}
+
+// In a battle (the animation pools taken) each siege engine's model loads
+// the set it names from beside it, the set the vehicle's motions use: its
+// bones one a part after the shell.  The shell and the floor the AI reads
+// are the same as without the set; a cart names none.
+TEST_F(ObjectsData, TheSiegeEnginesLoadTheirSetsAndKeepWhatTheAIReads) {
+    OpenArchive();
+    ASSERT_EQ(anim_AllocPool(), 1);
+    struct PoolKeeper {
+        ~PoolKeeper() { anim_FreePool(); }
+    } keeper;
+    const struct {
+        const char* type;
+        const char* set;  // null: none
+        uint32_t animations;
+        int stations;
+    } cases[] = {{"Catapult", "Catapult", 8, 4}, {"Battering Ram", "Ram", 5, 4}, {"Siege Tower", "Tower", 6, 8},
+                 {"Cart", nullptr, 0, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const ModelTypeRecord* r = nullptr;
+        for (int t = 1; t < kModelTypeCount && !r; ++t)
+            if (std::string(gModelTypes[t].name) == c.type) r = &gModelTypes[t];
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(databuild_VehicleSet(*r) ? std::string(databuild_VehicleSet(*r)) : "", c.set ? c.set : "");
+        Fresh();
+        const int object = objDb_LoadObject(OBJDB_VEHICLE, c.type, -1);
+        const Model* model = objDb_GetModel(objDb_GetRecord(object)->defaultId);
+        ASSERT_NE(model, nullptr);
+        const AnimLoadedSet* set = anim_SetOfRecord(static_cast<const AnimRecord*>(model->animation));
+        if (!c.set) {
+            EXPECT_STREQ(model->animName, "");
+            EXPECT_EQ(set, nullptr);
+        } else {
+            EXPECT_STREQ(model->animName, c.set);
+            ASSERT_NE(set, nullptr);
+            EXPECT_STREQ(set->name, c.set);
+            EXPECT_EQ(set->recordCount, c.animations);
+            const size_t bones = skeleton_ForSet(c.set).bones.size();
+            EXPECT_EQ(set->boneCount, bones);
+            EXPECT_EQ(model->levels[0]->partCount, 1 + bones);
+        }
+        ai3D_ScaleObject(object, ai3D_AIToWorldHeight(r->width), ai3D_AIToWorldHeight(r->depth));
+        ai3D_AlignObject(object, 1, 0, 1);
+        float g[6];
+        ai3D_GetObjectBounds(object, 0.0032f, &g[0], &g[1], &g[2], &g[3], &g[4], &g[5]);
+        EXPECT_NEAR(g[1] - g[0], r->width, 1e-3f);
+        EXPECT_NEAR(g[3] - g[2], r->depth, 1e-3f);
+        std::vector<float> points(2 * 4096), floor(3 * 2048);
+        // The footprint is the shell's alone: the ram's beam, which juts out
+        // in front, is no part of it.
+        const int pairs = ai3D_GetObjectExternalNodes(object, points.data(), 4096);
+        ASSERT_GT(pairs, 0);
+        for (int i = 0; i < pairs; ++i) {
+            EXPECT_LE(std::fabs(points[size_t(2 * i)]), 0.5f * r->width + 1e-3f) << i;
+            EXPECT_LE(std::fabs(points[size_t(2 * i + 1)]), 0.5f * r->depth + 1e-3f) << i;
+        }
+        EXPECT_EQ(ai3D_GetObjectInternalNodes(object, floor.data(), int(floor.size())), 12 * c.stations);
     }
 }
 
