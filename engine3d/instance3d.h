@@ -37,6 +37,13 @@ struct Instance3D {
     int32_t lodCellX[6];
     int32_t lodCellZ[6];
     int32_t lodLevel;
+    // The renderer's: a word cleared each time the instance is drawn; where
+    // the last draw found it in camera space (the label pass reads it and
+    // zeroes z, so an instance not drawn since has no label); a building's
+    // label point and size in pixels, size 0 for none.
+    uint32_t frameWord;
+    Vector3 cameraPosition;
+    int32_t labelX, labelY, labelSize;
 };
 
 // ---- Pool ------------------------------------------------------------------
