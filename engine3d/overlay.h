@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine3d/math3d.h"
+#include "engine3d/r3d_scene.h"
 #include "engine3d/tex_load.h"
 
 // One rectangle of a sprite page; five little-endian i32 in "gfx.txd".
@@ -81,12 +82,6 @@ struct OverlayState {
 };
 extern OverlayState gOverlay;
 
-// One projected point of a model or terrain vertex: x, y pixels (y down),
-// q = 0.01 / depth, colour bytes (blue, green, red, spare).
-struct ScreenPoint {
-    float x, y, q;
-    uint32_t colour;
-};
 constexpr uint32_t kScreenPointBytes = 24000;
 // The scene's point block: 24,000 usable bytes from a 32-byte aligned
 // start; null outside a battle.
