@@ -59,7 +59,10 @@ uint32_t r3d_LightColour(const PackedLight& light, int32_t m);
 // at the near limit: an edge from a point behind to one in front is cut at
 // camera depth 0.02 and the cut point gets q = cutQ (0.5, or 0.55 for a
 // biased face), with colour bytes and texture coordinates interpolated.  A
-// triangle wholly behind sends nothing.  st: (s, t) for each point.
+// triangle wholly behind sends nothing.  st: (s, t) for each point.  The
+// points are passed as projected: a biased face (cutQ 0.55) has the q of
+// its corners in front multiplied by 1.1 here, as they are sent.  A point
+// whose q is not a number sends nothing.
 void r3d_SendTriangle(const SceneFrame& frame, const ScreenPoint* p[3], const float st[3][2],
                       float cutQ);
 
@@ -69,8 +72,14 @@ int32_t r3d_RenderScene(const Viewport* viewport, const Camera* camera, int32_t 
 // Set by the battle interface's move tool: draw the order marker this frame.
 extern bool gOrder_marker_request;
 // The terrain frame number: raised at every r3d_RenderScene, stored in each
-// projected cell (the ground pick reads it).
-extern int32_t gTerrain_frame;
+// projected cell (the ground pick reads it).  The terrain's own counter
+// (gTerrainFrame), under the renderer's name: there is one.
+extern int32_t& gTerrain_frame;
+// Where the label pass leaves a character's label point and size (pixels,
+// size 0 when not on screen) among its Character3D's own words.
+constexpr int kCharacterLabelX = 1;
+constexpr int kCharacterLabelY = 2;
+constexpr int kCharacterLabelSize = 3;
 
 // ---- Models (r3d_models.cpp) -------------------------------------------------
 // Screen point list capacity; a model level with more vertices is refused
