@@ -162,7 +162,7 @@ TEST_F(R3dScenePoints, ATriangleInFrontGoesAsItIsInOrder) {
             EXPECT_FLOAT_EQ(v[size_t(i)].x, want[i]->x);
             EXPECT_FLOAT_EQ(v[size_t(i)].y, want[i]->y);
             EXPECT_FLOAT_EQ(v[size_t(i)].q, want[i]->q * bias);
-            EXPECT_NEAR(v[size_t(i)].w, 1.0f / (want[i]->q * bias), 0.01f / (want[i]->q * bias));
+            EXPECT_FLOAT_EQ(v[size_t(i)].w, r3d_WFromQ(want[i]->q * bias));
             EXPECT_FLOAT_EQ(v[size_t(i)].s, st[i][0]);
             EXPECT_FLOAT_EQ(v[size_t(i)].t, st[i][1]);
             // Byte 2 is red.
