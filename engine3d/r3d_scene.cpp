@@ -1,13 +1,21 @@
-// r3d_scene.cpp -- the point rules the terrain and the models share.
+// r3d_scene.cpp -- the battle view's frame set-up: clear colour, fog,
+// projection constants, the rings and the part of each that the view can
+// see; and the point rules the terrain and the models share.
 #include "engine3d/r3d_scene.h"
 
+#include <cmath>
+
+#include "engine3d/ai3d_services.h"
 #include "engine3d/gl_dispatch.h"
+#include "engine3d/lighting.h"
 #include "engine3d/r3d.h"
+#include "engine3d/r3d_scene_internal.h"
 #include "engine3d/terrain_lod.h"
 #include "kernel/numeric.h"
 
 bool gOrder_marker_request;
 int32_t& gTerrain_frame = gTerrainFrame;
+SceneState gScene;
 
 namespace {
 
@@ -137,3 +145,173 @@ void r3d_SendTriangle(const SceneFrame& frame, const ScreenPoint* p[3], const fl
     }
 }
 
+// ---- Frame set-up -------------------------------------------------------------
+
+namespace {
+
+constexpr float kTurn = 4096.0f / 6.28318530718f;
+constexpr float kNoGroundYet = 100000.0f;
+
+uint32_t ColourWord(const uint8_t c[4]) {
+    return uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
+}
+
+// The nearest integer, ties to even as the FPU rounds; INT32_MIN for no
+// number.
+int64_t Nearest(float v) { return num_TruncToInt(std::nearbyint(v)); }
+
+int32_t ClampToRing(int64_t v) {
+    return v < 0 ? 0 : v > kLodSeam ? kLodSeam : static_cast<int32_t>(v);
+}
+
+void Take(float v, float* low, float* high) {
+    if (v < *low) *low = v;
+    else if (v > *high) *high = v;
+}
+
+bool Finite(const Matrix4& m) {
+    for (const auto& row : m.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
+void r3d_ClipFrustumRay(const Vector3& p, const Vector3& d, const float box[4]) {
+    // A ray parallel to a wall never meets it.
+    if (d.x != 0.0f) {
+        const bool low = d.x <= 0.0f;
+        const float wall = low ? box[0] : box[2];
+        const float t = (wall - p.x) / d.x;
+        const float y = p.y + d.y * t, z = p.z + d.z * t;
+        if (y > gScene.lowest && z > box[1] && z < box[3]) {
+            if (low) gScene.minX = wall;
+            else gScene.maxX = wall;
+            Take(z, &gScene.minZ, &gScene.maxZ);
+        }
+    }
+    if (d.z != 0.0f) {
+        const bool low = d.z <= 0.0f;
+        const float wall = low ? box[1] : box[3];
+        const float t = (wall - p.z) / d.z;
+        const float y = p.y + d.y * t, x = p.x + d.x * t;
+        if (y > gScene.lowest && x > box[0] && x < box[2]) {
+            if (low) gScene.minZ = wall;
+            else gScene.maxZ = wall;
+            Take(x, &gScene.minX, &gScene.maxX);
+        }
+    }
+    if (d.y < 0.0f) {
+        const float t = (gScene.lowest - p.y) / d.y;
+        const float x = p.x + d.x * t, z = p.z + d.z * t;
+        if (x > box[0] && x < box[2] && z > box[1] && z < box[3]) {
+            Take(x, &gScene.minX, &gScene.maxX);
+            Take(z, &gScene.minZ, &gScene.maxZ);
+        }
+    }
+}
+
+void r3d_ViewGroundExtent(const Viewport* viewport, const Camera* camera, int32_t focal) {
+    const float(*m)[4] = camera->frame.m;
+    const Vector3 ax{m[0][0], m[0][1], m[0][2]};
+    const Vector3 ay{m[1][0], m[1][1], m[1][2]};
+    const Vector3 az{m[2][0], m[2][1], m[2][2]};
+    const Vector3 p{m[3][0], m[3][1], m[3][2]};
+    gScene.minX = gScene.maxX = p.x - 10.0f * az.x;
+    gScene.minZ = gScene.maxZ = p.z - 10.0f * az.z;
+    const float box[4] = {float(int64_t(gLodOriginX[0]) + 2) * 50.0f,
+                          float(int64_t(gLodOriginZ[0]) + 2) * 50.0f,
+                          float(int64_t(gLodOriginX[0]) + 30) * 50.0f,
+                          float(int64_t(gLodOriginZ[0]) + 30) * 50.0f};
+    const float hw = viewport->halfWidth, hh = viewport->halfHeight, f = float(focal);
+    const float l = std::sqrt(hw * hw + f * f + hh * hh);
+    const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+    for (const auto& c : corner) {
+        const Vector3 d{(f * az.x + c[0] * ax.x + c[1] * ay.x) / l,
+                        (f * az.y + c[0] * ax.y + c[1] * ay.y) / l,
+                        (f * az.z + c[0] * ax.z + c[1] * ay.z) / l};
+        r3d_ClipFrustumRay(p, d, box);
+    }
+}
+
+void r3d_LevelWindows(int32_t count, bool ground) {
+    for (GroundWindow& w : gScene.window) w = GroundWindow{-1, -1, -1, -1};
+    if (!ground || count < 1) return;
+    if (count > kLodLevels) count = kLodLevels;
+    // Outside the ring a window would index past the grid: held to it.
+    GroundWindow& w0 = gScene.window[0];
+    w0.xMin = ClampToRing(Nearest(gScene.minX / 50.0f) - gLodOriginX[0]);
+    w0.zMin = ClampToRing(Nearest(gScene.minZ / 50.0f) - gLodOriginZ[0]);
+    w0.xMax = ClampToRing(Nearest(gScene.maxX / 50.0f) - gLodOriginX[0]);
+    w0.zMax = ClampToRing(Nearest(gScene.maxZ / 50.0f) - gLodOriginZ[0]);
+    for (int level = 1; level < count; ++level) {
+        const GroundWindow& up = gScene.window[level - 1];
+        // Seen only beyond the middle of the level above: this level and
+        // every finer one lie outside the view.
+        if (up.xMin >= 23 || up.zMin >= 23 || up.xMax <= 9 || up.zMax <= 9) break;
+        const float c = terrain_LodSpacing(level);
+        const int64_t ox = 2 * int64_t(gLodOriginX[level]), oz = 2 * int64_t(gLodOriginZ[level]);
+        GroundWindow& w = gScene.window[level];
+        w.xMin = up.xMin <= 9 ? 2 : ClampToRing(Nearest(gScene.minX / c) - ox);
+        w.zMin = up.zMin <= 9 ? 2 : ClampToRing(Nearest(gScene.minZ / c) - oz);
+        w.xMax = up.xMax >= 23 ? 30 : ClampToRing(Nearest(gScene.maxX / c) - ox);
+        w.zMax = up.zMax >= 23 ? 30 : ClampToRing(Nearest(gScene.maxZ / c) - oz);
+    }
+}
+
+int32_t r3d_RenderScene(const Viewport* viewport, const Camera* camera, int32_t /*unused*/) {
+    SceneFrame frame{};
+    frame.viewport = viewport;
+    frame.camera = camera;
+    const float d = gFog_distance;
+    frame.fogD = d;
+
+    // The sky goes first, under its own fog and without the depth test.
+    gSky_pending = true;
+    if (gOrder_marker_request) gMarker_pending = true;
+    gGl.End();
+    gGl.Fogf(GL_FOG_DENSITY, d * d * 80.0f);
+    gGl.Disable(GL_DEPTH_TEST);
+    // GL takes no viewport or clear colour inside a batch: they go before
+    // it opens.  The clear colour follows the fog.
+    r3d_SetViewport(viewport, ColourWord(gFog_colour));
+    gGl.Begin(GL_TRIANGLES);
+    r3d_AnimateSky();
+    ++gTerrainFrame;
+
+    const float hw = viewport->halfWidth, hh = viewport->halfHeight;
+    const int32_t half = int32_t(camera->fov >> 1);
+    frame.f = hw * math3d_Cos(half) / math3d_Sin(half);
+    frame.k = frame.f / 0.01f;
+    frame.centreX = viewport->centreX;
+    frame.centreY = viewport->centreY;
+    const int32_t a = num_TruncToInt(std::atan2(std::sqrt(hw * hw + hh * hh) / frame.f, 1.0f) * kTurn);
+    frame.cosA = math3d_Cos(a);
+    frame.invSinA = 1.0f / math3d_Sin(a);
+
+    const Vector3 position{camera->frame.m[3][0], camera->frame.m[3][1], camera->frame.m[3][2]};
+    int32_t first = 0, count = 0;
+    terrain_LodLevelCount(&position, frame.f, &first, &count);
+    terrain_ScrollRings(&position, count);
+    ai3D_UpdateFloors();
+    math3d_InvertFrame(&camera->frame, &frame.view);
+    // Fires light the ground only at night.
+    if (gTime_of_day > 256.0f) ai3D_UpdateFireLights(count);
+
+    r3d_ViewGroundExtent(viewport, camera, num_TruncToInt(frame.f));
+    // A camera that is no number, or a field of view of nothing or of a
+    // half turn and more, sees no ground.
+    const bool ground = Finite(camera->frame) && std::isfinite(frame.f) && frame.f > 0.0f;
+    gScene.levelCount = count < 0 ? 0 : count > kLodLevels ? kLodLevels : count;
+    r3d_LevelWindows(gScene.levelCount, ground);
+    gScene.lowest = kNoGroundYet;
+    frame.light = r3d_PackLight(ColourWord(gAmbient_colour), ColourWord(gSun_colour));
+
+    r3d_TerrainVertexPass(frame);
+    if (gScene.lowest == kNoGroundYet) gScene.lowest = 0.0f;
+    r3d_TerrainGroundPass(frame);
+    r3d_PlaceLabels(frame);
+    ai3D_DrawRadar(&camera->frame);
+    return 1;
+}
