@@ -35,6 +35,7 @@
 #include "engine3d/overlay.h"
 #include "engine3d/palette.h"
 #include "engine3d/r3d.h"
+#include "engine3d/r3d_scene.h"
 #include "engine3d/terrain.h"
 #include "engine3d/terrain_lod.h"
 #include "engine3d/tex_idlist.h"
@@ -201,7 +202,7 @@ void battle_RenderFrame() {
     if (g > 1.0f) g = 1.0f;
     camera_Glide(g);
 
-    r3d_RenderScene();
+    r3d_RenderScene(&gBattle_viewport, &gCamera.display, 0);
     timedEvent_RunDue(t);
     battleUi_Frame(gLodGrid);
     r3d_PreEndFrame();
