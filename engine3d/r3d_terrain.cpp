@@ -237,6 +237,7 @@ void r3d_TerrainGroundPass(const SceneFrame& frame) {
     for (int level = 0; level < count; ++level) {
         const GroundWindow& w = gScene.window[level];
         if (w.xMin < 0) break;
+        RingIndices(level);
         const Hole cells = HoleOf(level, count, 9);
         for (int32_t z = w.zMin; z < w.zMax; ++z) {
             const bool holeRow = cells.on && z >= cells.zLow && z < cells.zHigh;
