@@ -80,6 +80,10 @@ static Instance3D* Fresh(InstanceList* list, Model* model, const Matrix4* frame)
     instance->lightDirection = Vector3{};
     memset(instance->lightLevel, 0, sizeof instance->lightLevel);
     instance->lodLevel = 0;
+    // Nor does it carry a label from its last use.
+    instance->frameWord = 0;
+    instance->cameraPosition = Vector3{};
+    instance->labelX = instance->labelY = instance->labelSize = 0;
     return instance;
 }
 

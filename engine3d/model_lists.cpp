@@ -9,6 +9,7 @@
 #include "engine3d/core3d.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/r3d.h"
+#include "engine3d/r3d_scene.h"
 #include "engine3d/instance3d.h"
 #include "engine3d/math3d.h"
 #include "engine3d/model.h"
@@ -228,6 +229,7 @@ int model_InitLists() {
     dad_ChangeDir("..\\..");
     sArrow->levels[0]->firstFace->bits[1] |= kFaceSmooth;
     PrepareSkyBox(sSkyBox);
+    r3d_SetFixedModels(sSkyBox, sArrow);
     return 1;
 }
 
@@ -250,6 +252,7 @@ int model_FreeLists() {
     l.faceNormals = nullptr;
     RewindCursors();
     sSkyBox = sArrow = nullptr;
+    r3d_SetFixedModels(nullptr, nullptr);
     return 1;
 }
 
@@ -261,6 +264,7 @@ int model_ResetAll() {
     // would hand a later model a dead texture.
     gModelLists.definitionCount = 0;
     sSkyBox = sArrow = nullptr;
+    r3d_SetFixedModels(nullptr, nullptr);
     return 1;
 }
 

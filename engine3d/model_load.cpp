@@ -12,6 +12,7 @@
 #include "engine3d/model_files.h"
 #include "engine3d/model_lists_internal.h"
 #include "engine3d/model_textures.h"
+#include "engine3d/r3d_scene.h"
 #include "kernel/dad.h"
 #include "kernel/numeric.h"
 
@@ -380,6 +381,19 @@ void LoadLevel(const LevelContext& ctx, const char* sharedFolder) {
     span.mappingCount = uint32_t(l.mappings + l.mappingCount - mappings);
 }
 
+// The drawer projects a level's vertices into the screen point list, whose
+// room is fixed: a level with more vertices would write past it.
+void CheckScreenPointRoom(const ModelObject* first, uint32_t level) {
+    uint64_t total = 0;
+    for (const ModelObject* object = first;; object = model_NextObject(object)) {
+        total += object->vertexCount;
+        if (model_IsLastObject(object)) break;
+    }
+    if (total > uint64_t(kScreenPointCount))
+        model_Fail("OBJECTS.BIN", "level %u has %llu vertices, more than the %d a model may have", level,
+                   static_cast<unsigned long long>(total), kScreenPointCount);
+}
+
 // ---- MODEL.BIN and MODEL.INF -----------------------------------------------------
 
 void ReadModelBin(const std::vector<uint8_t>& bytes, Model* model) {
@@ -478,6 +492,7 @@ Model* model_Load(const char* sharedFolder, const char* animOverride) {
         LevelContext ctx = base;
         ctx.level = int(i);
         LoadLevel(ctx, sharedFolder);
+        CheckScreenPointRoom(model->levels[i], i);
         core3d_ChangeDir("..");
     }
     for (int i = int(model->levelCount); i < kModelLevels; ++i) model->levels[i] = model->levels[i - 1];

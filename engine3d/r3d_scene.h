@@ -18,6 +18,7 @@
 struct Instance3D;
 struct LodCell;
 struct CellObjectNode;
+struct Model;
 
 // A projected point: the layout of the terrain cell's vertex and of every
 // entry of the screen point list.  colour: byte 0 blue, byte 1 green,
@@ -88,6 +89,9 @@ constexpr int kScreenPointCount = 1500;
 // The sky (objects\skybox) and the order marker; null until the models load.
 extern Instance3D* gSky_instance;
 extern Instance3D* gMarker_instance;
+// The model lists' start points both at records holding the sky box and the
+// arrow, and their shut-down (null models) back at null.
+void r3d_SetFixedModels(Model* sky, Model* arrow);
 // Marked pending by the frame set-up, cleared when drawn.
 extern bool gSky_pending;
 extern bool gMarker_pending;
