@@ -192,10 +192,10 @@ TEST_F(ObjDbGeometry, FloorsWithoutInsidesOrWithTrianglesAndBrokenOnesAnswerOrFa
     triangles.levels.push_back(BoxLevel(BoxSize{-1, 0, -1, 1, 1, 1}, {Tile(0, 0, 1, 1)}, 2));
     AddModelFolder("triangles", triangles);
     AddModelFolder("shell", BoxSource(BoxSize{-1, 0, -1, 1, 1, 1}, 1));
-    std::vector<FloorQuad> many;
-    // Apart, so that no corner is shared.
-    for (int i = 0; i < 513; ++i) many.push_back(Tile(float(2 * i), 0, float(2 * i + 1), 1));
-    AddModelFolder("crowded", BoxSource(BoxSize{-1, 0, -1, 1, 1, 1}, 1, many));
+    // The loader refuses a level of more vertices than a model may draw, so
+    // an inside of more points than the query holds is forged below on a
+    // model of two tiles.
+    AddModelFolder("crowded", BoxSource(BoxSize{-1, 0, -1, 1, 1, 1}, 1, {Tile(0, 0, 1, 1), Tile(2, 0, 3, 1)}));
     // A tile whose last corner names a point of the inside's second part.
     ModelSource split = BoxSource(BoxSize{-1, 0, -1, 1, 1, 1}, 1, {Tile(0, 0, 1, 1), Tile(1, 0, 2, 1)});
     ModelSourceObject& inside = split.levels[0].objects[1];
@@ -218,7 +218,8 @@ TEST_F(ObjDbGeometry, FloorsWithoutInsidesOrWithTrianglesAndBrokenOnesAnswerOrFa
     for (const std::string& line : dir.TraceLines()) traced = traced || line.find("No internal structure") != std::string::npos;
     EXPECT_TRUE(traced);
 
-    Install("crowded");
+    Model* crowded = Install("crowded");
+    model_ObjectParts(model_NextObject(crowded->levels[0]))[0].vertexCount = 2049;
     EXPECT_FATAL(ai3D_GetObjectInternalNodes(kRecord, floor.data(), int(floor.size())),
                  "Too many points in ai3D_GetObjectInternalNodes");
     Install("split");

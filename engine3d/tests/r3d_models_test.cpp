@@ -347,6 +347,9 @@ TEST_F(ModelDrawer, VerticesAreLitByTheSunByDayAndByTheirFireAtNight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         gTime_of_day = c.time;
+        // At night the sun, below the horizon, faces away from the vertices:
+        // only the fire's own direction lights them.
+        gSun_direction = c.time < 256.0f ? Vector3{0, 0, -1} : Vector3{0, 0, 1};
         std::vector<std::unique_ptr<Level>> levels;
         levels.push_back(MakeLevel(kTriangle, {Tri(0, 1, 2)}, Texture(0), 0, 1.0f, {0, 0, 0}, c.normal));
         Instance3D* instance = Place(MakeModel(std::move(levels)), 0, 0, 5);
