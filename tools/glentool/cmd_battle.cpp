@@ -12,6 +12,7 @@
 //   battle site ...: cmd_battle_site.cpp
 //   battle make ...: cmd_battle_make.cpp
 //   battle run ...: cmd_battle_run.cpp
+//   battle frame ...: cmd_battle_frame.cpp
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,8 @@ int Usage() {
             "       glentool battle make DESC FILE\n"
             "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... FILE\n"
             "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
+            "       glentool battle frame [--seed N] [--ticks N] [--time HH:MM] [--at X Y Z --look X Y Z]\n"
+            "                             [--pick SX SY] [--frames N --every K] FILE OUT.png\n"
             "       glentool battle test N TIME WEATHER [--seed S] OUT | --showcase OUT\n"
             "       glentool battle fx [--weather fine|rain|snow|storm] [--fires N] [--frames N] [--frame-ms M] OUT.png\n");
     return 2;
@@ -196,6 +199,10 @@ int glentool_Battle(int argc, char** argv) {
     }
     if (argc >= 1 && strcmp(argv[0], "fx") == 0) {
         const int status = glentool_BattleFx(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
+    if (argc >= 1 && strcmp(argv[0], "frame") == 0) {
+        const int status = glentool_BattleFrame(argc - 1, argv + 1);
         return status < 0 ? Usage() : status;
     }
     if (argc >= 1 && strcmp(argv[0], "site") == 0) {

@@ -28,6 +28,8 @@ int glentool_BattleMake(int argc, char** argv);
 int glentool_BattleRun(int argc, char** argv);
 // battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE; -1 when the words have the wrong form.
 int glentool_BattlePlay(int argc, char** argv);
+// battle frame [--seed N] [--ticks N] [--time HH:MM] [--at X Y Z --look X Y Z] [--pick SX SY] [--frames N --every K] FILE OUT.png; -1 when the words have the wrong form.
+int glentool_BattleFrame(int argc, char** argv);
 // battle test N TIME WEATHER [--seed S] OUT | --showcase OUT; -1 when the words have the wrong form.
 int glentool_BattleTest(int argc, char** argv);
 // battle fx [--weather W] [--fires N] [--frames N] [--frame-ms M] OUT.png; -1 when the words have the wrong form.
