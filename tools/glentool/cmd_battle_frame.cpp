@@ -57,12 +57,17 @@ struct FrameOptions {
 
 FrameOptions sOptions;
 bool sHolding = false;     // the ticks have run: camera and time are held
+bool sHeldTime = false;
+float sHeldT = 0.0f;       // the time of day as the holding left it
 uint32_t sNextPicture = 0;  // the frame of the next picture
 long sTaken = 0;
 bool sFailed = false;
 int32_t sSeed = 0;
 
 int32_t SeedSource() { return sSeed; }
+
+// The AI counts its ticks from all ones, so the first tick is tick 0.
+uint32_t TicksRun() { return ai_kernel.tick + 1u; }
 
 // As "battle play": 60 frames make exactly a second.
 uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
@@ -187,7 +192,13 @@ void Hold() {
         gCamera.target.fov = kCameraStandardFov;
         gCamera.display = gCamera.target;
     }
-    if (sOptions.haveTime) terrain_SetTimeOfDay(sOptions.minutes);
+    // Only when the clock has moved it: each setting is a new light stamp,
+    // which relights the whole ground.
+    if (sOptions.haveTime && (!sHeldTime || gTime_of_day != sHeldT)) {
+        terrain_SetTimeOfDay(sOptions.minutes);
+        sHeldT = gTime_of_day;
+        sHeldTime = true;
+    }
 }
 
 void TakePicture(uint32_t frame) {
@@ -198,7 +209,7 @@ void TakePicture(uint32_t frame) {
         gKernel->SetState(STATE_QUIT);
         return;
     }
-    printf("%s\tframe %u\ttick %u\tt %.3f\n", name.c_str(), unsigned(frame), unsigned(ai_kernel.tick),
+    printf("%s\tframe %u\tticks %u\tt %.3f\n", name.c_str(), unsigned(frame), unsigned(TicksRun()),
            double(gTime_of_day));
     if (sTaken == 0 && sOptions.havePick) {
         Vector3 ground{};
@@ -216,7 +227,7 @@ void OnFrame(uint32_t frame) {
     hostHeadless_AdvanceClock(FrameClock(frame + 1) - FrameClock(frame));
     if (sFailed || sTaken == sOptions.pictures) return;
     if (!sHolding) {
-        if (ai_kernel.tick < uint32_t(sOptions.ticks)) return;
+        if (TicksRun() < uint32_t(sOptions.ticks)) return;
         sHolding = true;
         sNextPicture = frame + 1;
         Hold();
@@ -251,6 +262,7 @@ int glentool_BattleFrame(int argc, char** argv) {
         return 1;
     }
     sHolding = false;
+    sHeldTime = false;
     sNextPicture = 0;
     sTaken = 0;
     sFailed = false;
