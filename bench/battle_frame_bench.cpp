@@ -22,11 +22,11 @@
 
 #include "battle/battle_description.h"
 #include "battle/battle_play.h"
-#include "battle/battle_start_standins.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/lighting.h"
 #include "engine3d/r3d.h"
+#include "engine3d/r3d_scene.h"
 #include "game/boot.h"
 #include "game/program.h"
 #include "kernel/game_file.h"
@@ -97,7 +97,7 @@ struct Timing {
 Timing sTiming;
 
 void SceneFrame() {
-    r3d_RenderScene();
+    r3d_RenderScene(&gBattle_viewport, &gCamera.display, 0);
     r3d_PreEndFrame();
     r3d_EndFrame();
 }

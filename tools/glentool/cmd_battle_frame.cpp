@@ -3,9 +3,10 @@
 // --every K] FILE OUT.png": pictures of a battle's 3D view, drawn by the
 // whole program on the headless host as "battle play" fights it.
 //
-// Once N battle ticks have run, the next frame drawn is the picture: from
-// the battle camera, or from the eye at --at looking at the --look point
-// with the standard field of view, held there for every later picture.
+// Once N battle ticks have run, the view and the light are set, and the
+// second frame drawn after that is the picture: from the battle camera, or
+// from the eye at --at looking at the --look point with the standard field
+// of view, held there for every later picture.
 // --time holds the lighting at that time of day.  --pick prints the ground
 // under a screen point of the first picture.  --frames N writes N pictures
 // K frames apart (60 frames a simulated second) as OUT-000.png, OUT-001.png
@@ -58,6 +59,7 @@ struct FrameOptions {
 FrameOptions sOptions;
 bool sHolding = false;     // the ticks have run: camera and time are held
 bool sHeldTime = false;
+bool sDrawnBefore = false;  // a frame was drawn by the last hook
 float sHeldT = 0.0f;       // the time of day as the holding left it
 uint32_t sNextPicture = 0;  // the frame of the next picture
 long sTaken = 0;
@@ -226,25 +228,26 @@ void TakePicture(uint32_t frame) {
 void OnFrame(uint32_t frame) {
     hostHeadless_AdvanceClock(FrameClock(frame + 1) - FrameClock(frame));
     if (sFailed || sTaken == sOptions.pictures) return;
+    // A frame is drawn over what the frame before it cleared, in the clear
+    // colour of its time of day: the held view and light show whole from
+    // the second frame drawn after they were set.  The battle draws nothing
+    // for its first moments.
+    const bool drawn = glentool_HaveGlCapture();
+    const bool drawnBefore = sDrawnBefore;
+    sDrawnBefore = drawn;
     if (!sHolding) {
         if (TicksRun() < uint32_t(sOptions.ticks)) return;
         sHolding = true;
-        sNextPicture = frame + 1;
+        sNextPicture = frame + 2;
         Hold();
         return;
     }
-    if (frame >= sNextPicture) {
-        // The battle draws nothing for its first moments: the picture waits
-        // for the first frame that was drawn.
-        if (!glentool_HaveGlCapture()) {
-            sNextPicture = frame + 1;
-        } else {
-            TakePicture(frame);
-            sNextPicture = frame + uint32_t(sOptions.apart);
-            if (sTaken == sOptions.pictures) {
-                gKernel->SetState(STATE_QUIT);
-                return;
-            }
+    if (frame >= sNextPicture && drawn && drawnBefore) {
+        TakePicture(frame);
+        sNextPicture = frame + uint32_t(sOptions.apart);
+        if (sTaken == sOptions.pictures) {
+            gKernel->SetState(STATE_QUIT);
+            return;
         }
     }
     Hold();
@@ -263,6 +266,7 @@ int glentool_BattleFrame(int argc, char** argv) {
     }
     sHolding = false;
     sHeldTime = false;
+    sDrawnBefore = false;
     sNextPicture = 0;
     sTaken = 0;
     sFailed = false;
