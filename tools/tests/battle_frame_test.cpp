@@ -102,6 +102,7 @@ TEST_F(BattleFrame, BadWordsGetAClearMessage) {
         {"village", 2, "usage"},
         {"--at 1 2 village out.png", 2, "\"village\" is no coordinate"},
         {"missing out.png", 1, "cannot open \"missing\""},
+        {"village nowhere/out.png", 1, "cannot write \"nowhere/out.png\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
