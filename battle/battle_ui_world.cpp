@@ -14,6 +14,7 @@
 #include "ai/world/ai_world_player.h"
 #include "battle/battle_ui_select.h"
 #include "engine3d/ai3d_bridge.h"
+#include "engine3d/r3d_scene.h"
 
 namespace {
 
@@ -108,9 +109,9 @@ const BattleUiWorld kBattleWorld = {Characters, Actors, Actor, Label, Armies, Sl
 
 void battleUiWorld_Label(int number, int* x, int* y, int* size) {
     const Character3D* c = ai3D_Character(number);
-    *x = int32_t(c->own[0]);
-    *y = int32_t(c->own[1]);
-    *size = int32_t(c->own[2]);
+    *x = int32_t(c->own[kCharacterLabelX]);
+    *y = int32_t(c->own[kCharacterLabelY]);
+    *size = int32_t(c->own[kCharacterLabelSize]);
 }
 
 void battleUiWorld_Install() { battleUi_SetWorld(&kBattleWorld); }
