@@ -27,7 +27,6 @@ namespace {
 const DataStep kSteps[] = {
     {"text sources", databuild_Sources},
     {"sprite banks and fonts", databuild_SpriteBanks},
-    {"leader portraits", databuild_Military},
     {"AI boot scripts", databuild_AiScripts},
     {"AI model data", databuild_AiModels},
     {"text database", databuild_TextDb},
@@ -40,6 +39,7 @@ const DataStep kSteps[] = {
     {"soldier models", databuild_Soldiers},
     {"animation timings", databuild_Animations},
     {"screen backgrounds", databuild_ScreenBackgrounds},
+    {"leader portraits", databuild_Military},
     {"front-end pictures and banks", databuild_FrontEnd},
     {"CD tracks and their table", databuild_CdAudio},
     {"movies", databuild_Movies},

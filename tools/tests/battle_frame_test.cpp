@@ -228,6 +228,8 @@ struct Probe {
     int r, g, b;
 };
 constexpr int kTolerance = 12;
+// The interface's panel covers the view's top-left corner (x below 128, y
+// below 131): no probe looks there.
 const Probe kProbes[] = {
     {"field", "near grass", 560, 200, 74, 115, 38},
     {"field", "cottage wall", 305, 215, 113, 118, 123},
@@ -235,11 +237,10 @@ const Probe kProbes[] = {
     {"field-midnight", "near grass", 560, 200, 28, 40, 13},
     {"field-midnight", "cottage wall", 305, 215, 96, 90, 93},
     {"soldiers", "a soldier's torso", 296, 238, 21, 33, 71},
-    {"soldiers", "thatched roof", 60, 30, 176, 155, 28},
     {"soldiers", "cottage wall", 400, 200, 185, 195, 204},
     {"soldiers", "sky", 200, 30, 168, 186, 204},
     {"village", "sky", 320, 20, 168, 186, 204},
-    {"village", "far ground", 100, 100, 117, 148, 114},
+    {"village", "far ground", 200, 110, 89, 129, 63},
     {"village", "near grass", 300, 380, 63, 100, 35},
     {"lake", "water under fog", 320, 120, 168, 186, 204},
 };

@@ -140,15 +140,16 @@ std::vector<std::string> WithTerrain(std::vector<std::string> lines) {
     return lines;
 }
 
-// An archive listing without the generated 3D models and front-end banks,
-// and of the made sound samples only the front end's three clicks (the
-// sound tool's tests look at the banks' samples).
+// An archive listing without the generated 3D models, front-end banks and
+// leader portraits, and of the made sound samples only the front end's
+// three clicks (the sound tool's tests look at the banks' samples).
 std::vector<std::string> WithoutModels(std::vector<std::string> lines) {
     std::erase_if(lines, [](const std::string& line) {
         const bool click = line.rfind("sound\\2d_gui_fx\\button.wav\t", 0) == 0 ||
                            line.rfind("sound\\2d_gui_fx\\arrow.wav\t", 0) == 0 ||
                            line.rfind("sound\\2d_gui_fx\\toggle.wav\t", 0) == 0;
         return line.rfind("objects\\", 0) == 0 || line.rfind("fenwy\\data\\sprites\\demoset\\", 0) == 0 ||
+               line.rfind("hollo\\data\\graphics\\sprites\\leader", 0) == 0 ||
                (line.rfind("sound\\", 0) == 0 && !click);
     });
     return lines;
