@@ -3,12 +3,10 @@
 #include "tools/databuild/databuild_military.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "gfx2d/spritebank.h"
 #include "gfx2d/spritebank_writer.h"
+#include "tools/databuild/databuild_spritebanks.h"
 
 namespace {
 
@@ -105,17 +103,7 @@ bool databuild_Military(DataBuild& build, std::string* error) {
     for (int leader = 0; leader < kLeaderPortraitLeaders; ++leader)
         for (const GeneratedBank& b : databuild_LeaderPortraits(leader))
             build.AddToArchive(b.path.c_str(), std::string(b.bytes.begin(), b.bytes.end()));
-    const std::string manifestPath = build.sourceDir + "/sprite_banks.txt";
-    std::error_code ec;
-    if (!std::filesystem::exists(manifestPath, ec)) return true;
-    std::ifstream in(manifestPath, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + manifestPath;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<GeneratedBank> banks;
-    if (!spriteGen_Banks(text.str(), &banks, error)) return false;
-    return databuild_MilitaryFits(banks, error);
+    if (!databuild_ManifestBanks(build, &banks, error)) return false;
+    return banks.empty() || databuild_MilitaryFits(banks, error);
 }

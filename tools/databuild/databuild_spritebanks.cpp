@@ -8,7 +8,8 @@
 
 #include "tools/databuild/spritegen.h"
 
-bool databuild_SpriteBanks(DataBuild& build, std::string* error) {
+bool databuild_ManifestBanks(const DataBuild& build, std::vector<GeneratedBank>* banks, std::string* error) {
+    banks->clear();
     std::string manifestPath = build.sourceDir + "/sprite_banks.txt";
     std::error_code ec;
     // A source tree without a manifest asks for no banks.
@@ -20,8 +21,12 @@ bool databuild_SpriteBanks(DataBuild& build, std::string* error) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    return spriteGen_Banks(text.str(), banks, error);
+}
+
+bool databuild_SpriteBanks(DataBuild& build, std::string* error) {
     std::vector<GeneratedBank> banks;
-    if (!spriteGen_Banks(text.str(), &banks, error)) return false;
+    if (!databuild_ManifestBanks(build, &banks, error)) return false;
     // A bank already in the archive came from data/dad by hand and wins.
     for (const GeneratedBank& b : banks)
         build.AddToArchive(b.path.c_str(), std::string(b.bytes.begin(), b.bytes.end()));

@@ -133,13 +133,7 @@ bool WritePicture(const char* out) {
 }
 
 int Run(const Options& o) {
-    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-        fprintf(stderr, "glentool battle fx: no DAD.IO here (run it in a data folder)\n");
-        return 1;
-    }
-    kernel_Create();
-    dad_Init();
-    dad_OpenArchive();
+    if (!glentool_OpenDataFolder("battle fx")) return 1;
     r3d_LoadPalettes();
     if (!glentool_OpenHeadlessGl("battle fx")) return 1;
     math3d_BuildSinTable();

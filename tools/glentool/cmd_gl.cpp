@@ -46,16 +46,7 @@ bool ParseTime(const char* text, float* minutes) {
     return true;
 }
 
-bool OpenData() {
-    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-        fprintf(stderr, "glentool gl: no DAD.IO here (run it in a data folder)\n");
-        return false;
-    }
-    kernel_Create();
-    dad_Init();
-    dad_OpenArchive();
-    return true;
-}
+bool OpenData() { return glentool_OpenDataFolder("gl"); }
 
 bool OpenGl() { return glentool_OpenHeadlessGl("gl"); }
 

@@ -34,8 +34,8 @@
 #include "platform/host/host.h"
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
-#include "tools/glentool/program_start.h"
 #include "tools/glentool/host_file.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
 
@@ -180,13 +180,7 @@ int Draw(const char* script, const char* out) {
         fprintf(stderr, "glentool overlay: cannot read \"%s\"\n", script);
         return 1;
     }
-    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-        fprintf(stderr, "glentool overlay: no DAD.IO here (run it in a data folder)\n");
-        return 1;
-    }
-    kernel_Create();
-    dad_Init();
-    dad_OpenArchive();
+    if (!glentool_OpenDataFolder("overlay")) return 1;
     r3d_LoadPalettes();
     if (!OpenGl()) return 1;
     math3d_BuildSinTable();

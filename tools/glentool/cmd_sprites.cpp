@@ -15,6 +15,7 @@
 #include "png/png_rgba.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/host_file.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
 
@@ -90,13 +91,7 @@ int Page(const char* number, const char* out) {
         fprintf(stderr, "glentool sprites: \"%s\" is not a page number 0-%d\n", number, kSpritePageCount - 1);
         return 2;
     }
-    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
-        fprintf(stderr, "glentool sprites: no DAD.IO here (run it in a data folder)\n");
-        return 1;
-    }
-    kernel_Create();
-    dad_Init();
-    dad_OpenArchive();
+    if (!glentool_OpenDataFolder("sprites")) return 1;
     r3d_LoadPalettes();
     std::vector<uint8_t> texels;
     int width = 0, height = 0;

@@ -79,6 +79,17 @@ void glentool_StartDayRun(int campaign) {
     dayRun_Start(campaign);
 }
 
+bool glentool_OpenDataFolder(const char* command) {
+    if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
+        fprintf(stderr, "glentool %s: no DAD.IO here (run it in a data folder)\n", command);
+        return false;
+    }
+    kernel_Create();
+    dad_Init();
+    dad_OpenArchive();
+    return true;
+}
+
 bool glentool_OpenHeadlessGl(const char* command) {
     host_Init(HOST_HEADLESS);
     gl_UseLibrary();

@@ -29,6 +29,10 @@ int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastD
 // day runner.
 void glentool_StartDayRun(int campaign = 0);
 
+// The kernel and the archive of the data folder here: false, with
+// "glentool COMMAND: no DAD.IO here ...", when it holds none.
+bool glentool_OpenDataFolder(const char* command);
+
 // The battle's GL surface, headless, with the display mode set: false, with
 // "glentool COMMAND: no GL surface: ..." on standard error, when there is none.
 bool glentool_OpenHeadlessGl(const char* command);
