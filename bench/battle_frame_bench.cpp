@@ -22,6 +22,7 @@
 
 #include "battle/battle_description.h"
 #include "battle/battle_play.h"
+#include "engine3d/ai3d_fake.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/lighting.h"
@@ -138,6 +139,9 @@ void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, flo
         return;
     }
     sTiming = Timing{&state, kind, minutes, false, 0.0};
+    // The AI benchmarks before this one leave the recording 3D back end
+    // picked; the whole program draws with the engine's own.
+    ai3DFake_Leave();
     timeSeed_SetSource(FixedSeed);
     battlePlay_Reset();
     host_Init(HOST_HEADLESS);
