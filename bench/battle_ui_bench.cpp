@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "ai/runtime/ai_kernel.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
 #include "battle/battle_ui_select.h"
@@ -33,6 +34,9 @@ int SlotActors(const void*, int, int*, int) { return 0; }
 const BattleUiWorld kWorld = {Count, Count, Actor, Label, Armies, SlotActors};
 
 void Start(int actors) {
+    // No battle here: the AI benchmarks before this one may leave a side
+    // table whose heap is gone, which the frame's local tick would read.
+    ai_kernel.humanPlayer = -1;
     SetDisplayMode();
     draw2d_InitFont();
     for (SpriteDef& d : gSprite_defs) d = SpriteDef{0, 0, 0, 6, 11};
