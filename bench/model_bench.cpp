@@ -1,4 +1,4 @@
-// model_bench.cpp -- loading a raw model of about 2,000 faces (conversion,
+// model_bench.cpp -- loading a raw model of about 1,400 faces (conversion,
 // bounds, normals, textures and the simplification) against just reading
 // its files from the archive.
 #include <benchmark/benchmark.h>
@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr int kGrid = 45;  // 45 x 45 quads: 2,025 faces
+// 37 x 37 quads: 1,369 faces on 1,444 vertices, near the 1,500 a model
+// level may have.
+constexpr int kGrid = 37;
 const char* const kFiles[] = {"MODEL.INF", "0\\OBJECTS.BIN", "0\\FACES.BIN", "0\\POINTS.BIN",
                               "0\\TEX.BIN", "0\\USED.ASC", "0\\000.3df"};
 
