@@ -106,7 +106,12 @@ bool ParseLine(const std::vector<std::string>& w, RunScript* script, std::string
         if (p > script->lastPass) script->lastPass = p;
     } else if (verb == "overlay") {
         if (!count(3)) return false;
-        script->shots.push_back({p, w[2], true});
+        const std::string& file = w[2];
+        if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0) {
+            *why = "an overlay list is written to a FILE.txt";
+            return false;
+        }
+        script->shots.push_back({p, file, true});
         if (p > script->lastPass) script->lastPass = p;
     } else if (verb == "close") {
         if (!count(2)) return false;

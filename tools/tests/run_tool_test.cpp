@@ -90,6 +90,8 @@ TEST(RunScript, BadLinesAreNamedByNumber) {
         {"1 clock -3\n", 1},
         {"1 shot picture.bmp\n", 1},
         {"1 shot a b.png\n", 1},
+        {"1 overlay list.png\n", 1},
+        {"1 overlay #.txt\n", 1},  // the comment leaves no file
         {"1 close now\n", 1},
         {"1\n", 1},
         {"1 jump\n", 1},
