@@ -340,7 +340,9 @@ bool KnownFrame(const std::string& picture, const std::string& frame) {
         return false;
     }
     if (picture == "glyph") {
-        if (frame.size() < 2 || std::string("sblh").find(frame[0]) == std::string::npos) return false;
+        // A style letter and at most three digits, so the number read stays small.
+        if (frame.size() < 2 || frame.size() > 4 || std::string("sblh").find(frame[0]) == std::string::npos)
+            return false;
         for (size_t i = 1; i < frame.size(); ++i)
             if (frame[i] < '0' || frame[i] > '9') return false;
         return std::atoi(frame.c_str() + 1) <= 133;

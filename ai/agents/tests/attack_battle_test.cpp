@@ -13,6 +13,7 @@
 #include "ai/agents/ai_archers.h"
 #include "ai/agents/ai_attack.h"
 #include "ai/agents/tests/attack_world.h"
+#include "ai/agents/tests/scene_print.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/world/ai_world_player.h"
 #include "ai/world/harness/ai_battle_scenes.h"
@@ -93,17 +94,7 @@ protected:
         battle->Run(ticks);
     }
     // What the scene's own print adds to the runner's lines now.
-    static std::string Printed(const char* name) {
-        FILE* f = tmpfile();
-        if (!f) return "";
-        aiScene_Find(name)->print(f);
-        std::string text(size_t(ftell(f)), '\0');
-        rewind(f);
-        const size_t got = fread(text.data(), 1, text.size(), f);
-        fclose(f);
-        text.resize(got);
-        return text;
-    }
+    static std::string Printed(const char* name) { return sceneTest_Printed(*aiScene_Find(name)); }
 };
 
 TEST_F(AttackScenes, TheAttackSceneShowsEachMembersTarget) {

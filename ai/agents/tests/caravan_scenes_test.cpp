@@ -15,21 +15,11 @@
 #include "ai/agents/tests/agent_battle.h"
 #include "ai/runtime/ai_cheat.h"
 #include "ai/world/ai_building.h"
+#include "ai/agents/tests/scene_print.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 
 namespace {
 
-std::string Printed(const AIScene& scene) {
-    FILE* f = tmpfile();
-    if (!f) return "";
-    scene.print(f);
-    std::string text(size_t(ftell(f)), '\0');
-    rewind(f);
-    const size_t got = fread(text.data(), 1, text.size(), f);
-    fclose(f);
-    text.resize(got);
-    return text;
-}
 
 // The "event" lines of a story, without their tick: "event\tT\tNAME..." to
 // "NAME...".
@@ -83,7 +73,7 @@ protected:
             for (const Typed& k : typed)
                 if (k.tick == t) ai_SetCheatText(k.text, -1);
             battle->Tick();
-            told += Printed(*scene);
+            told += sceneTest_Printed(*scene);
             if (scene->done && scene->done()) break;
         }
         return told;

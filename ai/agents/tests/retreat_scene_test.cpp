@@ -10,24 +10,13 @@
 #include "ai/agents/ai_retreat.h"
 #include "ai/agents/tests/retreat_world.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/agents/tests/scene_print.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 
 namespace {
 
 using RetreatScene = RetreatField;
 
-// What the scene's print hook writes after a tick.
-std::string Printed(const AIScene& scene) {
-    FILE* f = tmpfile();
-    if (!f) return "";
-    scene.print(f);
-    std::string text(size_t(ftell(f)), '\0');
-    rewind(f);
-    const size_t got = fread(text.data(), 1, text.size(), f);
-    fclose(f);
-    text.resize(got);
-    return text;
-}
 
 TEST_F(RetreatScene, TheRetreatLeavesTheFieldAtItsEdge) {
     const AIScene* scene = aiScene_Find("retreat");
@@ -36,7 +25,7 @@ TEST_F(RetreatScene, TheRetreatLeavesTheFieldAtItsEdge) {
     AISceneOptions options;
     options.members = 4;
     scene->build(*battle, options);
-    const std::string first = Printed(*scene);
+    const std::string first = sceneTest_Printed(*scene);
     EXPECT_NE(first.find("retreat\tto=2.000,2.000"), std::string::npos) << first;
 
     const CAIRetreat* retreat = nullptr;
@@ -61,7 +50,7 @@ TEST_F(RetreatScene, TheRetreatLeavesTheFieldAtItsEdge) {
         EXPECT_GE(played.back(), kRetreatLeaveAction);
         EXPECT_LE(played.back(), kRetreatLeaveAction + 2);
     }
-    const std::string last = Printed(*scene);
+    const std::string last = sceneTest_Printed(*scene);
     EXPECT_NE(last.find("retreat-left\tmember=0"), std::string::npos) << last;
 }
 
@@ -77,7 +66,7 @@ TEST_F(RetreatScene, TheCongaLineGrowsAndWalksInFile) {
     std::string told;
     for (int t = 0; t < 25 * 20; ++t) {
         battle->Tick();
-        if (t % 10 == 9) told += Printed(*scene);
+        if (t % 10 == 9) told += sceneTest_Printed(*scene);
     }
     EXPECT_EQ(conga->memberCount, 13u) << "the scene's twelve idle people stand near enough one another";
     size_t recruits = 0;

@@ -15,22 +15,12 @@
 #include "ai/runtime/ai_artefact.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_vehicle.h"
+#include "ai/agents/tests/scene_print.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 #include "ai/world/harness/ai_scenes_siege.h"
 
 namespace {
 
-std::string Printed(const AIScene& scene) {
-    FILE* f = tmpfile();
-    if (!f) return "";
-    scene.print(f);
-    std::string text(size_t(ftell(f)), '\0');
-    rewind(f);
-    const size_t got = fread(text.data(), 1, text.size(), f);
-    fclose(f);
-    text.resize(got);
-    return text;
-}
 
 const CAIVehicle* SceneVehicle() {
     for (int32_t i = 0; i < aiVehicle_Count(); ++i)
@@ -67,7 +57,7 @@ protected:
         for (int t = 0; t < ticks && !run.done; ++t) {
             battle->Tick();
             run.done = aiSiege_SceneDone();
-            if (t % 20 == 19 || run.done) run.told += Printed(*scene);
+            if (t % 20 == 19 || run.done) run.told += sceneTest_Printed(*scene);
         }
         run.endTick = ai_kernel.tick;
         check(SceneVehicle(), SceneTarget());

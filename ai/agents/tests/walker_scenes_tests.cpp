@@ -11,6 +11,7 @@
 #include "ai/agents/ai_rout.h"
 #include "ai/agents/ai_walker.h"
 #include "ai/agents/tests/agent_battle.h"
+#include "ai/agents/tests/scene_print.h"
 #include "ai/world/harness/ai_battle_scenes.h"
 
 namespace {
@@ -24,16 +25,7 @@ protected:
             if (ai_kernel.agents[i]->IsClass(T::sClassEntry->id)) return static_cast<T*>(ai_kernel.agents[i]);
         return nullptr;
     }
-    static std::string Printed(const AIScene* scene) {
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        scene->print(out);
-        fclose(out);
-        std::string s(text, size);
-        free(text);
-        return s;
-    }
+    static std::string Printed(const AIScene* scene) { return sceneTest_Printed(*scene); }
 
     TempDataDir dir;
     ShippedTuning tuning{dir};
