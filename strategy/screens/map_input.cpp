@@ -412,6 +412,7 @@ void mapView_ForgetRecord(const void* record) {
     if (gMapView.pickedObject == record) gMapView.pickedObject = nullptr;
     if (gMilitaryMissionArmy == record) gMilitaryMissionArmy = nullptr;
     rmScreen_TownForgetRecord(record);
+    rmScreen_MessengersForgetRecord(record);
     rmScreen_TradeForgetRecord(record);
     rmScreen_MilitaryForgetRecord(record);
 }

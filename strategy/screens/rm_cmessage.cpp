@@ -2,8 +2,6 @@
 #include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
-#include "strategy/screens/rm_frame_standin.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/sim_state.h"
@@ -24,13 +22,10 @@ void rmScreen_CmessageEnter() {
     mapView_ColourTerritories(gStrat.currentClan);
 }
 
-// The messengers panel's input comes with the panel; its mouse update stands.
-void rmScreen_CmessageInput() { rmScreen_MouseUpdate(); }
-
 void rmScreen_CmessageDraw() {
-    rmScreen_DrawBlock(PANEL_SCREEN);
+    if (rmScreen_DrawBlock(PANEL_SCREEN)) rmScreen_MessengersPanelDraw();
     // The panel beside the map draws on its own flag only.
-    rmScreen_DrawBlock(PANEL_INFO, 1);
+    if (rmScreen_DrawBlock(PANEL_INFO, 1)) rmScreen_MessengersPanelDraw();
     // Its map shows the messengers and leaves the caravans out.
     if (rmScreen_DrawBlock(PANEL_MAP)) {
         mapView_DrawBackground();

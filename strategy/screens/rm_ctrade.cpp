@@ -30,9 +30,9 @@ void rmScreen_CtradeEnter() {
 }
 
 void rmScreen_CtradeDraw() {
-    rmScreen_DrawBlock(PANEL_SCREEN);
+    if (rmScreen_DrawBlock(PANEL_SCREEN)) rmScreen_CaravansPanelDraw();
     // The panel beside the map draws on its own flag only.
-    rmScreen_DrawBlock(PANEL_INFO, 1);
+    if (rmScreen_DrawBlock(PANEL_INFO, 1)) rmScreen_CaravansPanelDraw();
     rmScreen_MapBlock(PANEL_MAP);
     rmScreen_LocationArrowsDraw();
 }

@@ -186,6 +186,9 @@ extern rmScreen_PanelMouse gPanelMouse;
 
 void rmScreen_MouseUpdate();
 void rmScreen_HoverRegion(int16_t region, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+// A region that only counts over one panel's surface: elsewhere it is not
+// hovered.
+void rmScreen_PanelRegion(int panel, int16_t region, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
 // Where the frame takes "now" and the mouse from: null restores the
 // kernel's frame tick and the input object's read (tests put fakes).

@@ -59,16 +59,6 @@ constexpr float kTwelfth = 0.0833333f;
 
 const char* Text(int id) { return textDb_Text(id); }
 
-// A region that only counts over one surface: elsewhere it is not hovered.
-void SurfaceRegion(int panel, int16_t region, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    if (rmScreen_MouseOverPanel(panel)) {
-        rmScreen_HoverRegion(region, x0, y0, x1, y1);
-    } else if (gPanelMouse.hover[region]) {
-        gPanelMouse.hover[region] = 0;
-        gPanelMouse.changed = 1;
-    }
-}
-
 // The forecast's figures as the overview reads them: [8 + s] is what series
 // s makes over the graph's horizon.
 float ForecastResult(int index) {
@@ -236,8 +226,8 @@ void rmScreen_LocationOverviewDraw() {
 
 void rmScreen_TmainButtons() {
     loc_eco* l = gStrat.currentLocation;
-    SurfaceRegion(PANEL_SCREEN, kFoundRegion, 688, 57, 720, 89);
-    SurfaceRegion(PANEL_SCREEN, kAbandonRegion, 726, 57, 758, 89);
+    rmScreen_PanelRegion(PANEL_SCREEN, kFoundRegion, 688, 57, 720, 89);
+    rmScreen_PanelRegion(PANEL_SCREEN, kAbandonRegion, 726, 57, 758, 89);
     const bool press = mouseState.leftHeld && gPanelMouse.pressEdge;
     if (press && gPanelMouse.hover[kFoundRegion])
         event_Post(Text(kFoundPageText), 0, 0, 2, rmScreen_FoundLocationAnswer, nullptr, 0);
@@ -300,11 +290,11 @@ void rmScreen_CtradeInput() {
         gPanels[PANEL_INFO].redraw = 1;
     }
     rmScreen_MouseUpdate();
-    SurfaceRegion(PANEL_INFO, 1, 139, 4, 171, 37);
-    SurfaceRegion(PANEL_INFO, 2, 175, 4, 207, 37);
-    SurfaceRegion(PANEL_INFO, 3, 216, 4, 248, 37);
-    SurfaceRegion(PANEL_INFO, 5, 226, 280, 242, 305);
-    SurfaceRegion(PANEL_INFO, 6, 226, 310, 242, 335);
+    rmScreen_PanelRegion(PANEL_INFO, 1, 139, 4, 171, 37);
+    rmScreen_PanelRegion(PANEL_INFO, 2, 175, 4, 207, 37);
+    rmScreen_PanelRegion(PANEL_INFO, 3, 216, 4, 248, 37);
+    rmScreen_PanelRegion(PANEL_INFO, 5, 226, 280, 242, 305);
+    rmScreen_PanelRegion(PANEL_INFO, 6, 226, 310, 242, 335);
     bool changed = gPanelMouse.changed != 0;
     const bool over = rmScreen_MouseOverPanel(PANEL_INFO);
     const uint8_t* hover = gPanelMouse.hover;

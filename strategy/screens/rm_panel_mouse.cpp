@@ -116,3 +116,12 @@ void rmScreen_HoverRegion(int16_t region, int16_t x0, int16_t y0, int16_t x1, in
     m.hover[region] = flag;
     m.hoveredRegion = inside ? region : -1;
 }
+
+void rmScreen_PanelRegion(int panel, int16_t region, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    if (rmScreen_MouseOverPanel(panel)) {
+        rmScreen_HoverRegion(region, x0, y0, x1, y1);
+    } else if (region >= 0 && region < RM_HOVER_REGIONS && gPanelMouse.hover[region]) {
+        gPanelMouse.hover[region] = 0;
+        gPanelMouse.changed = 1;
+    }
+}

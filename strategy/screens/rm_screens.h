@@ -9,6 +9,8 @@
 #include "gfx2d/surface.h"
 
 class army;
+class caravan;
+class CMessenger;
 
 // A panel of the current screen from its fractions of the screen surface.
 void rmScreen_CreatePanel(int panel, float x0, float y0, float x1, float y1);
@@ -66,12 +68,33 @@ void rmScreen_CtradeLayout();
 void rmScreen_CtradeDraw();
 void rmScreen_CtradeEnter();
 void rmScreen_CtradeInput();
+// The caravans panel beside the map: filter tabs, count line, two cards from
+// the scroll position, the hovered caravan's card when it is the clan's own
+// or spied on, and the arrows.
+void rmScreen_CaravansPanelDraw();
+void rmScreen_CaravanCardDraw(const caravan* c, int16_t x, int16_t y);
+// Pixels between a card's goods icons for that many shown lines.
+int16_t rmScreen_CaravanGoodsSpacing(int32_t lines);
 
 // 7 cmessage
 void rmScreen_CmessageLayout();
 void rmScreen_CmessageDraw();
 void rmScreen_CmessageEnter();
 void rmScreen_CmessageInput();
+// The player's messengers, gathered every frame of the messengers screen;
+// the panel shows three from the first shown.
+constexpr int RM_MESSENGER_LIST_SIZE = 300;
+extern CMessenger* gMessengerList[RM_MESSENGER_LIST_SIZE];
+extern int16_t gMessengerCount;
+extern int16_t gMessengerFirst;
+void rmScreen_CollectMessengers();
+void rmScreen_MessengersPanelDraw();
+// An entry's two texts: where the messenger goes, and what it carries.
+void rmScreen_MessengerTexts(const CMessenger* m, char* route, size_t routeSize, char* message, size_t messageSize);
+// One entry centred on x; returns the height it took (0 for none).
+int32_t rmScreen_MessengerLineDraw(surface_type* s, const CMessenger* m, int16_t x, int16_t y);
+// Clears the list's entry of a messenger the simulation deleted.
+void rmScreen_MessengersForgetRecord(const void* record);
 
 // 8 tmain
 extern uint8_t gBuildingPanelMode;
