@@ -2,6 +2,10 @@
 // location of 20 armies: the boxes built anew (as every raise, disband or
 // filter change does) and the panels drawn, beside memcpy of the panels'
 // pixels.  The screen must manage at least 500 of these a second.
+//
+// The frame's drag update over the same location's boxes, every one live,
+// beside a plain loop over their rectangles: the update may take at most
+// twice the loop's time.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +18,7 @@
 #include "gfx2d/surface.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
+#include "gfx2d/surface.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/sim/army.h"
@@ -97,7 +102,51 @@ void BM_MilitaryBuildAndDrawPanels(benchmark::State& state) {
 
 void BM_MilitaryPanelsMemcpy(benchmark::State& state) { bench_MemcpyBytes(state, size_t(kWidth) * kHeight * 2); }
 
+// The boxes built and all made live, the mouse over the army panels but on
+// none of them, so that every box is tested every frame.
+struct UpdateScene : MilitaryScene {
+    UpdateScene() {
+        rmScreen_MilitaryBuildBoxes();
+        military_box* b = gMilitary.pool;
+        for (int16_t i = 0; i < gMilitary.boxCount; ++i, b = b->next) {
+            b->state = MIL_BOX_LIVE;
+            rects.push_back({b->x, b->y, b->w, b->h});
+        }
+        gHoveredSurface = gPanels[PANEL_ARMY].index = 3;
+        gPanelMouse.x = 5;
+        gPanelMouse.y = 5;
+    }
+    ~UpdateScene() { gPanels[PANEL_ARMY].index = -1; }
+    struct Rect {
+        int16_t x, y, w, h;
+    };
+    std::vector<Rect> rects;
+};
+
+void BM_MilitaryUpdateOverBoxes(benchmark::State& state) {
+    UpdateScene scene;
+    for (auto _ : state) {
+        rmScreen_MilitaryUpdate();
+        benchmark::DoNotOptimize(gMilitaryDrag.hovered);
+    }
+    state.counters["boxes"] = double(scene.rects.size());
+}
+
+void BM_MilitaryBoxRectsLoop(benchmark::State& state) {
+    UpdateScene scene;
+    for (auto _ : state) {
+        const int mx = gPanelMouse.x, my = gPanelMouse.y, scroll = gMilitary.scroll;
+        const UpdateScene::Rect* found = nullptr;
+        for (const UpdateScene::Rect& r : scene.rects)
+            if (mx >= r.x - scroll && mx <= r.x + r.w - scroll && my >= r.y && my <= r.y + r.h) found = &r;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["boxes"] = double(scene.rects.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_MilitaryBuildAndDrawPanels);
 BENCHMARK(BM_MilitaryPanelsMemcpy);
+BENCHMARK(BM_MilitaryUpdateOverBoxes);
+BENCHMARK(BM_MilitaryBoxRectsLoop);

@@ -118,6 +118,9 @@ struct military_State {
     // Key P's latch per leader: a prisoner is never added twice.
     uint8_t keyPHeld;
     uint8_t panelsRedraw, boxRedraw;
+    uint8_t look;                 // the box area's button or arrow under the mouse
+    uint8_t agentHovered;         // the agent tab whose icon is under the mouse
+    const void* pickedLocation;   // the map's picked location, to see it change
 };
 extern military_State gMilitary;
 
@@ -182,10 +185,19 @@ int32_t rmScreen_PrisonerPersuadeAnswer(int32_t answer, void* prisoner);
 // ---- drawing ----
 void rmScreen_MilitaryDraw(surface_type* s);
 void rmScreen_MilitaryDrawControls(surface_type* s);
+// The location picked on the map, as the current clan may see it.
+void rmScreen_MilitaryDrawPickedLocation(surface_type* s, const loc_eco* location);
 // The line under the tabs while the map is shown: what the map asks for.
 const char* rmScreen_MilitaryMissionLine();
 
-// ---- the drag (stand-ins until it is built) ----
+// ---- the drag ----
+// The frame's drag and drop over the army panels (after the click handler
+// and the hotspots); with the map shown only the return button.
 void rmScreen_MilitaryUpdate();
+// Screen 10 left while carrying: the men go back into the box they came
+// from when it is empty or holds their kind, else home to the location.
 void rmScreen_MilitaryCancelDrag();
+// The outline of the box under the mouse that takes what is carried.
 void rmScreen_MilitaryDrawHover(surface_type* s);
+// A box of siege wagons (types 30-32).
+bool rmScreen_IsWagonBox(const military_box* box);

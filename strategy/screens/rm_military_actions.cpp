@@ -11,6 +11,8 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "platform/sound/battle_sound.h"
+#include "strategy/screens/map_input.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
@@ -496,12 +498,20 @@ void Headers() {
 }
 
 void AgentTabs() {
-    if (!OverPanels() || !LeftPress()) return;
     const int mx = MouseX(), my = MouseY();
     static const struct {
         int y;
         uint8_t tab;
     } kTabs[] = {{106, AGENT_TAB_SPY}, {156, AGENT_TAB_SCOUT}, {206, AGENT_TAB_MESSENGER}};
+    // The icon under the mouse is outlined: a change redraws the panels.
+    uint8_t hovered = 0;
+    for (const auto& t : kTabs)
+        if (OverPanels() && mx >= 572 && mx <= 597 && my >= t.y && my <= t.y + 25) hovered = t.tab;
+    if (hovered != gMilitary.agentHovered) {
+        gMilitary.agentHovered = hovered;
+        gPanels[PANEL_ARMY].redraw = 1;
+    }
+    if (!OverPanels() || !LeftPress()) return;
     for (const auto& t : kTabs) {
         if (mx < 572 || mx > 597 || my < t.y || my > t.y + 25) continue;
         gMilitaryAgentTab = gMilitaryAgentTab == t.tab ? uint8_t(AGENT_TAB_NONE) : t.tab;
@@ -542,8 +552,9 @@ void Strips() {
     if (!OverBoxArea()) return;
     const int mx = MouseX(), my = MouseY();
     const bool pulse = gPanelMouse.pressPulse && mouseState.leftHeld;
-    const bool back = pulse && mx >= 315 && mx <= 332 && my >= 90 && my <= 105;
-    const bool forward = pulse && mx >= 675 && mx <= 692 && my >= 90 && my <= 105;
+    const int wheel = mouseState.dz;
+    const bool back = (pulse && mx >= 315 && mx <= 332 && my >= 90 && my <= 105) || wheel < 0;
+    const bool forward = (pulse && mx >= 675 && mx <= 692 && my >= 90 && my <= 105) || wheel > 0;
     if (gMilitaryMode == 0) {
         if (back && gMilitary.freeScroll > 0) --gMilitary.freeScroll, bsnd_Play(kScrollSample, 0, 0.0f), RedrawBoxes();
         if (forward && gMilitary.freeScroll < gMilitary.freeCount - 4)
@@ -585,10 +596,12 @@ void StoreSlots() {
     const int mx = MouseX(), my = MouseY();
     const bool over = OverBoxArea();
     const bool pulse = gPanelMouse.pressPulse && mouseState.leftHeld;
-    if (over && pulse && mx >= 10 && mx <= 29 && my >= 85 && my <= 104 && gMilitary.storeScroll > 0)
+    // Here the wheel turns the other way: down moves the list on.
+    const int wheel = over ? mouseState.dz : 0;
+    if (((over && pulse && mx >= 10 && mx <= 29 && my >= 85 && my <= 104) || wheel > 0) && gMilitary.storeScroll > 0)
         --gMilitary.storeScroll, bsnd_Play(kScrollSample, 0, 0.0f), RedrawBoxes();
-    if (over && pulse && mx >= 655 && mx <= 674 && my >= 85 && my <= 104 &&
-        gMilitary.storeScroll + 7 <= gMilitary.storeCount - 1)
+    else if (((over && pulse && mx >= 655 && mx <= 674 && my >= 85 && my <= 104) || wheel < 0) &&
+             gMilitary.storeScroll + 7 <= gMilitary.storeCount - 1)
         ++gMilitary.storeScroll, bsnd_Play(kScrollSample, 0, 0.0f), RedrawBoxes();
     int16_t hovered = -1;
     if (over && mx > 35 && mx < 655 && my > 49 && my < 109) {
@@ -635,6 +648,31 @@ void DropStoreItems() {
     RedrawBoxes();
 }
 
+// What of the box area's looks the mouse is on: a button, an arrow or a
+// prisoner action (0 none), with 0x80 while the left button is held.
+uint8_t LookUnderMouse() {
+    if (!OverBoxArea()) return 0;
+    const int mx = MouseX(), my = MouseY();
+    struct Region {
+        uint8_t id;
+        int x0, y0, x1, y1;
+        bool on;
+    };
+    const bool selected = gMilitary.selectedCount > 0, stores = gMilitaryMode == 1;
+    const bool actions = gMilitaryMode == 2 && gMilitary.prisonerSelected;
+    const Region regions[] = {
+        {1, 2, 2, 46, 46, true},           {2, 51, 2, 95, 46, true},          {3, 99, 2, 143, 46, true},
+        {7, 583, 2, 627, 46, selected},    {8, 633, 2, 677, 46, selected},    {4, 315, 90, 332, 105, !stores},
+        {5, 675, 90, 692, 105, !stores},   {5, 10, 85, 29, 104, stores},      {6, 655, 85, 674, 104, stores},
+        {20, 248, 59, 279, 90, actions},   {21, 284, 59, 315, 90, actions},   {22, 248, 97, 279, 128, actions},
+        {23, 284, 97, 315, 128, actions},
+    };
+    for (const Region& r : regions)
+        if (r.on && mx >= r.x0 && mx <= r.x1 && my >= r.y0 && my <= r.y1)
+            return uint8_t(r.id | (mouseState.leftHeld ? 0x80 : 0));
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -655,6 +693,11 @@ bool LeaderBoxesStale() {
 
 void rmScreen_MilitaryClick() {
     if (gMilitary.rebuild || (!gMilitaryDrag.dragging && LeaderBoxesStale())) Rebuild();
+    const void* picked = gMapView.pickedKind == PICKED_LOCATION ? gMapView.pickedObject : nullptr;
+    if (picked != gMilitary.pickedLocation) {
+        gMilitary.pickedLocation = picked;
+        gPanels[PANEL_ARMY].redraw = 1;
+    }
     if (gMilitaryMapOpen > 0) return;
     if (gMilitaryMode == 1) rmScreen_MilitaryStoreList();
     if (gMilitaryMode == 2) {
@@ -680,4 +723,8 @@ void rmScreen_MilitaryClick() {
     }
     StoreSlots();
     DropStoreItems();
+    if (const uint8_t look = LookUnderMouse(); look != gMilitary.look) {
+        gMilitary.look = look;
+        RedrawBoxes();
+    }
 }

@@ -356,7 +356,9 @@ void rmScreen_MilitaryEnter() {
     gMilitary.portraitHovered = 0;
     gMilitaryMapOpen = 0;
     for (uint8_t& t : gMilitary.tabEnabled) t = 0;
-    rmScreen_MilitaryDragReset();
+    // The setup runs again on the training tab while men may be carried:
+    // they go back rather than vanish with the boxes.
+    rmScreen_MilitaryCancelDrag();
     gCursorItem.x0 = gCursorItem.y0 = -100;
     gMilitary.page = 0;
     gMilitary.scroll = 0;

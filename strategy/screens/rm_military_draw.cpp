@@ -8,17 +8,25 @@
 #include "gfx2d/font.h"
 #include "gfx2d/shapes.h"
 #include "gfx2d/spritebank.h"
+#include "kernel/numeric.h"
 #include "platform/host/input.h"
+#include "strategy/screens/map_input.h"
+#include "strategy/screens/map_view.h"
+#include "strategy/screens/rm_building_panel.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_keys.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/army.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/clan_types.h"
 #include "strategy/sim/equipment_tables.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/prisoner.h"
 #include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/sim_state.h"
+#include "strategy/sim/spy.h"
 #include "strategy/sim/text_db.h"
 
 namespace {
@@ -26,6 +34,8 @@ namespace {
 constexpr uint8_t kOrderFrame[14] = {0, 4, 2, 4, 3, 3, 7, 1, 1, 7, 4, 8, 6, 9};
 constexpr int kMissionText[][2] = {{11, 1710}, {7, 1711}, {2, 1712}, {3, 1713},
                                    {4, 1714},  {5, 1715}, {1, 1716}, {12, 1717}};
+
+constexpr int kReturnRegion = 40;
 
 int16_t B(int n) { return int16_t(gRmScreen.secondBankBase + n); }
 loc_eco* Here() { return gStrat.currentLocation; }
@@ -48,6 +58,38 @@ void Outline(surface_type* s, int x, int y, int w, int h, uint32_t colour) {
 }
 
 uint32_t Rgb(int r, int g, int b) { return pix16_PackRgb(r, g, b); }
+
+// The agent icon whose top is at y is under the mouse.
+bool AgentHovered(int y) {
+    const int mx = gPanelMouse.x, my = gPanelMouse.y;
+    return rmScreen_MouseOverPanel(PANEL_ARMY) && mx >= 572 && mx <= 597 && my >= y && my <= y + 25;
+}
+
+// A strip arrow, with its hover look one pixel up and left while the
+// mouse is on it and its pressed look in its place while the left button
+// is held too.
+void Arrow(surface_type* s, int x, int y, int frame, bool over) {
+    draw2d_BlitSprite(s, int16_t(x), int16_t(y), B(frame));
+    if (!over) return;
+    draw2d_BlitSprite(s, int16_t(x - 1), int16_t(y - 1), B(frame - 1));
+    if (mouseState.leftHeld) draw2d_BlitSprite(s, int16_t(x), int16_t(y), B(frame + 1));
+}
+
+bool MouseIn(int x0, int y0, int x1, int y1) {
+    const int mx = gPanelMouse.x, my = gPanelMouse.y;
+    return rmScreen_MouseOverPanel(PANEL_BOX_AREA) && mx >= x0 && mx <= x1 && my >= y0 && my <= y1;
+}
+
+// The arrows of the leader and prisoner strips (regions 4 and 5).
+void StripArrows(surface_type* s, bool back, bool forward) {
+    if (back) Arrow(s, 315, 90, 133, MouseIn(315, 90, 332, 105));
+    if (forward) Arrow(s, 675, 90, 136, MouseIn(675, 90, 692, 105));
+}
+
+const char* ClanName(int clan) {
+    const clan_record* r = clan_Get(clan);
+    return r && r->name ? r->name : "";
+}
 
 void Panel(surface_type* s, const army* a, int i, int x) {
     const uint8_t flags = uint8_t(gMilitary.flags[i] & 3);
@@ -112,7 +154,10 @@ void rmScreen_MilitaryDraw(surface_type* s) {
     if (!s) return;
     loc_eco* l = Here();
     const bool map = gMilitaryMapOpen > 0;
-    if (!map) {
+    if (map) {
+        rmScreen_MilitaryDrawPickedLocation(
+            s, gMapView.pickedKind == PICKED_LOCATION ? static_cast<const loc_eco*>(gMapView.pickedObject) : nullptr);
+    } else {
         Counted(s, 28, gMilitary.listedCount, 702, 36 + draw2d_TextWidth(Text(702), 2));
         Counted(s, 128, l ? l->leaderCount : 0, 703, 136 + draw2d_TextWidth(Text(703), 2));
     }
@@ -129,6 +174,7 @@ void rmScreen_MilitaryDraw(surface_type* s) {
             draw2d_BlitSprite(s, 572, int16_t(a.y), B(a.frame));
             Number(s, 587, a.y + 28, l->agentsReady[a.kind], 0, 2);
             if (gMilitaryAgentTab == a.tab) Outline(s, 572, a.y, 25, 25, Rgb(30, 3, 3));
+            else if (AgentHovered(a.y)) Outline(s, 572, a.y, 25, 25, Rgb(30, 30, 30));
         }
     }
     int total = 0;
@@ -148,13 +194,36 @@ void rmScreen_MilitaryDraw(surface_type* s) {
                           : gMilitaryMissionArmy                ? 114 + gMilitaryMissionArmy->order
                                                                 : -1;
         if (frame >= 0) draw2d_BlitSprite(s, 195, 287, B(frame));
-        draw2d_BlitSprite(s, 192, 286, B(130));
+        const bool back = rmScreen_MouseOverPanel(PANEL_ARMY) && gPanelMouse.hover[kReturnRegion];
+        draw2d_BlitSprite(s, 192, 286, B(back ? 131 : 130));
     }
     Counted(s, 290, total, 705, 298 + draw2d_TextWidth(Text(705), 2));
     if (map) return;
     military_box* b = gMilitary.pool;
     for (int16_t i = 0; b && i < gMilitary.boxCount; ++i, b = b->next)
         if (b->count > 0 && b->state != MIL_BOX_HIDDEN) Box(s, b);
+}
+
+void rmScreen_MilitaryDrawPickedLocation(surface_type* s, const loc_eco* l) {
+    if (!s) return;
+    draw2d_DrawText(s, 138, 20, Text(725), 3, 2);
+    if (!l) return;
+    const int clan = gStrat.currentClan;
+    if (l->clan != clan && !clan_HasSpyAt(clan, l) && !gShowAll) {
+        draw2d_DrawText(s, 138, 44, Text(1781), 2, 2);
+        return;
+    }
+    char number[4][16];
+    snprintf(number[0], sizeof number[0], "%d", num_TruncToInt(l->population));
+    snprintf(number[1], sizeof number[1], "%d", num_TruncToInt(l->money));
+    snprintf(number[2], sizeof number[2], "%d", l->armyCount);
+    snprintf(number[3], sizeof number[3], "%d", l->leaderCount);
+    const char* values[6] = {l->name, ClanName(l->clan), number[0], number[1], number[2], number[3]};
+    for (int row = 0; row < 6; ++row) {
+        draw2d_DrawText(s, 20, int16_t(44 + 20 * row), Text(416 + row), 1, 0);
+        draw2d_DrawText(s, 110, int16_t(44 + 20 * row), values[row], 1, 0);
+    }
+    if (l->clan != clan) draw2d_DrawText(s, 20, 164, Text(609 + clan_RelationLevelBetween(clan, l->clan)), 3, 0);
 }
 
 // The line of a mission being picked: what the map will ask for.
@@ -190,8 +259,7 @@ void rmScreen_MilitaryDrawControls(surface_type* s) {
             if (gMilitary.tabHovered == t)
                 Outline(s, 15 + 37 * (t - 1), 60, 34, 34, mouseState.leftHeld ? Rgb(30, 3, 3) : Rgb(30, 30, 30));
         }
-        if (gMilitary.freeScroll > 0) draw2d_BlitSprite(s, 315, 90, B(133));
-        if (gMilitary.freeCount - gMilitary.freeScroll > 4) draw2d_BlitSprite(s, 675, 90, B(136));
+        StripArrows(s, gMilitary.freeScroll > 0, gMilitary.freeCount - gMilitary.freeScroll > 4);
     } else if (gMilitaryMode == 1) {
         draw2d_BlitSpriteOpaque(s, 4, 48, B(212));
         rmScreen_MilitaryStoreList();
@@ -205,8 +273,8 @@ void rmScreen_MilitaryDrawControls(surface_type* s) {
             if (gMilitaryDrag.storeItem && gMilitaryDrag.type == k) amount -= gMilitaryDrag.count;
             Number(s, 68 + 87 * i, 117, amount, 1, 0);
         }
-        if (gMilitary.storeScroll > 0) draw2d_BlitSprite(s, 10, 85, B(133));
-        if (gMilitary.storeCount - gMilitary.storeScroll > 7) draw2d_BlitSprite(s, 655, 85, B(136));
+        if (gMilitary.storeScroll > 0) Arrow(s, 10, 85, 133, MouseIn(10, 85, 29, 104));
+        if (gMilitary.storeCount - gMilitary.storeScroll > 7) Arrow(s, 655, 85, 136, MouseIn(655, 85, 674, 104));
     } else {
         draw2d_BlitSpriteOpaque(s, 4, 48, B(190));
         draw2d_BlitSpriteOpaque(s, 4, 48, B(154));
@@ -221,12 +289,15 @@ void rmScreen_MilitaryDrawControls(surface_type* s) {
             int frame, x, y;
         } kButtons[] = {{144, 248, 59}, {145, 284, 59}, {139, 248, 97}, {142, 284, 97}};
         const bool picked = gMilitary.prisonerSelected != nullptr;
-        for (const auto& b : kButtons) draw2d_BlitSprite(s, int16_t(b.x), int16_t(b.y), B(b.frame + (picked ? 0 : 8)));
+        for (const auto& b : kButtons) {
+            draw2d_BlitSprite(s, int16_t(b.x), int16_t(b.y), B(b.frame + (picked ? 0 : 8)));
+            if (MouseIn(b.x, b.y, b.x + 31, b.y + 31)) Outline(s, b.x, b.y, 32, 32, Rgb(30, 28, 28));
+        }
         if (const CPrisoner* p = gMilitary.prisonerSelected; p && p->leader) {
             char line[160];
             snprintf(line, sizeof line, "%s %s.", Text(p->leader->forename), Text(p->leader->surname));
             draw2d_DrawText(s, 20, 87, line, 1, 0);
-            snprintf(line, sizeof line, "%s %d.", Text(1798), p->DaysHeld());
+            snprintf(line, sizeof line, "%s %s.", Text(1798), rmScreen_DurationText(p->DaysHeld()));
             draw2d_DrawText(s, 20, 107, line, 0, 0);
         }
         for (int i = 0; i < 4 && gMilitary.prisonerScroll + i < gMilitary.prisonerCount; ++i) {
@@ -243,8 +314,7 @@ void rmScreen_MilitaryDrawControls(surface_type* s) {
                 Outline(s, 337 + 86 * i, 57, 76, 81, c);
             }
         }
-        if (gMilitary.prisonerScroll > 0) draw2d_BlitSprite(s, 315, 90, B(133));
-        if (gMilitary.prisonerCount - gMilitary.prisonerScroll > 4) draw2d_BlitSprite(s, 675, 90, B(136));
+        StripArrows(s, gMilitary.prisonerScroll > 0, gMilitary.prisonerCount - gMilitary.prisonerScroll > 4);
     }
     if (!(gMilitary.disbandFlags & 4)) {
         draw2d_BlitSprite(s, 368, 0, B(97));

@@ -4,6 +4,7 @@
 // to the boxes when the simulation deletes an army.
 #include <gtest/gtest.h>
 
+#include "gfx2d/colour.h"
 #include "kernel/crand.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_hotspots.h"
@@ -647,6 +648,81 @@ TEST_F(MilitaryScreen, AFreeLeaderPickedFromTheStripRaisesHisOwnArmy) {
     EXPECT_EQ(leader_Get(6)->army, raised);
     EXPECT_EQ(army_CountTroops(raised), 0);
     EXPECT_FALSE(rmScreen_MilitaryCarriesMen());
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// The looks that follow the mouse: a strip arrow's hover look one pixel up
+// and left and its pressed look in its place, an agent icon's outline
+// (the panels redrawn for it alone), and the map's return button.
+TEST_P(MilitaryScreenForms, ArrowsAgentsAndTheReturnButtonFollowTheMouse) {
+    leader_CreateAll();
+    for (int n = 0; n < 6; ++n) leader_AssignToLocation(mHere, n, 10);
+    mHere->agentsReady[2] = 1;  // a spy
+    Army(5);
+    Enter(SCREEN_TMILITAR);
+    Over(PANEL_BOX_AREA, 680, 95);
+    Check({{"right arrow", PANEL_BOX_AREA, 675, 90, F(136)}, {"its hover look", PANEL_BOX_AREA, 674, 89, F(135)}});
+    gMouse.leftHeld = 1;
+    gNow += 20;
+    Frame();
+    EXPECT_EQ(gMilitary.freeScroll, 1);
+    Check({{"its pressed look", PANEL_BOX_AREA, 675, 90, F(137)},
+           {"the left arrow, not hovered", PANEL_BOX_AREA, 315, 90, F(133)}});
+    gMouse.leftHeld = 0;
+    Over(PANEL_BOX_AREA, 200, 120);
+    EXPECT_NE(PanelPixel(PANEL_BOX_AREA, 674, 89), F(135));
+
+    Over(PANEL_ARMY, 300, 300);
+    EXPECT_NE(PanelPixel(PANEL_ARMY, 580, 106), pix16_PackRgb(30, 30, 30));
+    Over(PANEL_ARMY, 580, 112);
+    EXPECT_EQ(PanelPixel(PANEL_ARMY, 580, 106), pix16_PackRgb(30, 30, 30));
+
+    // Tab 1 of the selected army shows the map; over the return button its
+    // hover look.
+    Click(PANEL_ARMY, 100, 40);
+    ASSERT_EQ(gMilitary.selectedCount, 1);
+    Click(PANEL_BOX_AREA, 20, 70);
+    Over(PANEL_ARMY, 100, 100);
+    ASSERT_GT(gMilitaryMapOpen, 0);
+    Check({{"return button", PANEL_ARMY, 192, 286, F(130)}});
+    Over(PANEL_ARMY, 200, 300);
+    Check({{"return button, hovered", PANEL_ARMY, 192, 286, F(131)}});
+}
+
+// The wheel scrolls the strip or the list of the mode under the mouse;
+// the stores list turns the other way.
+TEST_F(MilitaryScreen, TheWheelScrollsTheStripsAndTheStoresList) {
+    leader_CreateAll();
+    for (int n = 0; n < 6; ++n) leader_AssignToLocation(mHere, n, 10);
+    for (int item = 0; item < 10; ++item) rm_AddLocationGoods(mHere, 21 + item, 1);
+    Build();
+    gHoveredSurface = gPanels[PANEL_BOX_AREA].index = 3;
+    gPanelMouse.x = 200;
+    gPanelMouse.y = 20;
+    struct Case {
+        int mode, notches;
+        int16_t* scroll;
+        int16_t expected;
+    } cases[] = {
+        {0, 120, &gMilitary.freeScroll, 1},   {0, 120, &gMilitary.freeScroll, 2},
+        {0, 120, &gMilitary.freeScroll, 2},   {0, -120, &gMilitary.freeScroll, 1},
+        {1, -120, &gMilitary.storeScroll, 1}, {1, -120, &gMilitary.storeScroll, 2},
+        {1, -120, &gMilitary.storeScroll, 3}, {1, -120, &gMilitary.storeScroll, 3},
+        {1, 120, &gMilitary.storeScroll, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " wheel " << c.notches);
+        gMilitaryMode = uint8_t(c.mode);
+        mouseState.dz = c.notches;
+        rmScreen_MilitaryClick();
+        mouseState.dz = 0;
+        EXPECT_EQ(*c.scroll, c.expected);
+    }
 }
 
 }  // namespace
