@@ -727,3 +727,35 @@ TEST_F(MilitaryScreen, TheWheelScrollsTheStripsAndTheStoresList) {
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A location picked on the map, or another picked, redraws the panels
+// once; the same pick again does not.
+TEST_F(MilitaryScreen, AnotherLocationPickedOnTheMapRedrawsThePanels) {
+    Build();
+    struct Case {
+        const char* what;
+        void* picked;
+        int kind;
+        uint8_t redraw;
+    } cases[] = {
+        {"a location picked", mL[1], PICKED_LOCATION, 1}, {"the same again", mL[1], PICKED_LOCATION, 0},
+        {"another", mL[0], PICKED_LOCATION, 1},          {"an army instead", mL[0], PICKED_ARMY, 1},
+        {"nothing still", nullptr, PICKED_LOCATION, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gMapView.pickedObject = c.picked;
+        gMapView.pickedKind = c.kind;
+        gPanels[PANEL_ARMY].redraw = 0;
+        gMilitaryMapOpen = 1;
+        rmScreen_MilitaryClick();
+        EXPECT_EQ(gPanels[PANEL_ARMY].redraw, c.redraw);
+    }
+    gMilitaryMapOpen = 0;
+}
+
+}  // namespace
+}  // namespace frame_test
