@@ -177,4 +177,17 @@ TEST_F(StratShot, TheMilitaryScreensClicksSelectAndDisbandAnArmyAtHome) {
     EXPECT_GT(population(after), population(before)) << before << after;
 }
 
+// The script under scripts/runs clicks the pool thirty times, a man a
+// click, and raises an army of them: its first two slots hold 25 and 5.
+TEST_F(StratShot, ThirtyMenDraggedFromThePoolRaiseAnArmyOfTwentyFiveAndFive) {
+    const std::string png = gDir->Path() + "/raised.png";
+    const std::string script = std::string(GLEN_SOURCE_DIR) + "/scripts/runs/military_raise_thirty.txt";
+    std::string out;
+    ASSERT_EQ(RunTool("strat shot tmilitar " + png + " --dump --input " + script, &out), 0) << out;
+    std::string last;
+    for (size_t at = out.find("\narmy\t"); at != std::string::npos; at = out.find("\narmy\t", at + 1))
+        last = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+    EXPECT_NE(last.find("\t25x5\t5x5\t0x0\t"), std::string::npos) << out;
+}
+
 }  // namespace
