@@ -144,6 +144,8 @@ void rmScreen_MilitaryPageTo(int page);
 void rmScreen_MilitaryPageHotspots();
 void rmScreen_MilitaryEnter();
 void rmScreen_MilitaryClearSelection();
+// The boxes on the ring, in ring order (the pool first).
+military_box* const* rmScreen_MilitaryBoxList(int* count);
 // The army of the box's record, null for the pool.
 army* rmScreen_MilitaryBoxArmy(const military_box* box);
 // The box of the army's slot (0-9) or of its leader (slot -1), null when

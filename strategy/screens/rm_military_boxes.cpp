@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gfx2d/cursor_item.h"
 #include "gfx2d/spritebank.h"
@@ -43,8 +44,13 @@ loc_eco* Here() { return gStrat.currentLocation; }
 
 int16_t SecondBank(int n) { return int16_t(gRmScreen.secondBankBase + n); }
 
+// The ring's boxes in ring order, so that the frame's hover test reads
+// them without waiting on each box's link to the next.
+std::vector<military_box*> gBoxOrder;
+
 military_box* NewBox() {
     military_box* b = new military_box{};
+    gBoxOrder.push_back(b);
     if (!gMilitary.pool) {
         b->next = b->prev = b;
         gMilitary.pool = b;
@@ -82,6 +88,7 @@ void rmScreen_MilitaryFreeBoxes() {
     gMilitary.pool = nullptr;
     gMilitary.boxCount = 0;
     gMilitaryBoxCount = 0;
+    gBoxOrder.clear();
     gMilitaryDrag.source = nullptr;
     gMilitaryDrag.hovered = nullptr;
     gMilitaryDrag.previousHovered = nullptr;
@@ -204,6 +211,11 @@ void rmScreen_MilitaryMarkBoxes() {
         }
         b->state = b->owner && Locked(b->owner, here) ? MIL_BOX_LOCKED : MIL_BOX_LIVE;
     }
+}
+
+military_box* const* rmScreen_MilitaryBoxList(int* count) {
+    *count = int(gBoxOrder.size());
+    return gBoxOrder.data();
 }
 
 army* rmScreen_MilitaryBoxArmy(const military_box* box) { return box ? box->owner : nullptr; }

@@ -305,8 +305,10 @@ military_box* HoverSearch() {
     if (!rmScreen_MouseOverPanel(PANEL_ARMY)) return nullptr;
     const int mx = gPanelMouse.x, my = gPanelMouse.y, scroll = gMilitary.scroll;
     military_box* found = nullptr;
-    military_box* b = gMilitary.pool;
-    for (int16_t i = 0; b && i < gMilitary.boxCount; ++i, b = b->next) {
+    int count = 0;
+    military_box* const* boxes = rmScreen_MilitaryBoxList(&count);
+    for (int i = 0; i < count; ++i) {
+        military_box* b = boxes[i];
         if (b->state != MIL_BOX_LIVE) continue;
         if (mx < b->x - scroll || mx > b->x + b->w - scroll || my < b->y || my > b->y + b->h) continue;
         draw2d_SetTooltip(textDb_Text(b->tooltipText));
