@@ -15,6 +15,7 @@
 #include "battle/battle_ui_select.h"
 #include "battle/battle_ui_standins.h"
 #include "battle/battle_ui_text.h"
+#include "battle/battle_ui_tools.h"
 #include "battle/battle_ui_world.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
@@ -82,6 +83,7 @@ void battleUi_Init() {
     draw2d_InitFont();
     gBattleUi.tool = TOOL_SELECT;
     gBattleUi.pointerShape = kDefaultShape;
+    battleUi_ResetTools();
     battleUi_ResetCameraControl();
     // A key already down when the battle starts is no press.
     sEscapeLatch = Held(KEY_ESCAPE) ? 1 : 0;
@@ -118,6 +120,7 @@ void battleUi_Keys() {
     for (int i = 0; i < kUiGroups; ++i)
         if (Pressed(kDigits[i])) battleUi_DigitKey(i, battleUi_OpenArmyPage());
     if (Pressed(KEY_PRIOR) || Pressed(KEY_NEXT)) r3d_HudHook();
+    battleUi_ToolKeys();
 }
 
 int32_t battleUi_BalanceTarget(int32_t length, uint32_t al, uint32_t bl, uint32_t ao, uint32_t bo) {
