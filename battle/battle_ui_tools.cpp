@@ -115,6 +115,16 @@ void OrderAgainstCharacter(int32_t order) {
 
 // ---- Picks ---------------------------------------------------------------------------
 
+// The ground under the screen point lies beyond the battle area.
+bool BeyondArea(int sx, int sy) {
+    Vector3 ground;
+    float cx, cz, radius;
+    if (gBattleUi.pastoral || !sWorld->ground(float(sx), float(sy), &ground) || !sWorld->area(&cx, &cz, &radius))
+        return false;
+    const float dx = ground.x - cx, dz = ground.z - cz;
+    return std::sqrt(dx * dx + dz * dz) > radius;
+}
+
 void Brackets(int x0, int x1, int top, int bottom) {
     r3d_SetOverlayLayer(kBracketLayer);
     r3d_QueueSprite(409, float(x0), float(top), SPRITE_ALPHA_TEST, 0);
@@ -169,14 +179,9 @@ void battleUi_PickCharacter() {
     gUiTools.pickedCharacter = -1;
     gUiTools.pickedBuilding = -1;
     const int px = gBattleUi.pointerX, py = gBattleUi.pointerY;
-    Vector3 ground;
-    float cx, cz, radius;
-    if (sWorld->ground(float(px), float(py), &ground) && !gBattleUi.pastoral && sWorld->area(&cx, &cz, &radius)) {
-        const float dx = ground.x - cx, dz = ground.z - cz;
-        if (std::sqrt(dx * dx + dz * dz) > radius) {
-            gUiTools.retreat = 1;
-            gBattleUi.pointerShape = SHAPE_MOVE;
-        }
+    if (BeyondArea(px, py)) {
+        gUiTools.retreat = 1;
+        gBattleUi.pointerShape = SHAPE_MOVE;
     }
     if (!gUiTools.retreat && gBattleUi.pointerShape == SHAPE_MOVE && gBattleUi.tool != TOOL_MOVE)
         gBattleUi.pointerShape = SHAPE_DEFAULT;
@@ -318,8 +323,10 @@ void battleUi_MoveTool() {
         if (length > float(kDragDeadLength)) {
             constexpr double kTurn = 4096.0 / (2.0 * 3.14159265358979323846);
             const double up = std::fmax(-1.0, std::fmin(1.0, double(dy / length)));
+            // acos covers half a turn; a drag to the left is the other half
+            // (mirrored about the half turn it would fold onto the right).
             int32_t a = num_TruncToInt(float(std::acos(up) * kTurn));
-            if (dx < 0.0f) a = 2048 - a;
+            if (dx < 0.0f) a = 4096 - a;
             Vector3 from, to;
             if (sWorld->ground(float(gUiTools.pressX), float(gUiTools.pressY), &from) &&
                 sWorld->ground(float(x), float(y), &to)) {
@@ -332,7 +339,7 @@ void battleUi_MoveTool() {
             const float* forward = gCamera.display.frame.m[2];
             const double fz = std::fmax(-1.0, std::fmin(1.0, double(forward[2])));
             int32_t c = num_TruncToInt(float(std::acos(fz) * kTurn));
-            if (forward[0] < 0.0f) c = 2048 - c;
+            if (forward[0] < 0.0f) c = 4096 - c;
             gUiTools.heading = int16_t(4095 - ((a + c + 2048) & 4095));
         } else {
             gUiTools.heading = kNoHeading;
@@ -343,6 +350,9 @@ void battleUi_MoveTool() {
         return;
     }
     // Released, or the pointer went onto the panel column: the order goes.
+    // This tool picks no characters, so the retreat flag is its own press
+    // point's, not whatever the last character pick left.
+    gUiTools.retreat = BeyondArea(gUiTools.pressX, gUiTools.pressY) ? 1 : 0;
     battleUi_SelectPress(x, y, true);
     battleUi_GiveGroundOrder();
     gOrder_marker_request = false;
