@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -293,6 +294,198 @@ void Panel(Cell& cell) {
     cell.Segment(114, h - 11, 124, h - 11, 2.0, Colour{230, 230, 200});
 }
 
+// ---- The pointer tools and order menus ----------------------------------------
+
+// The order menus' board: two rows of sockets, the upper one hidden under
+// the panel above when a menu has one row.
+void MenuBar(Cell& cell) {
+    const int w = cell.Width(), h = cell.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || x >= w - 2 || y == h / 2 || y >= h - 2;
+            cell.Set(x, y, edge ? Colour{150, 120, 70} : Colour{72, 56, 38});
+        }
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 4; ++i)
+            for (int y = 0; y < 28; ++y)
+                for (int x = 0; x < 28; ++x)
+                    if (x == 0 || y == 0 || x == 27 || y == 27)
+                        cell.Set(5 + 30 * i + x, 2 + 33 * row + y, Colour{40, 30, 22});
+}
+
+const char* const kButtonIcons[] = {
+    "move",   "attack", "guard",  "raid",    "regroup", "retreat", "surrender", "charge",  "line",
+    "wedge",  "circle", "loose",  "follow",  "scatter", "withdraw", "bribe",    "truce",   "quarter",
+    "yield",
+};
+
+// A raised stone button with the icon of its order.
+void Button(Cell& cell, const std::string& icon) {
+    const int w = cell.Width(), h = cell.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Colour c = x == 0 || y == 0 ? Colour{190, 180, 160}
+                             : x == w - 1 || y == h - 1 ? Colour{60, 55, 50}
+                                                        : Colour{120, 112, 100};
+            cell.Set(x, y, c);
+        }
+    const Colour ink{250, 240, 200}, red{200, 40, 30}, white{250, 250, 250}, gold{240, 200, 60};
+    auto dot = [&](double x, double y) { cell.Disc(x, y, 1.8, ink); };
+    auto arrow = [&](double x0, double y0, double x1, double y1, Colour c) {
+        cell.Segment(x0, y0, x1, y1, 2.0, c);
+        const double dx = x1 - x0, dy = y1 - y0, l = std::sqrt(dx * dx + dy * dy), ux = dx / l, uy = dy / l;
+        cell.Triangle(x1 + 2 * ux, y1 + 2 * uy, x1 - 4 * ux - 4 * uy, y1 - 4 * uy + 4 * ux, x1 - 4 * ux + 4 * uy,
+                      y1 - 4 * uy - 4 * ux, c);
+    };
+    const double c = 13.0;
+    if (icon == "move") arrow(6, 20, 19, 7, ink);
+    else if (icon == "attack") {
+        cell.Segment(6, 6, 20, 20, 2.0, white);
+        cell.Segment(20, 6, 6, 20, 2.0, white);
+    } else if (icon == "guard") {
+        cell.Fill(Colour{60, 90, 170}, [](double x, double y) {
+            return y >= 5 && y <= 21 && std::fabs(x - 13) <= (y < 14 ? 7.0 : 7.0 * (21 - y) / 7.0);
+        });
+    } else if (icon == "raid") {
+        cell.Segment(13, 12, 13, 22, 2.5, Colour{140, 90, 40});
+        cell.Disc(13, 9, 4.0, Colour{250, 150, 40});
+        cell.Disc(13, 8, 2.0, Colour{255, 230, 120});
+    } else if (icon == "regroup") {
+        arrow(4, 13, 10, 13, ink);
+        arrow(22, 13, 16, 13, ink);
+    } else if (icon == "retreat") arrow(20, 13, 6, 13, ink);
+    else if (icon == "surrender" || icon == "yield") {
+        cell.Segment(8, 5, 8, 22, 1.5, Colour{140, 90, 40});
+        cell.Fill(white, [icon](double x, double y) {
+            return x >= 9 && x <= (icon == "yield" ? 16 : 20) && y >= 5 && y <= 12;
+        });
+    } else if (icon == "charge") {
+        arrow(5, 10, 20, 10, red);
+        arrow(5, 17, 20, 17, red);
+    } else if (icon == "line") {
+        for (int i = 0; i < 5; ++i) dot(5 + 4 * i, c);
+    } else if (icon == "wedge") {
+        for (int i = -2; i <= 2; ++i) dot(c + 4 * i, 8 + 3 * std::abs(i));
+    } else if (icon == "circle") {
+        for (int i = 0; i < 8; ++i) dot(c + 7 * std::cos(i * M_PI / 4), c + 7 * std::sin(i * M_PI / 4));
+    } else if (icon == "loose") {
+        const double at[5][2] = {{6, 8}, {15, 6}, {20, 15}, {9, 18}, {14, 13}};
+        for (const auto& a : at) dot(a[0], a[1]);
+    } else if (icon == "follow") {
+        cell.Disc(19, 13, 2.5, red);
+        arrow(4, 13, 14, 13, ink);
+    } else if (icon == "scatter") {
+        for (int i = 0; i < 4; ++i) {
+            const double a = M_PI / 4 + i * M_PI / 2;
+            arrow(c + 3 * std::cos(a), c + 3 * std::sin(a), c + 9 * std::cos(a), c + 9 * std::sin(a), ink);
+        }
+    } else if (icon == "withdraw") arrow(13, 5, 13, 20, ink);
+    else if (icon == "bribe") {
+        cell.Disc(c, c, 7.0, gold);
+        cell.Disc(c, c, 4.5, Colour{200, 160, 40});
+    } else if (icon == "truce") {
+        cell.Segment(8, 5, 8, 22, 1.5, Colour{140, 90, 40});
+        cell.Fill(Colour{60, 160, 60}, [](double x, double y) { return x >= 9 && x <= 20 && y >= 5 && y <= 12; });
+    } else if (icon == "quarter") {
+        cell.Disc(c, c, 7.5, white);
+        cell.Disc(c, c, 5.5, Colour{120, 112, 100});
+        cell.Segment(c, 6, c, 20, 2.0, white);
+    }
+}
+
+// The look of a menu button under the pointer: a bright rim, or a dark one
+// with a shaded face while it is pressed; inside the rim black, cut out.
+void ButtonFrame(Cell& cell, bool pressed) {
+    const int w = cell.Width(), h = cell.Height();
+    const Colour rim = pressed ? Colour{200, 60, 40} : Colour{255, 230, 120};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            if (edge) cell.Set(x, y, rim);
+            else if (pressed && (x < 4 || y < 4)) cell.Set(x, y, Colour{40, 36, 32});
+        }
+}
+
+const char* const kPointerLooks[] = {
+    "move",   "attack-tool", "guard",     "raid-tool", "default",       "scroll-left", "scroll-right", "scroll-up",
+    "scroll-down", "attack-character", "attack-building", "raid-building", "other-side", "own",
+};
+
+// The pointers: the hot spot is the corner the interface anchors the sprite
+// by (top-left, top-right for scrolling right, bottom-left for down).
+void Pointer(Cell& cell, const std::string& look) {
+    const Colour dark{20, 20, 20};
+    auto shaft = [&](Colour face) {
+        cell.Triangle(0, 0, 0, 18, 12, 12, dark);
+        cell.Triangle(1.5, 2.5, 1.5, 15, 10, 11, face);
+        cell.Segment(6, 10, 11, 20, 3.5, dark);
+        cell.Segment(6, 10, 11, 20, 1.8, face);
+    };
+    auto crosshair = [&](Colour c) {
+        cell.Fill(c, [](double x, double y) {
+            const double d = std::sqrt((x - 14) * (x - 14) + (y - 14) * (y - 14));
+            return d >= 8 && d <= 10;
+        });
+        cell.Segment(14, 1, 14, 27, 1.5, c);
+        cell.Segment(1, 14, 27, 14, 1.5, c);
+    };
+    const Colour scroll{255, 240, 120};
+    if (look == "default") shaft(Colour{250, 250, 250});
+    else if (look == "own") shaft(Colour{90, 220, 90});
+    else if (look == "other-side") shaft(Colour{110, 150, 240});
+    else if (look == "move") {
+        shaft(Colour{250, 250, 250});
+        cell.Disc(22, 24, 3.0, Colour{240, 200, 60});
+        cell.Disc(27, 19, 2.5, Colour{240, 200, 60});
+    } else if (look == "attack-tool") {
+        cell.Segment(1, 1, 22, 22, 2.5, Colour{220, 220, 235});
+        cell.Segment(16, 24, 24, 16, 2.5, Colour{140, 90, 40});
+    } else if (look == "guard") {
+        shaft(Colour{250, 250, 250});
+        cell.Fill(Colour{60, 90, 170}, [](double x, double y) {
+            return y >= 16 && y <= 30 && std::fabs(x - 23) <= (y < 23 ? 6.0 : 6.0 * (30 - y) / 7.0);
+        });
+    } else if (look == "raid-tool" || look == "raid-building") {
+        if (look == "raid-tool") shaft(Colour{250, 250, 250});
+        else crosshair(Colour{230, 60, 30});
+        cell.Segment(24, 20, 24, 31, 2.5, Colour{140, 90, 40});
+        cell.Disc(24, 17, 4.0, Colour{250, 150, 40});
+    } else if (look == "attack-character") crosshair(Colour{230, 40, 30});
+    else if (look == "attack-building") {
+        crosshair(Colour{230, 40, 30});
+        cell.Fill(Colour{170, 150, 120}, [](double x, double y) { return x >= 20 && x <= 30 && y >= 22 && y <= 30; });
+        cell.Triangle(19, 22, 31, 22, 25, 17, Colour{150, 60, 40});
+    } else if (look == "scroll-left") cell.Triangle(0, 0, 24, 4, 24, 16, scroll);
+    else if (look == "scroll-right") cell.Triangle(32, 0, 8, 4, 8, 16, scroll);
+    else if (look == "scroll-up") cell.Triangle(0, 0, 4, 24, 16, 24, scroll);
+    else if (look == "scroll-down") cell.Triangle(0, 32, 4, 8, 16, 8, scroll);
+}
+
+// Corner 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right of the
+// frame round what the pointer picked.
+void Bracket(Cell& cell, int corner) {
+    const Colour c{255, 255, 140};
+    const double w = cell.Width(), h = cell.Height();
+    const double x = corner & 1 ? w - 1.0 : 1.0, y = corner & 2 ? h - 1.0 : 1.0;
+    cell.Segment(x, y, corner & 1 ? x - 8 : x + 8, y, 2.0, c);
+    cell.Segment(x, y, x, corner & 2 ? y - 8 : y + 8, 2.0, c);
+}
+
+// A sack of stores, over a building whose people may take from it.
+void Stores(Cell& cell) {
+    cell.Fill(Colour{180, 140, 80}, [](double x, double y) {
+        return (x - 10) * (x - 10) / 64.0 + (y - 12) * (y - 12) / 49.0 <= 1.0;
+    });
+    cell.Triangle(6, 6, 14, 6, 10, 2, Colour{180, 140, 80});
+    cell.Segment(6, 6, 14, 6, 1.5, Colour{90, 60, 30});
+}
+
+bool Listed(const char* const* names, size_t count, const std::string& name) {
+    for (size_t i = 0; i < count; ++i)
+        if (name == names[i]) return true;
+    return false;
+}
+
 void Draw(Cell& cell, const GfxSpriteRow& row) {
     const int frame = row.frame.empty() ? 0 : std::atoi(row.frame.c_str());
     if (row.picture == "placeholder") Placeholder(cell, row.number);
@@ -321,6 +514,18 @@ void Draw(Cell& cell, const GfxSpriteRow& row) {
         Panel(cell);
     } else if (row.picture == "marker") {
         cell.Triangle(0, 0, cell.Width(), 0, cell.Width() / 2.0, cell.Height(), Colour{255, 230, 60});
+    } else if (row.picture == "menubar") {
+        MenuBar(cell);
+    } else if (row.picture == "button") {
+        Button(cell, row.frame);
+    } else if (row.picture == "hover" || row.picture == "pressed") {
+        ButtonFrame(cell, row.picture == "pressed");
+    } else if (row.picture == "pointer") {
+        Pointer(cell, row.frame);
+    } else if (row.picture == "bracket") {
+        Bracket(cell, frame);
+    } else if (row.picture == "stores") {
+        Stores(cell);
     }
 }
 
@@ -347,8 +552,12 @@ bool KnownFrame(const std::string& picture, const std::string& frame) {
             if (frame[i] < '0' || frame[i] > '9') return false;
         return std::atoi(frame.c_str() + 1) <= 133;
     }
+    if (picture == "button") return Listed(kButtonIcons, std::size(kButtonIcons), frame);
+    if (picture == "pointer") return Listed(kPointerLooks, std::size(kPointerLooks), frame);
+    if (picture == "bracket") return within(4);
     if (picture == "placeholder" || picture == "spark" || picture == "rain" || picture == "snow" ||
-        picture == "orbit" || picture == "panel" || picture == "marker")
+        picture == "orbit" || picture == "panel" || picture == "marker" || picture == "menubar" ||
+        picture == "hover" || picture == "pressed" || picture == "stores")
         return frame.empty();
     return false;
 }

@@ -84,7 +84,10 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
     } drawn[] = {{429, 436, "boulder"}, {437, 441, "blood"}, {585, 598, "arrow"}, {599, 606, "flame"},
                  {607, 607, "spark"},   {608, 611, "smoke"}, {612, 612, "rain"},   {613, 613, "snow"},
                  {614, 616, "splash"},  {617, 617, "orbit"},  {60, 250, "glyph"},  {284, 366, "glyph"},
-                 {463, 534, "glyph"},   {0, 0, "panel"},      {201, 201, "marker"}};
+                 {463, 534, "glyph"},   {0, 0, "panel"},      {201, 201, "marker"},
+                 {1, 1, "menubar"},     {6, 25, "button"},    {28, 28, "hover"},   {29, 29, "pressed"},
+                 {386, 394, "pointer"}, {399, 400, "pointer"}, {404, 404, "pointer"}, {407, 408, "pointer"},
+                 {406, 406, "stores"},  {409, 412, "bracket"}};
     std::map<int, std::string> expected;
     for (const auto& d : drawn)
         for (int n = d.first; n <= d.last; ++n) expected[n] = d.picture;
@@ -112,7 +115,7 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
     std::string error;
     ASSERT_TRUE(gfxSprites_ParseTable(ShippedTable(), &rows, &error)) << error;
     const std::vector<std::vector<uint8_t>> pages = gfxSprites_Paint(rows);
-    ASSERT_EQ(pages.size(), 12u);
+    ASSERT_EQ(pages.size(), 13u);
     // No two rectangles share a texel, so no picture paints over another.
     std::vector<std::vector<int>> owner(pages.size(), std::vector<int>(kGfxPageSide * kGfxPageSide, -1));
     for (const GfxSpriteRow& row : rows)
@@ -155,6 +158,27 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
     EXPECT_EQ(texel(463, 1, 4), 0);
     EXPECT_NE(texel(463, 2, 4), 0);
     EXPECT_NE(texel(463, 3, 5), 0);
+
+    // Every order button has its own icon (the two charges aside), and the
+    // pointers and brackets differ from one another.
+    auto same = [&](int a, int b) {
+        const GfxSpriteRow &ra = rows[size_t(a)], &rb = rows[size_t(b)];
+        if (ra.width != rb.width || ra.height != rb.height) return false;
+        for (int y = 0; y < ra.height; ++y)
+            for (int x = 0; x < ra.width; ++x)
+                if (texel(a, x, y) != texel(b, x, y)) return false;
+        return true;
+    };
+    for (int a = 6; a <= 25; ++a)
+        for (int b = a + 1; b <= 25; ++b) EXPECT_EQ(same(a, b), a == 13 && b == 18) << a << " " << b;
+    const int shown[] = {386, 387, 388, 389, 390, 391, 392, 393, 394, 399, 400, 404, 407, 408, 409, 410, 411, 412};
+    for (int a : shown)
+        for (int b : shown) EXPECT_EQ(same(a, b), a == b) << a << " " << b;
+    // The default pointer's hot spot is its top-left texel; scrolling right
+    // has it top-right.
+    EXPECT_NE(texel(390, 0, 0), 0);
+    EXPECT_NE(texel(392, 31, 0), 0);
+    EXPECT_EQ(texel(392, 0, 0), 0);
 
     const std::vector<uint8_t> txd = gfxSprites_Definitions(rows);
     ASSERT_EQ(txd.size(), size_t(kGfxSpriteCount * 20));
