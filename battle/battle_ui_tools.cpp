@@ -22,7 +22,7 @@
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 
-BattleUiTools gUiTools = {-1, -1, 0, 0, 0, 0, kNoHeading, 0, 0, 0, 0, TOOL_SELECT, SHAPE_DEFAULT};
+BattleUiTools gUiTools = {-1, -1, 0, 0, 0, 0, kNoHeading, 1, 0, 0, 0, TOOL_SELECT, SHAPE_DEFAULT};
 
 namespace {
 
@@ -168,7 +168,7 @@ int BuildingShape(const BattleUiBuilding& b) {
 void battleUi_SetToolWorld(const BattleUiToolWorld* world) { sWorld = world ? world : &kBattleToolWorld; }
 
 void battleUi_ResetTools() {
-    gUiTools = BattleUiTools{-1, -1, 0, 0, 0, 0, kNoHeading, 0, 0, 0, 0, TOOL_SELECT, SHAPE_DEFAULT};
+    gUiTools = BattleUiTools{-1, -1, 0, 0, 0, 0, kNoHeading, 1, 0, 0, 0, TOOL_SELECT, SHAPE_DEFAULT};
     gOrder_marker_request = false;
 }
 
@@ -269,7 +269,9 @@ void battleUi_SelectTool() {
     const int x = gBattleUi.pointerX, y = gBattleUi.pointerY;
     const bool overPanel = OverPanelColumn();
     if (Press()) {
-        gUiTools.pressUsed = 0;
+        // A press on the panel column (a menu button) is never a ground order,
+        // wherever the button comes up.
+        gUiTools.pressUsed = overPanel ? 1 : 0;
         battleUi_SelectPress(x, y, overPanel);
         if (overPanel) return;
         const int picked = gUiTools.pickedCharacter;

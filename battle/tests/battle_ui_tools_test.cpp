@@ -360,6 +360,16 @@ TEST_F(Tools, TheSelectToolOrdersAgainstWhatIsUnderThePointerOrToTheGround) {
         battleUi_ToolHandler();
         EXPECT_EQ(Commands(), c.commands);
     }
+    // A press on a menu button that comes up over the ground gives nothing.
+    Select(0);
+    Commands();
+    Pointer(60, 100);
+    Button(true, true);
+    battleUi_ToolHandler();
+    Pointer(200, 300);
+    Button(false, true);
+    battleUi_ToolHandler();
+    EXPECT_TRUE(Commands().empty());
     // A click on an own soldier selects him; it is no ground order.
     battleUi_ResetSelection();
     Pointer(340, 200);

@@ -455,10 +455,10 @@ void Pointer(Cell& cell, const std::string& look) {
         crosshair(Colour{230, 40, 30});
         cell.Fill(Colour{170, 150, 120}, [](double x, double y) { return x >= 20 && x <= 30 && y >= 22 && y <= 30; });
         cell.Triangle(19, 22, 31, 22, 25, 17, Colour{150, 60, 40});
-    } else if (look == "scroll-left") cell.Triangle(0, 0, 24, 4, 24, 16, scroll);
-    else if (look == "scroll-right") cell.Triangle(32, 0, 8, 4, 8, 16, scroll);
-    else if (look == "scroll-up") cell.Triangle(0, 0, 4, 24, 16, 24, scroll);
-    else if (look == "scroll-down") cell.Triangle(0, 32, 4, 8, 16, 8, scroll);
+    } else if (look == "scroll-left") cell.Triangle(0, 0, 26, 8, 8, 14, scroll);
+    else if (look == "scroll-right") cell.Triangle(32, 0, 6, 8, 20, 18, scroll);
+    else if (look == "scroll-up") cell.Triangle(0, 0, 14, 8, 8, 26, scroll);
+    else if (look == "scroll-down") cell.Triangle(0, 32, 8, 6, 26, 18, scroll);
 }
 
 // Corner 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right of the
