@@ -232,6 +232,7 @@ TEST_F(Tools, AMoveDragRaisesTheMarkerOverThePressPointFacingThePointer) {
     Pointer(200, 300);
     Button(true, true);
     battleUi_MoveTool();
+    r3d_ClearOverlay();
     Pointer(200, 200);
     Button(true, false);
     battleUi_MoveTool();
@@ -241,7 +242,7 @@ TEST_F(Tools, AMoveDragRaisesTheMarkerOverThePressPointFacingThePointer) {
     EXPECT_FLOAT_EQ(gOrder_marker_frame.m[3][2], 30.0f);
     // Toward the pointer's ground, (20, 2, 20): along -z.
     EXPECT_NEAR(gOrder_marker_frame.m[2][2], -1.0f, 0.01f);
-    // The press and pointer ticks, dark and lighter grey.
+    // The frame's press and pointer ticks, dark and lighter grey.
     int ticks = 0;
     for (int i = 0; i < gOverlay.itemCount; ++i)
         if (gOverlay.items[i].kind == OVERLAY_LINE)
