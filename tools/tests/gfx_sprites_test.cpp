@@ -205,8 +205,8 @@ TEST_F(SpritesTool, APageAndAnOverlayFrameAsPngs) {
     ASSERT_EQ(RunTool("sprites page 8 page8.png", &out), 0) << out;
     EXPECT_NE(out.find("page 8\t256 x 256\t46 sprites"), std::string::npos) << out;
     EXPECT_EQ(PngSize(Slurp("page8.png")), (std::pair<uint32_t, uint32_t>{768, 768}));
-    EXPECT_NE(RunTool("sprites page 12 page12.png", &out), 0);
-    EXPECT_NE(out.find("no sprites\\gfx<.3df"), std::string::npos) << out;
+    EXPECT_NE(RunTool("sprites page 13 page13.png", &out), 0);
+    EXPECT_NE(out.find("no sprites\\gfx=.3df"), std::string::npos) << out;
     EXPECT_EQ(RunTool("sprites page -1 x.png", &out), 2);
 
     const std::string script =
