@@ -18,6 +18,7 @@
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_graph.h"
+#include "strategy/screens/rm_leaders.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_tables.h"
 #include "strategy/screens/rm_save.h"
@@ -90,6 +91,8 @@ void rm_ResetInterfaceState() {
     gBuildingPanelMode = 0;
     rmScreen_TablesReset();
     rmScreen_MilitaryReset();
+    rmScreen_LeadersReset();
+    rmScreen_ArmiesReset();
     event_ResetQueue();
     event_ResetScreen();
 }

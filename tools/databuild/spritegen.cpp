@@ -100,6 +100,32 @@ std::vector<SpriteArt> ArrowFrames() {
     return frames;
 }
 
+// The list arrows of the clan screens, down then up, each as hovered,
+// plain and held: a triangle in a 16 x 25 button.
+std::vector<SpriteArt> ListArrowFrames() {
+    const uint16_t faces[3] = {Rgb(31, 58, 10), Rgb(22, 44, 10), Rgb(31, 63, 31)};
+    const uint16_t backs[3] = {Rgb(8, 16, 8), Rgb(6, 12, 6), Rgb(14, 28, 14)};
+    constexpr int w = 16, h = 25;
+    std::vector<SpriteArt> frames;
+    for (int dir = 0; dir < 2; ++dir)
+        for (int look = 0; look < 3; ++look) {
+            SpriteArt art;
+            art.width = int16_t(w);
+            art.height = int16_t(h);
+            art.pixels.assign(size_t(w * h), backs[look]);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    // Tip at y 19 (down) or 5 (up), widening to 15 columns
+                    // at the other end.
+                    const int along = dir == 0 ? 19 - y : y - 5;
+                    const int off = x > 7 ? x - 7 : 7 - x;
+                    if (along >= 0 && along <= 14 && 2 * off <= along) art.pixels[size_t(y * w + x)] = faces[look];
+                }
+            frames.push_back(art);
+        }
+    return frames;
+}
+
 // The workforce screen's button layers: the graph buttons' hovered and
 // pressed rings (25 x 26), the marks of the nine chosen views (23 x 24,
 // each with its button's digit), the information buttons' chosen mark
@@ -446,6 +472,9 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
         } else if (word == "toggles") {
             std::vector<SpriteArt> toggles = ToggleRowFrames();
             frames.back().insert(frames.back().end(), toggles.begin(), toggles.end());
+        } else if (word == "listarrows") {
+            std::vector<SpriteArt> arrows = ListArrowFrames();
+            frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());
         } else if (word == "arrows") {
             std::vector<SpriteArt> arrows = ArrowFrames();
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());

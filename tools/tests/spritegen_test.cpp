@@ -104,7 +104,7 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
         const char* path;
         int frames;
     } screens[] = {
-        {"clan\\clansprs.bin", 193}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 32},
+        {"clan\\clansprs.bin", 193}, {"cmap\\cmapsprs.bin", 204},  {"clead\\cldsprs.bin", 25},
         {"tmil\\tmilsprs.bin", 291}, {"town\\townsprs.bin", 102}, {"twork\\twksprs.bin", 173},
         {"ttrade\\ttrsprs.bin", 46},
     };
@@ -119,7 +119,13 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     }
     // The military map's picture frame covers the map's rectangle with a
     // six-pixel border; the town arrows are 25 x 25 buttons.
-    const int tmil = 2272 + 193 + 204 + 32;
+    const int tmil = 2272 + 193 + 204 + 25;
+    // The clan screens' list arrows are 16 x 25, their page arrows 25 x 25;
+    // the leaders screen's details and list backgrounds lie under the
+    // portrait after the bank's 25 frames.
+    for (int f = 2; f <= 13; ++f) EXPECT_EQ(draw2d_Frame(2272 + f)->width, f <= 7 ? 16 : 25) << f;
+    EXPECT_GT(draw2d_Frame(2272 + 193 + 204)->width, 76 + 11);
+    EXPECT_GE(draw2d_Frame(2272 + 193 + 204 + 1)->width, 635);
     EXPECT_EQ(draw2d_Frame(tmil + 211)->width, 414);
     EXPECT_EQ(draw2d_Frame(tmil + 211)->height, 322);
     const int town = tmil + 291;

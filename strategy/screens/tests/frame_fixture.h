@@ -87,7 +87,7 @@ protected:
             int frames;
             uint16_t base;
         } banks[] = {{"base\\basesprs.bin", kResidentFrames, 0x0100}, {"clan\\clansprs.bin", kClanFrames, 0x0200},
-                     {"cmap\\cmapsprs.bin", 204, 0x0300},        {"clead\\cldsprs.bin", 32, 0x0400},
+                     {"cmap\\cmapsprs.bin", 204, 0x0300},        {"clead\\cldsprs.bin", 25, 0x0400},
                      {"tmil\\tmilsprs.bin", 291, 0x0500},        {"town\\townsprs.bin", 32, 0x0800},
                      {"twork\\twksprs.bin", 32, 0x0900},         {"ttrade\\ttrsprs.bin", 46, 0x0A00},
                      // The event pages' backgrounds and icons.
@@ -109,6 +109,12 @@ protected:
                 std::vector<uint8_t> bytes = NumberedBank(1, uint16_t(0x0C00 + 2 * n + (bank == 5)));
                 builder.AddBytes(path.c_str(), bytes.data(), bytes.size());
             }
+        // The details portraits of leaders 0-9: leader n's ld00 is 0x0D00 + n.
+        for (int n = 0; n < 10; ++n) {
+            const std::string path = "hollo\\data\\graphics\\sprites\\leader0" + std::to_string(n) + "\\ld00.bin";
+            std::vector<uint8_t> bytes = NumberedBank(1, uint16_t(0x0D00 + n));
+            builder.AddBytes(path.c_str(), bytes.data(), bytes.size());
+        }
         builder.Write(mDir.HostPath("dad.io").c_str());
         dad_Init();
         dad_OpenArchive();

@@ -1,0 +1,242 @@
+// The leaders screen: who is listed for which clan, the count line,
+// scrolling the list, paging the details with the keys, choosing a clan in
+// the grid, and the go-to and dismiss buttons.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/sound/battle_sound.h"
+#include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_leaders.h"
+#include "strategy/screens/rm_screens.h"
+#include "strategy/screens/rm_tables.h"
+#include "strategy/screens/tests/panel_fixture.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
+#include "strategy/sim/event_queue.h"
+#include "strategy/sim/leader.h"
+#include "strategy/sim/spy.h"
+
+namespace map_test {
+namespace {
+
+class LeadersScreen : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        LoadTextDb(MakeTextDb({{482, "Alan"}, {534, "Bruce"}, {618, "leader"}, {619, "leaders"},
+                               {620, "None"}, {1019, "Dismiss"}}));
+        PanelIs(PANEL_INFO);
+        rmScreen_LeadersReset();
+        gScreenLink.selectedLeader = -1;
+        MakeClanData();
+        for (int c = 1; c <= CLAN_LAST; ++c) {
+            clan_record* r = clan_Get(c);
+            std::snprintf(r->nameText, sizeof r->nameText, "Clan%d", c);
+            r->name = r->nameText;
+        }
+        leader_CreateAll();
+        for (leaders_type& l : gLeaderArray->leaders) l.forename = 482, l.surname = 534;
+        event_ResetQueue();
+        bsnd_ResetRecord();
+    }
+    void TearDown() override {
+        rmScreen_LeadersReset();
+        event_ResetQueue();
+        gLeaderArray = nullptr;
+        gTableClan = 0;
+        mouseState = {};
+        memset(keyState, 0, 256);
+        PanelTest::TearDown();
+    }
+    // Leaders first .. first + n - 1 based at the location.
+    static void Base(loc_eco* l, int first, int n) {
+        for (int i = first; i < first + n; ++i) leader_AssignToLocation(l, i, 3);
+    }
+    static void Spy(int clan, loc_eco* at) {
+        CSpy* s = new CSpy(clan, at);
+        clan_Data(clan)->AddSpy(s);
+    }
+    std::string Listed() {
+        std::string out;
+        for (int i = 0; i < gLeaders.count; ++i) out += std::to_string(gLeaders.list[i]) + " ";
+        return out;
+    }
+    // One frame's input with the mouse at (x, y) of the body.
+    void Input(int x, int y) {
+        MouseAt(x, y);
+        rmScreen_LeadersClick();
+    }
+    // A new press of the left button at a point of the body.
+    void Press(int x, int y, bool doubleClick = false) {
+        MouseAt(x, y);
+        mouseState.leftHeld = 1;
+        gPanelMouse.pressEdge = gPanelMouse.pressPulse = 1;
+        gPanelMouse.doubleClick = uint16_t(doubleClick);
+        rmScreen_LeadersClick();
+        mouseState.leftHeld = 0;
+        gPanelMouse.pressEdge = gPanelMouse.pressPulse = gPanelMouse.doubleClick = 0;
+    }
+    int FontPixels(int font, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += ViewPixel(x, y) == Glyph(font);
+        return n;
+    }
+};
+
+TEST_F(LeadersScreen, TheListShowsTheShownClansLeadersAndForeignOnesOnlyWhereSpied) {
+    loc_eco* home = AddLocation("Home", 1);
+    loc_eco* spied = AddLocation("Spied", 2);
+    loc_eco* hidden = AddLocation("Hidden", 2);
+    Base(home, 0, 2);
+    Base(spied, 2, 1);
+    Base(hidden, 3, 1);
+    Spy(1, spied);
+    gLeaders.view = LEADERS_VIEW_LIST;
+    struct Case {
+        int shown;
+        int16_t showAll;
+        const char* listed;
+    } cases[] = {
+        {0, 0, "0 1 "},       // the player's clan
+        {2, 0, "2 "},         // only where the player spies
+        {2, 1, "0 1 2 3 "},   // reveal-all lists every based leader
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown * 10 + c.showAll);
+        gLeadersShownClan = int16_t(c.shown);
+        gShowAll = c.showAll;
+        rmScreen_LeadersCollect();
+        EXPECT_EQ(Listed(), c.listed);
+    }
+    // The details list is always the player's own leaders.
+    gShowAll = 0;
+    gLeaders.view = LEADERS_VIEW_DETAILS;
+    rmScreen_LeadersCollect();
+    EXPECT_EQ(Listed(), "0 1 ");
+}
+
+TEST_F(LeadersScreen, AClanWithoutBasedLeadersShowsTheNoneLineAndAnEmptyList) {
+    AddLocation("Home", 1);
+    gLeaders.view = LEADERS_VIEW_LIST;
+    ClearView();
+    rmScreen_LeadersListDraw();
+    EXPECT_EQ(gLeaders.count, 0);
+    EXPECT_EQ(FontPixels(10, 0, 0, 200, 20), int(std::strlen("None")));
+    EXPECT_EQ(Drawn(0, 75, 640, 330), 0) << "no rows";
+    // One leader: the count and the singular.
+    Base(gStrat.currentLocation, 0, 1);
+    ClearView();
+    rmScreen_LeadersListDraw();
+    EXPECT_EQ(FontPixels(10, 0, 0, 200, 20), int(std::strlen("1leader")));
+    EXPECT_GT(Drawn(0, 75, 640, 95), 0) << "his row";
+}
+
+TEST_F(LeadersScreen, FourteenLeadersScrollByOneRowAndThirteenDoNot) {
+    loc_eco* home = AddLocation("Home", 1);
+    Base(home, 0, 10);
+    loc_eco* second = AddLocation("Second", 1);
+    Base(second, 10, 3);
+    gLeaders.view = LEADERS_VIEW_LIST;
+    mouseState.dz = -120;
+    Input(100, 200);
+    EXPECT_EQ(gLeaders.scroll, 0) << "13 leaders fill the rows";
+    Base(second, 13, 1);
+    for (int i = 0; i < 3; ++i) Input(100, 200);
+    EXPECT_EQ(gLeaders.scroll, 1);
+    // The wheel over the grid leaves the list alone.
+    mouseState.dz = 120;
+    Input(100, 400);
+    EXPECT_EQ(gLeaders.scroll, 1);
+    Input(100, 200);
+    EXPECT_EQ(gLeaders.scroll, 0);
+    // A list that shrank below its scroll starts again at the top.
+    gLeaders.scroll = 1;
+    mouseState.dz = 0;
+    leader_RemoveFromLocation(13);
+    Input(100, 200);
+    EXPECT_EQ(gLeaders.scroll, 0);
+}
+
+TEST_F(LeadersScreen, HoldingRightStepsALeaderAFrameAndWrapsToTheFirst) {
+    Base(AddLocation("Home", 1), 4, 3);
+    gLeaders.view = LEADERS_VIEW_DETAILS;
+    keyState[KEY_RIGHT] = 0x80;
+    const int16_t expected[] = {1, 2, 0, 1};
+    for (int16_t e : expected) {
+        Input(5, 300);
+        EXPECT_EQ(gLeaders.detailsIndex, e);
+        EXPECT_EQ(gScreenLink.selectedLeader, e) << "the selection follows";
+    }
+    keyState[KEY_RIGHT] = 0;
+    keyState[KEY_LEFT] = 0x80;
+    Input(5, 300);
+    Input(5, 300);
+    EXPECT_EQ(gLeaders.detailsIndex, 0) << "Left stops at the first";
+}
+
+TEST_F(LeadersScreen, TheGridChoosesClanOneWithoutTouchingTheLocationTable) {
+    loc_eco* home = AddLocation("Home", 2);
+    loc_eco* far = AddLocation("Far", 1);
+    Base(home, 0, 1);
+    Base(far, 5, 2);
+    Spy(2, far);
+    clan_Get(2)->relation[1 - 1] = 0.5f;
+    gLeaders.view = LEADERS_VIEW_LIST;
+    rmScreen_LeadersCollect();
+    ASSERT_GE(gLeaders.clanCount, 2);
+    EXPECT_EQ(gLeaders.clans[0], 1);
+    EXPECT_EQ(gLeaders.clans[1], 2);
+    gTableClan = 7;
+    Press(13 + 20, 375);  // the first cell: clan 1
+    EXPECT_EQ(rmScreen_LeadersShownClan(), 1);
+    EXPECT_EQ(gTableClan, 7);
+    // The shown clan holds across frames and lists clan 1's spied leaders.
+    Input(300, 200);
+    EXPECT_EQ(rmScreen_LeadersShownClan(), 1);
+    EXPECT_EQ(Listed(), "5 6 ");
+    // Another clan's leaders cannot be selected, sent to or dismissed.
+    Press(100, 80);
+    EXPECT_EQ(gScreenLink.selectedLeader, -1);
+    gScreenLink.selectedLeader = 0;
+    Press(620, 20);
+    Press(660, 20);
+    EXPECT_EQ(gPendingScreen, 0);
+    EXPECT_EQ(event_ShownPage(), nullptr);
+    // The player's own cell brings his clan back.
+    Press(13 + 160 + 20, 375);
+    EXPECT_EQ(rmScreen_LeadersShownClan(), 2);
+    EXPECT_EQ(Listed(), "0 ");
+}
+
+TEST_F(LeadersScreen, ARowIsSelectedADoubleClickOpensItsDetailsAndTheButtonsActOnIt) {
+    loc_eco* home = AddLocation("Home", 1);
+    loc_eco* other = AddLocation("Other", 1);
+    Base(home, 0, 1);
+    Base(other, 1, 1);
+    gLeaders.view = LEADERS_VIEW_LIST;
+    Press(100, 67 + 20 + 5);  // the second row
+    EXPECT_EQ(gScreenLink.selectedLeader, 1);
+    Press(100, 67 + 25, true);
+    EXPECT_EQ(gLeaders.view, LEADERS_VIEW_DETAILS);
+    EXPECT_EQ(gLeaders.detailsIndex, 1);
+    // Go to his home's military screen.
+    Press(620, 20);
+    EXPECT_EQ(gPendingScreen, SCREEN_TMILITAR);
+    EXPECT_EQ(gStrat.currentLocation, other);
+    gPendingScreen = 0;
+    // Dismiss him: the question names him, and yes takes him from his home.
+    Press(660, 20);
+    event_type* page = event_ShownPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->text, "Dismiss\tAlan Bruce?");
+    ASSERT_NE(page->callback, nullptr);
+    page->callback(0, page->data);
+    EXPECT_EQ(gLeaderArray->leaders[1].home, nullptr);
+    EXPECT_EQ(gScreenLink.selectedLeader, -1);
+}
+
+}  // namespace
+}  // namespace map_test
