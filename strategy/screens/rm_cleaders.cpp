@@ -254,6 +254,33 @@ void rmScreen_LeadersClick() {
     gLeaders.lastHoveredCell = gLeaders.hoveredCell;
 }
 
+// The details view's page hotspots.  Screen 3 takes the two page operations
+// as its hotspot callbacks, but nothing registers the hotspots at first and
+// its input reads no hotspots: the details are paged by their own arrows.
+void rmScreen_LeadersPageHotspots() {
+    rmScreen_HotspotClear();
+    const int16_t surface = gPanels[PANEL_INFO].index;
+    uint8_t* redraw = &gPanels[PANEL_INFO].redraw;
+    if (gLeaders.detailsIndex < LEADER_COUNT - 1)
+        if (rmScreen_Hotspot* h = rmScreen_HotspotAdd(645, 433, int16_t(gRmScreen.firstBankBase + 12), surface, 1,
+                                                     redraw, 0, nullptr))
+            h->tooltipText = 832;
+    if (gLeaders.detailsIndex > 0)
+        if (rmScreen_Hotspot* h = rmScreen_HotspotAdd(615, 433, int16_t(gRmScreen.firstBankBase + 9), surface, 2,
+                                                     redraw, 0, nullptr))
+            h->tooltipText = 833;
+}
+
+void rmScreen_LeadersPageNext() {
+    if (gLeaders.detailsIndex < LEADER_COUNT - 1) ++gLeaders.detailsIndex;
+    rmScreen_LeadersPageHotspots();
+}
+
+void rmScreen_LeadersPagePrev() {
+    if (gLeaders.detailsIndex > 0) --gLeaders.detailsIndex;
+    rmScreen_LeadersPageHotspots();
+}
+
 void rmScreen_LeadersReset() {
     gLeaders = {LEADERS_VIEW_DETAILS, {}, 0, 0, -1, 0, {}, 0, 0, -1, -1, {}};
     gLeadersShownClan = 0;

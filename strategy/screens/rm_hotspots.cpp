@@ -2,6 +2,7 @@
 // hit test, drawing, the per-screen callbacks, and the campaign map's row
 // of display toggles.
 #include "strategy/screens/rm_hotspots.h"
+#include "strategy/screens/rm_leaders.h"
 #include "strategy/screens/rm_military.h"
 
 #include "gfx2d/blit.h"
@@ -120,6 +121,10 @@ void rmScreen_HotspotSetScreenCallbacks() {
             mapView_ToggleTint, mapView_ToggleResources, mapView_ToggleNames,
             mapView_ToggleArmies, mapView_ToggleCaravans, mapView_ToggleSixth};
         for (int i = 0; i < RM_HOTSPOT_CALLBACKS; ++i) gHotspotCallbacks[i + 1] = toggles[i];
+    }
+    if (gRmScreen.currentScreen == SCREEN_CLEADERS) {
+        gHotspotCallbacks[1] = rmScreen_LeadersPageNext;
+        gHotspotCallbacks[2] = rmScreen_LeadersPagePrev;
     }
     if (gRmScreen.currentScreen == SCREEN_TMILITAR) {
         gHotspotCallbacks[1] = rmScreen_MilitaryPageNext;

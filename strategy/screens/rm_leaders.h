@@ -48,6 +48,11 @@ float rmScreen_LeaderStat(const leaders_type& l, int stat);
 // The frame of the details portrait after the screen's banks, -1 while none
 // is loaded.
 int32_t rmScreen_LeaderPortraitFrame();
+// The details view's page hotspots and the two page operations that are
+// screen 3's hotspot callbacks 1 (next) and 2 (previous).
+void rmScreen_LeadersPageHotspots();
+void rmScreen_LeadersPageNext();
+void rmScreen_LeadersPagePrev();
 // The screen's state as a campaign starts.
 void rmScreen_LeadersReset();
 

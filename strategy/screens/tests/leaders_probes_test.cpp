@@ -15,6 +15,7 @@
 #include "gfx2d/spritebank.h"
 #include "png/png16.h"
 #include "strategy/screens/leader_rating.h"
+#include "strategy/screens/rm_hotspots.h"
 #include "strategy/screens/rm_leaders.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
@@ -115,7 +116,10 @@ TEST_P(LeadersProbes, TheDetailsShowTheSheetThePortraitAndTheRatingRows) {
         SCOPED_TRACE(p.what);
         EXPECT_EQ(Body(p.x, p.y), p.want);
     }
-    EXPECT_EQ(Second(25), FrameValue(gRmScreen.secondBankBase + 25));
+    // The page hotspots are the screen's callbacks, but none is registered.
+    EXPECT_EQ(gHotspotCount, 0);
+    EXPECT_EQ(gHotspotCallbacks[1], rmScreen_LeadersPageNext);
+    EXPECT_EQ(gHotspotCallbacks[2], rmScreen_LeadersPagePrev);
 }
 
 TEST_P(LeadersProbes, PagingReplacesThePortraitAndKeepsTwentySixFrames) {
