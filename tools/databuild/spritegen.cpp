@@ -378,6 +378,33 @@ std::vector<SpriteArt> ToggleRowFrames() {
     return f;
 }
 
+// The caravans panel's three filter tabs, 32 x 32: a wagon under an arrow
+// both ways (every caravan), home to the left (coming back) or out to the
+// right (gone to buy).
+std::vector<SpriteArt> CaravanTabFrames() {
+    std::vector<SpriteArt> f;
+    for (int tab = 0; tab < 3; ++tab) {
+        Canvas c(32, 32);
+        c.Fill(1, 1, 30, 30, Rgb(10, 20, 8));
+        c.Frame(Rgb(26, 52, 20));
+        // The wagon: a bed on two wheels.
+        c.Fill(8, 18, 23, 22, Rgb(20, 30, 8));
+        for (int wheel : {11, 20})
+            for (int y = -2; y <= 2; ++y)
+                for (int x = -2; x <= 2; ++x)
+                    if (x * x + y * y <= 5) c.Set(wheel + x, 25 + y, Rgb(4, 8, 4));
+        // The arrow over it: a shaft with a head at one end or both.
+        const uint16_t arrow = Rgb(31, 60, 12);
+        c.Fill(7, 10, 24, 11, arrow);
+        for (int k = 1; k <= 4; ++k) {
+            if (tab != 2) c.Fill(6 + k, 10 - k, 6 + k, 11 + k, arrow);
+            if (tab != 1) c.Fill(25 - k, 10 - k, 25 - k, 11 + k, arrow);
+        }
+        f.push_back(c.art);
+    }
+    return f;
+}
+
 // The campaign map's bank: each frame where the map's drawers count it,
 // a numbered box wherever none is drawn yet.
 std::vector<SpriteArt> MapFrames() {
@@ -472,6 +499,9 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
         } else if (word == "toggles") {
             std::vector<SpriteArt> toggles = ToggleRowFrames();
             frames.back().insert(frames.back().end(), toggles.begin(), toggles.end());
+        } else if (word == "caravantabs") {
+            std::vector<SpriteArt> tabs = CaravanTabFrames();
+            frames.back().insert(frames.back().end(), tabs.begin(), tabs.end());
         } else if (word == "listarrows") {
             std::vector<SpriteArt> arrows = ListArrowFrames();
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());
