@@ -12,6 +12,7 @@
 #include "battle/battle_fx.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_camera.h"
+#include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_select.h"
 #include "battle/battle_ui_standins.h"
 #include "battle/battle_ui_text.h"
@@ -76,10 +77,12 @@ void battleUi_Init() {
     battleUi_LoadSettings();
     battleUiWorld_Install();
     mouseState.leftHeld = mouseState.leftChanged = 0;
-    battleUi_LoadPortraits();
+    battleUiForces_Install();
+    battleUi_ResetPortraits();
     r3d_LoadSprites();
     // Flags zeroed, counts 0, groups empty, the army list built.
     battleUi_ResetSelection();
+    battleUi_ResetArmyPage();
     draw2d_InitFont();
     gBattleUi.tool = TOOL_SELECT;
     gBattleUi.pointerShape = kDefaultShape;

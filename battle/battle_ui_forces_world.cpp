@@ -1,0 +1,96 @@
+// battle_ui_forces_world.cpp -- what the forces panels ask of the battle,
+// answered from the AI's tables and the bridge's character records.
+#include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_root.h"
+#include "ai/world/ai_army.h"
+#include "ai/world/ai_human.h"
+#include "ai/world/ai_soldier.h"
+#include "ai/world/ai_unit.h"
+#include "ai/world/ai_vehicle.h"
+#include "ai/world/ai_world.h"
+#include "ai/world/ai_world_player.h"
+#include "battle/battle_ui_forces.h"
+#include "engine3d/ai3d_bridge.h"
+
+namespace {
+
+// The character number of an AI object: the record whose AI object it is,
+// among the characters or the vehicles after them.
+int NumberOf(const void* object, bool vehicle) {
+    if (!object) return -1;
+    const uint32_t offset = aiRoot_OffsetOf(object);
+    const int first = vehicle ? ai3D_CharacterCount() : 0;
+    const int last = vehicle ? ai3D_ActorCount() : ai3D_CharacterCount();
+    for (int n = first; n < last; ++n)
+        if (ai3D_Character(n)->aiObject == offset) return n;
+    return -1;
+}
+
+// The AI keeps no behaviour code on its units yet: their behaviour agents
+// carry no code the interface could show.
+int32_t Behaviour(const CUnit*) { return kUiNoBehaviour; }
+
+int LeaderCount() { return aiWorld_LeaderCount(); }
+
+// The leader's portrait is known by the game file's leader id, 1 to 60.
+int32_t LeaderPortrait(int leader) {
+    const CLeader* l = aiWorld_GetLeader(leader);
+    return l ? l->leaderId : 0;
+}
+
+bool Army(const void* object, BattleUiForceArmy* out) {
+    CArmy* army = const_cast<CArmy*>(static_cast<const CArmy*>(object));
+    if (!army) return false;
+    out->name = army->name;
+    out->soldiers = int32_t(army->soldiers.current);
+    out->leaderIndex = army->leader ? int32_t(army->leader->leaderIndex) : -1;
+    out->leaderNumber = NumberOf(army->leader, false);
+    out->centreActor = NumberOf(army->GetCentreActor(), false);
+    return true;
+}
+
+bool Slot(const void* object, int slot, BattleUiForceSlot* out) {
+    const CArmy* army = static_cast<const CArmy*>(object);
+    *out = BattleUiForceSlot{0, kUiNoBehaviour, 0, 0, -1};
+    if (!army || slot < 0 || slot >= kAiArmySlots) return false;
+    if (const CUnit* u = army->units[slot]) {
+        out->kind = 1;
+        out->behaviour = Behaviour(u);
+        out->soldiers = int32_t(u->livingCount);
+        out->centre = NumberOf(u->GetCentreSoldier(), false);
+    } else if (const CAIVehicle* v = army->vehicles[slot]) {
+        out->kind = 2;
+        out->vehicleType = v->type;
+        out->centre = NumberOf(v, true);
+    }
+    return true;
+}
+
+bool Actor(int number, BattleUiForceActor* out) {
+    *out = BattleUiForceActor{kUiNoBehaviour, 0, -1, 0.0f, 0, 0, 0.0f, 0.0f};
+    if (number < 0 || number >= ai3D_ActorCount()) return false;
+    CAIArtefact* a = aiWorld_ArtefactAtOffset(ai3D_Character(number)->aiObject);
+    if (!a) return false;
+    out->x = a->x;
+    out->z = a->y;
+    if (a->IsKindOf(CAIVehicle::sClassEntry->id)) {
+        const CAIVehicle* v = static_cast<const CAIVehicle*>(a);
+        out->vehicleType = v->type;
+        out->crew = v->crewCount;
+        out->crewNeeded = v->crewNeeded;
+        return true;
+    }
+    if (a->IsKindOf(CAIHuman::sClassEntry->id)) out->colourValue = static_cast<const CAIHuman*>(a)->threat;
+    if (a->IsKindOf(CLeader::sClassEntry->id)) {
+        out->leaderIndex = int32_t(static_cast<const CLeader*>(a)->leaderIndex);
+    } else if (a->IsKindOf(CSoldier::sClassEntry->id)) {
+        out->behaviour = Behaviour(aiWorld_GetUnit(static_cast<const CSoldier*>(a)->unitIndex));
+    }
+    return true;
+}
+
+const BattleUiForces kBattleForces = {LeaderCount, LeaderPortrait, Army, Slot, Actor};
+
+}  // namespace
+
+void battleUiForces_Install() { battleUi_SetForces(&kBattleForces); }
