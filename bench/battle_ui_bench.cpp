@@ -9,8 +9,10 @@
 
 #include "ai/runtime/ai_kernel.h"
 #include "battle/battle_ui.h"
+#include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_frame.h"
 #include "battle/battle_ui_select.h"
+#include "engine3d/ai3d_bridge.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
 #include "gfx2d/font.h"
@@ -76,5 +78,86 @@ void BM_Queue800Sprites(benchmark::State& state) {
     battleUi_SetWorld(nullptr);
 }
 BENCHMARK(BM_Queue800Sprites);
+
+// The forces panels' share: two armies of eight units of 25, every one of
+// the 400 selected whole, so that the strip shows sixteen units, the open
+// page sixteen slots and every soldier a health bar; against the same
+// armies with nothing selected.
+int sHosts[2];
+bool HostActor(int n, BattleUiActor* out) {
+    *out = BattleUiActor{UI_SOLDIER, uint32_t(n), UI_SIDE_OWN, &sHosts[n / 200], n / 25 % 8, n / 25, n % 25, 25};
+    return true;
+}
+int HostArmies(BattleUiArmy* out, int room) {
+    int n = 0;
+    for (int a = 0; a < 2 && n < room; ++a) {
+        BattleUiArmy& e = out[n++];
+        e = BattleUiArmy{&sHosts[a], "Host", {}, {}};
+        for (int s = 0; s < kUiSlots; ++s) {
+            e.slotKind[s] = s < 8 ? 1 : 0;
+            e.slotUnit[s] = s < 8 ? a * 8 + s : -1;
+        }
+    }
+    return n;
+}
+int HostSlotActors(const void* army, int slot, int* numbers, int room) {
+    const int first = (army == &sHosts[1] ? 200 : 0) + 25 * slot;
+    int n = 0;
+    for (int i = 0; i < 25 && n < room && slot < 8; ++i) numbers[n++] = first + i;
+    return n;
+}
+const BattleUiWorld kHostWorld = {Count, Count, HostActor, Label, HostArmies, HostSlotActors};
+
+int NoLeaders() { return 0; }
+int32_t NoPortrait(int) { return 0; }
+bool HostArmy(const void*, BattleUiForceArmy* out) {
+    *out = BattleUiForceArmy{"Host", 200, -1, -1, 0};
+    return true;
+}
+bool HostSlot(const void* army, int slot, BattleUiForceSlot* out) {
+    *out = BattleUiForceSlot{slot < 8 ? 1 : 0, 3, 0, 25, (army == &sHosts[1] ? 200 : 0) + 25 * slot};
+    return true;
+}
+bool HostForceActor(int, BattleUiForceActor* out) {
+    *out = BattleUiForceActor{3, 0, -1, 0.5f, 0, 0, 0.0f, 0.0f};
+    return true;
+}
+const BattleUiForces kHostForces = {NoLeaders, NoPortrait, HostArmy, HostSlot, HostForceActor};
+
+void StartHosts(bool selected) {
+    Start(400);
+    battleUi_SetWorld(&kHostWorld);
+    battleUi_SetForces(&kHostForces);
+    battleUi_ResetSelection();
+    for (int n = 0; n < 400; ++n) {
+        ai3D_Character(n)->health = 10.0f;
+        if (selected) battleUi_Flags(n) |= kUiSelected;
+    }
+    for (int a = 0; a < gArmy_count && selected; ++a)
+        for (int s = 0; s < 8; ++s) gArmy_list[a].slots[s] = -25;
+    gUiSelection.selected = selected ? 400 : 0;
+    battleUi_ResetArmyPage();
+    gArmyPage.open = 1;
+}
+
+void StopHosts() {
+    battleUi_SetWorld(nullptr);
+    battleUi_SetForces(nullptr);
+    battleUi_SetArmyPageHook(nullptr);
+}
+
+void BM_UiFrameForces400Selected(benchmark::State& state) {
+    StartHosts(true);
+    for (auto _ : state) battleUi_Frame(nullptr);
+    StopHosts();
+}
+BENCHMARK(BM_UiFrameForces400Selected);
+
+void BM_UiFrameForcesNoneSelected(benchmark::State& state) {
+    StartHosts(false);
+    for (auto _ : state) battleUi_Frame(nullptr);
+    StopHosts();
+}
+BENCHMARK(BM_UiFrameForcesNoneSelected);
 
 }  // namespace
