@@ -486,6 +486,120 @@ bool Listed(const char* const* names, size_t count, const std::string& name) {
     return false;
 }
 
+
+// ---- The forces panels: army page and tabs, slot marks, badges, icons -------------
+
+const Colour kBoard{60, 48, 34}, kRim{150, 120, 70}, kGold{230, 200, 110};
+
+void Frame(Cell& cell, Colour face, Colour rim) {
+    const int w = cell.Width(), h = cell.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            cell.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? rim : face);
+}
+
+// Digits of the placeholder's little font, scaled, from (x0, y0).
+void Digits(Cell& cell, int x0, int y0, int value, int scale, Colour ink) {
+    const std::string text = std::to_string(value);
+    for (size_t d = 0; d < text.size(); ++d)
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (kDigits[text[d] - '0'][row][col] == '#')
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx)
+                            cell.Set(x0 + (int(d) * 4 + col) * scale + sx, y0 + row * scale + sy, ink);
+}
+
+// The open army's page: a board with its header strip and two rows of
+// five slot wells.
+void ArmyPage(Cell& cell) {
+    Frame(cell, kBoard, kRim);
+    for (int x = 2; x < cell.Width() - 2; ++x) cell.Set(x, 24, kRim);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c)
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 22; ++x) {
+                    const bool rim = x == 0 || y == 0 || x == 21 || y == 23;
+                    cell.Set(24 * c + 5 + x, 44 * r + 29 + y, rim ? Colour{110, 90, 60} : Colour{35, 28, 20});
+                }
+}
+
+// The tab row's strip, one tab and the lit tab.
+void TabRow(Cell& cell) { Frame(cell, Colour{45, 36, 26}, kRim); }
+void Tab(Cell& cell, bool lit) {
+    const int w = cell.Width(), h = cell.Height();
+    cell.Fill(lit ? Colour{200, 160, 60} : Colour{110, 85, 55}, [&](double x, double y) {
+        const double slope = 3.0 * (1.0 - y / h);
+        return x >= slope && x <= w - slope;
+    });
+    for (int x = 3; x < w - 3; ++x) cell.Set(x, 0, lit ? Colour{255, 230, 150} : kRim);
+}
+
+// The page header: plain, pressed (darker, shifted) and the whole army
+// selected (a gold rim).
+void Header(Cell& cell, int look) {
+    const Colour face = look == 1 ? Colour{40, 32, 22} : Colour{80, 64, 44};
+    Frame(cell, face, look == 2 ? kGold : kRim);
+    if (look == 2)
+        for (int x = 1; x < cell.Width() - 1; ++x) cell.Set(x, 1, kGold), cell.Set(x, cell.Height() - 2, kGold);
+}
+
+// Slot marks: 0 under the pointer, 1 pressed, 2 partly and 3 wholly
+// selected, as rims round the slot's well.
+void SlotMark(Cell& cell, int look) {
+    static const Colour kLooks[4] = {{200, 200, 200}, {255, 255, 255}, {90, 170, 255}, {60, 230, 60}};
+    const int w = cell.Width(), h = cell.Height(), thick = look == 3 ? 2 : 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool rim = x < thick || y < thick || x >= w - thick || y >= h - thick;
+            const bool dashed = look == 2 && (x + y) % 4 >= 2;
+            if (rim && !dashed) cell.Set(x, y, kLooks[look]);
+        }
+}
+
+// An army's number badge.
+void Badge(Cell& cell, int number) {
+    Frame(cell, Colour{120, 30, 25}, kGold);
+    Digits(cell, (cell.Width() - 3) / 2, (cell.Height() - 5) / 2, number, 1, Colour{255, 245, 200});
+}
+
+// A unit's behaviour: a pennant on its pole with the code below it.
+void Behaviour(Cell& cell, int code) {
+    const Colour hues[6] = {{200, 60, 40}, {60, 140, 220}, {220, 190, 50}, {70, 170, 70}, {170, 80, 190}, {230, 130, 40}};
+    const Colour pennant = hues[code % 6];
+    cell.Segment(3, 2, 3, 20, 1.5, Colour{150, 110, 60});
+    cell.Triangle(4, 2, 4, 10, 12 + (code / 6) % 5, 6, pennant);
+    Digits(cell, 10, 13, code, 1, Colour{235, 235, 225});
+}
+
+// The little state icon over a health bar: a coloured pip with a mark
+// that differs per state.
+void StateIcon(Cell& cell, int state) {
+    const Colour hues[5] = {{230, 60, 50}, {80, 150, 240}, {240, 210, 60}, {90, 200, 90}, {210, 110, 220}};
+    cell.Disc(3.5, 3.5, 3.5, hues[state % 5]);
+    const int mark = state / 5;
+    if (mark == 1) cell.Segment(1, 3.5, 6, 3.5, 1.2, Colour{20, 20, 20});
+    if (mark == 2) cell.Disc(3.5, 3.5, 1.3, Colour{20, 20, 20});
+}
+
+// A siege vehicle by type: 0 a catapult's arm, 1 a ram's beam under its
+// roof, 2 a tower.
+void Vehicle(Cell& cell, int type) {
+    const Colour wood{150, 105, 55}, dark{90, 60, 30}, wheel{60, 60, 60};
+    for (double wx : {5.0, 16.0}) cell.Disc(wx, 20, 3.0, wheel);
+    if (type == 0) {
+        cell.Segment(2, 16, 20, 16, 2.5, wood);
+        cell.Segment(8, 16, 18, 4, 2.0, dark);
+        cell.Disc(18, 4, 2.5, Colour{130, 130, 130});
+    } else if (type == 1) {
+        cell.Triangle(2, 15, 20, 15, 11, 5, dark);
+        cell.Segment(0, 13, 21, 13, 2.5, wood);
+    } else {
+        for (int y = 1; y < 17; ++y)
+            for (int x = 6; x < 16; ++x) cell.Set(x, y, (y % 4 == 0) ? dark : wood);
+    }
+}
+
 void Draw(Cell& cell, const GfxSpriteRow& row) {
     const int frame = row.frame.empty() ? 0 : std::atoi(row.frame.c_str());
     if (row.picture == "placeholder") Placeholder(cell, row.number);
@@ -526,6 +640,24 @@ void Draw(Cell& cell, const GfxSpriteRow& row) {
         Bracket(cell, frame);
     } else if (row.picture == "stores") {
         Stores(cell);
+    } else if (row.picture == "armypage") {
+        ArmyPage(cell);
+    } else if (row.picture == "tabrow") {
+        TabRow(cell);
+    } else if (row.picture == "tab") {
+        Tab(cell, frame == 1);
+    } else if (row.picture == "header") {
+        Header(cell, frame);
+    } else if (row.picture == "slotmark") {
+        SlotMark(cell, frame);
+    } else if (row.picture == "badge") {
+        Badge(cell, frame);
+    } else if (row.picture == "behaviour") {
+        Behaviour(cell, frame);
+    } else if (row.picture == "state") {
+        StateIcon(cell, frame);
+    } else if (row.picture == "vehicle") {
+        Vehicle(cell, frame);
     }
 }
 
@@ -555,6 +687,21 @@ bool KnownFrame(const std::string& picture, const std::string& frame) {
     if (picture == "button") return Listed(kButtonIcons, std::size(kButtonIcons), frame);
     if (picture == "pointer") return Listed(kPointerLooks, std::size(kPointerLooks), frame);
     if (picture == "bracket") return within(4);
+    auto number = [&](int low, int high) {
+        if (frame.empty() || frame.size() > 2) return false;
+        for (char c : frame)
+            if (c < '0' || c > '9') return false;
+        const int n = std::atoi(frame.c_str());
+        return n >= low && n <= high;
+    };
+    if (picture == "tab") return number(0, 1);
+    if (picture == "header") return number(0, 2);
+    if (picture == "slotmark") return number(0, 3);
+    if (picture == "badge") return number(1, 9);
+    if (picture == "behaviour") return number(0, 31);
+    if (picture == "state") return number(0, 14);
+    if (picture == "vehicle") return number(0, 2);
+    if (picture == "armypage" || picture == "tabrow") return frame.empty();
     if (picture == "placeholder" || picture == "spark" || picture == "rain" || picture == "snow" ||
         picture == "orbit" || picture == "panel" || picture == "marker" || picture == "menubar" ||
         picture == "hover" || picture == "pressed" || picture == "stores")

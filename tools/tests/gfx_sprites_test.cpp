@@ -92,7 +92,10 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
                  {463, 534, "glyph"},   {0, 0, "panel"},      {201, 201, "marker"},
                  {1, 1, "menubar"},     {6, 25, "button"},    {28, 28, "hover"},   {29, 29, "pressed"},
                  {386, 394, "pointer"}, {399, 400, "pointer"}, {404, 404, "pointer"}, {407, 408, "pointer"},
-                 {406, 406, "stores"},  {409, 412, "bracket"}};
+                 {406, 406, "stores"},  {409, 412, "bracket"},
+                 {2, 2, "armypage"},    {3, 3, "tabrow"},     {4, 5, "tab"},     {367, 369, "header"},
+                 {370, 373, "slotmark"}, {377, 382, "badge"}, {31, 59, "behaviour"}, {413, 427, "state"},
+                 {641, 643, "vehicle"}};
     std::map<int, std::string> expected;
     for (const auto& d : drawn)
         for (int n = d.first; n <= d.last; ++n) expected[n] = d.picture;
