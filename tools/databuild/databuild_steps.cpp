@@ -4,6 +4,7 @@
 #include "tools/databuild/databuild_aimodels.h"
 #include "tools/databuild/databuild_animations.h"
 #include "tools/databuild/databuild_aiscripts.h"
+#include "tools/databuild/battle_portraits.h"
 #include "tools/databuild/databuild_campaign_maps.h"
 #include "tools/databuild/databuild_frontend.h"
 #include "tools/databuild/gfx_sprites.h"
@@ -32,6 +33,7 @@ const DataStep kSteps[] = {
     {"text database", databuild_TextDb},
     {"palettes", databuild_Palettes},
     {"battle sprite pages", databuild_GfxSprites},
+    {"battle leader portraits", databuild_BattlePortraits},
     {"time of day tables", databuild_TimeOfDay},
     {"campaign maps", databuild_CampaignMaps},
     {"battle terrain", databuild_Terrain},
