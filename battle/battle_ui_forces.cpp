@@ -77,6 +77,12 @@ void BehaviourIcon(int32_t first, int32_t behaviour, int x, int y) {
 
 bool Selected(int number) { return (battleUi_Flags(number) & kUiSelected) != 0; }
 
+// A leader's portrait, by his index in the leader table; none without one.
+void LeaderPortrait(int x, int y, int32_t leaderIndex) {
+    if (leaderIndex >= 0)
+        battleUi_DrawPortrait(x, y, gPortraits.base + leaderIndex, kPortraitFlags, kPortraitDepth, 0, 0, 0);
+}
+
 // Selected through the selection's one path, with its commands, when the
 // number is the player's; an enemy on the interface only.
 void ToggleSelected(int number) {
@@ -91,6 +97,12 @@ void ToggleSelected(int number) {
 
 void Subject(int number, bool sound) {
     if (number >= 0 && number < battleUi_World().actorCount()) battleUi_SetCameraSubject(number, sound);
+}
+
+// Shift + digit: the slot's centre soldier, or its vehicle.
+void SlotCamera(int army, int slot) {
+    if (army < 0 || army >= gArmy_count || slot < 0 || slot >= kUiSlots) return;
+    Subject(SlotOf(army, slot).centre, false);
 }
 
 // Every slot holding something wholly selected (the counter negative).
@@ -322,6 +334,7 @@ void battleUi_DrawPortrait(int x, int y, int entry, int32_t flags, float depth, 
 void battleUi_ResetArmyPage() {
     gArmyPage = ArmyPageState{0, 1, 0};
     battleUi_SetArmyPageHook(battleUi_ToggleArmyPage);
+    battleUi_SetSlotCameraHook(SlotCamera);
 }
 
 int battleUi_OpenArmyPage() { return gArmyPage.open == 0 ? -1 : gArmyPage.open - 1; }
@@ -361,7 +374,7 @@ void battleUi_DrawSelectionStrip() {
         const BattleUiForceArmy army = ArmyOf(i);
         if (e.leaderSelected) {
             anything = leader = true;
-            battleUi_DrawPortrait(x, 2, gPortraits.base + army.leaderIndex, kPortraitFlags, kPortraitDepth, 0, 0, 0);
+            LeaderPortrait(x, 2, army.leaderIndex);
             if (PointerIn(x, x + 47, 6, 53)) {
                 r3d_QueueRect(float(x), 2.0f, float(x + 47), 53.0f, kWhite);
                 gBattleUi.overInterface = 1;
@@ -421,7 +434,7 @@ void battleUi_DrawLeaderBar() {
         if (army.leaderIndex < 0 || army.leaderNumber < 0) continue;
         if (battleUi_Flags(army.leaderNumber) & kUiDead) continue;
         const int px = 4 + 54 * n++;
-        battleUi_DrawPortrait(px, h - 55, gPortraits.base + army.leaderIndex, kPortraitFlags, kPortraitDepth, 0, 0, 0);
+        LeaderPortrait(px, h - 55, army.leaderIndex);
         r3d_SetOverlayLayer(0.3f);
         r3d_QueueSprite(377 + i, float(px + 40), float(h - 10), SPRITE_ALPHA_TEST, 2);
         if (!PointerIn(px + 5, px + 51, 426, 476)) continue;
@@ -478,7 +491,7 @@ void battleUi_DrawSubjectPanel() {
     int boxW = 40, boxH = 40;
     r3d_SetOverlayLayer(0.25f);
     if (a.kind == UI_LEADER) {
-        battleUi_DrawPortrait(px, py, gPortraits.base + f.leaderIndex, kPortraitFlags, kPortraitDepth, 0, 0, 0);
+        LeaderPortrait(px, py, f.leaderIndex);
         boxW = 46, boxH = 48;
     } else if (a.kind == UI_VEHICLE) {
         Sprite(644 + (f.vehicleType & 31), px, py);

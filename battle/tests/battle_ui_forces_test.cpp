@@ -145,6 +145,7 @@ protected:
     }
     void TearDown() override {
         battleUi_SetArmyPageHook(nullptr);
+        battleUi_SetSlotCameraHook(nullptr);
         battleUi_SetWorld(nullptr);
         battleUi_SetForces(nullptr);
         memset(keyState, 0, sizeof keyState);
@@ -358,6 +359,21 @@ TEST_F(Forces, SpaceClosesTheOpenPageAndReopensIt) {
     EXPECT_EQ(battleUi_OpenArmyPage(), -1);
     battleUi_SpaceKey();
     EXPECT_EQ(battleUi_OpenArmyPage(), 1);
+}
+
+TEST_F(Forces, ShiftWithADigitFollowsTheSlotsCentreSoldierOrItsVehicle) {
+    gCamera.camMode = CAMERA_NONE;
+    Key(KEY_LSHIFT, true);
+    battleUi_DigitKey(1, -1);
+    EXPECT_EQ(gCamera.camSubject, 8);
+    battleUi_DigitKey(2, 0);
+    EXPECT_EQ(gCamera.camSubject, 13);
+    // Army B's page open: its slot 0.
+    battleUi_DigitKey(0, 1);
+    EXPECT_EQ(gCamera.camSubject, 12);
+    // An empty slot leaves the camera alone.
+    battleUi_DigitKey(5, 0);
+    EXPECT_EQ(gCamera.camSubject, 12);
 }
 
 TEST_F(Forces, ALowScreenHidesThePageOnceSixAreSelected) {

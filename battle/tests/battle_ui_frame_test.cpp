@@ -83,7 +83,8 @@ TEST_F(UiFrame, AFrameQueuesThePanelTheRendererLineAndNoBarInAPastoralBattle) {
     ASSERT_GT(gOverlay.itemCount, 0);
     EXPECT_EQ(gOverlay.items[0].kind, 0);
     EXPECT_EQ(gOverlay.items[0].depth, 0.25f);
-    EXPECT_EQ(gBattleUi.panelBottom, 131);
+    // The panel, then the row of army tabs under it.
+    EXPECT_EQ(gBattleUi.panelBottom, 131 + 19);
     EXPECT_EQ(Lines(0xFFFFFF) + Lines(0xFF0000), 0);
     gBattleUi.pastoral = 0;
     battleUi_Frame(nullptr);
