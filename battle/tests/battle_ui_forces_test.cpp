@@ -270,7 +270,8 @@ TEST_F(PortraitDrawing, APortraitIsTwoTrianglesSentAtOnceAtItsDepth) {
         SCOPED_TRACE(i);
         EXPECT_EQ(vertices[size_t(i)].args[0], corners[i][0]);
         EXPECT_EQ(vertices[size_t(i)].args[1], corners[i][1]);
-        EXPECT_NEAR(vertices[size_t(i)].args[2], 90.0, 0.01);
+        // The depth is the renderer's own estimate of 1 / q.
+        EXPECT_FLOAT_EQ(float(vertices[size_t(i)].args[2]), r3d_WFromQ(1.0f / 90.0f));
         EXPECT_NEAR(coords[size_t(i)].args[0], corners[i][2] * q, 1e-6);
         EXPECT_NEAR(coords[size_t(i)].args[1], corners[i][3] * q, 1e-6);
         EXPECT_NEAR(coords[size_t(i)].args[3], q, 1e-6);

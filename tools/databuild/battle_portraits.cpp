@@ -84,12 +84,12 @@ std::vector<uint8_t> battlePortraits_Paint(int leader) {
     for (int side : {-1, 1}) p.Ellipse(32 + side * 5, 29, 1.6, 1.6, Rgb{30, 30, 40});
     p.Fill(Rgb{140, 60, 50}, [](double x, double y) { return y > 36 && y < 38 && x > 28 && x < 36; });
     // The number, small, bottom right: the one sure difference.
-    char text[3];
-    snprintf(text, sizeof text, "%02d", leader % 100);
+    const unsigned number = unsigned(leader) % 100u;
+    const unsigned digits[2] = {number / 10u, number % 10u};
     for (int d = 0; d < 2; ++d)
         for (int row = 0; row < 5; ++row)
             for (int col = 0; col < 3; ++col)
-                if (kDigitRows[text[d] - '0'][row][col] == '#') p.Set(55 + 4 * d + col, 57 + row, Rgb{250, 245, 210});
+                if (kDigitRows[digits[d]][row][col] == '#') p.Set(55 + 4 * d + col, 57 + row, Rgb{250, 245, 210});
     return p.Take();
 }
 
