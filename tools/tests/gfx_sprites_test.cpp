@@ -99,7 +99,7 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
                  {406, 406, "stores"},  {409, 412, "bracket"},
                  {2, 2, "armypage"},    {3, 3, "tabrow"},     {4, 5, "tab"},     {367, 369, "header"},
                  {370, 373, "slotmark"}, {377, 382, "badge"}, {31, 59, "behaviour"}, {413, 427, "state"},
-                 {641, 643, "vehicle"}};
+                 {655, 655, "vehicle"}, {657, 658, "vehicle"}, {660, 661, "vehicle"}};
     std::map<int, std::string> expected;
     for (const auto& d : drawn)
         for (int n = d.first; n <= d.last; ++n) expected[n] = d.picture;

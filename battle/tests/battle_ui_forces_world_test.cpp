@@ -1,0 +1,60 @@
+// What the forces panels read of a battle the set-up made: the leader
+// table's portrait numbers, an army's leader, soldiers and slots, a siege
+// engine's type.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ai/world/ai_army.h"
+#include "ai/world/ai_world.h"
+#include "battle/battle_ui_forces.h"
+#include "battle/tests/setup_world.h"
+
+namespace {
+
+using ForcesWorld = SetupWorld;
+
+TEST_F(ForcesWorld, LeadersArmiesAndSlotsAreReadFromTheBattle) {
+    BattleFile file;
+    for (int i = 0; i < 2; ++i) {
+        LeaderBlock l{};
+        l.id = i ? 61 : 8, l.clan = 20 + i;
+        snprintf(l.name, sizeof l.name, "Leader %d", i);
+        file.leaders.push_back(l);
+    }
+    file.armies[0].leader = 8;
+    VehicleBlock v{};
+    v.id = 70, v.type = VEHICLE_RAM, v.army = 30, v.slot = 3;
+    file.vehicles.push_back(v);
+    Read(file);
+    battleUiForces_Install();
+    const BattleUiForces& f = battleUi_Forces();
+    ASSERT_EQ(f.leaderCount(), 2);
+    // The game file's leader id is the portrait number.
+    EXPECT_EQ(f.leaderPortrait(0), 8);
+    EXPECT_EQ(f.leaderPortrait(1), 61);
+    battleUi_ResetPortraits();
+    EXPECT_EQ(gPortraits.count, 1);
+    EXPECT_EQ(TraceLinesStarting("Warning: Invalid leader portrait").size(), 1u);
+
+    BattleUiForceArmy army{};
+    ASSERT_TRUE(f.army(aiWorld_GetArmy(0), &army));
+    EXPECT_EQ(army.leaderIndex, 0);
+    EXPECT_EQ(army.soldiers, 10);
+    ASSERT_TRUE(f.army(aiWorld_GetArmy(1), &army));
+    EXPECT_EQ(army.leaderIndex, -1);
+    BattleUiForceSlot slot{};
+    ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 0, &slot));
+    EXPECT_EQ(slot.kind, 1);
+    EXPECT_EQ(slot.soldiers, 10);
+    EXPECT_EQ(slot.behaviour, kUiNoBehaviour);
+    ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 3, &slot));
+    EXPECT_EQ(slot.kind, 2);
+    EXPECT_EQ(slot.vehicleType, VEHICLE_RAM);
+    ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 5, &slot));
+    EXPECT_EQ(slot.kind, 0);
+    EXPECT_FALSE(f.slot(aiWorld_GetArmy(0), 10, &slot));
+    battleUi_SetForces(nullptr);
+}
+
+}  // namespace
