@@ -32,10 +32,12 @@ int32_t Behaviour(const CUnit*) { return kUiNoBehaviour; }
 
 int LeaderCount() { return aiWorld_LeaderCount(); }
 
-// The leader's portrait is known by the game file's leader id, 1 to 60.
+// The game file's leader id is the leader's number, 0 to 59, as his
+// learned-policy record and the strategic game's portraits count him; the
+// portrait numbers count from 1.
 int32_t LeaderPortrait(int leader) {
     const CLeader* l = aiWorld_GetLeader(leader);
-    return l ? l->leaderId : 0;
+    return l ? l->leaderId + 1 : 0;
 }
 
 bool Army(const void* object, BattleUiForceArmy* out) {

@@ -18,11 +18,11 @@ TEST_F(ForcesWorld, LeadersArmiesAndSlotsAreReadFromTheBattle) {
     BattleFile file;
     for (int i = 0; i < 2; ++i) {
         LeaderBlock l{};
-        l.id = i ? 61 : 8, l.clan = 20 + i;
+        l.id = i ? 0 : 7, l.clan = 20 + i;
         snprintf(l.name, sizeof l.name, "Leader %d", i);
         file.leaders.push_back(l);
     }
-    file.armies[0].leader = 8;
+    file.armies[0].leader = 7;
     VehicleBlock v{};
     v.id = 70, v.type = VEHICLE_RAM, v.army = 30, v.slot = 3;
     file.vehicles.push_back(v);
@@ -30,12 +30,12 @@ TEST_F(ForcesWorld, LeadersArmiesAndSlotsAreReadFromTheBattle) {
     battleUiForces_Install();
     const BattleUiForces& f = battleUi_Forces();
     ASSERT_EQ(f.leaderCount(), 2);
-    // The game file's leader id is the portrait number.
+    // Leader ids 0-59 are portraits 1-60.
     EXPECT_EQ(f.leaderPortrait(0), 8);
-    EXPECT_EQ(f.leaderPortrait(1), 61);
+    EXPECT_EQ(f.leaderPortrait(1), 1);
     battleUi_ResetPortraits();
-    EXPECT_EQ(gPortraits.count, 1);
-    EXPECT_EQ(TraceLinesStarting("Warning: Invalid leader portrait").size(), 1u);
+    EXPECT_EQ(gPortraits.count, 2);
+    EXPECT_TRUE(TraceLinesStarting("Warning: Invalid leader portrait").empty());
 
     BattleUiForceArmy army{};
     ASSERT_TRUE(f.army(aiWorld_GetArmy(0), &army));
