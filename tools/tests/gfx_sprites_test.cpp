@@ -127,7 +127,7 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
     std::string error;
     ASSERT_TRUE(gfxSprites_ParseTable(ShippedTable(), &rows, &error)) << error;
     const std::vector<std::vector<uint8_t>> pages = gfxSprites_Paint(rows);
-    ASSERT_EQ(pages.size(), 13u);
+    ASSERT_EQ(pages.size(), 14u);
     // No two rectangles share a texel, so no picture paints over another.
     std::vector<std::vector<int>> owner(pages.size(), std::vector<int>(kGfxPageSide * kGfxPageSide, -1));
     for (const GfxSpriteRow& row : rows)
@@ -217,7 +217,7 @@ TEST_F(SpritesTool, APageAndAnOverlayFrameAsPngs) {
     ASSERT_EQ(RunTool("sprites page 8 page8.png", &out), 0) << out;
     EXPECT_NE(out.find("page 8\t256 x 256\t46 sprites"), std::string::npos) << out;
     EXPECT_EQ(PngSize(Slurp("page8.png")), (std::pair<uint32_t, uint32_t>{768, 768}));
-    EXPECT_NE(RunTool("sprites page 13 page13.png", &out), 0);
+    EXPECT_NE(RunTool("sprites page 14 page14.png", &out), 0);
     EXPECT_NE(out.find("no sprites\\gfx=.3df"), std::string::npos) << out;
     EXPECT_EQ(RunTool("sprites page -1 x.png", &out), 2);
 
