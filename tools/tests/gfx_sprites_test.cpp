@@ -218,7 +218,7 @@ TEST_F(SpritesTool, APageAndAnOverlayFrameAsPngs) {
     EXPECT_NE(out.find("page 8\t256 x 256\t46 sprites"), std::string::npos) << out;
     EXPECT_EQ(PngSize(Slurp("page8.png")), (std::pair<uint32_t, uint32_t>{768, 768}));
     EXPECT_NE(RunTool("sprites page 14 page14.png", &out), 0);
-    EXPECT_NE(out.find("no sprites\\gfx=.3df"), std::string::npos) << out;
+    EXPECT_NE(out.find("no sprites\\gfx>.3df"), std::string::npos) << out;
     EXPECT_EQ(RunTool("sprites page -1 x.png", &out), 2);
 
     const std::string script =
