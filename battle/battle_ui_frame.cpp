@@ -13,8 +13,8 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_camera.h"
 #include "battle/battle_ui_forces.h"
+#include "battle/battle_ui_popup.h"
 #include "battle/battle_ui_select.h"
-#include "battle/battle_ui_standins.h"
 #include "battle/battle_ui_text.h"
 #include "battle/battle_ui_tools.h"
 #include "battle/battle_ui_world.h"
@@ -69,11 +69,18 @@ bool Pressed(int key) {
 
 void battleUi_ClearSmoothedBar() { sBar = 0; }
 
+bool battleUi_EscapeOnce() {
+    if (!Held(KEY_ESCAPE) || sEscapeLatch) return false;
+    sEscapeLatch = 1;
+    return true;
+}
+
 void battleUi_Init() {
     battleUi_ClearGroups();
     gBattleMessageLine[0] = 0;
     gBattleUi = {};
     gBattleUi.pastoral = ai_GetDrama() == kPastoralDrama ? 1 : 0;
+    battleUi_ResetPopup();
     battleUi_LoadSettings();
     battleUiWorld_Install();
     mouseState.leftHeld = mouseState.leftChanged = 0;
@@ -106,8 +113,8 @@ void battleUi_TitleButtons() {
     if (LeftPress() && PointerIn(3, 19, b - 19, b - 3)) gBattleUi.panelsHidden ^= 1;
     const bool escape = Held(KEY_ESCAPE) && !sEscapeLatch;
     if ((LeftPress() && PointerIn(3, 19, 3, 19)) || escape) {
-        if (gBattleUi.popupMode != 0) gBattleUi.popupMode = 0;
-        else battleUi_OpenGameOptions();
+        if (gBattleUi.popupMode != 0) battleUi_ClosePopup();
+        else battleUi_OpenOptions();
         if (escape) sEscapeLatch = 1;
     }
     if (mouseState.leftHeld || Held(KEY_ESCAPE)) {
@@ -119,8 +126,13 @@ void battleUi_TitleButtons() {
 void battleUi_Keys() {
     if (gBattleUi.heldKey != 0 && !Held(gBattleUi.heldKey)) gBattleUi.heldKey = 0;
     if (gBattleUi.popupMode == 0 && Pressed(KEY_SPACE)) battleUi_SpaceKey();
+    if (gBattleUi.popupMode == 0 && (Pressed(KEY_INSERT) || Pressed(KEY_DELETE))) {
+        gBattleUi.popupMode = gBattleUi.heldKey == KEY_INSERT ? POPUP_MESSAGE : POPUP_AI_MESSAGE;
+        battleUi_BeginMessage();
+    }
+    // The digits of a message being typed select nothing.
     static const int kDigits[kUiGroups] = {KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9, KEY_0};
-    for (int i = 0; i < kUiGroups; ++i)
+    for (int i = 0; i < kUiGroups && gBattleUi.popupMode == 0; ++i)
         if (Pressed(kDigits[i])) battleUi_DigitKey(i, battleUi_OpenArmyPage());
     if (Pressed(KEY_PRIOR) || Pressed(KEY_NEXT)) r3d_HudHook();
     battleUi_ToolKeys();

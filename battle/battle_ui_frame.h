@@ -13,6 +13,11 @@ void battleUi_Init();
 // The balance bar glides from 0 again (its next frame shows the target).
 void battleUi_ClearSmoothedBar();
 
+// Escape down and its latch (shared by the title buttons and the popup)
+// up: raises the latch and answers true; false on every later frame it is
+// held.
+bool battleUi_EscapeOnce();
+
 void battleUi_DrawPanelBackground();
 void battleUi_TitleButtons();
 void battleUi_Keys();

@@ -34,10 +34,12 @@ struct BattlePopup {
     int32_t kindsShown;       // kinds with a stock or a carried count
     int32_t inventoryHeight;  // pixels
     int16_t repeat;           // the held click's auto-repeat counter
-    // A button whose action closed a panel is ignored until it is released.
-    uint8_t waitRelease;
 };
 extern BattlePopup gBattlePopup;
+// The music and brightness settings: kept here, read by nothing else of
+// the battle.
+extern float gBattleMusicLevel;
+extern float gBattleBrightness;
 
 // Escape or the options button: GAME OPTIONS grows from 70 x 70.
 void battleUi_OpenOptions();
@@ -51,8 +53,8 @@ void battleUi_BeginMessage();
 // At interface set-up: the working values from the current levels.
 void battleUi_LoadSettings();
 // The carried table, capacity, kinds shown and height for a building; the
-// popup closes when the building has no human occupant.
-void battleUi_CountStores(CAIModel* building);
+// popup closes (false) when the building has no human occupant.
+bool battleUi_CountStores(CAIModel* building);
 // The INVENTORY's exit: the soldiers inside are ordered out.
 void battleUi_OrderLeaveBuilding();
 // Each frame: the store icon over every occupied building on screen.
@@ -65,5 +67,7 @@ int battleUi_StoreBuilding(int i);
 void battleUi_DrawPopupFrame(int w, int h);
 // One frame of the open popup.
 void battleUi_PopupPanel();
+// Mode 0; a message's typing ends with it.  The tool stays as it is.
+void battleUi_ClosePopup();
 // Forgets the popup state (battle start, tests).
 void battleUi_ResetPopup();
