@@ -600,6 +600,131 @@ void Vehicle(Cell& cell, int type) {
     }
 }
 
+// ---- The battle's popup panel and the store kinds ---------------------------------
+
+const char* const kPopupPieces[] = {"top-left", "top", "top-right", "left", "right", "bottom-left", "bottom",
+                                    "bottom-right", "cloth", "knob", "track", "exit-lit", "exit", "take-lit",
+                                    "back-lit", "take", "back"};
+
+// A piece of the popup's frame: a gilded band along the named edges of the
+// cell, a stud where two meet; the rest is cut out over the cloth.
+void PopupBorder(Cell& cell, bool top, bool bottom, bool left, bool right) {
+    const int w = cell.Width(), h = cell.Height();
+    constexpr int kBand = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int d = kBand;
+            if (top) d = std::min(d, y);
+            if (bottom) d = std::min(d, h - 1 - y);
+            if (left) d = std::min(d, x);
+            if (right) d = std::min(d, w - 1 - x);
+            if (d >= kBand) continue;
+            cell.Set(x, y, d < 2 ? Colour{90, 66, 36} : d < 5 ? Colour{176, 138, 74} : Colour{226, 196, 122});
+        }
+    if ((top || bottom) && (left || right)) {
+        const double sx = left ? 3.5 : w - 3.5, sy = top ? 3.5 : h - 3.5;
+        cell.Disc(sx, sy, 4.5, Colour{120, 30, 24});
+        cell.Disc(sx, sy, 2.0, Colour{240, 210, 140});
+    }
+}
+
+// An arrow in a small button: up takes from the building, down puts back.
+void PopupArrow(Cell& cell, bool up, bool lit) {
+    const int w = cell.Width(), h = cell.Height();
+    const Colour face = lit ? Colour{70, 120, 60} : Colour{50, 62, 44};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            cell.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? Colour{176, 138, 74} : face);
+    const Colour ink = lit ? Colour{255, 255, 200} : Colour{200, 190, 150};
+    const double mid = w / 2.0;
+    if (up) cell.Triangle(mid - 4, h - 2, mid + 4, h - 2, mid, 1.5, ink);
+    else cell.Triangle(mid - 4, 2, mid + 4, 2, mid, h - 1.5, ink);
+}
+
+void Popup(Cell& cell, const std::string& piece) {
+    const int w = cell.Width(), h = cell.Height();
+    if (piece == "top-left") PopupBorder(cell, true, false, true, false);
+    else if (piece == "top") PopupBorder(cell, true, false, false, false);
+    else if (piece == "top-right") PopupBorder(cell, true, false, false, true);
+    else if (piece == "left") PopupBorder(cell, false, false, true, false);
+    else if (piece == "right") PopupBorder(cell, false, false, false, true);
+    else if (piece == "bottom-left") PopupBorder(cell, false, true, true, false);
+    else if (piece == "bottom") PopupBorder(cell, false, true, false, false);
+    else if (piece == "bottom-right") PopupBorder(cell, false, true, false, true);
+    else if (piece == "cloth") {
+        // Stretched over the whole panel: a fine weave, never black.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                cell.Set(x, y, (x + y) % 4 == 0 || (x - y + 64) % 4 == 0 ? Colour{66, 52, 38} : Colour{48, 38, 28});
+    } else if (piece == "knob") {
+        cell.Fill(Colour{120, 90, 40},
+                  [&](double x, double y) { return x > 1 && x < w - 1 && y > 0.5 && y < h - 0.5; });
+        cell.Fill(Colour{232, 202, 124}, [&](double x, double y) { return x > 3 && x < w - 3 && y > 2 && y < h - 2; });
+    } else if (piece == "track") {
+        // The knob's left edge runs from 0 to 96; its middle marks the value.
+        cell.Segment(6, h / 2.0, 102, h / 2.0, 3.0, Colour{110, 90, 60});
+        for (int t = 0; t <= 4; ++t) cell.Segment(6 + 24 * t, 3, 6 + 24 * t, h - 3, 1.0, Colour{176, 138, 74});
+    } else if (piece == "exit" || piece == "exit-lit") {
+        const bool lit = piece == "exit-lit";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+                cell.Set(x, y, rim ? Colour{176, 138, 74} : lit ? Colour{110, 40, 30} : Colour{70, 30, 24});
+            }
+        // A doorway with an arrow leaving it.
+        cell.Fill(Colour{30, 24, 20}, [](double x, double y) { return x > 6 && x < 16 && y > 6 && y < 26; });
+        cell.Segment(11, 16, 22, 16, 3.0, lit ? Colour{255, 255, 200} : Colour{210, 190, 140});
+        cell.Triangle(21, 10, 21, 22, 28, 16, lit ? Colour{255, 255, 200} : Colour{210, 190, 140});
+    } else if (piece == "take" || piece == "take-lit") {
+        PopupArrow(cell, true, piece == "take-lit");
+    } else if (piece == "back" || piece == "back-lit") {
+        PopupArrow(cell, false, piece == "back-lit");
+    }
+}
+
+// Store kind k: one of four shapes in one of twelve colours (no two kinds
+// alike), its number small at the right.
+void Store(Cell& cell, int kind) {
+    static const Colour kHues[12] = {{200, 60, 50},  {220, 150, 50}, {220, 210, 80},  {120, 190, 60},
+                                     {60, 150, 80},  {60, 180, 180}, {70, 120, 210},  {120, 80, 200},
+                                     {190, 80, 170}, {150, 110, 70}, {200, 200, 200}, {120, 120, 120}};
+    const Colour c = kHues[(kind / 4) % 12];
+    const Colour dark{c.r / 2 + 10, c.g / 2 + 10, c.b / 2 + 10};
+    const int h = cell.Height();
+    switch (kind % 4) {
+    case 0:  // a sack
+        cell.Disc(9, h / 2.0 + 2, 6.5, c);
+        cell.Triangle(5, 4, 13, 4, 9, h / 2.0, c);
+        cell.Segment(6, 4, 12, 4, 1.5, dark);
+        break;
+    case 1:  // a crate
+        cell.Fill(c, [&](double x, double y) { return x > 2 && x < 17 && y > 1 && y < h - 1; });
+        cell.Segment(3, 2, 16, h - 2, 1.5, dark);
+        cell.Segment(3, h - 2, 16, 2, 1.5, dark);
+        break;
+    case 2:  // a barrel
+        cell.Fill(c, [&](double x, double y) {
+            const double bulge = 49 - (y - h / 2.0) * (y - h / 2.0) * 0.2;
+            return x > 3 && x < 16 && y > 1 && y < h - 1 && (x - 9.5) * (x - 9.5) < bulge;
+        });
+        cell.Segment(3, 5, 16, 5, 1.2, dark);
+        cell.Segment(3, h - 5, 16, h - 5, 1.2, dark);
+        break;
+    default:  // a jar
+        cell.Disc(9.5, h / 2.0 + 2, 6.0, c);
+        cell.Fill(c, [](double x, double y) { return x > 7 && x < 12 && y > 1 && y < 6; });
+        cell.Segment(6, 2, 13, 2, 1.5, dark);
+        break;
+    }
+    const std::string text = std::to_string(kind);
+    const int x0 = cell.Width() - int(text.size()) * 4, y0 = h - 6;
+    for (size_t d = 0; d < text.size(); ++d)
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (kDigits[text[d] - '0'][row][col] == '#')
+                    cell.Set(x0 + int(d) * 4 + col, y0 + row, Colour{255, 255, 200});
+}
+
 void Draw(Cell& cell, const GfxSpriteRow& row) {
     const int frame = row.frame.empty() ? 0 : std::atoi(row.frame.c_str());
     if (row.picture == "placeholder") Placeholder(cell, row.number);
@@ -626,6 +751,10 @@ void Draw(Cell& cell, const GfxSpriteRow& row) {
         Glyph(cell, row.frame);
     } else if (row.picture == "panel") {
         Panel(cell);
+    } else if (row.picture == "popup") {
+        Popup(cell, row.frame);
+    } else if (row.picture == "store") {
+        Store(cell, frame);
     } else if (row.picture == "marker") {
         cell.Triangle(0, 0, cell.Width(), 0, cell.Width() / 2.0, cell.Height(), Colour{255, 230, 60});
     } else if (row.picture == "menubar") {
@@ -702,6 +831,18 @@ bool KnownFrame(const std::string& picture, const std::string& frame) {
     if (picture == "state") return number(0, 14);
     if (picture == "vehicle") return number(0, 2);
     if (picture == "armypage" || picture == "tabrow") return frame.empty();
+    if (picture == "popup") {
+        for (const char* piece : kPopupPieces)
+            if (frame == piece) return true;
+        return false;
+    }
+    if (picture == "store") {
+        // The kind, 0-44, in at most two digits.
+        if (frame.empty() || frame.size() > 2) return false;
+        for (char c : frame)
+            if (c < '0' || c > '9') return false;
+        return std::atoi(frame.c_str()) <= 44;
+    }
     if (picture == "placeholder" || picture == "spark" || picture == "rain" || picture == "snow" ||
         picture == "orbit" || picture == "panel" || picture == "marker" || picture == "menubar" ||
         picture == "hover" || picture == "pressed" || picture == "stores")

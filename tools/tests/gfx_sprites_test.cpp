@@ -69,6 +69,10 @@ TEST(GfxSprites, TheTableIsRefusedWithTheLineAtFault) {
         {Edited(390, "390 12 133 138 32 32 pointer sideways"), "unknown picture \"pointer sideways\""},
         {Edited(409, "409 12 22 204 12 12 bracket 4"), "unknown picture \"bracket 4\""},
         {Edited(28, "28 12 131 55 28 28 hover 1"), "unknown picture \"hover 1\""},
+        {Edited(5, "5 0 0 0 32 16 store 45"), "unknown picture \"store 45\""},
+        {Edited(5, "5 0 0 0 32 16 store 4x"), "unknown picture"},
+        {Edited(5, "5 0 0 0 32 16 store"), "unknown picture"},
+        {Edited(5, "5 0 0 0 32 16 popup door"), "unknown picture \"popup door\""},
         {Edited(5, "5 0 0 0 32 16 flame 1 2"), "expected NUMBER PAGE"},
         {Edited(5, "5 0 0 0 32"), "expected NUMBER PAGE"},
         {Edited(5, "five 0 0 0 32 16 placeholder"), "no sprite number"},
@@ -99,7 +103,8 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
                  {406, 406, "stores"},  {409, 412, "bracket"},
                  {2, 2, "armypage"},    {3, 3, "tabrow"},     {4, 5, "tab"},     {367, 369, "header"},
                  {370, 373, "slotmark"}, {377, 382, "badge"}, {31, 59, "behaviour"}, {413, 427, "state"},
-                 {655, 655, "vehicle"}, {657, 658, "vehicle"}, {660, 661, "vehicle"}};
+                 {655, 655, "vehicle"}, {657, 658, "vehicle"}, {660, 661, "vehicle"},
+                 {442, 458, "popup"},   {618, 654, "store"},   {656, 656, "store"},   {659, 659, "store"}};
     std::map<int, std::string> expected;
     for (const auto& d : drawn)
         for (int n = d.first; n <= d.last; ++n) expected[n] = d.picture;
