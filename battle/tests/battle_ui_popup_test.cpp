@@ -3,6 +3,7 @@
 // take and put-back with their repeat, leaving, and the store icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ai/runtime/tests/ai_world_scope.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_human.h"
+#include "ai/world/ai_model.h"
 #include "battle/battle_commands.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
@@ -36,6 +38,9 @@ protected:
     void SetUp() override {
         glFake_Install();
         SetDisplayMode();
+        // Every sprite 10 x 16, so that texts have widths to point at.
+        saved = std::vector<SpriteDef>(gSprite_defs, gSprite_defs + kSpriteCount);
+        for (SpriteDef& d : gSprite_defs) d = SpriteDef{0, 0, 0, 10, 16};
         draw2d_InitFont();
         memset(keyState, 0, sizeof keyState);
         mouseState = MouseState{};
@@ -63,6 +68,7 @@ protected:
         textEntry_Reset();
         cmd_SetNetworked(false);
         r3d_ClearOverlay();
+        std::copy(saved.begin(), saved.end(), gSprite_defs);
     }
     // One frame of the panel with the pointer and buttons as given; a
     // button's press is the frame it goes down.
@@ -117,6 +123,7 @@ protected:
         return out;
     }
     int cx = 0, cy = 0;
+    std::vector<SpriteDef> saved;
 };
 
 TEST_F(UiPopup, APanelGrowsFromSeventyToItsSizeAndShowsItsContentsOnlyThen) {
@@ -172,8 +179,8 @@ TEST_F(UiPopup, TheFrameTilesItsEdgesAndDrawsItsBackgroundAtOnceBehindTheOverlay
     }
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(begins, 2);
-    const std::vector<std::pair<double, double>> expected = {{100, 399}, {538, 399}, {100, 79},
-                                                             {538, 399}, {538, 79},  {100, 79}};
+    const std::vector<std::pair<double, double>> expected = {{100, 400}, {538, 400}, {100, 79},
+                                                             {538, 400}, {538, 79},  {100, 79}};
     EXPECT_EQ(corners, expected);
     // A small panel has its corners only.
     r3d_ClearOverlay();
@@ -347,6 +354,9 @@ protected:
     void SetUp() override {
         UiPopup::SetUp();
         ai3D_ClearBridge();
+        // No model of an earlier test's heap is left to look at when the
+        // building is deleted.
+        aiModel_ForgetModels();
         building = new CAIBuilding();
         BuildingGroup* g = ai3D_Group(2);
         g->count = 4;
