@@ -507,9 +507,14 @@ TEST_F(UiInventory, AHeldButtonRepeatsFromTheEighthFrameAndStopsWhenItIsNoLonger
 
 TEST_F(UiInventory, NoTakeInAPastoralBattleAndNeitherButtonInANetworkedOne) {
     building->storeCounts[1] = 5;
-    Occupant(1, {{1, 2}});
+    CAIHuman* h = Occupant(1, {});
     gBattleUi.pastoral = 1;
     Open();
+    EXPECT_EQ(gBattlePopup.capacity, 0);
+    EXPECT_EQ(Count(455) + Count(457), 0);
+    // What is carried still goes back; the capacity counts it off.
+    h->SetStoreCount(1, 2);
+    Frame(0, 0);
     EXPECT_EQ(gBattlePopup.capacity, -2);
     EXPECT_EQ(Count(455) + Count(457), 0);
     EXPECT_EQ(Count(458), 1);
