@@ -1,6 +1,6 @@
 // battle_ui_popup.cpp -- the popup panel's state, its opening calls, the
 // frame and background, the growth, GAME OPTIONS and the typed messages.
-// The INVENTORY's counts and clicks are in battle_ui_stores.cpp.
+// The INVENTORY's counts and clicks are in battle_ui_popup_stores.cpp.
 #include "battle/battle_ui_popup.h"
 
 #include <cstring>
