@@ -29,6 +29,7 @@
 #include "kernel/kernel.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/event_queue.h"
@@ -83,6 +84,7 @@ void boot_RegisterAll() {
     caravan_Register();
     caravan_RegisterPointers();
     army_Register();  // its lists' pointer: with the campaign's variables
+    battle_RegisterClasses();
     rmEvents_RegisterClasses();
     rm_RegisterStatePointers();
     event_StaticInit();

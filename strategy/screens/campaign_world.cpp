@@ -9,6 +9,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_stat.h"
@@ -119,6 +120,8 @@ void strat_FreeCampaignMap() {
 }
 
 void strat_FreeCampaignRecords() {
+    // The battles first: they name armies, caravans and locations.
+    gBattleList.DeleteAll();
     // Left in the heap, the events would outlive the campaign they belong to.
     gEventList.DeleteAll();
     rm_FreeTextAndLeaders();

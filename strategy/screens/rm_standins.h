@@ -8,7 +8,7 @@
 #include "kernel/kernel_classes.h"
 #include "kernel/relocatable.h"
 #include "strategy/screens/map_view.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/clan_agents.h"
 #include "strategy/sim/route.h"
 
@@ -18,7 +18,7 @@ class caravan;
 class army;
 
 // ---- the battle list ----
-// (The battle list's stand-in is the simulation's, battle_standins.h.)
+// (The battle list is the simulation's, battle_list.h.)
 
 // ---- sound ----
 // (The screens' samples play through platform/sound/battle_sound.h.)

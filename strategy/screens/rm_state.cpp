@@ -27,6 +27,7 @@
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/army.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_stat.h"
 #include "strategy/sim/eco_workforce.h"
@@ -83,6 +84,7 @@ void rm_RegisterStateVariables() {
     rm_RegisterSaveVariables();
     // The clans' army lists: the simulation's, saved with the rest.
     army_RegisterPointers();
+    battle_RegisterPointers();
     rmEvents_RegisterPointers();
     mapView_RegisterSelection();
 }
@@ -142,6 +144,9 @@ void rm_Startup() {
             // a loaded game starts its events afresh from its own date.
             gEventList.DeleteAll();
             rm_ScheduleInitialEvents();
+            // Battles are not part of a saved game: any the image brought
+            // back with the list's head go.
+            gBattleList.DeleteAll();
         } else {
             if (!rm_NewCampaign()) {
                 gKernel->SetState(STATE_FAILED);

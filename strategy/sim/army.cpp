@@ -5,6 +5,7 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/army_reference.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/leader.h"
@@ -21,8 +22,8 @@ constexpr int kTypeTextMask = 7;
 
 bool IsEngine(int type) { return type >= ARMY_ENGINE_FIRST; }
 
-// Whatever else names the army forgets it: the caravan it guards and any
-// army whose encounter partner it is.
+// Whatever else names the army forgets it: the caravan it guards, any army
+// whose encounter partner it is and every battle side.
 void ForgetArmy(const army* gone) {
     caravan* c = gCaravans.head;
     for (int k = 0; c && k < gCaravans.count; ++k, c = c->next)
@@ -35,6 +36,7 @@ void ForgetArmy(const army* gone) {
     }
     for (int i = 0; i < LEADER_COUNT; ++i)
         if (leaders_type* leader = leader_Get(i); leader && leader->army == gone) leader->army = nullptr;
+    gBattleList.ForgetArmy(gone);
     screenLink_ForgetRecord(gone);
 }
 }  // namespace

@@ -7,12 +7,13 @@
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
 #include "strategy/sim/army.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_armies.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_types.h"
+#include "strategy/sim/encounters.h"
 #include "strategy/sim/equipment_tables.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_buildings.h"
@@ -34,10 +35,10 @@ constexpr int kHomeText = 1099;
 constexpr int kArmyLocationForm = 6;
 
 // Side codes of the battles an arriving army joins.
-constexpr int32_t kSideAttack = 1;
-constexpr int32_t kSideRaid = 3;
-constexpr int32_t kSideSiege = 7;
-constexpr int32_t kSideEnvoy = 11;
+constexpr int32_t kSideAttack = BATTLE_SIDE_LOCATION;
+constexpr int32_t kSideRaid = BATTLE_SIDE_RAID;
+constexpr int32_t kSideSiege = BATTLE_SIDE_SIEGE;
+constexpr int32_t kSideEnvoy = BATTLE_SIDE_ENVOY;
 
 int32_t Now() { return int32_t(gCalendar.gameSeconds); }
 
@@ -341,15 +342,4 @@ void army_DisbandIntoLocation(army* a, loc_eco* location) {
     if (a->leader)
         if (leaders_type* l = leader_Get(a->leader - 1)) l->army = nullptr;
     delete a;
-}
-
-// ---- stationing -------------------------------------------------------------
-
-int CBattle::StationOrJoin(army* a) {
-    loc_eco* target = a->targetLocation;
-    if (target && target->clan == a->clan) {
-        target->armiesPresent.Add(a);
-        return 0;
-    }
-    return 1;
 }

@@ -203,6 +203,9 @@ public:
     uint8_t busy;  // a question page waits for its answer
 };
 extern CBattleList gBattleList;
+// The player's relation toward the owner of the location a raid question
+// is about, for the raid page.
+extern float gBattleRaidRelation;
 
 // The answer handlers of the question pages, with the battle as data; each
 // clears the busy flag, marks the battle answered and answers 1.

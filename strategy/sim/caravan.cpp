@@ -7,6 +7,7 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/army.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"
@@ -19,7 +20,7 @@
 #include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/territory.h"
-#include "strategy/sim/territory_encounter.h"
+#include "strategy/sim/encounters.h"
 #include "strategy/sim/text_db.h"
 
 caravan_Ring gCaravans;
@@ -140,6 +141,9 @@ caravan::~caravan() {
     delete route;
     route = nullptr;
     screenLink_ForgetRecord(this);
+    // No battle ambushes it any more, and no army keeps it as its partner.
+    gBattleList.ForgetCaravan(this);
+    encounter_ForgetParty(this);
     // A page still queued about this caravan shows it no more.
     for (int i = 0; i < gEventQueue.count; ++i) {
         if (gEventPages[i].caravan == this) gEventPages[i].caravan = nullptr;

@@ -6,7 +6,7 @@
 #include "kernel/kernel.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_eco.h"

@@ -7,7 +7,7 @@
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
 #include "strategy/sim/army.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/diplomacy.h"

@@ -8,7 +8,7 @@
 #include "kernel/kernel_states.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/army_reference.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_locations.h"

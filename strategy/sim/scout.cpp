@@ -10,7 +10,7 @@
 #include "strategy/sim/agent_common.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/event_queue.h"

@@ -26,6 +26,7 @@
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_armies.h"
 #include "strategy/sim/clan.h"
@@ -74,8 +75,12 @@ int gTrained = 0;
 int gFounded = 0;
 // The texts of the pages the last day posted for the player.
 std::vector<std::string> gPageTexts;
+// Of the last day: the battle questions answered.
+int gBattleQuestions = 0;
 // A page's answers run at most this many rounds (an answer may post).
 constexpr int kMostPageRounds = 4;
+// The battle list's passes after a day: one question each.
+constexpr int kMostBattlePasses = 64;
 // The kind of the page that asks what to do with a caught messenger.
 constexpr int kMessengerCaughtKind = 53;
 
@@ -130,6 +135,7 @@ void SumTotals(dayRun_Totals* t) {
     t->trained = gTrained;
     t->founded = gFounded;
     t->caravans = gCaravans.count;
+    t->battleQuestions = gBattleQuestions;
     t->day = num_TruncToInt(gCalendar.dayOfYear);
     t->year = gCalendar.year;
     EachLocation([&](const loc_eco* l) {
@@ -461,6 +467,33 @@ bool CheckArmies(dayRun_Fault* fault) {
 
 // Each computer clan outside the turn table has exactly one attack and one raid
 // pending; the player's clan and the turn table's have none.
+// The day's battles are all decided or waiting on no one, and no side of a
+// battle names an army that is gone.
+bool CheckBattles(dayRun_Fault* fault) {
+    fault->location = "battles";
+    if (gBattleList.busy) {
+        fault->field = "busy";
+        fault->detail = "set at the day's end";
+        return false;
+    }
+    std::set<const army*> live;
+    EachLocation([&](const loc_eco* l) {
+        const army* a = l->armyRing;
+        for (int k = 0; a && k < l->armyCount; ++k, a = a->next) live.insert(a);
+    });
+    int n = 0;
+    for (const CBattle* b = gBattleList.GetHead(); b && n <= kMostBattlePasses * 16; b = b->next, ++n)
+        for (const CArmyReferenceList* side : {&b->attackers, &b->defenders})
+            for (const CArmyReference* r = side->head; r; r = r->next)
+                if (!live.count(r->armyRecord)) {
+                    fault->field = side == &b->attackers ? "attackers" : "defenders";
+                    fault->detail = "an army that is gone, battle " + std::to_string(n);
+                    return false;
+                }
+    fault->location.clear();
+    return true;
+}
+
 bool CheckEvents(dayRun_Fault* fault) {
     std::map<int, int> attacks, raids;
     int walked = 0;
@@ -621,23 +654,42 @@ bool CheckPrisoners(dayRun_Fault* fault) {
     return ok;
 }
 
-// The player's pages of the day, answered as a player who accepts every
-// proposal and lets every caught agent go: answer 1 for a caught agent's
-// page, 0 for any other.  The texts are kept; the queue is emptied.
+// The answer a player of fixed habits gives: every proposal accepted, every
+// caught agent let go, every battle question left to the arithmetic (the
+// fight pages' answer 1; the unopposed pages' answer 0 goes on without a
+// fight).
+int32_t PolicyAnswer(const event_type& page) {
+    if (page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend) return 1;
+    const bool caught = page.category == 1 && (page.kind == SCOUT_CAUGHT_KIND || page.kind == kMessengerCaughtKind);
+    return caught ? 1 : 0;
+}
+
+// The pages queued now, answered by the policy; their texts are kept with
+// the day's and the queue is emptied.
 void AnswerPages() {
-    gPageTexts.clear();
     int done = 0;
     for (int round = 0; round < kMostPageRounds && done < gEventQueue.count; ++round) {
         const int count = gEventQueue.count;
         for (; done < count; ++done) {
             event_type& page = gEventPages[done];
             gPageTexts.push_back(page.text);
-            if (!page.callback) continue;
-            const bool caught = page.category == 1 && (page.kind == SCOUT_CAUGHT_KIND || page.kind == kMessengerCaughtKind);
-            page.callback(caught ? 1 : 0, page.data);
+            if (page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend ||
+                page.callback == battle_AnswerUnopposed || page.callback == battle_AnswerUnguardedCaravan)
+                ++gBattleQuestions;
+            if (page.callback) page.callback(PolicyAnswer(page), page.data);
         }
     }
     event_ResetQueue();
+}
+
+// The battle list as the strategic frames after the day would process it:
+// each question asked is answered before the next pass.
+void ProcessBattles() {
+    for (int pass = 0; pass < kMostBattlePasses; ++pass) {
+        gBattleList.Process();
+        if (gEventQueue.count == 0) return;
+        AnswerPages();
+    }
 }
 
 }  // namespace
@@ -683,7 +735,10 @@ bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
     TakeBefore();
     calendar_Advance(kSecondsPerDay);
     rm_TimeStep();
+    gPageTexts.clear();
+    gBattleQuestions = 0;
     AnswerPages();
+    ProcessBattles();
     CountTheDay();
     if (totals) SumTotals(totals);
     dayRun_Fault local;
@@ -734,7 +789,7 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
     if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
         return broken("calendar", "year", std::to_string(gCalendar.year));
     return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault) && CheckClans(fault) &&
-           CheckAgents(fault) && CheckPrisoners(fault);
+           CheckAgents(fault) && CheckPrisoners(fault) && CheckBattles(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {

@@ -28,6 +28,7 @@ struct dayRun_Totals {
     int trained;    // agents trained that day
     int founded;    // locations founded that day
     int caravans;   // in the ring after the day
+    int battleQuestions;  // the player's battle questions answered that day
 };
 
 // The first broken invariant: where, what and when.
@@ -46,12 +47,13 @@ void dayRun_Start(int campaign);
 void dayRun_Stop();
 
 // One day of the world: calendar_Advance by a day, then rm_TimeStep, then
-// the player's pages answered (dayRun_PageTexts).  Fills
+// the player's pages answered (dayRun_PageTexts), then the battle list
+// processed with each of its questions answered in turn.  Fills
 // the totals; false, with the fault filled in, when an invariant broke.
 bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault);
 // The texts of the pages the last day posted for the player, who answered
 // them as a fixed policy does: every proposal accepted, every caught agent
-// let go.
+// let go, every battle resolved by arithmetic.
 const std::vector<std::string>& dayRun_PageTexts();
 // Days run since the start.
 int dayRun_DaysRun();

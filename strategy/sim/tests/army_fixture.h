@@ -10,7 +10,7 @@
 
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
-#include "strategy/sim/battle_standins.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/loc_armies.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/tests/trade_fixture.h"
@@ -34,14 +34,13 @@ protected:
         texts[CARAVAN_EMPTY_ARRIVAL_TEXT] = "Our messenger reached the %s at %s.";
         LoadTextDb(MakeTextDb(texts));
         clan_CreateArmyLists();
-        battleStandin_Reset();
         gBattleList.Reset();
     }
     ~ArmyWorld() override {
         mPins.clear();
+        gBattleList.DeleteAll();
         army_DeleteAll();
         clan_FreeArmyLists();
-        battleStandin_Reset();
     }
 
     // Holds the record where it is until Forget.

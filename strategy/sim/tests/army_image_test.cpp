@@ -105,14 +105,17 @@ TEST_F(ArmyImage, ArmiesOnTheMarchComeBackWholeAtAnotherBase) {
         ASSERT_EQ(moved->order, ARMY_RAID);
         // The besieger stands: only the raid marches.
         Listed(*clan_ArmyList(1))[1]->moving = 0;
-        battleStandin_Reset();
+        gBattleList.Reset();
         {
             const CKernelPin pin(moved);
             MarchUntilStopped(moved);
             EXPECT_EQ(moved->order, ARMY_STATIONED);
         }
-        EXPECT_EQ(gBattleStandin.joins, 1);
-        EXPECT_EQ(gBattleStandin.sideCode, 3);
+        ASSERT_EQ(gBattleList.Count(), 1);
+        EXPECT_EQ(gBattleList.GetHead()->attackers.sideCode, 3);
+        EXPECT_EQ(gBattleList.GetHead()->attackers.FirstArmy(), moved);
+        // The battle belongs to this heap, which goes now.
+        gBattleList.Reset();
         second.CheckHeap();
         kernel_SetGlobal(first);
     }

@@ -208,7 +208,7 @@ TEST_F(Armies, OnArrivalEachOrderJoinsStandsOrTurnsAsItShould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.order) * 10 + int(c.where));
-        battleStandin_Reset();
+        gBattleList.DeleteAll();
         army* a = Army(mHome);
         if (c.where == kHome) a->x = 10.0f;  // out in the field
         loc_eco* target = c.where == kFoe ? mFoe : c.where == kAlly ? mAlly : c.where == kKeep ? keep
@@ -225,11 +225,14 @@ TEST_F(Armies, OnArrivalEachOrderJoinsStandsOrTurnsAsItShould) {
         EXPECT_EQ(a->x, float(x));
         EXPECT_EQ(a->y, float(y));
         EXPECT_EQ(a->order, c.after);
-        EXPECT_EQ(gBattleStandin.joins, c.side ? 1 : 0);
-        if (c.side) {
-            EXPECT_EQ(gBattleStandin.joiner, a);
-            EXPECT_EQ(gBattleStandin.sideCode, c.side);
-            EXPECT_EQ(gBattleStandin.stronghold, c.order == ARMY_SIEGE ? keepWall : nullptr);
+        EXPECT_EQ(gBattleList.Count(), c.side ? 1 : 0);
+        if (const CBattle* b = gBattleList.GetHead(); c.side && b) {
+            EXPECT_EQ(Listed(b->attackers), std::vector<army*>{a});
+            EXPECT_EQ(b->attackers.sideCode, c.side);
+            EXPECT_EQ(b->mission, c.order);
+            EXPECT_EQ(b->x, x);
+            EXPECT_EQ(b->y, y);
+            EXPECT_EQ(b->stronghold, c.order == ARMY_SIEGE ? keepWall : nullptr);
         }
         EXPECT_EQ(target && target->armiesPresent.Contains(a), c.present);
         EXPECT_EQ(territory_Get(1)->armies.Contains(a) == 1, c.patrolling);
@@ -297,8 +300,8 @@ TEST_F(Armies, AnArmyDeletedOnTheMarchIsForgottenByEverythingThatNamedIt) {
     // The march goes on for the one left.
     MarchUntilStopped(other);
     EXPECT_EQ(other->order, ARMY_STATIONED);
-    EXPECT_EQ(gBattleStandin.joins, 1);
-    EXPECT_EQ(gBattleStandin.joiner, other);
+    ASSERT_EQ(gBattleList.Count(), 1);
+    EXPECT_EQ(Listed(gBattleList.GetHead()->attackers), std::vector<army*>{other});
 }
 
 TEST_F(Armies, RecallDetachesAGuardOrFailsFatallyWhenItGuardsNothing) {
@@ -440,11 +443,12 @@ TEST_F(Armies, ACompletedStrongholdBringsASiegeOrderOrTheQuestion) {
     EXPECT_EQ(page.data, mine);
     EXPECT_STREQ(page.text, "A stronghold stands before our army. Lay siege?");
     EXPECT_EQ(mine->order, ARMY_ATTACK);
+    gBattleList.busy = 1;  // the question held the battles
     EXPECT_EQ(loc_SiegeQuestionCallback(0, mine), 1);
     EXPECT_EQ(mine->order, ARMY_SIEGE);
     EXPECT_EQ(mine->siegeLocation, mFoe);
     EXPECT_EQ(mine->targetX, wall->mapX);
-    EXPECT_EQ(gBattleStandin.busyClears, 1);
+    EXPECT_EQ(gBattleList.busy, 0);
     // "No" calls it home.
     mine->x = 6.0f;
     EXPECT_EQ(loc_SiegeQuestionCallback(1, mine), 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/kernel.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/screen_link.h"
@@ -16,8 +17,14 @@ class StratWorld : public ::testing::Test {
 protected:
     static constexpr uint32_t kHeapBytes = 4u << 20;
 
-    StratWorld() : mKernel(kHeapBytes, kKernelAnyBase) { mPrevious = kernel_SetGlobal(&mKernel); }
+    // The battle list lives in static data: a battle left by an earlier
+    // test would point into a heap that is gone.
+    StratWorld() : mKernel(kHeapBytes, kKernelAnyBase) {
+        mPrevious = kernel_SetGlobal(&mKernel);
+        gBattleList.Reset();
+    }
     ~StratWorld() override {
+        gBattleList.Reset();
         strat_ResetState();
         screenLink_Reset();
         kernel_SetGlobal(mPrevious);

@@ -19,6 +19,7 @@
 #include "kernel/numeric.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
+#include "strategy/sim/battle_list.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
@@ -340,6 +341,18 @@ TEST_F(DayRun, AttacksGoOutAndABrokenArmyOrEventInvariantIsReported) {
              if (b) gEventList.Insert(extra = new CAttack(computerClan, 1e9f));
              else gEventList.Remove(extra); }},
         {"events", "count", [&](bool b) { gEventList.count += b ? 1 : -1; }},
+        {"battles", "busy", [&](bool b) { gBattleList.busy = b ? 1 : 0; }},
+        // A battle whose side still names an army that is gone (here a
+        // record that is no army at all).
+        {"battles", "attackers", [&](bool b) {
+             if (b) {
+                 CBattle* battle = new CBattle();
+                 gBattleList.Append(battle);
+                 battle->attackers.Add(any);
+                 battle->attackers.head->armyRecord = reinterpret_cast<army*>(any->home);
+             } else {
+                 gBattleList.DeleteAll();
+             } }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -519,3 +532,46 @@ TEST_F(DayRun, TheTradeToolShowsTheGoodsTheMarketAndCaravansOutAndBack) {
 }
 
 }  // namespace
+
+// The player's army marches on the nearest location of another clan; on
+// arrival its question is asked and answered by the fixed policy (resolve),
+// and every day ends with no question waiting and no battle side naming an
+// army that is gone.
+TEST_F(DayRun, ThePlayersAttackIsAskedAndResolvedAndEveryDayEndsWithTheListIdle) {
+    Open();
+    const int player = gStrat.currentClan;
+    loc_eco* home = gStrat.currentLocation;
+    army* mine = nullptr;
+    for (army* a = home->armyRing; a && !mine; a = a->next == home->armyRing ? nullptr : a->next)
+        if (army_CountTroops(a) > 0) mine = a;
+    ASSERT_NE(mine, nullptr) << "the player starts with an army";
+    // The nearest foreign location it finds a way to (by serial: a route
+    // allocates, and the records may move).
+    std::vector<std::pair<long, int>> foreign;
+    loc_eco* l = home->next;
+    for (int n = 1; n < gStrat.locationCount; ++n, l = l->next) {
+        const long dx = l->mapX - home->mapX, dy = l->mapY - home->mapY;
+        if (l->clan != player) foreign.emplace_back(dx * dx + dy * dy, l->serial);
+    }
+    std::stable_sort(foreign.begin(), foreign.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool ordered = false;
+    {
+        const CKernelPin pin(mine);
+        for (const auto& [d2, serial] : foreign) {
+            army_OrderToLocation(mine, dayRun_FindSerial(serial), ARMY_ATTACK);
+            if ((ordered = mine->route != nullptr)) break;
+        }
+    }
+    ASSERT_TRUE(ordered) << "no way to any foreign location";
+    int questions = 0;
+    for (int d = 0; d < kDays && questions == 0; ++d) {
+        dayRun_Totals t;
+        dayRun_Fault fault;
+        ASSERT_TRUE(dayRun_Day(&t, &fault)) << dayRun_Describe(fault);
+        questions += t.battleQuestions;
+        EXPECT_EQ(gBattleList.busy, 0);
+    }
+    EXPECT_GT(questions, 0) << "no battle question in " << kDays << " days";
+    EXPECT_TRUE(gBattleList.IsEmpty()) << "answered and decided the same day";
+}
