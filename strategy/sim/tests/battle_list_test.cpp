@@ -11,6 +11,7 @@
 
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/event_queue.h"
+#include "strategy/sim/messenger.h"
 #include "strategy/sim/tests/army_fixture.h"
 
 namespace {
@@ -531,6 +532,78 @@ TEST_F(Battles, EveryPointerOfABattleFollowsACompaction) {
     EXPECT_EQ(second->stronghold, wall);
     EXPECT_EQ(second->attackers.head->armyRecord, a);
     EndCase();
+}
+
+}  // namespace
+
+namespace {
+
+// A battle waiting for the 3D battle lives in the strategic heap image while
+// that runs: written and read back at another base, it comes back whole and
+// the list's registered head and tail find it.
+class BattleImage : public ArmyWorld {};
+
+TEST_F(BattleImage, AWaitingBattleComesBackWholeAtAnotherBase) {
+    battle_RegisterClasses();
+    messenger_RegisterClasses();
+    battle_RegisterPointers();
+    loc_eco* home = Town("Home", kPlayer, 2);
+    loc_eco* foe = Town("Foe", 2, 14);
+    gStrat.currentClan = kPlayer;
+    army* mine = Army(home, {12, 3});
+    mine->order = ARMY_ATTACK;
+    army* theirs = Army(foe, {7});
+    caravan* c = Keep(caravan_Send(foe, home, Line(GOODS_HARVEST, 5, 10), 1.0f, 1));
+    ASSERT_NE(c, nullptr);
+    CBattle* b = gBattleList.Join(mine, BATTLE_SIDE_LOCATION, foe->mapX, foe->mapY, foe, c, nullptr);
+    b->CollectDefenders();
+    ASSERT_EQ(Listed(b->defenders), std::vector<army*>{theirs});
+    b->answered = 1;
+    b->visual = 1;
+    b->plunder[49] = 7;
+    mPins.clear();
+    mKept.clear();
+    ASSERT_EQ(mKernel.SaveHeap("battles.img"), 1);
+
+    {
+        CKernel second(kHeapBytes, kKernelAnyBase);
+        CKernel* first = kernel_SetGlobal(&second);
+        // The same variables, in the same order, as this world's kernel.
+        clan_Register();
+        loc_RegisterPointers();
+        route_Register();
+        caravan_RegisterPointers();
+        army_RegisterPointers();
+        battle_RegisterPointers();
+        second.SetState(STATE_STRATEGIC);
+        ASSERT_NE(second.HeapStart(), mKernel.HeapStart());
+        ASSERT_EQ(second.LoadHeap("battles.img"), 1);
+        const CBattle* back = gBattleList.head;
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(second.IsObject(back), 1);
+        EXPECT_EQ(gBattleList.tail, back);
+        EXPECT_EQ(back->next, nullptr);
+        EXPECT_EQ(back->answered, 1u);
+        EXPECT_EQ(back->visual, 1u);
+        EXPECT_EQ(back->plunder[49], 7);
+        EXPECT_EQ(back->mission, ARMY_ATTACK);
+        ASSERT_NE(back->location, nullptr);
+        EXPECT_STREQ(back->location->name, "Foe");
+        ASSERT_NE(back->attackers.head, nullptr);
+        EXPECT_STREQ(back->attackers.head->armyRecord->home->name, "Home");
+        EXPECT_EQ(army_CountTroops(back->attackers.head->armyRecord), 15);
+        ASSERT_NE(back->defenders.head, nullptr);
+        EXPECT_STREQ(back->defenders.head->armyRecord->home->name, "Foe");
+        ASSERT_NE(back->caravans.head, nullptr);
+        EXPECT_EQ(back->caravans.tail, back->caravans.head);
+        EXPECT_STREQ(back->caravans.head->caravanRecord->home->name, "Foe");
+        second.CheckHeap();
+        // The battle belongs to this heap, which goes now.
+        gBattleList.Reset();
+        kernel_SetGlobal(first);
+    }
+    // This world's own records come back for its end.
+    ASSERT_EQ(mKernel.LoadHeap("battles.img"), 1);
 }
 
 }  // namespace
