@@ -1,4 +1,4 @@
-// ai_setup.h -- the battle set-up: reads a battle game file (battle/game_blocks.h)
+// ai_setup.h -- the battle set-up: reads a battle game file (kernel/game_blocks.h)
 // and builds the whole battle world from it -- players, clans, the site and its
 // buildings, leaders, armies, units and their soldiers, villagers, vehicles,
 // positions, levelled ground, small scenery and, in the battle states, the 3D

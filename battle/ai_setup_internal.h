@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 
 class CAIPlayer;
 class CClan;

@@ -11,7 +11,7 @@
 
 #include "ai/runtime/ai_stronghold.h"
 #include "battle/equipment_codes.h"
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "kernel/trace.h"
 
 namespace {

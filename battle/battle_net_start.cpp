@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/battle_handover.h"
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "kernel/kernel.h"
 #include "platform/net/net_dplay.h"
 #include "kernel/game_file.h"

@@ -5,7 +5,7 @@
 
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_stronghold.h"
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "kernel/trace.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_model_type.h"
-#include "battle/game_blocks.h"
 #include "battle/test_battle_blocks.h"
 #include "engine3d/objdb.h"
+#include "kernel/game_blocks.h"
 #include "kernel/trace.h"
 
 namespace {

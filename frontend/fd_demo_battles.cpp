@@ -4,9 +4,9 @@
 // start.
 #include <cstring>
 
-#include "battle/game_blocks.h"
 #include "frontend/fd_demo.h"
 #include "frontend/fd_machine.h"
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "kernel/kernel.h"
 

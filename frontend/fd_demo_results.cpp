@@ -4,8 +4,8 @@
 // and counts are checked before they reach an army.
 #include <cstdint>
 
-#include "battle/game_blocks.h"
 #include "frontend/fd_demo.h"
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "kernel/trace.h"
 

@@ -8,7 +8,7 @@
 
 #include "battle/battle_description.h"
 #include "battle/battle_state.h"
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "testsupport/test_env.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ai/runtime/ai_math.h"
-#include "battle/game_blocks.h"
 #include "battle/test_battles.h"
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "platform/display/display.h"
 #include "platform/host/headless.h"

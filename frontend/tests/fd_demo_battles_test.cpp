@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_blocks.h"
 #include "frontend/fd_demo.h"
 #include "frontend/fd_machine.h"
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "kernel/kernel.h"
 #include "testsupport/test_env.h"

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "battle/game_blocks.h"
 #include "frontend/fd_demo.h"
 #include "frontend/tests/fd_fixture.h"
+#include "kernel/game_blocks.h"
 #include "platform/cdmusic/cd_music.h"
 #include "platform/sound/battle_sound.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "tools/glentool/commands.h"
 

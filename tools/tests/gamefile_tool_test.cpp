@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "testsupport/test_env.h"
 #include "tools/tests/tool_run.h"
 

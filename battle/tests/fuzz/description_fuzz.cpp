@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/battle_description.h"
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BattleDescription d;

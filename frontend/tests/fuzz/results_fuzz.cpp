@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/game_blocks.h"
 #include "frontend/fd_demo.h"
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"

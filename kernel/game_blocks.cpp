@@ -1,5 +1,5 @@
 // game_blocks.cpp -- the field table of the battle game file's blocks.
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 
 #include <cstddef>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "battle/game_blocks.h"
+#include "kernel/game_blocks.h"
 #include "testsupport/test_env.h"
 
 namespace {
