@@ -78,6 +78,10 @@ struct CArmyReferenceList {
     void DisbandBroken();
     // Any army of troop types 30 to 32.
     int IsEngineType() const;
+    // A battle's game file (battle_handoff.cpp): a Leader block per army
+    // with a leader; Army blocks with their units at (x, y).
+    void WriteLeaderBlocks() const;
+    void WriteArmyBlocks(float x, float y, int mission) const;
 
     void Relocate(const KernelRelocation& relocation) {
         relocation.Move(head);

@@ -6,6 +6,7 @@
 
 #include "kernel/numeric.h"
 #include "kernel/kernel.h"
+#include "strategy/sim/battle_handoff.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/sim_state.h"
 
@@ -62,6 +63,7 @@ void screenLink_ForgetRecord(const void* record) {
     if (gScreenLink.viewBuilding == record) gScreenLink.viewBuilding = nullptr;
     if (gScreenLink.viewArmy == record) gScreenLink.viewArmy = nullptr;
     if (gScreenLink.viewOther == record) gScreenLink.viewOther = nullptr;
+    handoff_ForgetRecord(record);
     if (gForgetHook) gForgetHook(record);
 }
 
