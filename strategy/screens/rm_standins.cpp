@@ -15,16 +15,6 @@
 #include "strategy/sim/screen_link.h"
 
 
-// ---- battle hand-off ----
-rm_BattleSetupPoint gBattleSetup = {};
-rm_BattleLaunchRecord gBattleLaunchRecord = {};
-void rm_LaunchLocationBattle(loc_eco* location) {
-    ++gBattleLaunchRecord.locationBattles;
-    gBattleLaunchRecord.location = location;
-    if (gKernel) gKernel->SetState(STATE_BATTLE);
-}
-void rm_WriteBattleSetup() { ++gBattleLaunchRecord.buildingSetups; }
-
 // ---- economy graph and workforce screen ----
 int32_t gGraphWord = 0;
 

@@ -28,6 +28,7 @@
 #include "strategy/screens/rm_standins.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/battle_list.h"
+#include "strategy/sim/battle_handoff.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_stat.h"
 #include "strategy/sim/eco_workforce.h"
@@ -85,6 +86,7 @@ void rm_RegisterStateVariables() {
     // The clans' army lists: the simulation's, saved with the rest.
     army_RegisterPointers();
     battle_RegisterPointers();
+    handoff_RegisterPointers();
     rmEvents_RegisterPointers();
     mapView_RegisterSelection();
 }

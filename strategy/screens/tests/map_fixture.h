@@ -14,6 +14,7 @@
 #include "gfx2d/surface.h"
 #include "gfx2d/tests/gfx_fixture.h"
 #include "gfx2d/tooltip.h"
+#include "kernel/game_file.h"
 #include "platform/display/display.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
@@ -104,6 +105,9 @@ protected:
         gShowAll = 0;
         mapView_Reset();
         territory_FreeTables();
+        // A battle launched from the map leaves its file open for the
+        // battle state, which these tests never enter.
+        gameFile_Reset();
     }
 
     // A map of w x h cells: territory 1 on the left half, 2 on the right,
