@@ -1,5 +1,5 @@
 // battle_list_standins.cpp -- STAND-INS for what the battle list calls of
-// resolving, of the envoy's pages and of the hand-off to the 3D battle.
+// resolving and of the envoy's pages.
 // Each does the least: nothing is decided, written or read, and the list
 // deletes the battle after.  Each goes when the real one comes.
 #include "strategy/sim/battle_list.h"
@@ -11,5 +11,3 @@ void CBattle::ApplyHostility() {}
 void CBattle::Finish() {}
 void CBattle::DiplomacyPage() {}
 void CBattle::DiplomacyReport() {}
-void CBattle::WriteGameFile() {}
-void CBattle::ReadResults() {}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/game_file.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/messenger.h"
@@ -378,6 +379,12 @@ TEST_F(Battles, TheAnswersFightResolveOrRetreat) {
         }
         EXPECT_EQ(mine->order == ARMY_RETURNING, c.recalled);
         EXPECT_EQ(mKernel.State() == STATE_BATTLE, c.battleState);
+        if (c.battleState) {
+            // The battle state closes "Dummy", fights and writes "Results".
+            gameFile_Close();
+            gameFile_OpenWrite("Results", "Results");
+            gameFile_Close();
+        }
         // The next pass decides it and the battle goes, without a report
         // after a retreat.
         const int pages = gEventQueue.count;
