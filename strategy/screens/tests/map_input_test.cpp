@@ -290,7 +290,7 @@ TEST_F(MapInputTest, CtrlClickOnTheHoveredBuildingWritesItsBattle) {
     EXPECT_EQ(gBattleLaunchRecord.buildingSetups, 1);
     EXPECT_EQ(gBattleSetup.building, keep);
     EXPECT_EQ(gBattleSetup.buildingFlag, 1);
-    EXPECT_EQ(gBattleSetup.x, 12);
+    EXPECT_EQ(gBattleSetup.x, 14);  // the file written moves the point by (2, 14)
     EXPECT_EQ(k->State(), STATE_BATTLE);
     EXPECT_EQ(gMapView.pickedObject, keep);
     EXPECT_EQ(gMapView.pickedKind, PICKED_BUILDING);
