@@ -16,6 +16,7 @@ void rm_LaunchLocationBattle(loc_eco* location) {
     ++gBattleLaunchRecord.locationBattles;
     gBattleLaunchRecord.location = location;
     if (location && gStrat.currentLocation) {
+        handoff_PrepareTables();
         army* visitor = nullptr;
         {
             // Both held in place while the side's reference is made.

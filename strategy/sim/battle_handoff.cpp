@@ -10,6 +10,8 @@
 #include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "kernel/kernel.h"
+#include "kernel/kernel_classes.h"
+#include "kernel/relocatable.h"
 #include "kernel/kernel_states.h"
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
@@ -47,10 +49,28 @@ enum {
     MISSION_VISIT = 14,
 };
 
-army* gArmyTable[HANDOFF_TABLE_SIZE];
-loc_building* gBuildingTable[HANDOFF_TABLE_SIZE];
-int gArmyCount = 0;
-int gBuildingCount = 0;
+// The two id tables, one record of the strategic heap: a compaction and
+// the battle's heap image move its entries with the records they name.
+class handoff_Tables : public CKernelObject {
+    template <class T>
+    friend void kernel_RegisterClass(uint32_t key, const char* name);
+
+public:
+    handoff_Tables() = default;
+    void Relocate(const KernelRelocation& relocation) override {
+        for (army*& a : armies) relocation.Move(a);
+        for (loc_building*& b : buildings) relocation.Move(b);
+    }
+    ~handoff_Tables() override = default;
+    using CKernelObject::operator new;
+
+    army* armies[HANDOFF_TABLE_SIZE];
+    loc_building* buildings[HANDOFF_TABLE_SIZE];
+    int32_t armyCount;
+    int32_t buildingCount;
+};
+
+handoff_Tables* gTables = nullptr;
 
 // The results file being read, for the messages that name it.
 const char* gReading = "Results";
@@ -248,55 +268,75 @@ void ForEachArmy(CArmyReferenceList* side, void (*f)(army*)) {
 
 // ---- the id tables ----
 
+void handoff_PrepareTables() {
+    handoff_RegisterClasses();
+    if (!gTables) gTables = new handoff_Tables();
+}
+
 int handoff_RegisterArmy(army* a) {
-    if (gArmyCount >= HANDOFF_TABLE_SIZE) err_FatalError("Too many armies for the battle's army table");
-    gArmyTable[gArmyCount] = a;
-    return gArmyCount++;
+    handoff_PrepareTables();
+    if (gTables->armyCount >= HANDOFF_TABLE_SIZE) err_FatalError("Too many armies for the battle's army table");
+    gTables->armies[gTables->armyCount] = a;
+    return gTables->armyCount++;
 }
 
 int handoff_RegisterBuilding(loc_building* b) {
-    if (gBuildingCount >= HANDOFF_TABLE_SIZE)
+    handoff_PrepareTables();
+    if (gTables->buildingCount >= HANDOFF_TABLE_SIZE)
         err_FatalError("Too many buildings for the battle's building table");
-    gBuildingTable[gBuildingCount] = b;
-    return gBuildingCount++;
+    gTables->buildings[gTables->buildingCount] = b;
+    return gTables->buildingCount++;
 }
 
-army* handoff_ArmyById(int id) { return id >= 0 && id < gArmyCount ? gArmyTable[id] : nullptr; }
+army* handoff_ArmyById(int id) {
+    return gTables && id >= 0 && id < gTables->armyCount ? gTables->armies[id] : nullptr;
+}
 
 loc_building* handoff_BuildingById(int id) {
-    return id >= 0 && id < gBuildingCount ? gBuildingTable[id] : nullptr;
+    return gTables && id >= 0 && id < gTables->buildingCount ? gTables->buildings[id] : nullptr;
 }
 
 int handoff_ArmyIdOf(const army* a) {
-    for (int i = 0; a && i < gArmyCount; ++i)
-        if (gArmyTable[i] == a) return i;
+    for (int i = 0; a && i < handoff_ArmyCount(); ++i)
+        if (gTables->armies[i] == a) return i;
     err_Warning("Caravan Army could not be found");
     return 0;
 }
 
 void handoff_ClearTables() {
-    // Entries past the counts are emptied too: the kernel checks that every
-    // registered pointer names a live record.
-    memset(gArmyTable, 0, sizeof gArmyTable);
-    memset(gBuildingTable, 0, sizeof gBuildingTable);
-    gArmyCount = gBuildingCount = 0;
+    if (!gTables) return;
+    // Entries past the counts are emptied too: the heap checks that what
+    // a record names is alive.
+    for (army*& a : gTables->armies) a = nullptr;
+    for (loc_building*& b : gTables->buildings) b = nullptr;
+    gTables->armyCount = gTables->buildingCount = 0;
 }
 
-int handoff_ArmyCount() { return gArmyCount; }
-int handoff_BuildingCount() { return gBuildingCount; }
+void handoff_ForgetTables() { gTables = nullptr; }
+
+int handoff_ArmyCount() { return gTables ? gTables->armyCount : 0; }
+int handoff_BuildingCount() { return gTables ? gTables->buildingCount : 0; }
 
 void handoff_ForgetRecord(const void* record) {
-    if (!record) return;
-    for (army*& a : gArmyTable)
+    if (!record || !gTables || record == gTables) return;
+    for (army*& a : gTables->armies)
         if (a == record) a = nullptr;
-    for (loc_building*& b : gBuildingTable)
+    for (loc_building*& b : gTables->buildings)
         if (b == record) b = nullptr;
 }
 
+void handoff_RegisterClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    kernel_RegisterClass<handoff_Tables>(0x48440001, "handoff_Tables");
+}
+
 void handoff_RegisterPointers() {
-    CKernel& kernel = kernel_Create();
-    for (army*& a : gArmyTable) kernel.RegisterBss(&a, STATE_STRATEGIC);
-    for (loc_building*& b : gBuildingTable) kernel.RegisterBss(&b, STATE_STRATEGIC);
+    // A loaded game may hold the tables: their class is known before any
+    // image is read.
+    handoff_RegisterClasses();
+    kernel_Create().RegisterBss(&gTables, STATE_STRATEGIC);
 }
 
 // ---- equipment codes ----
@@ -435,6 +475,7 @@ void handoff_WriteWagons(const handoff_Battle& battle) {
 }
 
 void handoff_WriteGameFile(const handoff_Battle& battle) {
+    handoff_PrepareTables();
     const int player = PlayerClan();
     const bool playerAttacks = battle.attackers && battle.attackers->HasClan(player);
     const CArmyReferenceList* own = playerAttacks ? battle.attackers : battle.defenders;
@@ -503,7 +544,7 @@ void handoff_WriteGameFile(const handoff_Battle& battle) {
         handoff_WriteWagons(battle);
     }
     trace_Print("Battle file \"Dummy\": mission %d at (%d, %d), %d armies, %d buildings", mission,
-                battle.x, battle.y, gArmyCount, gBuildingCount);
+                battle.x, battle.y, handoff_ArmyCount(), handoff_BuildingCount());
 }
 
 void rm_WriteBattleSite(const loc_eco* location, int strongholdMode, float centreX, float centreZ) {

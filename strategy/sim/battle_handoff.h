@@ -8,9 +8,9 @@
 //
 // Ids written into the file index two tables of the last file written: the
 // armies and the buildings in the order they were registered.  The tables
-// live in static data and are registered with the kernel for the strategic
-// heap, so that compaction and the battle's heap image move them with the
-// records; a record being deleted leaves its entry empty.
+// are one record of the strategic heap, so that compaction and the battle's
+// heap image move their entries with the records; a record being deleted
+// leaves its entry empty.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,10 @@ struct handoff_Battle {
 };
 
 // ---- the id tables ----
+// Makes the tables' record when there is none.  It allocates, so a writer
+// calls it before it holds records by plain pointers (the file writer
+// itself calls it first of all).
+void handoff_PrepareTables();
 // Appends and answers the id; a 101st entry is a fatal error naming the table.
 int handoff_RegisterArmy(army* a);
 int handoff_RegisterBuilding(loc_building* b);
@@ -64,13 +68,18 @@ loc_building* handoff_BuildingById(int id);
 // The army's id; when absent, the warning "Caravan Army could not be found"
 // and 0.
 int handoff_ArmyIdOf(const army* a);
-// Counts 0, every entry emptied.
+// Counts 0, every entry emptied (nothing without tables).
 void handoff_ClearTables();
+// Forgets the tables without giving them back, for a heap that is thrown
+// away (the kernel does so for the strategic heap it empties).
+void handoff_ForgetTables();
 int handoff_ArmyCount();
 int handoff_BuildingCount();
 // A record being deleted leaves the tables.
 void handoff_ForgetRecord(const void* record);
-// The tables' entries, for the strategic heap (boot sequence).
+// The tables' class key (once) and their pointer for the strategic heap
+// (boot sequence).
+void handoff_RegisterClasses();
 void handoff_RegisterPointers();
 
 // ---- equipment codes ----
@@ -84,7 +93,8 @@ int handoff_WeaponTypeFromCode(int code);
 // The map centre of a target point: (x / 2 + 1, y / 2 + 7), integer halves.
 void handoff_MapCentre(int32_t x, int32_t y, float* centreX, float* centreZ);
 // The whole "Dummy" file, left open for the battle's start; the tables are
-// emptied first.
+// emptied first.  The caller has made the tables (handoff_PrepareTables)
+// before describing the battle.
 void handoff_WriteGameFile(const handoff_Battle& battle);
 // (A side's Leader and Army blocks are CArmyReferenceList::WriteLeaderBlocks
 // and WriteArmyBlocks; mission 14 turns the army point (x, y) into

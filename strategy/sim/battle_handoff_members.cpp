@@ -2,6 +2,8 @@
 // describes the battle to the hand-off (battle_handoff.h) and takes back
 // what the results gave.
 #include "strategy/sim/battle_handoff.h"
+
+#include "kernel/kernel.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/messenger.h"
 
@@ -35,7 +37,13 @@ void TakeBack(CBattle* b, const handoff_Battle& h) {
 
 }  // namespace
 
-void CBattle::WriteGameFile() { handoff_WriteGameFile(Describe(*this)); }
+void CBattle::WriteGameFile() {
+    // Making the tables may compact: the battle stays put while it is
+    // described by plain pointers.
+    CKernelPin pin(this);
+    handoff_PrepareTables();
+    handoff_WriteGameFile(Describe(*this));
+}
 
 void CBattle::ReadResults() {
     handoff_Battle h = Describe(*this);

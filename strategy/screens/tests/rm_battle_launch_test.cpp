@@ -35,8 +35,12 @@ protected:
         gBattleLaunchRecord = {};
         gBattleSetup = {};
         mKernel.ResetStates();
+        handoff_ForgetTables();  // they were in an earlier test's heap
     }
-    ~BattleLaunch() override { gameFile_Reset(); }
+    ~BattleLaunch() override {
+        gameFile_Reset();
+        handoff_ForgetTables();
+    }
 
     loc_eco* mHome = nullptr;
     loc_eco* mFoe = nullptr;

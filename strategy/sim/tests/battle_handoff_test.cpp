@@ -53,13 +53,14 @@ protected:
         leader_CreateAll();
         mAttackers.Init();
         mDefenders.Init();
-        handoff_ClearTables();
+        handoff_ForgetTables();  // they were in an earlier test's heap
+        handoff_PrepareTables();
     }
     ~Handoff() override {
         gameFile_Reset();
         mAttackers.DeleteAll();
         mDefenders.DeleteAll();
-        handoff_ClearTables();
+        handoff_ForgetTables();
         leader_FreeArray();
     }
 

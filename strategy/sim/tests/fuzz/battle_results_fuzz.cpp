@@ -90,6 +90,7 @@ void Build(World* w) {
     gScreenLink.playerClan = 1;
     clan_CreateArmyLists();
     leader_CreateAll();
+    handoff_PrepareTables();  // before records are held by plain pointers
     w->home = new loc_eco("Home", 0, 1, loc_Position{2, 5, 1}, 100, 300, loc_TradeExperience{}, nullptr);
     loc_MakeCurrent(w->home);
     w->foe = new loc_eco("Foe", 0, 2, loc_Position{14, 5, 1}, 100, 300, loc_TradeExperience{}, w->home);
@@ -102,7 +103,6 @@ void Build(World* w) {
     w->defenders.Init();
     w->attackers.Add(w->armies[0]);
     w->defenders.Add(w->armies[1]);
-    handoff_ClearTables();
     for (army* a : w->armies) handoff_RegisterArmy(a);
     for (loc_building* b : w->buildings) handoff_RegisterBuilding(b);
 }
@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     w.attackers.DeleteAll();
     w.defenders.DeleteAll();
-    handoff_ClearTables();
+    handoff_ForgetTables();
     leader_FreeArray();
     clan_FreeArmyLists();
     strat_ResetState();
