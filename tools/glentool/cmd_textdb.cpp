@@ -168,6 +168,8 @@ int glentool_Strat(int argc, char** argv) {
     if (status >= 0) return status;
     status = glentool_StratAgents(argc, argv);
     if (status >= 0) return status;
+    status = glentool_StratBattle(argc, argv);
+    if (status >= 0) return status;
     fprintf(stderr, "usage: glentool strat calendar SECONDS...\n"
                     "       glentool strat map OUT.png [--campaign 2] [--known CLAN]\n"
                     "       glentool strat clans [--days N] [--campaign 2]\n"
@@ -178,6 +180,7 @@ int glentool_Strat(int argc, char** argv) {
                     "       glentool strat trade DAYS [--location NAME]\n"
                     "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"
                     "       glentool strat armies [--days N] [--campaign 2] [--png OUT]\n"
+                    "       glentool strat battle [--campaign 2] [--mission 1|7|8] [--answer fight|resolve|retreat] [--seed N]\n"
                     "       glentool strat diplo P R [ACTION] [--answer 0|1] [--n N]\n"
                     "       glentool strat agents [--days N] [--campaign 2] [--scout X Y] [--spy LOCATION]\n"
                     "                             [--messenger LOCATION ACTION] [--png OUT]\n");

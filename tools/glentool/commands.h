@@ -87,6 +87,8 @@ int glentool_StratDays(int argc, char** argv);
 int glentool_StratRoute(int argc, char** argv);
 // strat trade; -1 when the words do not ask for it.
 int glentool_StratTrade(int argc, char** argv);
+// strat battle; -1 when the words do not ask for it.
+int glentool_StratBattle(int argc, char** argv);
 // strat mapimage; -1 when the words do not ask for it.
 int glentool_StratMapImage(int argc, char** argv);
 int glentool_Terrain(int argc, char** argv);
