@@ -203,7 +203,8 @@ void EachPart(const loc_eco* location, loc_building* group, F f) {
     for (int n = 0; n < parts && b && b != head; ++n, b = b->next) f(b);
 }
 
-// Whether a building is a part of a group building earlier in the ring.
+// The buildings of the ring that are neither a group building nor one of
+// the parts that follow it.
 template <typename F>
 void EachPlainBuilding(const loc_eco* location, F f) {
     int partsLeft = 0;
