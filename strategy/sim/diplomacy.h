@@ -39,3 +39,17 @@ void diplo_Spread(CClanData* proposer, int r, float change);
 void diplo_RecallArmiesAgainst(CClanData* receiver, int proposer);
 // Men of the clan's armies standing at the location.
 int diplo_ArmiesAt(CClanData* data, const loc_eco* location);
+
+// ---- envoys ----
+class CBattle;
+class DiplomacyInfo;
+struct event_type;
+// The envoy question page's answer (the info is the page's data): the
+// player's envoy takes the action chosen; 15 calls the envoy home, 13 turns
+// him into an attack on the location, any other is decided.  The battle is
+// then answered and resolved without the 3D battle; the info is deleted.
+int32_t diplo_OnEnvoyAnswer(int32_t answer, void* info);
+// The receiving clan's answer to the battle's action: the player's is the
+// page's answer (0 accepts), a computer clan decides.  The attackers win on
+// acceptance and lose on refusal; the receiving side has no consequence.
+void diplo_DecideEnvoy(CBattle* battle, event_type* page, int32_t answer);

@@ -1,0 +1,284 @@
+// battle_resolve.cpp -- deciding a battle without the 3D battle: the
+// arithmetic duels, diplomacy between computer clans, the hostility an
+// attack leaves behind, and the ratings a finished battle gives.
+#include "strategy/sim/battle_resolve.h"
+
+#include <cmath>
+
+#include "kernel/crand.h"
+#include "kernel/failure.h"
+#include "kernel/kernel.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/army_reference.h"
+#include "strategy/sim/battle_list.h"
+#include "strategy/sim/clan_data.h"
+#include "strategy/sim/clan_types.h"
+#include "strategy/sim/diplomacy.h"
+#include "strategy/sim/equipment_tables.h"
+#include "strategy/sim/leader.h"
+#include "strategy/sim/loc_eco.h"
+#include "strategy/sim/rm_goods_access.h"
+#include "strategy/sim/screen_link.h"
+#include "strategy/sim/strat_constants.h"
+
+namespace {
+
+constexpr float kHostile = -0.8f;
+constexpr double kLeaderCaughtShare = 0.4;  // attackers' share of the men above which a beaten leader is caught
+constexpr double kLeaderKilledDraw = 0.7;
+
+bool IsEngine(int troopType) { return troopType >= ARMY_ENGINE_FIRST; }
+bool Fights(const army_TroopSlot* s) { return s->men > 0 && !IsEngine(s->troopType); }
+
+// The first fighting unit at or after the index, going round; -1 none.
+int NextFighter(const battle_Units& units, int from) {
+    for (int k = 0; k < units.count; ++k) {
+        const int i = (from + k) % units.count;
+        if (Fights(units.unit[i])) return i;
+    }
+    return -1;
+}
+
+double Strength(const army_TroopSlot* own, const army_TroopSlot* opp, double share) {
+    const double f =
+        battle_OffenceFactor(equip_WeaponCode(own->troopType), equip_WeaponCode(opp->troopType));
+    return f * 0.5 * (own->men * share * 0.9) * (double(own->rank) + 0.01) + crand_Fraction() * 0.1;
+}
+
+void Up(float& stat, float r) { stat += (1.0f - stat) * r; }
+void Down(float& stat, float r) { stat -= stat * r; }
+
+float Relation(int from, int to) {
+    const clan_record* c = clan_Get(from);
+    if (!c || to < CLAN_FIRST || to > CLAN_LAST) return RELATION_UNMET;
+    return c->relation[to - 1];
+}
+
+// The defending clan turns on the attacker (and tells the clans that know
+// both); the attacker's view of it goes the same way without telling.
+void TurnHostile(int attacker, int defender) {
+    diplo_ChangeRelation(clan_Data(defender), attacker, kHostile, DIPLO_SET | DIPLO_SPREAD);
+    diplo_ChangeRelation(clan_Data(attacker), defender, kHostile, DIPLO_SET);
+}
+
+}  // namespace
+
+// ---- the arithmetic on units ---------------------------------------------
+
+void battle_GatherUnits(army* a, battle_Units* units) {
+    if (!a || !units) return;
+    for (army_TroopSlot& s : a->slots) {
+        if (units->count >= BATTLE_MAX_UNITS) return;
+        if (s.men > 0) units->unit[units->count++] = &s;
+    }
+}
+
+float battle_OffenceFactor(int own, int opp) {
+    if (opp < 0 || opp >= EQUIP_WEAPON_CODES) err_FatalError("Unknown offence code");
+    const float* table = weapon_OffenceTable(own);
+    return table ? table[opp] : 0.0f;
+}
+
+void battle_FightUnits(battle_Units* attackers, battle_Units* defenders) {
+    if (!attackers || !defenders || attackers->count <= 0 || defenders->count <= 0) return;
+    // A draw of 32767 would start one past the end: it starts at the first.
+    int di = int(crand_Fraction() * defenders->count) % defenders->count;
+    int ai = 0;
+    for (;;) {
+        const int d = NextFighter(*defenders, di);
+        const int a = NextFighter(*attackers, ai);
+        if (d < 0 || a < 0) return;
+        army_TroopSlot* ua = attackers->unit[a];
+        army_TroopSlot* ud = defenders->unit[d];
+        const double s = 1.0 / (ua->men + ud->men);
+        const double sa = Strength(ua, ud, s);
+        const double sd = Strength(ud, ua, s);
+        army_TroopSlot* winner = sa > sd ? ua : ud;
+        army_TroopSlot* loser = sa > sd ? ud : ua;
+        const double strong = sa > sd ? sa : sd;
+        const double weak = sa > sd ? sd : sa;
+        loser->men = 0;
+        const int kept = int((strong - weak) * winner->men / (strong + weak));
+        winner->men = int16_t(kept < 1 ? 1 : kept);
+        di = (di + 1) % defenders->count;
+        ai = (ai + 1) % attackers->count;
+    }
+}
+
+// ---- ratings ---------------------------------------------------------------
+
+void battle_RateLeader(leaders_type* leader, int32_t sideCode, uint32_t outcome) {
+    if (!leader || outcome > BATTLE_WON) return;
+    float& stat = sideCode == BATTLE_SIDE_RAID                               ? leader->stealth
+                  : sideCode == BATTLE_SIDE_ENVOY || sideCode == BATTLE_SIDE_ENVOY - 1 ? leader->diplomacy
+                                                                             : leader->rank;
+    switch (outcome) {
+    case BATTLE_LOST:
+    case BATTLE_RETREATED:
+        if (&stat == &leader->rank) Up(stat, 0.1f);
+        else Down(stat, 0.1f);
+        break;
+    case BATTLE_SURRENDERED:
+        if (&stat == &leader->rank) Up(stat, 0.01f);
+        else Down(stat, 0.01f);
+        break;
+    default:
+        Up(stat, 0.25f);
+        break;
+    }
+}
+
+void battle_RateUnit(army_TroopSlot* slot, uint32_t outcome) {
+    if (!slot) return;
+    switch (outcome) {
+    case BATTLE_LOST:
+    case BATTLE_RETREATED:
+        Up(slot->rank, 0.1f);
+        Down(slot->loyalty, 0.01f);
+        break;
+    case BATTLE_SURRENDERED:
+        Up(slot->rank, 0.01f);
+        Down(slot->loyalty, 0.1f);
+        break;
+    case BATTLE_WON:
+        Up(slot->rank, 0.25f);
+        Up(slot->loyalty, 0.25f);
+        break;
+    default:
+        break;
+    }
+}
+
+int battle_DropUnmannedEngines(army* a, loc_eco* location) {
+    if (!a) return 0;
+    const int fighting = army_FightingMen(a);
+    const int leader = a->leader ? 1 : 0;
+    if (fighting + leader >= 4 * army_EngineCount(a)) return 0;
+    const int keep = fighting / 4;
+    int seen = 0, emptied = 0;
+    for (army_TroopSlot& s : a->slots) {
+        if (s.men <= 0 || !IsEngine(s.troopType)) continue;
+        if (seen++ < keep) continue;
+        s.men = 0;
+        ++emptied;
+        const int goods = GOODS_RAM + s.troopType - ARMY_ENGINE_FIRST;
+        if (location && goods_IsValid(goods)) rm_AddLocationGoods(location, goods, 1);
+    }
+    return emptied;
+}
+
+// ---- resolving ---------------------------------------------------------------
+
+void CBattle::Resolve() {
+    CKernelPin pin(this);
+    ApplyHostility();
+    switch (mission) {
+    case ARMY_RAID:
+    case ARMY_PATROL:
+    case ARMY_ATTACK:
+    case ARMY_SIEGE:
+    case ARMY_PATROLLING:
+        AutoResolve();
+        break;
+    case ARMY_ENVOY: {
+        const int player = gScreenLink.playerClan;
+        if (!attackers.HasClan(player) && !(location && location->clan == player)) DecideDiplomacy();
+        break;
+    }
+    case ARMY_IDLE:
+    case ARMY_GARRISON:
+    case ARMY_AT_HOME:
+    case ARMY_MILITIA:
+        break;
+    default:
+        err_FatalError("Not a valid army mission");
+    }
+    Finish();
+}
+
+void CBattle::AutoResolve() {
+    battle_Units a{}, d{};
+    for (CArmyReference* r = attackers.head; r; r = r->next) battle_GatherUnits(r->armyRecord, &a);
+    for (CArmyReference* r = defenders.head; r; r = r->next) battle_GatherUnits(r->armyRecord, &d);
+    const int menA = attackers.CountTroops(), menD = defenders.CountTroops();
+    const double share = menA > 0 ? double(menA) / double(menA + menD) : 0.0;
+    battle_FightUnits(&a, &d);
+    if (attackers.CountTroops() > 0) {
+        attackerOutcome = BATTLE_WON;
+        defenderOutcome = BATTLE_LOST;
+        return;
+    }
+    attackerOutcome = BATTLE_LOST;
+    defenderOutcome = BATTLE_WON;
+    // In the field there is no owner: the beaten leader goes to the clan
+    // that defended.
+    const int captor = location ? location->clan : defenders.ClanAt(0);
+    for (CArmyReference* r = attackers.head; r; r = r->next) {
+        const army* beaten = r->armyRecord;
+        if (!beaten->leader || share <= kLeaderCaughtShare) continue;
+        if (crand_Fraction() > kLeaderKilledDraw) AddFate(beaten->leader - 1, BATTLE_FATE_KILLED, beaten->clan);
+        else AddFate(beaten->leader - 1, BATTLE_FATE_PRISONER, captor);
+    }
+}
+
+void CBattle::AddFate(int32_t leader, int32_t fate, int32_t clan) {
+    if (fateCount < 0 || fateCount >= BATTLE_FATES) return;
+    fates[fateCount++] = battle_LeaderFate{leader, fate, clan};
+}
+
+void CBattle::DecideDiplomacy() {
+    const army* envoy = attackers.FirstArmy();
+    if (!envoy || !location) return;
+    const int p = envoy->clan, r = location->clan;
+    int32_t n = 0;
+    diploAction = uint32_t(diplo_ChooseAction(clan_Data(p), location, r, &n));
+    const int accepted = diplo_DecideAnswer(clan_Data(r), location, int(diploAction), p, &n, proposalPrisoner);
+    diploOffer = uint32_t(n);
+    attackerOutcome = accepted ? BATTLE_WON : BATTLE_LOST;
+    defenderOutcome = BATTLE_NO_CONSEQUENCE;
+}
+
+void CBattle::ApplyHostility() {
+    if (mission == ARMY_ENVOY) return;
+    const int defender = defenders.ClanAt(0);
+    if (mission == ARMY_PATROLLING) {
+        for (CArmyReference* r = attackers.head; r; r = r->next) {
+            const int attacker = r->armyRecord->clan;
+            if (CClanData* d = clan_Data(defender)) d->CountHostileAct(attacker);
+            TurnHostile(attacker, defender);
+        }
+        return;
+    }
+    const int owner = location ? location->clan : 0;
+    const int first = attackers.FirstClan();
+    const float rel = Relation(owner, first);
+    CClanData* ownerData = clan_Data(owner);
+    if (ownerData && rel > kHostile && first >= 0 && first < CLAN_DATA_ENTRIES) {
+        const double cut = 0.5 * std::fabs(std::trunc(-1.0 - double(rel)));
+        ownerData->trust[first] = float(double(ownerData->trust[first]) * (1.0 - cut));
+    }
+    for (CArmyReference* r = attackers.head; r; r = r->next) {
+        const int attacker = r->armyRecord->clan;
+        TurnHostile(attacker, defender);
+        if (ownerData) ownerData->CountHostileAct(attacker);
+    }
+    screenLink_ColourTerritories(gScreenLink.playerClan);
+}
+
+// ---- ratings of a side -------------------------------------------------------
+
+void CBattle::RateSide(CArmyReferenceList* side, uint32_t outcome) {
+    if (!side) return;
+    for (CArmyReference* r = side->head; r; r = r->next) {
+        army* a = r->armyRecord;
+        if (a->leader) RateLeader(leader_Get(a->leader - 1), side->sideCode, outcome);
+        for (army_TroopSlot& s : a->slots)
+            if (s.men > 0) battle_RateUnit(&s, outcome);
+    }
+}
+
+void CBattle::RateLeader(leaders_type* leader, int32_t sideCode, uint32_t outcome) {
+    battle_RateLeader(leader, sideCode, outcome);
+}
+
+void CBattle::DropUnmannedEngines(army* a) { battle_DropUnmannedEngines(a, location); }
