@@ -221,11 +221,6 @@ void CBattle::AutoResolve() {
     }
 }
 
-void CBattle::AddFate(int32_t leader, int32_t fate, int32_t clan) {
-    if (fateCount < 0 || fateCount >= BATTLE_FATES) return;
-    fates[fateCount++] = battle_LeaderFate{leader, fate, clan};
-}
-
 void CBattle::DecideDiplomacy() {
     const army* envoy = attackers.FirstArmy();
     if (!envoy || !location) return;

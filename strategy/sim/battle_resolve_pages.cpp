@@ -255,8 +255,13 @@ void CBattle::DiplomacyPage() {
         event_type* page = event_Post(textDb_Text(kEnvoyListText), kEnvoyCategory, kEnvoyListKind, 0,
                                       diplo_OnEnvoyAnswer, info, 0);
         info->page = page;
-        if (page) page->army = nullptr;
-        else delete info;
+        if (!page) {
+            delete info;
+            gBattleList.ClearBusy();
+            return;
+        }
+        page->army = nullptr;
+        diplo_HoldForEnvoyPage(info);
         return;
     }
     if (!location || location->clan != player) return;
@@ -287,6 +292,7 @@ void CBattle::DiplomacyPage() {
     }
     page->army = envoy;
     page->value = float(n);
+    diplo_HoldForEnvoyPage(info);
 }
 
 void CBattle::DiplomacyReport() {

@@ -49,6 +49,10 @@ struct event_type;
 // him into an attack on the location, any other is decided.  The battle is
 // then answered and resolved without the 3D battle; the info is deleted.
 int32_t diplo_OnEnvoyAnswer(int32_t answer, void* info);
+// The envoy page's data and its battle stay where they are until the page
+// is answered: the page, outside the heap, names the data, which names the
+// battle, and neither would follow a compaction.
+void diplo_HoldForEnvoyPage(DiplomacyInfo* info);
 // The receiving clan's answer to the battle's action: the player's is the
 // page's answer (0 accepts), a computer clan decides.  The attackers win on
 // acceptance and lose on refusal; the receiving side has no consequence.

@@ -15,7 +15,15 @@
 namespace {
 constexpr int32_t kEnvoyAttacks = 13;
 constexpr int32_t kEnvoyWithdraws = 15;
+
+bool IsObject(const void* p) { return gKernel && p && gKernel->IsObject(p); }
 }  // namespace
+
+void diplo_HoldForEnvoyPage(DiplomacyInfo* info) {
+    if (!IsObject(info)) return;
+    gKernel->Pin(info);
+    if (IsObject(info->battle)) gKernel->Pin(info->battle);
+}
 
 void diplo_DecideEnvoy(CBattle* battle, event_type* page, int32_t answer) {
     if (!battle) return;
@@ -39,6 +47,8 @@ int32_t diplo_OnEnvoyAnswer(int32_t answer, void* data) {
     auto* info = static_cast<DiplomacyInfo*>(data);
     if (!info) return 1;
     CBattle* battle = info->battle;
+    // Held for the page (and only then): let go once answered.
+    const bool held = IsObject(info) && gKernel->IsPinned(info);
     if (battle) {
         CKernelPin pin(battle);
         if (battle->attackers.FirstClan() == gScreenLink.playerClan) battle->diploAction = uint32_t(answer);
@@ -69,6 +79,7 @@ int32_t diplo_OnEnvoyAnswer(int32_t answer, void* data) {
         }
         // Decided here: the battle is resolved, never fought in 3D.
         battle->visual = 0;
+        if (held && IsObject(battle)) gKernel->Unpin(battle);
     }
     delete info;
     return 1;
