@@ -71,8 +71,16 @@ protected:
         event_ResetQueue();
         mOtherPins.clear();
         mCasePins.clear();
-        for (army* a : mCaseArmies) delete a;
+        // Finishing a battle may have disbanded some of them already.
+        for (army* a : mCaseArmies)
+            if (Exists(a)) delete a;
         mCaseArmies.clear();
+    }
+    // Still in its clan's list (the pointer is compared, never read).
+    static bool Exists(const army* a) {
+        for (int c = 0; c <= CLAN_LAST; ++c)
+            if (const CArmyReferenceList* list = clan_ArmyList(c); list && list->Contains(a)) return true;
+        return false;
     }
     // The battle of the attacker against the location, as an arrival joins.
     static CBattle* Attack(army* a, loc_eco* target, int32_t side) {
@@ -364,8 +372,9 @@ TEST_F(Battles, TheAnswersFightResolveOrRetreat) {
         army* mine = Raise(mHome, 12, ARMY_ATTACK);
         army_GiveOrder(mine, int16_t(mFoe->mapX), int16_t(mFoe->mapY), mFoe, ARMY_ATTACK);
         mine->x = float(mFoe->mapX);
-        mine->order = ARMY_STATIONED;
         CBattle* b = Attack(mine, mFoe, BATTLE_SIDE_LOCATION);
+        // Joined on its attack order; a recall alone sends it home from here.
+        mine->order = ARMY_STATIONED;
         b->visual = c.handler == battle_AnswerAttack ? 1 : 0;
         // The fight answers clear it; the defend answers leave it.
         b->retreated = c.handler == battle_AnswerDefend ? 0 : 1;
