@@ -19,6 +19,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_constants.h"
 
 namespace {
@@ -30,19 +31,55 @@ constexpr double kLeaderKilledDraw = 0.7;
 bool IsEngine(int troopType) { return troopType >= ARMY_ENGINE_FIRST; }
 bool Fights(const army_TroopSlot* s) { return s->men > 0 && !IsEngine(s->troopType); }
 
-// The first fighting unit at or after the index, going round; -1 none.
-int NextFighter(const battle_Units& units, int from) {
-    for (int k = 0; k < units.count; ++k) {
-        const int i = (from + k) % units.count;
-        if (Fights(units.unit[i])) return i;
+// The fighting units of one side (men and a troop type below 30), found
+// from any index without walking the fallen again: each entry leads to the
+// first unit at or after it that may still fight, shortened as it is
+// followed.  A unit that stops fighting never fights again.  Troop types do
+// not change in a fight: each unit's weapon code and offence table are
+// looked up once.
+class Fighters {
+public:
+    explicit Fighters(const battle_Units& units) : mUnits(units) {
+        for (int i = 0; i < units.count; ++i) {
+            const army_TroopSlot* s = units.unit[i];
+            mNext[i] = int16_t(Fights(s) ? i : i + 1);
+            mCode[i] = uint8_t(equip_WeaponCode(s->troopType));
+            mTable[i] = Fights(s) ? weapon_OffenceTable(mCode[i]) : nullptr;
+        }
+        mNext[units.count] = int16_t(units.count);
     }
-    return -1;
-}
+    int Code(int i) const { return mCode[i]; }
+    // Against an opponent's weapon code (0 to 17); no weapon, no offence.
+    float Factor(int i, int opp) const { return mTable[i] ? mTable[i][opp] : 0.0f; }
+    // The first at or after the index, going round; -1 none.
+    int From(int index) {
+        const int at = Find(index);
+        if (at < mUnits.count) return at;
+        const int first = Find(0);
+        return first < mUnits.count ? first : -1;
+    }
+    void Fell(int index) { mNext[index] = int16_t(index + 1); }
 
-double Strength(const army_TroopSlot* own, const army_TroopSlot* opp, double share) {
-    const double f =
-        battle_OffenceFactor(equip_WeaponCode(own->troopType), equip_WeaponCode(opp->troopType));
-    return f * 0.5 * (own->men * share * 0.9) * (double(own->rank) + 0.01) + crand_Fraction() * 0.1;
+private:
+    int Find(int i) {
+        int root = i;
+        while (mNext[root] != root) root = mNext[root];
+        while (mNext[i] != root) {
+            const int after = mNext[i];
+            mNext[i] = int16_t(root);
+            i = after;
+        }
+        return root;
+    }
+
+    const battle_Units& mUnits;
+    int16_t mNext[BATTLE_MAX_UNITS + 1];
+    uint8_t mCode[BATTLE_MAX_UNITS];
+    const float* mTable[BATTLE_MAX_UNITS];
+};
+
+double Strength(const army_TroopSlot* own, double factor, double share) {
+    return factor * 0.5 * (own->men * share * 0.9) * (double(own->rank) + 0.01) + crand_Fraction() * 0.1;
 }
 
 void Up(float& stat, float r) { stat += (1.0f - stat) * r; }
@@ -84,24 +121,28 @@ void battle_FightUnits(battle_Units* attackers, battle_Units* defenders) {
     // A draw of 32767 would start one past the end: it starts at the first.
     int di = int(crand_Fraction() * defenders->count) % defenders->count;
     int ai = 0;
+    Fighters fa(*attackers), fd(*defenders);
     for (;;) {
-        const int d = NextFighter(*defenders, di);
-        const int a = NextFighter(*attackers, ai);
+        const int d = fd.From(di);
+        const int a = fa.From(ai);
         if (d < 0 || a < 0) return;
         army_TroopSlot* ua = attackers->unit[a];
         army_TroopSlot* ud = defenders->unit[d];
         const double s = 1.0 / (ua->men + ud->men);
-        const double sa = Strength(ua, ud, s);
-        const double sd = Strength(ud, ua, s);
-        army_TroopSlot* winner = sa > sd ? ua : ud;
-        army_TroopSlot* loser = sa > sd ? ud : ua;
-        const double strong = sa > sd ? sa : sd;
-        const double weak = sa > sd ? sd : sa;
+        const double sa = Strength(ua, double(fa.Factor(a, fd.Code(d))), s);
+        const double sd = Strength(ud, double(fd.Factor(d, fa.Code(a))), s);
+        const bool attackerWins = sa > sd;
+        army_TroopSlot* winner = attackerWins ? ua : ud;
+        army_TroopSlot* loser = attackerWins ? ud : ua;
+        const double strong = attackerWins ? sa : sd;
+        const double weak = attackerWins ? sd : sa;
         loser->men = 0;
+        if (attackerWins) fd.Fell(d);
+        else fa.Fell(a);
         const int kept = int((strong - weak) * winner->men / (strong + weak));
         winner->men = int16_t(kept < 1 ? 1 : kept);
-        di = (di + 1) % defenders->count;
-        ai = (ai + 1) % attackers->count;
+        if (++di == defenders->count) di = 0;
+        if (++ai == attackers->count) ai = 0;
     }
 }
 
@@ -181,7 +222,7 @@ void CBattle::Resolve() {
         AutoResolve();
         break;
     case ARMY_ENVOY: {
-        const int player = gScreenLink.playerClan;
+        const int player = gStrat.currentClan;
         if (!attackers.HasClan(player) && !(location && location->clan == player)) DecideDiplomacy();
         break;
     }
@@ -257,7 +298,7 @@ void CBattle::ApplyHostility() {
         TurnHostile(attacker, defender);
         if (ownerData) ownerData->CountHostileAct(attacker);
     }
-    screenLink_ColourTerritories(gScreenLink.playerClan);
+    screenLink_ColourTerritories(gStrat.currentClan);
 }
 
 // ---- ratings of a side -------------------------------------------------------

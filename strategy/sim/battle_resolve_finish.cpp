@@ -22,6 +22,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
 #include "strategy/sim/territory.h"
 #include "strategy/sim/text_db.h"
 
@@ -240,7 +241,7 @@ void CBattle::EvacuateLocation(loc_eco* l, int oldClan) {
             }
         }
     }
-    if (oldClan != gScreenLink.playerClan) return;
+    if (oldClan != gStrat.currentClan) return;
     if (other) {
         gMessage.location = other;
         PostNews(kMovedOutText, kMovedOutForm, kEvacuatedKind);
@@ -263,7 +264,7 @@ void CBattle::HandOverLocation(loc_eco* l, int newClan) {
     if (CClanData* data = clan_Data(newClan)) data->StopSpiesAt(l);
     // Adding to the list allocates: the clan's record is looked up again.
     clan_AddLocation(newClan, l);
-    if (newClan != gScreenLink.playerClan)
+    if (newClan != gStrat.currentClan)
         if (CClanData* data = clan_Data(newClan)) clan_LocationArmies(data, l);
     l->clan = num_Narrow<uint8_t>(newClan);
     if (CClanData* data = clan_Data(newClan)) clan_LocationArmies(data, l);

@@ -14,6 +14,7 @@
 #include "strategy/sim/leader.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_constants.h"
 #include "strategy/sim/text_db.h"
 
@@ -236,7 +237,7 @@ constexpr uint32_t kNeutrality = 12;
 }  // namespace
 
 void CBattle::ReportPages() {
-    const int player = gScreenLink.playerClan;
+    const int player = gStrat.currentClan;
     if (mission == ARMY_ENVOY) DiplomacyReport();
     else if (attackers.HasClan(player)) PlayerAttacked(*this);
     else if (defenders.HasClan(player)) PlayerDefended(*this);
@@ -244,7 +245,7 @@ void CBattle::ReportPages() {
 }
 
 void CBattle::DiplomacyPage() {
-    const int player = gScreenLink.playerClan;
+    const int player = gStrat.currentClan;
     army* envoy = attackers.FirstArmy();
     if (!envoy) return;
     CKernelPin pin(this);
@@ -296,7 +297,7 @@ void CBattle::DiplomacyPage() {
 }
 
 void CBattle::DiplomacyReport() {
-    const int player = gScreenLink.playerClan;
+    const int player = gStrat.currentClan;
     const army* envoy = attackers.FirstArmy();
     if (!envoy) return;
     const int owner = location ? location->clan : 0;

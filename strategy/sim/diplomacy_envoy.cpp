@@ -11,6 +11,7 @@
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/sim_state.h"
 
 namespace {
 constexpr int32_t kEnvoyAttacks = 13;
@@ -31,7 +32,7 @@ void diplo_DecideEnvoy(CBattle* battle, event_type* page, int32_t answer) {
     const int r = battle->location ? battle->location->clan : 0;
     int32_t n = page ? int32_t(page->value) : int32_t(battle->diploOffer);
     int accepted;
-    if (r == gScreenLink.playerClan)
+    if (r == gStrat.currentClan)
         accepted = answer == 0 ? 1 : 0;
     else
         accepted = diplo_DecideAnswer(clan_Data(r), battle->location, int(battle->diploAction), p, &n,
@@ -51,7 +52,7 @@ int32_t diplo_OnEnvoyAnswer(int32_t answer, void* data) {
     const bool held = IsObject(info) && gKernel->IsPinned(info);
     if (battle) {
         CKernelPin pin(battle);
-        if (battle->attackers.FirstClan() == gScreenLink.playerClan) battle->diploAction = uint32_t(answer);
+        if (battle->attackers.FirstClan() == gStrat.currentClan) battle->diploAction = uint32_t(answer);
         if (battle->diploAction == uint32_t(kEnvoyWithdraws)) {
             for (CArmyReference* ref = battle->attackers.head; ref;) {
                 // Finding a way home allocates.

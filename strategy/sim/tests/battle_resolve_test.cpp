@@ -168,11 +168,12 @@ class BattleWorld : public AgentWorld {
 protected:
     void SetUp() override {
         AgentWorld::SetUp();
-        gScreenLink.playerClan = kPlayer;
         gBattleList.Reset();
         mCamp = Town("Camp", kRaider, 2);
         mThere = Town("There", kOwner, 20);
         mOther = Town("Other", kOwner, 16, 2);
+        // The first location made current made its clan the player's.
+        gStrat.currentClan = kPlayer;
     }
     void TearDown() override {
         for (CBattle* b : mBattles) {
