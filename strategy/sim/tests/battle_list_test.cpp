@@ -291,7 +291,11 @@ TEST_F(Battles, EachQuestionComesFromItsTableRowWithItsKindButtonsAndAnswer) {
         ASSERT_NE(b, nullptr);
         gBattleList.Process();
         if (!c.answer) {
-            EXPECT_EQ(gEventQueue.count, 0);
+            // No question; the finished battle's report may follow.
+            for (int i = 0; i < gEventQueue.count; ++i) {
+                EXPECT_NE(gEventPages[i].category, 2) << gEventPages[i].text;
+                EXPECT_EQ(gEventPages[i].callback, nullptr);
+            }
             EXPECT_EQ(gBattleList.busy, 0);
             EXPECT_TRUE(gBattleList.IsEmpty()) << "decided and deleted in the same pass";
         } else {
