@@ -1,7 +1,7 @@
 // The whole program, headless on the default data set: from the strategic
 // game into a battle (the shell's battle key, no file handed over, the test
-// battles' menu answered), the battle fought on its GL surface until Escape
-// abandons the field, the results written, and back into the strategic game.
+// battles' menu answered), the battle fought on its GL surface until Left
+// Ctrl and X abandon the field, the results written, and back into the strategic game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,11 +31,13 @@ TEST_F(BattleProgram, TheStrategicGameFightsABattleAndGetsItsResultsBack) {
     hostHeadless_Step(10, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
     hostHeadless_Step(10, {HEADLESS_KEY_UP, KEY_ESCAPE});
     // In the battle the clock runs: a second late, it catches up with
-    // ticks before its next frame, which sees Escape held and abandons the
-    // field; 20 ticks later (the clock moved on again) it ends.
+    // ticks before its next frame, which sees Left Ctrl and X held and abandons the
+    // field at once.
     hostHeadless_At(16, {HEADLESS_CLOCK, 1000});
-    hostHeadless_At(20, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
-    hostHeadless_At(45, {HEADLESS_KEY_UP, KEY_ESCAPE});
+    hostHeadless_At(20, {HEADLESS_KEY_DOWN, KEY_LCONTROL});
+    hostHeadless_At(20, {HEADLESS_KEY_DOWN, KEY_X});
+    hostHeadless_At(45, {HEADLESS_KEY_UP, KEY_X});
+    hostHeadless_At(45, {HEADLESS_KEY_UP, KEY_LCONTROL});
     hostHeadless_At(50, {HEADLESS_CLOCK, 2000});
     hostHeadless_At(110, {HEADLESS_CLOSE});
     EXPECT_EQ(program_Main(1, argv, HOST_HEADLESS), 0);

@@ -1,6 +1,6 @@
 // State 8 on the default data set, headless, with the clock and the keys
 // driven by the test and a recording GL: when it ticks and when it draws,
-// the abort keys and Escape, where it goes back to, and what it leaves
+// the abort keys and the options' ABANDON FIELD, where it goes back to, and what it leaves
 // behind (the set-up file it fought, "Results", the outcome movie).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "battle/battle_description.h"
 #include "battle/battle_start_standins.h"
 #include "battle/battle_state.h"
+#include "battle/battle_ui.h"
+#include "battle/battle_ui_popup.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/gl_fake.h"
 #include "game/boot.h"
@@ -172,14 +174,20 @@ TEST_F(BattleState, AbortKeysLeaveAResultAlreadySetAlone) {
     EXPECT_EQ(battleMovie_LastQueued(), battle_OutcomeMovie(ai_kernel.dramaType, AI_OUTCOME_WON));
 }
 
-TEST_F(BattleState, EscapeAbandonsTheFieldTwentyTicksLater) {
+TEST_F(BattleState, EscapeOpensTheOptionsWhoseAbandonFieldEndsTheBattleTwentyTicksLater) {
     Start(STATE_STRATEGIC);
     At(200);
     while (battle_TickRun() != 0 || battle_LastRenderTime() == 0) battle_FrameStep();  // caught up
     keyState[KEY_ESCAPE] = 0x80;
-    const uint32_t tick0 = ai_kernel.tick;
     int passes = 0;
-    while (ai_kernel.gameResult == 0 && passes++ < 10) battle_FrameStep();  // the next frame sees the key
+    while (gBattleUi.popupMode != POPUP_OPTIONS && passes++ < 10) battle_FrameStep();  // the next frame sees the key
+    keyState[KEY_ESCAPE] = 0;
+    ASSERT_EQ(gBattleUi.popupMode, POPUP_OPTIONS);
+    EXPECT_EQ(ai_kernel.gameResult, 0);  // opening the options decides nothing
+    // What ABANDON FIELD asks (its click is the popup's own test): the
+    // battle goes on twenty ticks, then the state is left.
+    ai_SetGameResult(-2, 20);
+    const uint32_t tick0 = ai_kernel.tick;
     EXPECT_EQ(ai_kernel.gameResult, -2);
     EXPECT_EQ(ai_GetGameResult(), 0);
     EXPECT_EQ(mKernel.State(), STATE_BATTLE);

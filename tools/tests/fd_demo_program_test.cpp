@@ -1,6 +1,6 @@
 // The demo campaign through the whole program, headless on the default data
 // set: from the main menu into the raid, and from the key list's Escape into
-// the skirmish, each battle fought until Escape abandons the field, and back
+// the skirmish, each battle fought until Left Ctrl and X abandon the field, and back
 // on its screen with the records as the "results" on disk say.
 #include <gtest/gtest.h>
 
@@ -34,12 +34,14 @@ protected:
         hostHeadless_At(pass + 2, {HEADLESS_BUTTON_UP, 0});
     }
     // In the battle the clock runs: a second late, it catches up with ticks
-    // before its next frame, which sees Escape held and abandons the field;
-    // 20 ticks later (the clock moved on again) it ends.
+    // before its next frame, which sees Left Ctrl and X held and abandons the
+    // field at once.
     static void FightAndAbandon(uint32_t pass) {
         hostHeadless_At(pass, {HEADLESS_CLOCK, 1000});
-        hostHeadless_At(pass + 4, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
-        hostHeadless_At(pass + 29, {HEADLESS_KEY_UP, KEY_ESCAPE});
+        hostHeadless_At(pass + 4, {HEADLESS_KEY_DOWN, KEY_LCONTROL});
+        hostHeadless_At(pass + 4, {HEADLESS_KEY_DOWN, KEY_X});
+        hostHeadless_At(pass + 29, {HEADLESS_KEY_UP, KEY_X});
+        hostHeadless_At(pass + 29, {HEADLESS_KEY_UP, KEY_LCONTROL});
         hostHeadless_At(pass + 34, {HEADLESS_CLOCK, 2000});
     }
     static int Run() {
