@@ -10,21 +10,11 @@
 #include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
 #include "battle/battle_ui_forces.h"
+#include "battle/battle_ui_world.h"
 #include "engine3d/ai3d_bridge.h"
 
 namespace {
 
-// The character number of an AI object: the record whose AI object it is,
-// among the characters or the vehicles after them.
-int NumberOf(const void* object, bool vehicle) {
-    if (!object) return -1;
-    const uint32_t offset = aiRoot_OffsetOf(object);
-    const int first = vehicle ? ai3D_CharacterCount() : 0;
-    const int last = vehicle ? ai3D_ActorCount() : ai3D_CharacterCount();
-    for (int n = first; n < last; ++n)
-        if (ai3D_Character(n)->aiObject == offset) return n;
-    return -1;
-}
 
 // The AI keeps no behaviour code on its units yet: their behaviour agents
 // carry no code the interface could show.
@@ -46,8 +36,8 @@ bool Army(const void* object, BattleUiForceArmy* out) {
     out->name = army->name;
     out->soldiers = int32_t(army->soldiers.current);
     out->leaderIndex = army->leader ? int32_t(army->leader->leaderIndex) : -1;
-    out->leaderNumber = NumberOf(army->leader, false);
-    out->centreActor = NumberOf(army->GetCentreActor(), false);
+    out->leaderNumber = battleUiWorld_NumberOf(army->leader, false);
+    out->centreActor = battleUiWorld_NumberOf(army->GetCentreActor(), false);
     return true;
 }
 
@@ -59,11 +49,11 @@ bool Slot(const void* object, int slot, BattleUiForceSlot* out) {
         out->kind = 1;
         out->behaviour = Behaviour(u);
         out->soldiers = int32_t(u->livingCount);
-        out->centre = NumberOf(u->GetCentreSoldier(), false);
+        out->centre = battleUiWorld_NumberOf(u->GetCentreSoldier(), false);
     } else if (const CAIVehicle* v = army->vehicles[slot]) {
         out->kind = 2;
         out->vehicleType = v->type;
-        out->centre = NumberOf(v, true);
+        out->centre = battleUiWorld_NumberOf(v, true);
     }
     return true;
 }

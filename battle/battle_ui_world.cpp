@@ -78,16 +78,6 @@ int Armies(BattleUiArmy* out, int room) {
     return n;
 }
 
-// The character number of an AI object, searched among the numbers of its
-// kind (characters, or the vehicles after them).
-int NumberOf(const void* object, bool vehicle) {
-    const uint32_t offset = aiRoot_OffsetOf(object);
-    const int first = vehicle ? ai3D_CharacterCount() : 0;
-    const int last = vehicle ? ai3D_ActorCount() : ai3D_CharacterCount();
-    for (int n = first; n < last; ++n)
-        if (ai3D_Character(n)->aiObject == offset) return n;
-    return -1;
-}
 
 int SlotActors(const void* armyObject, int slot, int* numbers, int room) {
     const CArmy* army = static_cast<const CArmy*>(armyObject);
@@ -96,9 +86,9 @@ int SlotActors(const void* armyObject, int slot, int* numbers, int room) {
     if (const CUnit* u = army->units[slot]) {
         for (uint32_t i = 0; i < u->rosterCount && n < room; ++i)
             if (u->roster[i])
-                if (const int number = NumberOf(u->roster[i], false); number >= 0) numbers[n++] = number;
+                if (const int number = battleUiWorld_NumberOf(u->roster[i], false); number >= 0) numbers[n++] = number;
     } else if (army->vehicles[slot] && room > 0) {
-        if (const int number = NumberOf(army->vehicles[slot], true); number >= 0) numbers[n++] = number;
+        if (const int number = battleUiWorld_NumberOf(army->vehicles[slot], true); number >= 0) numbers[n++] = number;
     }
     return n;
 }
@@ -115,3 +105,13 @@ void battleUiWorld_Label(int number, int* x, int* y, int* size) {
 }
 
 void battleUiWorld_Install() { battleUi_SetWorld(&kBattleWorld); }
+
+int battleUiWorld_NumberOf(const void* object, bool vehicle) {
+    if (!object) return -1;
+    const uint32_t offset = aiRoot_OffsetOf(object);
+    const int first = vehicle ? ai3D_CharacterCount() : 0;
+    const int last = vehicle ? ai3D_ActorCount() : ai3D_CharacterCount();
+    for (int n = first; n < last; ++n)
+        if (ai3D_Character(n)->aiObject == offset) return n;
+    return -1;
+}

@@ -97,6 +97,18 @@ const char* const kDigits[10][5] = {
     {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"},
 };
 
+// Digits of the placeholder's little font, scaled, from (x0, y0).
+void Digits(Cell& cell, int x0, int y0, int value, int scale, Colour ink) {
+    const std::string text = std::to_string(value);
+    for (size_t d = 0; d < text.size(); ++d)
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (kDigits[text[d] - '0'][row][col] == '#')
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx)
+                            cell.Set(x0 + (int(d) * 4 + col) * scale + sx, y0 + row * scale + sy, ink);
+}
+
 // A box in the sprite's own size showing its number, until its art comes.
 void Placeholder(Cell& cell, int number) {
     const int w = cell.Width(), h = cell.Height();
@@ -109,14 +121,7 @@ void Placeholder(Cell& cell, int number) {
     const int scale = h >= 14 && w >= int(text.size()) * 8 + 2 ? 2 : 1;
     const int textWidth = (int(text.size()) * 4 - 1) * scale;
     const int x0 = (w - textWidth) / 2, y0 = (h - 5 * scale) / 2;
-    for (size_t d = 0; d < text.size(); ++d)
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (kDigits[text[d] - '0'][row][col] == '#')
-                    for (int sy = 0; sy < scale; ++sy)
-                        for (int sx = 0; sx < scale; ++sx)
-                            cell.Set(x0 + (int(d) * 4 + col) * scale + sx, y0 + row * scale + sy,
-                                     Colour{255, 255, 160});
+    Digits(cell, x0, y0, number, scale, Colour{255, 255, 160});
 }
 
 // A stone tumbling through eight turns of its marks.
@@ -498,17 +503,6 @@ void Frame(Cell& cell, Colour face, Colour rim) {
             cell.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? rim : face);
 }
 
-// Digits of the placeholder's little font, scaled, from (x0, y0).
-void Digits(Cell& cell, int x0, int y0, int value, int scale, Colour ink) {
-    const std::string text = std::to_string(value);
-    for (size_t d = 0; d < text.size(); ++d)
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (kDigits[text[d] - '0'][row][col] == '#')
-                    for (int sy = 0; sy < scale; ++sy)
-                        for (int sx = 0; sx < scale; ++sx)
-                            cell.Set(x0 + (int(d) * 4 + col) * scale + sx, y0 + row * scale + sy, ink);
-}
 
 // The open army's page: a board with its header strip and two rows of
 // five slot wells.
