@@ -322,8 +322,13 @@ CBattle* Answered(void* data) {
 }
 
 void RecallAttackers(CBattle* b) {
-    for (CArmyReference* r = b->attackers.head; r; r = r->next)
+    // A recall finds a route, which may compact the heap: the battle and the
+    // reference being walked stay put meanwhile.
+    const CKernelPin pinBattle(b);
+    for (CArmyReference* r = b->attackers.head; r; r = r->next) {
+        const CKernelPin pin(r);
         if (r->armyRecord) army_Recall(r->armyRecord);
+    }
 }
 
 void StartVisualBattle(CBattle* b) {

@@ -47,6 +47,9 @@ class Handoff : public ArmyWorld {
 protected:
     void SetUp() override {
         ArmyWorld::SetUp();
+        // As the strategic start registers it: the battle file's id tables
+        // move with the heap when it compacts.
+        handoff_RegisterPointers();
         mHome = Town("Home", 1, 2);
         mFoe = Town("Foe", 2, 14);
         gScreenLink.playerClan = 1;

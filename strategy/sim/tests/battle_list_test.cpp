@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/game_file.h"
+#include "strategy/sim/battle_handoff.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/messenger.h"
@@ -24,6 +25,9 @@ class Battles : public ArmyWorld {
 protected:
     void SetUp() override {
         ArmyWorld::SetUp();
+        // As the strategic start registers it: the battle file's id tables
+        // move with the heap when it compacts.
+        handoff_RegisterPointers();
         std::map<int, std::string> texts;
         for (int c = 1; c <= CLAN_LAST; ++c) texts[179 + c] = "Clan" + std::to_string(c);
         for (int l = 0; l <= 5; ++l) texts[609 + l] = "Level" + std::to_string(l);
