@@ -108,6 +108,8 @@ public:
     void SetState(int state);
     int State() const { return mRequestedState; }
     int PreviousState() const { return mPreviousState; }
+    // The state whose heap is in place now (STATE_NONE between states).
+    int LiveState() const { return mLiveState; }
     void AllowPause(int flag);
     int Paused() const { return mPaused; }
     int FirstPass() const { return mFirstPass; }

@@ -94,11 +94,14 @@ void FreeRecordBlock(aiPolicy_Record* record) {
     gKernel->Free(record);
 }
 
-// The byte offset of record n of a half; an n outside the half is fatal, as
-// a clan or leader id the file has no record for.
+// The byte offset of record n of a half; an n past the file is fatal, as a
+// clan or leader id the file has no record for.  A clan's record is counted
+// from the start of the file, so the clans of the second campaign (62-68)
+// read records of the leader half, as the file's layout places them.
 long RecordOffset(const char* half, int32_t n, long base) {
-    if (n < 0 || n >= kPolicyClanRecords)
-        trace_Error("File \"%s\" : no %s record %d (0-%d)", kPolicyFileName, half, n, kPolicyClanRecords - 1);
+    const int32_t records = base == 0 ? kPolicyRecords : kPolicyLeaderRecords;
+    if (n < 0 || n >= records)
+        trace_Error("File \"%s\" : no %s record %d (0-%d)", kPolicyFileName, half, n, records - 1);
     return base + long(n) * kPolicyRecordBytes;
 }
 

@@ -654,16 +654,6 @@ bool CheckPrisoners(dayRun_Fault* fault) {
     return ok;
 }
 
-// The answer a player of fixed habits gives: every proposal accepted, every
-// caught agent let go, every battle question left to the arithmetic (the
-// fight pages' answer 1; the unopposed pages' answer 0 goes on without a
-// fight).
-int32_t PolicyAnswer(const event_type& page) {
-    if (page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend) return 1;
-    const bool caught = page.category == 1 && (page.kind == SCOUT_CAUGHT_KIND || page.kind == kMessengerCaughtKind);
-    return caught ? 1 : 0;
-}
-
 // The pages queued now, answered by the policy; their texts are kept with
 // the day's and the queue is emptied.
 void AnswerPages() {
@@ -673,10 +663,8 @@ void AnswerPages() {
         for (; done < count; ++done) {
             event_type& page = gEventPages[done];
             gPageTexts.push_back(page.text);
-            if (page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend ||
-                page.callback == battle_AnswerUnopposed || page.callback == battle_AnswerUnguardedCaravan)
-                ++gBattleQuestions;
-            if (page.callback) page.callback(PolicyAnswer(page), page.data);
+            if (dayRun_IsBattlePage(page)) ++gBattleQuestions;
+            if (page.callback) page.callback(dayRun_PolicyAnswer(page), page.data);
         }
     }
     event_ResetQueue();
@@ -693,6 +681,21 @@ void ProcessBattles() {
 }
 
 }  // namespace
+
+// The answer a player of fixed habits gives: every proposal accepted, every
+// caught agent let go, every battle question left to the arithmetic (the
+// fight pages' answer 1; the unopposed pages' answer 0 goes on without a
+// fight).
+int32_t dayRun_PolicyAnswer(const event_type& page) {
+    if (page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend) return 1;
+    const bool caught = page.category == 1 && (page.kind == SCOUT_CAUGHT_KIND || page.kind == kMessengerCaughtKind);
+    return caught ? 1 : 0;
+}
+
+bool dayRun_IsBattlePage(const event_type& page) {
+    return page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend ||
+           page.callback == battle_AnswerUnopposed || page.callback == battle_AnswerUnguardedCaravan;
+}
 
 const std::vector<std::string>& dayRun_PageTexts() { return gPageTexts; }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+class army;
 class loc_eco;
+struct event_type;
 
 // One day summed over every location.
 struct dayRun_Totals {
@@ -81,3 +83,25 @@ std::string dayRun_JobsHeader();
 // order from the current one, then the market and every caravan: two runs
 // that went alike give the same bytes.
 std::string dayRun_StoresBytes();
+
+// ---- a battle of the player's, as "strat battle" and the program test start one ----
+
+// An army and its target by what survives compaction and deletion: the
+// serials of its home and of the target, and its number at home.
+struct dayRun_Sortie {
+    int home;
+    int number;
+    int target;
+};
+// The player's (the current clan's) first army with fighting men (ten men raised at the player's
+// first location when there is none) ordered on the nearest location of
+// another clan: a raid, an attack or a siege (of a finished stronghold the
+// target is given first).  False when the player has no location or no
+// other clan has one.
+bool dayRun_SendPlayerArmy(int mission, dayRun_Sortie* sortie);
+// The army by its home's serial and its number, or null once it is gone.
+army* dayRun_FindArmy(int home, int number);
+// A question of the battle list: fight, unopposed, unguarded caravan.
+bool dayRun_IsBattlePage(const event_type& page);
+// The answer a player of fixed habits gives (the day runs give it).
+int32_t dayRun_PolicyAnswer(const event_type& page);

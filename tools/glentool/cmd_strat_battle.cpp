@@ -62,30 +62,17 @@ int Usage() {
     return 2;
 }
 
-bool IsBattlePage(const event_type& page) {
-    return page.callback == battle_AnswerAttack || page.callback == battle_AnswerDefend ||
-           page.callback == battle_AnswerUnopposed || page.callback == battle_AnswerUnguardedCaravan;
-}
-
-// An army by what survives compaction and deletion: its home and number.
+// An army as the listing names it.
 struct ArmyKey {
     int home;
     int number;
     const char* side;
 };
 
-army* Find(const ArmyKey& k) {
-    const loc_eco* l = dayRun_FindSerial(k.home);
-    const army* a = l ? l->armyRing : nullptr;
-    for (int n = 0; a && n < l->armyCount; ++n, a = a->next)
-        if (a->number == k.number) return const_cast<army*>(a);
-    return nullptr;
-}
-
 void PrintArmies(const char* when, const std::vector<ArmyKey>& keys) {
     for (const ArmyKey& k : keys) {
         const loc_eco* home = dayRun_FindSerial(k.home);
-        const army* a = Find(k);
+        const army* a = dayRun_FindArmy(k.home, k.number);
         printf("army\t%s\t%s\t%d\t%.*s\t%d\t%d\t%d\n", when, k.side, a ? a->clan : -1, LOC_NAME_SIZE,
                home ? home->name : "-", k.number, a ? army_CountTroops(a) : 0, a ? int(a->leader) - 1 : -1);
     }
@@ -94,48 +81,6 @@ void PrintArmies(const char* when, const std::vector<ArmyKey>& keys) {
 void PrintOwner(const char* when, int serial) {
     const loc_eco* l = serial >= 0 ? dayRun_FindSerial(serial) : nullptr;
     printf("owner\t%s\t%.*s\t%d\n", when, LOC_NAME_SIZE, l ? l->name : "-", l ? l->clan : -1);
-}
-
-// The player's army to send, and its home.
-army* PlayerArmy() {
-    const int player = gScreenLink.playerClan;
-    loc_eco* first = nullptr;
-    for (loc_eco* l : dayRun_Locations()) {
-        if (l->clan != player) continue;
-        if (!first) first = l;
-        army* a = l->armyRing;
-        for (int n = 0; a && n < l->armyCount; ++n, a = a->next)
-            if (army_FightingMen(a) > 0) return a;
-    }
-    if (!first) return nullptr;
-    army* a = new army(first);
-    army_SetMen(a, 0, 10);
-    army_SetTroopType(a, 0, 6);
-    return a;
-}
-
-loc_eco* NearestForeign(const army* a) {
-    loc_eco* best = nullptr;
-    long bestDistance = 0;
-    for (loc_eco* l : dayRun_Locations()) {
-        if (l->clan == a->clan || l->clan == 0) continue;
-        const long dx = l->mapX - long(a->x), dy = l->mapY - long(a->y);
-        const long d = dx * dx + dy * dy;
-        if (!best || d < bestDistance) best = l, bestDistance = d;
-    }
-    return best;
-}
-
-// A finished stronghold of the location at its own map point.
-loc_building* GiveStronghold(loc_eco* l) {
-    if (loc_building* s = loc_FindGroupBuildingAt(l, l->mapX, l->mapY)) return s;
-    loc_eco* was = gStrat.currentLocation;
-    loc_MakeCurrent(l);
-    loc_building* s = new loc_building(BUILDING_GROUP_FIRST + 1, l->buildingRing, 1);
-    loc_CompleteBuilding(l, s);
-    s->progress = 1.0f;
-    loc_MakeCurrent(was);
-    return s;
 }
 
 // The pages queued: every one but the army's battle question answered as
@@ -149,14 +94,14 @@ const event_type* AnswerAllBut(const army* a) {
         for (; done < count; ++done) {
             event_type& page = gEventPages[done];
             if (!page.callback) continue;
-            if (IsBattlePage(page)) {
+            if (dayRun_IsBattlePage(page)) {
                 const CBattle* b = static_cast<const CBattle*>(page.data);
                 if (b && (b->attackers.Contains(a) || b->defenders.Contains(a))) {
                     question = &page;
                     continue;
                 }
             }
-            page.callback(IsBattlePage(page) ? 1 : 0, page.data);
+            page.callback(dayRun_PolicyAnswer(page), page.data);
         }
     }
     return question;
@@ -208,26 +153,18 @@ int glentool_StratBattle(int argc, char** argv) {
     }
     glentool_StartDayRun(campaign);
 
-    army* a = PlayerArmy();
-    loc_eco* target = a ? NearestForeign(a) : nullptr;
-    if (!a || !target) {
+    dayRun_Sortie sortie{};
+    if (!dayRun_SendPlayerArmy(mission, &sortie)) {
         fprintf(stderr, "glentool strat battle: the player has no location or no clan is near\n");
         return 1;
     }
-    const int home = a->home->serial, number = a->number, targetSerial = target->serial;
-    if (mission == ARMY_SIEGE) {
-        CKernelPin keepArmy(a);
-        const loc_building* s = GiveStronghold(target);
-        army_GiveOrder(a, s->mapX, s->mapY, target, ARMY_SIEGE);
-    } else {
-        army_OrderToLocation(a, target, uint8_t(mission));
-    }
+    const int home = sortie.home, number = sortie.number, targetSerial = sortie.target;
 
     const event_type* question = nullptr;
     for (int day = 0; day < kMostDays && !question; ++day) {
         calendar_Advance(kSecondsPerDay);
         rm_TimeStep();
-        army* sent = Find({home, number, ""});
+        army* sent = dayRun_FindArmy(home, number);
         if (!sent) break;
         question = AnswerAllBut(sent);
         for (int pass = 0; pass < kMostPasses && !question; ++pass) {

@@ -105,7 +105,12 @@ TEST_F(AiPolicy, ARecordLoadsFromItsHalfWithItsActionToBeChosen) {
         bool leader;
         int32_t n;
         size_t offset;
-    } cases[] = {{false, 0, 0}, {false, 59, 59u * 103996}, {true, 0, 6239760}, {true, 3, 6239760 + 3u * 103996}};
+    } cases[] = {{false, 0, 0},
+                 {false, 59, 59u * 103996},
+                 // A second campaign's clan reads on into the leader half.
+                 {false, 68, 68u * 103996},
+                 {true, 0, 6239760},
+                 {true, 3, 6239760 + 3u * 103996}};
     for (const Case& c : cases) {
         aiPolicy_Record* r = c.leader ? aiPolicy_LoadLeaderRecord(c.n) : aiPolicy_LoadClanRecord(c.n);
         ASSERT_NE(r, nullptr);
@@ -116,7 +121,7 @@ TEST_F(AiPolicy, ARecordLoadsFromItsHalfWithItsActionToBeChosen) {
         EXPECT_EQ(r->pairs[25919], FloatAt(bytes, c.offset + 25919 * 4));
         EXPECT_EQ(r->actions[74], FloatAt(bytes, c.offset + 103976));
     }
-    EXPECT_EQ(aiPolicy_LoadedCount(), 4);
+    EXPECT_EQ(aiPolicy_LoadedCount(), 5);
     aiPolicy_FreeLoadedRecords();
     EXPECT_EQ(aiPolicy_LoadedCount(), 0);
 }
@@ -143,6 +148,7 @@ TEST_F(AiPolicy, AMissingShortOrMisaddressedFileIsRefusedClearly) {
     aiPolicy_CreateFile(kPolicyBattleSeed);
     const std::string whole = FileBytes();
     EXPECT_FATAL(aiPolicy_LoadClanRecord(-1), "no clan record -1");
+    EXPECT_FATAL(aiPolicy_LoadClanRecord(120), "no clan record 120");
     EXPECT_FATAL(aiPolicy_LoadLeaderRecord(60), "no leader record 60");
     // Cut inside the last leader record: the records before it still load.
     dir.WriteFile(kPolicyFileName, whole.substr(0, whole.size() - 10));
