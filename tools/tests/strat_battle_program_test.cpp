@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "game/program.h"
-#include "kernel/game_blocks.h"
-#include "kernel/game_file.h"
 #include "kernel/kernel.h"
 #include "platform/host/headless.h"
 #include "platform/host/keys.h"
@@ -33,6 +31,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "tools/dayrun/dayrun.h"
+#include "tools/tests/battle_files.h"
 #include "tools/tests/built_data.h"
 
 namespace {
@@ -171,20 +170,6 @@ void Hook(uint32_t ended) {
     }
 }
 
-// Soldiers per clan as "results" says: the army ids of "dummy" name the clans.
-std::map<int, int> ResultsMenByClan() {
-    std::map<int, int> clanOfArmy, men;
-    gameFile_OpenRead("dummy");
-    ArmyBlock a;
-    while (block_Find(&a)) clanOfArmy[a.id] = a.clan;
-    gameFile_Close();
-    gameFile_OpenRead("results");
-    UnitBlock u;
-    while (block_Find(&u)) men[clanOfArmy.count(u.army) ? clanOfArmy[u.army] : -1] += u.soldiers;
-    gameFile_Close();
-    return men;
-}
-
 class StratBattleProgram : public BuiltDataTest {};
 
 TEST_F(StratBattleProgram, AFightAnswerCrossesIntoTheBattleAndBackAndTheWorldTakesItsResults) {
@@ -226,7 +211,7 @@ TEST_F(StratBattleProgram, AFightAnswerCrossesIntoTheBattleAndBackAndTheWorldTak
     // gives its clan (the beaten defenders are sent home, not killed), the
     // location is the player's and the page says so.
     ASSERT_TRUE(std::filesystem::exists("results"));
-    const std::map<int, int> menByClan = ResultsMenByClan();
+    const std::map<int, int> menByClan = battleFiles_ResultsMenByClan();
     std::map<int, int> attackersAfter, defendersAfter;
     for (const SideArmy& s : gRoad.armies) {
         (s.attacker ? attackersAfter : defendersAfter)[s.clan] += s.menAfter > 0 ? s.menAfter : 0;
