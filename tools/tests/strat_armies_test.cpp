@@ -27,14 +27,6 @@ struct EventLine {
     double time;
 };
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    std::string cell;
-    while (std::getline(s, cell, '\t')) f.push_back(cell);
-    return f;
-}
-
 // The two tables of the command's output; false when a line has the wrong
 // shape.
 bool Parse(const std::string& out, std::vector<ArmyLine>* armies, std::vector<EventLine>* events) {
@@ -50,7 +42,7 @@ bool Parse(const std::string& out, std::vector<ArmyLine>* armies, std::vector<Ev
             table = 2;
             continue;
         }
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = ToolFields(line);
         if (table == 1) {
             if (f.size() != 12) return false;
             armies->push_back({std::stoi(f[0]), std::stoi(f[2]), std::stoi(f[4]), std::stoi(f[7]), std::stoi(f[8]),
@@ -73,7 +65,7 @@ std::map<std::string, int> LocationClans() {
     std::string line;
     std::getline(s, line);
     while (std::getline(s, line)) {
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = ToolFields(line);
         if (f.size() > 2) clans[f[1]] = std::stoi(f[2]);
     }
     return clans;

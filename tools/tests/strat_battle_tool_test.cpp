@@ -33,20 +33,12 @@ struct Listing {
     bool childRan = false;  // the battle run's own lines
 };
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    std::string cell;
-    while (std::getline(s, cell, '\t')) f.push_back(cell);
-    return f;
-}
-
 Listing Parse(const std::string& out) {
     Listing l;
     std::stringstream s(out);
     std::string line;
     while (std::getline(s, line)) {
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = ToolFields(line);
         if (f.empty()) continue;
         if (f[0] == "battle" && f.size() == 5) {
             l.mission = std::stoi(f[1]);

@@ -70,3 +70,12 @@ inline std::vector<std::vector<std::string>> ToolRows(const std::string& out) {
     }
     return rows;
 }
+
+// A tab-separated line of a tool's listing, cell by cell.
+inline std::vector<std::string> ToolFields(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    std::string cell;
+    while (std::getline(s, cell, '\t')) f.push_back(cell);
+    return f;
+}
