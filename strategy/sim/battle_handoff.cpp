@@ -81,7 +81,10 @@ const char* gReading = "Results";
     err_FatalError(text);
 }
 
-int PlayerClan() { return gScreenLink.playerClan; }
+// The player's clan is the clan of the current location, as the battle list
+// and the resolution take it (the start's clan number stays 3 in campaign
+// two, where the player plays another).
+int PlayerClan() { return gStrat.currentClan; }
 
 // The clan of an army's home location, 0 without one.
 int HomeClan(const army* a) { return a && a->home ? a->home->clan : 0; }

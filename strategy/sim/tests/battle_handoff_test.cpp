@@ -52,7 +52,7 @@ protected:
         handoff_RegisterPointers();
         mHome = Town("Home", 1, 2);
         mFoe = Town("Foe", 2, 14);
-        gScreenLink.playerClan = 1;
+        gStrat.currentClan = 1;  // the player plays the home's clan
         leader_CreateAll();
         mAttackers.Init();
         mDefenders.Init();
@@ -263,6 +263,29 @@ TEST_F(Handoff, ThePlayersDefendersGoFirstAndTakeTheUsersOutcome) {
     handoff_ReadResults(&b);
     EXPECT_EQ(b.defenderOutcome, 3u);  // won
     EXPECT_EQ(b.attackerOutcome, 1u);  // surrendered
+}
+
+// In campaign two the start's clan number stays 3 while the player plays the
+// current location's clan: that clan's side is the User's.
+TEST_F(Handoff, TheUsersSideIsTheCurrentClansWhateverTheStartsClanNumber) {
+    gScreenLink.playerClan = 3;
+    loc_MakeCurrent(mFoe);
+    army* raider = Army(mFoe, {6});
+    army* guard = Army(mHome, {9});
+    mAttackers.Add(raider);
+    mDefenders.Add(guard);
+    handoff_Battle b = Battle(7, mHome);
+    WriteAndClose(b);
+    const std::vector<FileBlock> f = ReadAll("Dummy");
+    EXPECT_EQ(f[6].As<ClanBlock>().id, 2);
+    EXPECT_EQ(f[6].As<ClanBlock>().player, 0);
+    EXPECT_EQ(handoff_ArmyById(0), raider);
+
+    PlayerBlock user{};
+    user.id = 0, user.outcome = 4;
+    WriteResults({[&] { block_Write(user); }});
+    handoff_ReadResults(&b);
+    EXPECT_EQ(b.attackerOutcome, 3u);
 }
 
 TEST_F(Handoff, OutcomeCodesOfThePlayerBlocks) {
