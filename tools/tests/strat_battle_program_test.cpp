@@ -61,7 +61,6 @@ struct Road {
     uint32_t closePass = 0;
     std::vector<SideArmy> armies;
     int ownerBefore = -1, ownerAfter = -1;
-    int otherPages = 0;
     std::vector<std::string> reports;  // the pages shown after the battle
 };
 Road gRoad;
@@ -147,7 +146,6 @@ void StrategicPass(uint32_t next) {
         gRoad.answeredPass = next;
         return;
     }
-    ++gRoad.otherPages;
     if (gRoad.back) gRoad.reports.push_back(page->text);
     if (page->callback) page->callback(dayRun_PolicyAnswer(*page), page->data);
     event_Next();
@@ -216,6 +214,7 @@ TEST_F(StratBattleProgram, AFightAnswerCrossesIntoTheBattleAndBackAndTheWorldTak
     for (const SideArmy& s : gRoad.armies) {
         (s.attacker ? attackersAfter : defendersAfter)[s.clan] += s.menAfter > 0 ? s.menAfter : 0;
         if (s.attacker) {
+            EXPECT_GT(s.menBefore, 0);
             EXPECT_GE(s.menAfter, 0) << "a winning army was deleted";
         }
     }
