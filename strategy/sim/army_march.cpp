@@ -42,7 +42,9 @@ constexpr int32_t kSideEnvoy = BATTLE_SIDE_ENVOY;
 
 int32_t Now() { return int32_t(gCalendar.gameSeconds); }
 
-bool IsPlayer(int clan) { return clan == gScreenLink.playerClan; }
+// The player's clan is the current location's, as the battle list takes it
+// (campaign two keeps the start's clan number, 3, for a clan not in play).
+bool IsPlayer(int clan) { return clan == gStrat.currentClan; }
 
 void Post(int text, int form, int kind) {
     event_Post(textDb_Format(text, form), 1, kind, 3, nullptr, nullptr, 0);

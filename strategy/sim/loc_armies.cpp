@@ -138,7 +138,7 @@ void loc_AddStartGarrison(loc_eco* location) {
     CKernelPin pin(location);
     army* garrison = new army(location);
     for (const loc_GarrisonSlot& s : kLocStartGarrison) FillSlot(garrison, s);
-    if (location->clan == gScreenLink.playerClan) {
+    if (location->clan == gStrat.currentClan) {  // the player's: the clan the campaign starts with
         army* second = new army(location);
         FillSlot(second, kLocPlayerGarrison);
     }
@@ -154,7 +154,7 @@ void loc_OrderSiegesOnCompletion(loc_building* stronghold) {
         army* following = a->next;
         CKernelPin pinNext(following);
         if (a->moving == 1 && a->order == ARMY_ATTACK && a->targetLocation == stronghold->location) {
-            if (a->clan == gScreenLink.playerClan) {
+            if (a->clan == gStrat.currentClan) {
                 gMessage.location = stronghold->location;
                 event_Post(textDb_Text(kSiegeQuestionText), kSiegeQuestionCategory, kSiegeQuestionKind,
                            kSiegeQuestionButtons, loc_SiegeQuestionCallback, a, 0);

@@ -117,6 +117,36 @@ TEST_F(StratArmies, ANewCampaignHasItsGarrisonsAtHomeAndOneFirstAttackPerCompute
     EXPECT_EQ(raids, attacks);
 }
 
+// The player's start location has a second army of 25, in campaign two too,
+// where the player plays clan 62 and not the first campaign's clan 3.
+TEST_F(StratArmies, ThePlayersStartLocationHasASecondArmyInBothCampaigns) {
+    struct Case {
+        const char* arguments;
+        int player;
+    } cases[] = {{"strat armies", 3}, {"strat armies --campaign 2", 62}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string out;
+        ASSERT_EQ(RunTool(c.arguments, &out), 0) << out;
+        std::vector<ArmyLine> armies;
+        std::vector<EventLine> events;
+        ASSERT_TRUE(Parse(out, &armies, &events)) << out;
+        std::map<std::string, std::vector<int>> menByHome;
+        for (const ArmyLine& a : armies) menByHome[a.home].push_back(a.clan == c.player ? a.men : -a.men);
+        int players = 0;
+        for (const auto& [home, men] : menByHome) {
+            if (men[0] < 0) {
+                EXPECT_EQ(men.size(), 1u) << home;
+                continue;
+            }
+            ++players;
+            ASSERT_EQ(men.size(), 2u) << home;
+            EXPECT_EQ(men[1], 25) << home;
+        }
+        EXPECT_EQ(players, 1);
+    }
+}
+
 TEST_F(StratArmies, SixtyDaysOnTheLaunchedArmiesMarchOnOtherClansAndEachAttackIsRescheduled) {
     const std::string png = gDir->Path() + "/armies.png";
     std::string out;

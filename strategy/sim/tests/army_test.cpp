@@ -21,7 +21,7 @@ protected:
         mHome = Town("Home", 1, 2);
         mFoe = Town("Foe", 2, 14);
         mAlly = Town("Ally", 1, 20);
-        gScreenLink.playerClan = 1;
+        gStrat.currentClan = 1;  // the player plays the home's clan
         leader_CreateAll();
     }
     ~Armies() override {
@@ -454,8 +454,10 @@ TEST_F(Armies, ACompletedStrongholdBringsASiegeOrderOrTheQuestion) {
     EXPECT_EQ(loc_SiegeQuestionCallback(1, mine), 1);
     EXPECT_EQ(mine->order, ARMY_RETURNING);
 
-    // A computer clan's army lays siege at once.
+    // A computer clan's army lays siege at once (its ring walked while the
+    // player is still clan 1).
     loc_MakeCurrent(third);
+    gStrat.currentClan = 1;
     loc_OrderSiegesOnCompletion(wall);
     EXPECT_EQ(gEventQueue.count, pages + 1);
     EXPECT_EQ(theirs->order, ARMY_SIEGE);

@@ -267,7 +267,7 @@ TEST_F(LocCreate, AStartLocationHasItsCreationValuesLeadersAndBuildings) {
     EXPECT_EQ(loc_CreateStart(7, 400, 13, 34, 6)->leaderCount, 0);
     EXPECT_EQ(loc_CreateStart(8, 400, 14, 34, 8)->leaderCount, 0);
     // The player's clan has a second army of 25 in slot 2.
-    gScreenLink.playerClan = 6;
+    gStrat.currentClan = 6;
     const loc_eco* players = loc_CreateStart(9, 400, 15, 34, 6);
     ASSERT_EQ(players->armyCount, 2);
     const army* second = players->armyRing->next;
