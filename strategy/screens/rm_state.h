@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class loc_eco;
-class CArmyReferenceList;
+struct CArmyReferenceList;
 
 void rm_Startup();
 void rm_Update();

@@ -39,6 +39,7 @@
 #include "game/boot.h"
 #include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
+#include "kernel/tests/fuzz/fuzz_blocks.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"
 
@@ -90,63 +91,52 @@ void StandUp() {
     Leave();
 }
 
-struct Block {
-    uint32_t code;
-    uint8_t record[kGameFileRecordSize];
-};
-
-template <typename T> void Add(std::vector<Block>* blocks, const T& typed) {
-    Block b{BlockCodeOf<T>::code, {}};
-    block_Put(typed, b.record);
-    blocks->push_back(b);
-}
-
 // The battle the input changes.
-const std::vector<Block>& BaseBattle() {
-    static std::vector<Block> blocks;
+const std::vector<FuzzBlock>& BaseBattle() {
+    static std::vector<FuzzBlock> blocks;
     if (!blocks.empty()) return blocks;
-    Add(&blocks, GameBlock{GAME_SINGLE, DRAMA_BATTLE, {}});
+    fuzzBlocks_Add(&blocks, GameBlock{GAME_SINGLE, DRAMA_BATTLE, {}});
     WorldBlock w{};
     w.hours = 12, w.day = 1, w.month = 6, w.year = 1300;
-    Add(&blocks, w);
+    fuzzBlocks_Add(&blocks, w);
     MapBlock m{};
     m.centreX = m.centreZ = 4.0f;
     m.originKind = ORIGIN_ARMIES, m.originArmy = -1;
-    Add(&blocks, m);
+    fuzzBlocks_Add(&blocks, m);
     for (int32_t i = 0; i < 2; ++i) {
         PlayerBlock p{};
         snprintf(p.name, sizeof p.name, "Side %d", int(i));
         p.id = 10 + i, p.control = 1 + i, p.orderFactor = 1.0f;
-        Add(&blocks, p);
+        fuzzBlocks_Add(&blocks, p);
         ClanBlock c{};
         snprintf(c.name, sizeof c.name, i ? "Scots" : "English");
         c.id = 20 + i, c.player = 10 + i, c.goods[3] = 5, c.goods[4] = -5;
-        Add(&blocks, c);
+        fuzzBlocks_Add(&blocks, c);
     }
     VillageBlock v{};
     v.x = 4.0f, v.z = 4.2f, v.clan = 21, v.villagers = 30;
-    Add(&blocks, v);
+    fuzzBlocks_Add(&blocks, v);
     for (int32_t i = 0; i < 2; ++i) {
         BuildingBlock b{};
         b.id = 60 + i, b.kind = BUILDING_VILLAGE, b.built = i, b.damage = 0.5f, b.modelType = 20 + i;
-        Add(&blocks, b);
+        fuzzBlocks_Add(&blocks, b);
     }
     LeaderBlock l{};
     l.id = 40, l.clan = 20, l.offence = 2, l.abilities[0] = 0.5f;
     snprintf(l.name, sizeof l.name, "Chief");
-    Add(&blocks, l);
+    fuzzBlocks_Add(&blocks, l);
     for (int32_t i = 0; i < 2; ++i) {
         ArmyBlock a{};
         a.clan = 20 + i, a.id = 30 + i, a.leader = i ? -1 : 40, a.x = i ? 4.4f : 3.6f, a.z = 4.0f;
-        Add(&blocks, a);
+        fuzzBlocks_Add(&blocks, a);
         UnitBlock u{};
         u.army = 30 + i, u.slot = i, u.soldiers = 25, u.offence = 1 + 4 * i, u.defence = 1, u.armour = 1;
         u.tuning[0] = u.tuning[1] = u.tuning[2] = u.tuning[3] = 0.5f;
-        Add(&blocks, u);
+        fuzzBlocks_Add(&blocks, u);
     }
     VehicleBlock c{};
     c.id = 1, c.type = 78, c.army = 30, c.slot = 3;
-    Add(&blocks, c);
+    fuzzBlocks_Add(&blocks, c);
     return blocks;
 }
 
@@ -166,20 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Enter();
     ScopedFatalCatch catcher;
     try {
-        std::vector<Block> blocks = BaseBattle();
-        std::vector<bool> dropped(blocks.size(), false);
-        for (size_t at = 0; at + 4 <= size; at += 4) {
-            const size_t n = data[at] % 64u % blocks.size();
-            if ((data[at] & 0xC0) == 0x80) dropped[n] = true;
-            if ((data[at] & 0xC0) == 0xC0 && blocks.size() < 200) blocks.push_back(blocks[n]), dropped.push_back(false);
-            Block& b = blocks[n];
-            const size_t offset = (data[at + 1] | size_t(data[at + 2]) << 8) % size_t(gameFile_CodeSize(b.code));
-            b.record[offset] ^= data[at + 3];
-        }
-        gameFile_OpenWrite("Dummy", "Fuzz");
-        for (size_t i = 0; i < blocks.size(); ++i)
-            if (!dropped[i]) memcpy(gameFile_NewBlock(blocks[i].code), blocks[i].record, size_t(gameFile_CodeSize(blocks[i].code)));
-        gameFile_Close();
+        fuzzBlocks_WriteMutated("Dummy", BaseBattle(), data, size);
         aiSetup_ReadGameFile("Dummy");
     } catch (const FatalErrorCaught& e) {
         if (getenv("SETUP_FUZZ_SHOW")) fprintf(stderr, "%s\n", e.text.c_str());

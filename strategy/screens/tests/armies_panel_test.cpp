@@ -48,21 +48,7 @@ protected:
         MouseAt(x, y);
         rmScreen_ArmiesPanelClick();
     }
-    void Press(int x, int y, bool doubleClick = false) {
-        MouseAt(x, y);
-        mouseState.leftHeld = 1;
-        gPanelMouse.pressEdge = gPanelMouse.pressPulse = 1;
-        gPanelMouse.doubleClick = uint16_t(doubleClick);
-        rmScreen_ArmiesPanelClick();
-        mouseState.leftHeld = 0;
-        gPanelMouse.pressEdge = gPanelMouse.pressPulse = gPanelMouse.doubleClick = 0;
-    }
-    int FontPixels(int font, int x0, int y0, int x1, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += ViewPixel(x, y) == Glyph(font);
-        return n;
-    }
+    void Press(int x, int y, bool doubleClick = false) { PressOn(rmScreen_ArmiesPanelClick, x, y, doubleClick); }
     loc_eco* mHome = nullptr;
 };
 

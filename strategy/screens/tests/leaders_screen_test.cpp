@@ -69,21 +69,7 @@ protected:
         rmScreen_LeadersClick();
     }
     // A new press of the left button at a point of the body.
-    void Press(int x, int y, bool doubleClick = false) {
-        MouseAt(x, y);
-        mouseState.leftHeld = 1;
-        gPanelMouse.pressEdge = gPanelMouse.pressPulse = 1;
-        gPanelMouse.doubleClick = uint16_t(doubleClick);
-        rmScreen_LeadersClick();
-        mouseState.leftHeld = 0;
-        gPanelMouse.pressEdge = gPanelMouse.pressPulse = gPanelMouse.doubleClick = 0;
-    }
-    int FontPixels(int font, int x0, int y0, int x1, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += ViewPixel(x, y) == Glyph(font);
-        return n;
-    }
+    void Press(int x, int y, bool doubleClick = false) { PressOn(rmScreen_LeadersClick, x, y, doubleClick); }
 };
 
 TEST_F(LeadersScreen, TheListShowsTheShownClansLeadersAndForeignOnesOnlyWhereSpied) {

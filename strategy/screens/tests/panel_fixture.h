@@ -35,6 +35,24 @@ protected:
         gHoveredSurface = -1;
         gPanelMouse.hoveredSurface = -1;
     }
+    // A new press of the left button at (x, y) of the panel, seen by the
+    // panel's click handler for one frame.
+    void PressOn(void (*click)(), int x, int y, bool doubleClick = false) {
+        MouseAt(x, y);
+        mouseState.leftHeld = 1;
+        gPanelMouse.pressEdge = gPanelMouse.pressPulse = 1;
+        gPanelMouse.doubleClick = uint16_t(doubleClick);
+        click();
+        mouseState.leftHeld = 0;
+        gPanelMouse.pressEdge = gPanelMouse.pressPulse = gPanelMouse.doubleClick = 0;
+    }
+    // Pixels of the rectangle drawn in the font's glyph value.
+    int FontPixels(int font, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += ViewPixel(x, y) == Glyph(font);
+        return n;
+    }
     // Pixels of the panel in the rectangle that differ from the cleared value.
     int Drawn(int x0, int y0, int x1, int y1) {
         int n = 0;

@@ -39,16 +39,7 @@ protected:
         return names;
     }
     // A new press of the left button at a point of the panel.
-    void Press(int x, int y, bool doubleClick = false) {
-        MouseAt(x, y);
-        mouseState.leftHeld = 1;
-        gPanelMouse.pressEdge = 1;
-        gPanelMouse.pressPulse = 1;
-        gPanelMouse.doubleClick = uint16_t(doubleClick);
-        rmScreen_LocationTableClick();
-        mouseState.leftHeld = 0;
-        gPanelMouse.pressEdge = gPanelMouse.pressPulse = gPanelMouse.doubleClick = 0;
-    }
+    void Press(int x, int y, bool doubleClick = false) { PressOn([] { rmScreen_LocationTableClick(); }, x, y, doubleClick); }
     static int HeaderX(int column) {
         static const int bounds[] = {0, 83, 151, 204, 272, 340, 408, 476, 544, 612, 666};
         return 12 + (bounds[column] + bounds[column + 1]) / 2;

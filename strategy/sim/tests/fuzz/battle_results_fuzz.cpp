@@ -19,6 +19,7 @@
 
 #include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
+#include "kernel/tests/fuzz/fuzz_blocks.h"
 #include "kernel/kernel.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
@@ -38,40 +39,29 @@ namespace {
 char gFolder[64];
 char gHome[4096];
 
-struct Block {
-    uint32_t code;
-    uint8_t record[kGameFileRecordSize];
-};
-
-template <typename T> void Add(std::vector<Block>* blocks, const T& typed) {
-    Block b{BlockCodeOf<T>::code, {}};
-    block_Put(typed, b.record);
-    blocks->push_back(b);
-}
-
-const std::vector<Block>& BaseResults() {
-    static std::vector<Block> blocks;
+const std::vector<FuzzBlock>& BaseResults() {
+    static std::vector<FuzzBlock> blocks;
     if (!blocks.empty()) return blocks;
     for (int32_t i = 0; i < 2; ++i) {
         PlayerBlock p{};
         p.id = i, p.control = 1 + i, p.outcome = i ? 1 : 4;
-        Add(&blocks, p);
+        fuzzBlocks_Add(&blocks, p);
         ClanBlock c{};
         c.id = 1 + i, c.player = i, c.goods[42] = 30, c.goods[21] = 2;
-        Add(&blocks, c);
+        fuzzBlocks_Add(&blocks, c);
         UnitBlock u{};
         u.army = i, u.slot = 3 * i, u.soldiers = 5, u.offence = 4;
-        Add(&blocks, u);
+        fuzzBlocks_Add(&blocks, u);
         VehicleBlock v{};
         v.army = i, v.slot = 9, v.type = VEHICLE_RAM;
-        Add(&blocks, v);
+        fuzzBlocks_Add(&blocks, v);
         BuildingBlock b{};
         b.id = i, b.kind = BUILDING_RESULTS, b.built = i, b.damage = 0.5f;
-        Add(&blocks, b);
+        fuzzBlocks_Add(&blocks, b);
     }
     LeaderBlock l{};
     l.id = 5, l.clan = 1, l.holder = 2, l.abilities[0] = 0.5f;
-    Add(&blocks, l);
+    fuzzBlocks_Add(&blocks, l);
     return blocks;
 }
 
@@ -122,22 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World w{};
     try {
         Build(&w);
-        std::vector<Block> blocks = BaseResults();
-        std::vector<bool> dropped(blocks.size(), false);
-        for (size_t at = 0; at + 4 <= size; at += 4) {
-            const size_t n = data[at] % 64u % blocks.size();
-            if ((data[at] & 0xC0) == 0x80) dropped[n] = true;
-            if ((data[at] & 0xC0) == 0xC0 && blocks.size() < 200)
-                blocks.push_back(blocks[n]), dropped.push_back(false);
-            Block& b = blocks[n];
-            const size_t offset = (data[at + 1] | size_t(data[at + 2]) << 8) % size_t(gameFile_CodeSize(b.code));
-            b.record[offset] ^= data[at + 3];
-        }
-        gameFile_OpenWrite("Results", "Fuzz");
-        for (size_t i = 0; i < blocks.size(); ++i)
-            if (!dropped[i])
-                memcpy(gameFile_NewBlock(blocks[i].code), blocks[i].record, size_t(gameFile_CodeSize(blocks[i].code)));
-        gameFile_Close();
+        fuzzBlocks_WriteMutated("Results", BaseResults(), data, size);
         handoff_Battle battle{};
         battle.mission = 7;
         battle.location = w.foe;
