@@ -36,6 +36,15 @@ protected:
         clan_CreateArmyLists();
         gBattleList.Reset();
     }
+    // This world's variables registered again, in the order its kernel has
+    // them, in another kernel that is to load an image of it.
+    static void RegisterWorldAgain() {
+        clan_Register();
+        loc_RegisterPointers();
+        route_Register();
+        caravan_RegisterPointers();
+        army_RegisterPointers();
+    }
     ~ArmyWorld() override {
         mPins.clear();
         gBattleList.DeleteAll();

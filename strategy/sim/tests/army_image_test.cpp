@@ -88,12 +88,7 @@ TEST_F(ArmyImage, ArmiesOnTheMarchComeBackWholeAtAnotherBase) {
     {
         CKernel second(kHeapBytes, kKernelAnyBase);
         CKernel* first = kernel_SetGlobal(&second);
-        // The same variables, in the same order, as this world's kernel.
-        clan_Register();
-        loc_RegisterPointers();
-        route_Register();
-        caravan_RegisterPointers();
-        army_RegisterPointers();
+        RegisterWorldAgain();
         second.SetState(STATE_STRATEGIC);
         ASSERT_NE(second.HeapStart(), mKernel.HeapStart());
         ASSERT_EQ(second.LoadHeap("armies.img"), 1);
