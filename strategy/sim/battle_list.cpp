@@ -597,14 +597,7 @@ void CBattleList::Process() {
             if (!b->attackers.head) {
                 done = true;
             } else if (b->answered) {
-                if (!b->retreated) {
-                    if (b->visual) {
-                        b->ReadResults();
-                        b->Finish();
-                    } else {
-                        b->Resolve();
-                    }
-                }
+                b->Conclude();
                 done = true;
             } else {
                 b->CollectDefenders();

@@ -93,6 +93,10 @@ public:
     int HasCaravans() const { return caravans.head != nullptr; }
 
     // ---- resolving and finishing (battle_resolve.cpp) ----
+    // An answered battle ends as its answer says: fought in 3D, its
+    // "Results" are read and it is finished; left to the arithmetic, it is
+    // resolved; given up, nothing more happens.
+    void Conclude();
     void Resolve();
     void AutoResolve();
     void DecideDiplomacy();

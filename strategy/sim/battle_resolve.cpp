@@ -210,6 +210,16 @@ int battle_DropUnmannedEngines(army* a, loc_eco* location) {
 
 // ---- resolving ---------------------------------------------------------------
 
+void CBattle::Conclude() {
+    if (retreated) return;
+    if (visual) {
+        ReadResults();
+        Finish();
+    } else {
+        Resolve();
+    }
+}
+
 void CBattle::Resolve() {
     CKernelPin pin(this);
     ApplyHostility();

@@ -213,14 +213,7 @@ int glentool_StratBattle(int argc, char** argv) {
         // As the battle list finishes an answered battle, keeping what the
         // battle ends with before it is deleted.
         event_ResetQueue();
-        if (!b->retreated) {
-            if (b->visual) {
-                b->ReadResults();
-                b->Finish();
-            } else {
-                b->Resolve();
-            }
-        }
+        b->Conclude();
         printf("outcome\tattackers\t%u\noutcome\tdefenders\t%u\n", b->attackerOutcome, b->defenderOutcome);
         for (int i = 0; i < b->fateCount && i < BATTLE_FATES; ++i)
             printf("fate\t%d\t%d\t%d\n", b->fates[i].leader, b->fates[i].fate, b->fates[i].clan);
