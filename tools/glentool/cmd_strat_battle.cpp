@@ -13,6 +13,8 @@
 //   battle  mission x y location        (the battle's key and its location)
 //   page    TEXT                        (the question)
 //   army    before|after side clan home number men leader
+//           (after: clan -1 and 0 men once the army is gone, or has left
+//           its home, or its number has gone to another clan's army)
 //   owner   before|after location clan
 // The answer is given as the page gives it.  fight: "dummy" is written and
 // closed, "glentool battle run --seed N dummy" fights it in a child process
@@ -66,6 +68,7 @@ int Usage() {
 struct ArmyKey {
     int home;
     int number;
+    int clan;  // a new army raised under the same number by a location's new owner is another
     const char* side;
 };
 
@@ -73,6 +76,7 @@ void PrintArmies(const char* when, const std::vector<ArmyKey>& keys) {
     for (const ArmyKey& k : keys) {
         const loc_eco* home = dayRun_FindSerial(k.home);
         const army* a = dayRun_FindArmy(k.home, k.number);
+        if (a && a->clan != k.clan) a = nullptr;
         printf("army\t%s\t%s\t%d\t%.*s\t%d\t%d\t%d\n", when, k.side, a ? a->clan : -1, LOC_NAME_SIZE,
                home ? home->name : "-", k.number, a ? army_CountTroops(a) : 0, a ? int(a->leader) - 1 : -1);
     }
@@ -192,7 +196,7 @@ int glentool_StratBattle(int argc, char** argv) {
         for (const CArmyReferenceList* side : {&b->attackers, &b->defenders})
             for (const CArmyReference* r = side->head; r; r = r->next)
                 if (r->armyRecord && r->armyRecord->home)
-                    keys.push_back({r->armyRecord->home->serial, r->armyRecord->number,
+                    keys.push_back({r->armyRecord->home->serial, r->armyRecord->number, r->armyRecord->clan,
                                     side == &b->attackers ? "attackers" : "defenders"});
         if (b->location) owner = b->location->serial;
         PrintArmies("before", keys);
