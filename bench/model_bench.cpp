@@ -29,10 +29,9 @@ const char* const kFiles[] = {"MODEL.INF", "0\\OBJECTS.BIN", "0\\FACES.BIN", "0\
 
 void Put32(std::vector<uint8_t>* out, size_t at, uint32_t v) { memcpy(&(*out)[at], &v, 4); }
 
-// A gently rolling square of ground in the raw form, made once.
+// A gently rolling square of ground in the raw form, written to a file once.
 struct RawGrid {
     std::string archive;
-    CKernel* kernel;
     RawGrid() {
         archive = (std::filesystem::temp_directory_path() / ("glen-model-bench-" + std::to_string(getpid()) + ".io")).string();
         CDadBuilder b;
@@ -83,12 +82,8 @@ struct RawGrid {
         tex_Write3df(info, &file);
         b.AddBytes("grid\\0\\000.3df", file.data(), file.size());
         b.Write(archive.c_str());
-        kernel = new CKernel(1u << 24, kKernelAnyBase);
-        kernel_SetGlobal(kernel);
-        dad_Init();
-        dad_OpenArchiveHost(archive.c_str());
-        model_StartLoading();
     }
+    ~RawGrid() { std::filesystem::remove(archive); }
 };
 
 RawGrid& Grid() {
@@ -96,8 +91,30 @@ RawGrid& Grid() {
     return grid;
 }
 
+// A kernel and the grid's archive for one benchmark, given back when it
+// ends: every benchmark runs in one process, and the next one's kernel_Create
+// must find the program's own kernel again, not this small one.
+struct GridSession {
+    CKernel kernel{1u << 24, kKernelAnyBase};
+    CKernel* previous;
+    GridSession() {
+        previous = kernel_SetGlobal(&kernel);
+        dad_Init();
+        dad_OpenArchiveHost(Grid().archive.c_str());
+        model_StartLoading();
+    }
+    ~GridSession() {
+        model_ResetAll();
+        model_StopLoading();
+        dad_Init();
+        kernel_SetGlobal(previous);
+    }
+    GridSession(const GridSession&) = delete;
+    GridSession& operator=(const GridSession&) = delete;
+};
+
 void BM_ModelLoadRawGrid(benchmark::State& state) {
-    Grid();
+    GridSession session;
     for (auto _ : state) {
         model_ResetAll();
         dad_ChangeDir("dad:\\grid");
@@ -108,7 +125,7 @@ void BM_ModelLoadRawGrid(benchmark::State& state) {
 BENCHMARK(BM_ModelLoadRawGrid);
 
 void BM_ModelReadRawGridFiles(benchmark::State& state) {
-    Grid();
+    GridSession session;
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
         dad_ChangeDir("dad:\\grid");

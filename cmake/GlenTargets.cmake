@@ -71,6 +71,33 @@ function(glen_library name dir)
 endfunction()
 
 # glen_tests(NAME DIR DEPS...): one GoogleTest executable from DIR/tests/*.cpp.
+#
+# Test sources are compiled in unity batches: a test source is mostly
+# GoogleTest's and the standard library's templates instantiated again, and
+# a batch instantiates them once for several sources, which more than halves
+# the build of the tests.  Helpers at file scope of two test sources of one
+# folder must therefore have different names.
+#
+# ctest runs each executable in shards (GoogleTest's own sharding), not one
+# process per test: a process of a sanitizer build costs about half a
+# second of start-up and heap mapping, which over thousands of tests was half
+# of the test run.  With GLEN_TEST_PER_CASE each test is its own ctest test
+# again, to pick one by name (or run the executable with --gtest_filter).
+# The slow test executables' seconds in a sanitizer build on one core, for
+# ctest's order; the rest count ten.
+set(GLEN_TEST_SECONDS_dayrun_tests 150)
+set(GLEN_TEST_SECONDS_tools_tests 150)
+set(GLEN_TEST_SECONDS_stratscreens_tests 110)
+set(GLEN_TEST_SECONDS_engine3d_tests 100)
+set(GLEN_TEST_SECONDS_game_tests 60)
+set(GLEN_TEST_SECONDS_frontend_tests 55)
+set(GLEN_TEST_SECONDS_kernel_tests 45)
+set(GLEN_TEST_SECONDS_aiagents_tests 45)
+set(GLEN_TEST_SECONDS_airuntime_tests 40)
+set(GLEN_TEST_SECONDS_battle_tests 35)
+set(GLEN_TEST_SECONDS_aiworld_tests 30)
+option(GLEN_UNITY_TESTS "Compile each test executable's sources in unity batches" ON)
+option(GLEN_TEST_PER_CASE "Register every GoogleTest case as its own ctest test" OFF)
 function(glen_tests name dir)
   if(NOT GLEN_TESTS)
     return()
@@ -80,33 +107,70 @@ function(glen_tests name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  set_target_properties(${name} PROPERTIES GLEN_TEST_CODE ON)
+  set_target_properties(${name} PROPERTIES GLEN_TEST_CODE ON
+    UNITY_BUILD ${GLEN_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARGN} glen_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(GLEN_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its sources, and GCC takes a fixture in an anonymous
+    # namespace of an included file for one in a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(GLEN_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM glen_test_pch)
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
-  # The environment every test runs in.  It cannot go through the PROPERTIES
-  # of gtest_discover_tests: that list is expanded several times on its way
-  # to the generated file, and an ENVIRONMENT list arrives split into
-  # separate arguments, so only its first variable would apply.  A file that
-  # ctest reads after the discovered tests sets it on all of them instead.
-  # Leaks that system libraries keep on purpose are suppressed by the
-  # library's name in one file (cmake/lsan_system.supp).  Each test is
-  # labelled with its executable's name, so that one ctest run from the top
-  # of the build can pick whole folders (the heap stress run).
+  # The environment every test runs in.  Leaks that system libraries keep on
+  # purpose are suppressed by the library's name in one file
+  # (cmake/lsan_system.supp).  Each test is labelled with its executable's
+  # name, so that one ctest run from the top of the build can pick whole
+  # folders (the heap stress run).
   set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp
       GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR})
-  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(CONFIGURE OUTPUT ${_script} CONTENT [==[
+  if(GLEN_TEST_PER_CASE)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60)
+    # The environment cannot go through the PROPERTIES of
+    # gtest_discover_tests: that list is expanded several times on its way
+    # to the generated file, and an ENVIRONMENT list arrives split into
+    # separate arguments.  A file that ctest reads after the discovered tests
+    # sets it on all of them instead.
+    set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(CONFIGURE OUTPUT ${_script} CONTENT [==[
 if(@name@_TESTS)
   set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@_env@" LABELS @name@)
 endif()
 ]==] @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+    return()
+  endif()
+  # One shard for about every three sources, four at least, keeps each
+  # shard to seconds or tens of seconds, so that the cores stay busy to the
+  # end of the run.  ctest starts the costliest first: the cost is the
+  # executable's share of a sanitizer run's seconds (GLEN_TEST_SECONDS_NAME,
+  # set before the folder's glen_tests for the slow ones).
+  list(LENGTH _srcs _count)
+  math(EXPR _shards "(${_count} + 2) / 3")
+  if(_shards LESS 4)
+    set(_shards 4)
+  endif()
+  math(EXPR _last "${_shards} - 1")
+  set(_seconds 10)
+  if(DEFINED GLEN_TEST_SECONDS_${name})
+    set(_seconds ${GLEN_TEST_SECONDS_${name}})
+  endif()
+  math(EXPR _cost "${_seconds} * 10 / ${_shards}")
+  set(_tests)
+  foreach(_i RANGE ${_last})
+    set(_test ${name}.shard${_i})
+    add_test(NAME ${_test} COMMAND ${name} --gtest_brief=1
+      --gtest_output=json:${PROJECT_BINARY_DIR}/gtest/${_test}.json
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${_test} PROPERTIES LABELS ${name} COST ${_cost}
+      ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+    list(APPEND _tests ${_test})
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY GLEN_SHARDS_${name} ${_tests})
 endfunction()
 
 # The test headers, compiled once for every test executable.  GoogleTest's
@@ -132,13 +196,18 @@ function(glen_tests_need_default_data name)
   if(NOT TARGET ${name})
     return()
   endif()
-  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_default_data.cmake)
-  file(CONFIGURE OUTPUT ${_script} CONTENT [==[
+  if(GLEN_TEST_PER_CASE)
+    set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_default_data.cmake)
+    file(CONFIGURE OUTPUT ${_script} CONTENT [==[
 if(@name@_TESTS)
   set_tests_properties(${@name@_TESTS} PROPERTIES FIXTURES_REQUIRED glen_default_data)
 endif()
 ]==] @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+    return()
+  endif()
+  get_property(_tests DIRECTORY PROPERTY GLEN_SHARDS_${name})
+  set_tests_properties(${_tests} PROPERTIES FIXTURES_REQUIRED glen_default_data)
 endfunction()
 
 # glen_fuzzer(NAME SOURCE DEPS...): a libFuzzer target, built only with clang

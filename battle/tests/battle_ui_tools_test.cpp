@@ -30,32 +30,32 @@ namespace {
 // Own soldiers 0-2 (unit 5, slot 0 of army "First"), an enemy soldier 3
 // (AI object 400) and a soldier of side 2, 4; labels 20 pixels wide in a
 // row at y 200 from x 300, 40 apart.
-int sFirst;
-std::vector<BattleUiActor> sActors;
-std::vector<std::array<int, 3>> sLabels;
+int sToolsFirst;
+std::vector<BattleUiActor> sToolsActors;
+std::vector<std::array<int, 3>> sToolsLabels;
 
-int Characters() { return int(sActors.size()); }
-bool Actor(int n, BattleUiActor* out) {
-    *out = sActors[size_t(n)];
+int ToolsCharacters() { return int(sToolsActors.size()); }
+bool ToolsActor(int n, BattleUiActor* out) {
+    *out = sToolsActors[size_t(n)];
     return true;
 }
-void Label(int n, int* x, int* y, int* size) {
-    *x = sLabels[size_t(n)][0];
-    *y = sLabels[size_t(n)][1];
-    *size = sLabels[size_t(n)][2];
+void ToolsLabel(int n, int* x, int* y, int* size) {
+    *x = sToolsLabels[size_t(n)][0];
+    *y = sToolsLabels[size_t(n)][1];
+    *size = sToolsLabels[size_t(n)][2];
 }
-int Armies(BattleUiArmy* out, int room) {
+int ToolsArmies(BattleUiArmy* out, int room) {
     if (room < 1) return 0;
-    out[0] = BattleUiArmy{&sFirst, "First", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+    out[0] = BattleUiArmy{&sToolsFirst, "First", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
     return 1;
 }
-int SlotActors(const void* army, int slot, int* numbers, int room) {
-    if (army != &sFirst || slot != 0) return 0;
+int ToolsSlotActors(const void* army, int slot, int* numbers, int room) {
+    if (army != &sToolsFirst || slot != 0) return 0;
     int n = 0;
     for (int i = 0; i < 3 && n < room; ++i) numbers[n++] = i;
     return n;
 }
-const BattleUiWorld kWorld = {Characters, Characters, Actor, Label, Armies, SlotActors};
+const BattleUiWorld kToolsWorld = {ToolsCharacters, ToolsCharacters, ToolsActor, ToolsLabel, ToolsArmies, ToolsSlotActors};
 
 // The ground lies under every screen point below y 40 (above it: sky), at
 // a tenth of the pixel position; the battle area is 60 round (0, 0), so
@@ -87,17 +87,17 @@ protected:
         SetDisplayMode();
         draw2d_InitFont();
         ai3D_ClearBridge();
-        sActors = {
-            {UI_SOLDIER, 100, UI_SIDE_OWN, &sFirst, 0, 5, 0, 3},
-            {UI_SOLDIER, 101, UI_SIDE_OWN, &sFirst, 0, 5, 1, 3},
-            {UI_SOLDIER, 102, UI_SIDE_OWN, &sFirst, 0, 5, 2, 3},
+        sToolsActors = {
+            {UI_SOLDIER, 100, UI_SIDE_OWN, &sToolsFirst, 0, 5, 0, 3},
+            {UI_SOLDIER, 101, UI_SIDE_OWN, &sToolsFirst, 0, 5, 1, 3},
+            {UI_SOLDIER, 102, UI_SIDE_OWN, &sToolsFirst, 0, 5, 2, 3},
             {UI_SOLDIER, 400, UI_SIDE_ENEMY, nullptr, -1, 9, 0, 1},
             {UI_SOLDIER, 500, UI_SIDE_OTHER, nullptr, -1, 10, 0, 1},
         };
-        sLabels.clear();
-        for (int n = 0; n < int(sActors.size()); ++n) sLabels.push_back({300 + 40 * n, 200, 20});
+        sToolsLabels.clear();
+        for (int n = 0; n < int(sToolsActors.size()); ++n) sToolsLabels.push_back({300 + 40 * n, 200, 20});
         sBuildings.clear();
-        battleUi_SetWorld(&kWorld);
+        battleUi_SetWorld(&kToolsWorld);
         battleUi_SetToolWorld(&kToolWorld);
         memset(keyState, 0, sizeof keyState);
         mouseState = MouseState{};
@@ -257,7 +257,7 @@ TEST_F(Tools, AMoveDragRaisesTheMarkerOverThePressPointFacingThePointer) {
 
 TEST_F(Tools, TheCharacterPickTakesTheNearestLabelAndShapesBySide) {
     // Two labels overlapping the pointer: the nearer in x wins.
-    sLabels[1] = {308, 200, 20};
+    sToolsLabels[1] = {308, 200, 20};
     struct Case {
         const char* what;
         int x;

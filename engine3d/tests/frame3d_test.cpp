@@ -5,6 +5,7 @@
 
 #include "engine3d/frame3d.h"
 #include "engine3d/instance3d.h"
+#include "engine3d/tests/expect_vector.h"
 
 namespace {
 
@@ -14,11 +15,6 @@ protected:
     void SetUp() override { math3d_BuildSinTable(); }
 };
 
-void ExpectVectorNear(const Vector3& v, const Vector3& expected, float tolerance) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
 
 Vector3 Row(const Matrix4& m, int i) { return {m.m[i][0], m.m[i][1], m.m[i][2]}; }
 

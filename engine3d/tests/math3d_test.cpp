@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine3d/math3d.h"
+#include "engine3d/tests/expect_vector.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ protected:
     void SetUp() override { math3d_BuildSinTable(); }
 };
 
-void ExpectVectorNear(const Vector3& v, const Vector3& expected, float tolerance) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
 
 void ExpectMatrixNear(const Matrix4& m, const Matrix4& expected, float tolerance) {
     for (int i = 0; i < 4; ++i)

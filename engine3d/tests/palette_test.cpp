@@ -15,7 +15,7 @@
 
 namespace {
 
-uint32_t Rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+uint32_t PackRgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 struct Conversion {
     uint32_t from, to;
@@ -27,9 +27,9 @@ TEST(Palette, RgbToHsvByHand) {
     // Orange: hue (0.50196 x 60) / 360 x 255 = 21.33; pure green and blue at
     // a third and two thirds; grey and black have no hue or saturation.
     const Conversion cases[] = {
-        {Rgb(255, 128, 0), Rgb(21, 255, 255)}, {Rgb(0, 255, 0), Rgb(85, 255, 255)},
-        {Rgb(0, 0, 255), Rgb(170, 255, 255)},  {Rgb(255, 0, 0), Rgb(0, 255, 255)},
-        {Rgb(0, 0, 0), Rgb(0, 0, 0)},          {Rgb(255, 0, 255), Rgb(212, 255, 255)},
+        {PackRgb(255, 128, 0), PackRgb(21, 255, 255)}, {PackRgb(0, 255, 0), PackRgb(85, 255, 255)},
+        {PackRgb(0, 0, 255), PackRgb(170, 255, 255)},  {PackRgb(255, 0, 0), PackRgb(0, 255, 255)},
+        {PackRgb(0, 0, 0), PackRgb(0, 0, 0)},          {PackRgb(255, 0, 255), PackRgb(212, 255, 255)},
     };
     uint32_t in[256] = {}, out[256];
     for (size_t i = 0; i < std::size(cases); ++i) in[i] = cases[i].from;
@@ -42,9 +42,9 @@ TEST(Palette, HsvToRgbByHandInPlace) {
     // Hue 21: h x 6 = 0.494, sector 0: (v, u, p) = (255, 126, 0).  Hue
     // 255 is taken as 0.  Saturation 0 is grey of the value.
     const Conversion cases[] = {
-        {Rgb(21, 255, 255), Rgb(255, 126, 0)}, {Rgb(85, 255, 255), Rgb(0, 255, 0)},
-        {Rgb(255, 255, 255), Rgb(255, 0, 0)},  {Rgb(0, 0, 255), Rgb(255, 255, 255)},
-        {Rgb(0, 0, 0), Rgb(0, 0, 0)},
+        {PackRgb(21, 255, 255), PackRgb(255, 126, 0)}, {PackRgb(85, 255, 255), PackRgb(0, 255, 0)},
+        {PackRgb(255, 255, 255), PackRgb(255, 0, 0)},  {PackRgb(0, 0, 255), PackRgb(255, 255, 255)},
+        {PackRgb(0, 0, 0), PackRgb(0, 0, 0)},
     };
     uint32_t table[256] = {};
     for (size_t i = 0; i < std::size(cases); ++i) table[i] = cases[i].from;
@@ -55,9 +55,9 @@ TEST(Palette, HsvToRgbByHandInPlace) {
 
 TEST(Palette, FormsCutExactBlackIn32BitsAndAllBelowEightIn16) {
     R3dPalette p{};
-    p.colours[1] = Rgb(5, 6, 7);
-    p.colours[2] = Rgb(255, 128, 8);
-    p.colours[3] = Rgb(8, 0, 0);
+    p.colours[1] = PackRgb(5, 6, 7);
+    p.colours[2] = PackRgb(255, 128, 8);
+    p.colours[3] = PackRgb(8, 0, 0);
     r3d_BuildPaletteForms(&p);
     // Entry 0, black: cut in both forms.
     EXPECT_EQ(p.rgba[0][3], 255);
@@ -74,13 +74,13 @@ TEST(Palette, FormsCutExactBlackIn32BitsAndAllBelowEightIn16) {
 TEST(Palette, AdjustingLeavesOnlyEntryZeroBlackInTheGamePalette) {
     memset(&gGame_palette, 0, sizeof gGame_palette);
     memset(&gSprite_palette, 0, sizeof gSprite_palette);
-    gGame_palette.colours[1] = Rgb(100, 50, 25);
-    gSprite_palette.colours[1] = Rgb(100, 50, 25);
+    gGame_palette.colours[1] = PackRgb(100, 50, 25);
+    gSprite_palette.colours[1] = PackRgb(100, 50, 25);
     r3d_AdjustPalettes();
     EXPECT_EQ(gGame_palette.colours[0], 0u);
     EXPECT_EQ(gGame_palette.rgba[0][3], 255);
     // Black entries other than 0 become (0, 0, 1): opaque in 32 bits.
-    EXPECT_EQ(gGame_palette.colours[77], Rgb(0, 0, 1));
+    EXPECT_EQ(gGame_palette.colours[77], PackRgb(0, 0, 1));
     EXPECT_EQ(gGame_palette.rgba[77][3], 0);
     for (int i = 1; i < 256; ++i) ASSERT_EQ(gGame_palette.rgba[i][3], 0) << i;
     // (100, 50, 25): V 100 x 1.3 = 130, S 191 x 1.2 = 229, hue kept:
@@ -89,7 +89,7 @@ TEST(Palette, AdjustingLeavesOnlyEntryZeroBlackInTheGamePalette) {
     EXPECT_GT(int(c >> 16), 100);
     EXPECT_LT(int(c & 0xFF), 25);
     // The sprite palette is not adjusted: its black is cut everywhere.
-    EXPECT_EQ(gSprite_palette.colours[1], Rgb(100, 50, 25));
+    EXPECT_EQ(gSprite_palette.colours[1], PackRgb(100, 50, 25));
     EXPECT_EQ(gSprite_palette.rgba[77][3], 255);
     EXPECT_EQ(gSprite_palette.packed[77], 1);
 }
@@ -114,8 +114,8 @@ protected:
 
     void Archive(bool withSprite, int32_t gameFormat) {
         CDadBuilder builder;
-        const std::string sprite = PaletteFile(TEX3DF_P8, Rgb(0, 0, 0));
-        const std::string game = PaletteFile(gameFormat, Rgb(10, 20, 0));
+        const std::string sprite = PaletteFile(TEX3DF_P8, PackRgb(0, 0, 0));
+        const std::string game = PaletteFile(gameFormat, PackRgb(10, 20, 0));
         if (withSprite) builder.AddBytes("palettes\\sprite.3df", sprite.data(), sprite.size());
         builder.AddBytes("palettes\\game.3df", game.data(), game.size());
         builder.AddBytes("models\\x.txt", "x", 1);
@@ -139,7 +139,7 @@ TEST_F(PaletteLoad, BothPalettesFromTheirFolderAndTheCurrentFolderKept) {
     EXPECT_EQ(gSprite_palette.colours[200], 200u);
     EXPECT_EQ(gSprite_palette.rgba[0][3], 255);
     // The game palette went through the adjustment.
-    EXPECT_NE(gGame_palette.colours[1], Rgb(10, 20, 1));
+    EXPECT_NE(gGame_palette.colours[1], PackRgb(10, 20, 1));
     EXPECT_EQ(gCurrent_palette.rgba, gGame_palette.rgba);
     EXPECT_EQ(gCurrent_palette.packed, gGame_palette.packed);
 }

@@ -323,7 +323,7 @@ TEST_F(R3dTerrainGrid, ACornerBehindKeepsItsCameraSpaceAndItsFrameStamp) {
 // ---- Ground -------------------------------------------------------------------
 
 // A vertex as GL received it.
-struct Sent {
+struct SentVertex {
     float x, y, s, t;
 };
 
@@ -351,9 +351,9 @@ protected:
                 c.q = 0.01f;
             }
     }
-    static std::vector<Sent> Vertices() {
-        std::vector<Sent> out;
-        Sent v{};
+    static std::vector<SentVertex> Vertices() {
+        std::vector<SentVertex> out;
+        SentVertex v{};
         for (const GlCall& c : glFake_Calls()) {
             if (c.name == "TexCoord4f") {
                 v.s = float(c.args[0] / c.args[3]);
@@ -391,11 +391,11 @@ TEST_F(R3dTerrainGround, ACellFacingTheViewSendsBothTrianglesInOrder) {
     // and (P2, P1, P0) both turn the right way.
     Project(0, -1.0f);
     r3d_TerrainGroundPass(frame);
-    const std::vector<Sent> v = Vertices();
+    const std::vector<SentVertex> v = Vertices();
     ASSERT_EQ(v.size(), 6u);
     // P0 (100, 100) (0, 0); P1 (100, 90) (0, 1); P2 (110, 90) (1, 1);
     // P3 (110, 100) (1, 0).
-    const Sent want[6] = {{110, 100, 1, 0}, {110, 90, 1, 1}, {100, 100, 0, 0},
+    const SentVertex want[6] = {{110, 100, 1, 0}, {110, 90, 1, 1}, {100, 100, 0, 0},
                           {110, 90, 1, 1}, {100, 90, 0, 1}, {100, 100, 0, 0}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_FLOAT_EQ(v[i].x, want[i].x) << i;

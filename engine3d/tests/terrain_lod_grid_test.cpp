@@ -56,39 +56,39 @@ protected:
     }
 };
 
-constexpr float kX = 20025.0f, kZ = 21025.0f;  // sample centres: no rounding onto a boundary
+constexpr float kGridX = 20025.0f, kGridZ = 21025.0f;  // sample centres: no rounding onto a boundary
 
 TEST_F(LodGrid, ShiftOf31SamplesScrollsLevelZeroAnd32RebuildsIt) {
-    RebuildAt(kX, kZ);
+    RebuildAt(kGridX, kGridZ);
     EXPECT_EQ(gLodRingStartX[0], 0);
-    Scroll(kX + 31 * 50.0f, kZ);
+    Scroll(kGridX + 31 * 50.0f, kGridZ);
     EXPECT_EQ(gLodRingStartX[0], 31);
     EXPECT_EQ(gLodRingStartZ[0], 0);
     const Snapshot scrolled = Take();
-    RebuildAt(kX + 31 * 50.0f, kZ);
+    RebuildAt(kGridX + 31 * 50.0f, kGridZ);
     ExpectSame(scrolled, Take());
 
-    RebuildAt(kX, kZ);
-    Scroll(kX - 31 * 50.0f, kZ + 32 * 50.0f);
+    RebuildAt(kGridX, kGridZ);
+    Scroll(kGridX - 31 * 50.0f, kGridZ + 32 * 50.0f);
     EXPECT_EQ(gLodRingStartX[0], 0);
     EXPECT_EQ(gLodRingStartZ[0], 0);
 }
 
 TEST_F(LodGrid, ScrollingAwayAndBackEqualsARebuildThere) {
-    RebuildAt(kX, kZ);
+    RebuildAt(kGridX, kGridZ);
     const Snapshot built = Take();
     // Steps of every size a level meets: a fraction of a finest quad, a few
     // corners, half a window; both ways on both axes.
     const float path[][2] = {{0.7f, 0.2f},   {3.1f, -1.7f},  {26.0f, 9.0f},   {140.0f, -60.0f},
                              {-420.0f, 380.0f}, {5.0f, 5.0f}, {-77.0f, -310.0f}, {0.1f, 0.1f}};
-    float x = kX, z = kZ;
+    float x = kGridX, z = kGridZ;
     for (const auto& step : path) {
         x += step[0];
         z += step[1];
         Scroll(x, z);
     }
-    for (int i = 0; i < 40; ++i) Scroll(x - (x - kX) * float(i) / 40.0f, z - (z - kZ) * float(i) / 40.0f);
-    Scroll(kX, kZ);
+    for (int i = 0; i < 40; ++i) Scroll(x - (x - kGridX) * float(i) / 40.0f, z - (z - kGridZ) * float(i) / 40.0f);
+    Scroll(kGridX, kGridZ);
     ExpectSame(built, Take());
     // Nothing is lost on the way: what the lists hold is all that is taken.
     size_t listed = 0, scenery = 0;
@@ -135,7 +135,7 @@ const TextureCase kTextures[] = {
 };
 
 TEST_F(LodGrid, QuadTextureFromItsCornerTypes) {
-    RebuildAt(kX, kZ);
+    RebuildAt(kGridX, kGridZ);
     gLight_stamp = 9;
     for (const TextureCase& t : kTextures) {
         SCOPED_TRACE(t.name);
@@ -212,27 +212,27 @@ TEST_F(LodGrid, StartUpClearsTheGridAndTheLevelCountIsSix) {
     EXPECT_EQ(gLodGrid[3][7][9].objects, nullptr);
     EXPECT_FLOAT_EQ(gLodFactor[0], 1.0f);
     EXPECT_FLOAT_EQ(gLodFactor[5], 0.07776f);
-    const Vector3 camera{kX, 150.0f, kZ};
+    const Vector3 camera{kGridX, 150.0f, kGridZ};
     int32_t first = -1, count = -1;
     terrain_LodLevelCount(&camera, 512.0f, &first, &count);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(count, 6);
     EXPECT_EQ(gLodLevelCount, 6);
-    EXPECT_EQ(gLodCameraHeight, 150.0f - terrain_HeightAt(kX, kZ));
+    EXPECT_EQ(gLodCameraHeight, 150.0f - terrain_HeightAt(kGridX, kGridZ));
 }
 
 TEST_F(LodGrid, SeasonBandsMakeTheNextScrollRebuild) {
-    RebuildAt(kX, kZ);
-    Scroll(kX + 100.0f, kZ);
+    RebuildAt(kGridX, kGridZ);
+    Scroll(kGridX + 100.0f, kGridZ);
     EXPECT_NE(gLodRingStartX[0], 0);
     terrain_SetSeasonBands(1008.0f);
     for (int l = 0; l < kLodLevels; ++l) EXPECT_EQ(gLodOriginX[l], 0);
-    Scroll(kX + 100.0f, kZ);
+    Scroll(kGridX + 100.0f, kGridZ);
     for (int l = 0; l < kLodLevels; ++l) EXPECT_EQ(gLodRingStartX[l], 0) << l;
 }
 
 TEST_F(LodGrid, FinerLevelsNestInTheMiddleOfTheLevelAbove) {
-    RebuildAt(kX, kZ);
+    RebuildAt(kGridX, kGridZ);
     for (int l = 1; l < kLodLevels; ++l) {
         float x0, z0, px, pz;
         terrain_LodCornerWorld(l, gLodRingStartX[l], gLodRingStartZ[l], &x0, &z0);
@@ -246,11 +246,11 @@ TEST_F(LodGrid, FinerLevelsNestInTheMiddleOfTheLevelAbove) {
     // The camera stands in the middle of the finest window.
     float x0, z0;
     terrain_LodCornerWorld(5, gLodRingStartX[5], gLodRingStartZ[5], &x0, &z0);
-    EXPECT_NEAR(kX - x0, 16 * terrain_LodSpacing(5), 2 * terrain_LodSpacing(5));
+    EXPECT_NEAR(kGridX - x0, 16 * terrain_LodSpacing(5), 2 * terrain_LodSpacing(5));
 }
 
 TEST_F(LodGrid, CellHeightIsTheQueriedGroundAtCorners) {
-    RebuildAt(kX, kZ);
+    RebuildAt(kGridX, kGridZ);
     for (int l = 0; l < kLodLevels; ++l) {
         float x, z;
         terrain_LodCornerWorld(l, terrain_LodRingX(l, 12), terrain_LodRingZ(l, 7), &x, &z);
@@ -265,12 +265,12 @@ TEST_F(LodGrid, CellHeightIsTheQueriedGroundAtCorners) {
 }
 
 TEST_F(LodGrid, AiHeightsReachLevelsZeroToFourAndNotFive) {
-    HandOverCells(kX, kZ);
+    HandOverCells(kGridX, kGridZ);
     terrain_BuildAiMaps();
     // A checkerboard of AI heights, so midpoints between cells fall between.
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) ai3D_SetCellHeight(x, y, ((x + y) & 1) ? 60.0f : 10.0f);
-    RebuildAt(kX, kZ);
+    RebuildAt(kGridX, kGridZ);
     float minX, minZ, maxX, maxZ;
     ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
     for (int l = 0; l < kLodLevels; ++l) {
@@ -309,7 +309,7 @@ TEST_F(LodGrid, CamerasAtTheMapsCornersReadOnlyItsSamples) {
     RebuildAt(-1e9f, 1e9f);
     EXPECT_EQ(AtWindow(0, 5, 5).height, sample(0, kH - 1));
     RebuildAt(std::nanf(""), std::nanf(""));
-    Scroll(kX, kZ);
+    Scroll(kGridX, kGridZ);
     EXPECT_EQ(gLodRingStartX[0], 0);  // back from nowhere is a rebuild
 }
 

@@ -386,7 +386,7 @@ struct ImageCase {
 };
 
 void Rle(std::vector<uint8_t>& t) { t[2] = 9; }
-void Rgb(std::vector<uint8_t>& t) { t[2] = 2; }
+void RgbKind(std::vector<uint8_t>& t) { t[2] = 2; }
 void Bits16(std::vector<uint8_t>& t) { t[16] = 16; }
 void Wider(std::vector<uint8_t>& t) { t[12] = static_cast<uint8_t>(761 & 0xff); }
 void Lower(std::vector<uint8_t>& t) { t[14] = static_cast<uint8_t>(864 & 0xff); }
@@ -419,7 +419,7 @@ void TopDown(std::vector<uint8_t>& t) {
 TEST_F(Terrain, TheImageIsReadByItsHeaderOrRefused) {
     const ImageCase cases[] = {
         {"run-length", Rle, "run-length"},
-        {"true colour", Rgb, "8-bit"},
+        {"true colour", RgbKind, "8-bit"},
         {"16 bits a pixel", Bits16, "8-bit"},
         {"761 wide", Wider, "760 x 865"},
         {"864 high", Lower, "760 x 865"},

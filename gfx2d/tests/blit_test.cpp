@@ -5,6 +5,7 @@
 
 #include "gfx2d/blit.h"
 #include "gfx2d/tests/gfx_fixture.h"
+#include "gfx2d/tests/golden.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ protected:
     bool mIs555 = false;
     BlitPath mPreviousPath;
 };
-
-std::string Rows(std::initializer_list<const char*> rows) {
-    std::string s;
-    for (const char* r : rows) s += std::string(r) + "\n";
-    return s;
-}
 
 enum Kind { TRANSPARENT, GREY, OPAQUE };
 

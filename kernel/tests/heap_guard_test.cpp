@@ -9,23 +9,10 @@
 
 #include "kernel/block_chain.h"
 #include "kernel/kernel.h"
+#include "kernel/tests/own_kernel.h"
 #include "testsupport/test_env.h"
 
 namespace {
-
-constexpr uint32_t kSmallHeap = 64 * 1024;
-
-struct OwnKernel {
-    explicit OwnKernel(uint32_t size = kSmallHeap)
-        : kernel(size, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {}
-    ~OwnKernel() { kernel_SetGlobal(previous); }
-    CKernel kernel;
-    CKernel* previous;
-};
-
-uint64_t Offset(const CKernel& k, const void* p) {
-    return uint64_t(static_cast<const uint8_t*>(p) - k.HeapStart());
-}
 
 // Each answers a byte the program must not read.
 struct PoisonCase {
@@ -211,7 +198,7 @@ uint64_t WalkBestFit(const BlockChain& c, uint64_t s, bool down) {
     return best;
 }
 
-uint32_t Roll(std::mt19937& random, uint32_t below) { return uint32_t(random() % below); }
+uint32_t RollBelow(std::mt19937& random, uint32_t below) { return uint32_t(random() % below); }
 
 TEST(ChainIndex, ChoosesTheBlockTheWalkChoseOverARandomSequence) {
     TempDataDir dir;
@@ -223,13 +210,13 @@ TEST(ChainIndex, ChoosesTheBlockTheWalkChoseOverARandomSequence) {
     const uint32_t tags[] = {BLOCK_PLAIN, BLOCK_OBJECT, BLOCK_DOWN};
     int reused = 0;
     for (int step = 0; step < 6000; ++step) {
-        uint32_t action = Roll(random, 100);
+        uint32_t action = RollBelow(random, 100);
         if (action < 45 || live.empty()) {
             // Mostly small blocks, some larger, and some either side of
             // the largest size the index keeps in bins (1024 bytes a block).
-            uint32_t band = Roll(random, 16);
-            uint64_t n = band < 3 ? 900 + Roll(random, 300) : band < 7 ? Roll(random, 400) : Roll(random, 48);
-            uint32_t tag = tags[Roll(random, 3)];
+            uint32_t band = RollBelow(random, 16);
+            uint64_t n = band < 3 ? 900 + RollBelow(random, 300) : band < 7 ? RollBelow(random, 400) : RollBelow(random, 48);
+            uint32_t tag = tags[RollBelow(random, 3)];
             bool down = tag == BLOCK_DOWN;
             uint64_t expected = WalkBestFit(c, chain_BlockSize(n), down);
             void* p = chain_BestFit(&c, n, tag);
@@ -250,7 +237,7 @@ TEST(ChainIndex, ChoosesTheBlockTheWalkChoseOverARandomSequence) {
             }
             if (p) live.push_back(p);
         } else if (action < 95) {
-            size_t i = Roll(random, uint32_t(live.size()));
+            size_t i = RollBelow(random, uint32_t(live.size()));
             chain_Free(&c, live[i]);
             live[i] = live.back();
             live.pop_back();

@@ -7,24 +7,10 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/tests/own_kernel.h"
 #include "testsupport/test_env.h"
 
 namespace {
-
-constexpr uint32_t kSmallHeap = 64 * 1024;
-
-// A test's own kernel, installed as the global one while it lives.
-struct OwnKernel {
-    explicit OwnKernel(uint32_t size = kSmallHeap, uintptr_t base = kKernelAnyBase)
-        : kernel(size, base), previous(kernel_SetGlobal(&kernel)) {}
-    ~OwnKernel() { kernel_SetGlobal(previous); }
-    CKernel kernel;
-    CKernel* previous;
-};
-
-uint64_t Offset(const CKernel& k, const void* p) {
-    return uint64_t(static_cast<const uint8_t*>(p) - k.HeapStart());
-}
 
 // An object with pointers into the heap, as the strategic records have.
 class CNode : public CKernelObject {

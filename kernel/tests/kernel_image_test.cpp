@@ -45,15 +45,15 @@ void RegisterTestClasses() {
 CImageNode* gRoot;   // registered for state 6
 char* gOtherState;   // registered for state 4
 
-struct OwnKernel {
-    explicit OwnKernel(uint32_t size = 64 * 1024)
+struct ImageKernel {
+    explicit ImageKernel(uint32_t size = 64 * 1024)
         : kernel(size, kKernelAnyBase), previous(kernel_SetGlobal(&kernel)) {
         RegisterTestClasses();
         kernel.RegisterBss(&gRoot, 6);
         kernel.RegisterBss(&gOtherState, 4);
         kernel.SetState(6);
     }
-    ~OwnKernel() { kernel_SetGlobal(previous); }
+    ~ImageKernel() { kernel_SetGlobal(previous); }
     CKernel kernel;
     CKernel* previous;
 };
@@ -99,7 +99,7 @@ std::string ReadBytes(const std::string& path) {
 
 TEST(KernelImage, ReloadAtTheSameBaseMovesNothing) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     BuildCampaign(own.kernel);
     CImageNode* root = gRoot;
     char* other = gOtherState;
@@ -117,12 +117,12 @@ TEST(KernelImage, ReloadInAnotherKernelMovesEveryPointerOfTheStateByTheDifferenc
     std::string saved;
     uintptr_t oldRoot, oldOther;
     {
-        OwnKernel first;
+        ImageKernel first;
         BuildCampaign(first.kernel);
         oldRoot = reinterpret_cast<uintptr_t>(gRoot);
         oldOther = reinterpret_cast<uintptr_t>(gOtherState);
         ASSERT_EQ(first.kernel.SaveHeap("Camp.hp"), 1);
-        OwnKernel second;  // made while the first still holds its base
+        ImageKernel second;  // made while the first still holds its base
         ASSERT_NE(second.kernel.HeapStart(), first.kernel.HeapStart());
         intptr_t delta = second.kernel.HeapStart() - first.kernel.HeapStart();
         ASSERT_EQ(second.kernel.LoadHeap("Camp.hp"), 1);
@@ -134,7 +134,7 @@ TEST(KernelImage, ReloadInAnotherKernelMovesEveryPointerOfTheStateByTheDifferenc
 
 TEST(KernelImage, EmptyHeapImageHoldsOnlyHeaderVariablesAndEndMark) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     gRoot = nullptr;
     ASSERT_EQ(own.kernel.SaveHeap("Empty.hp"), 1);
     // header 32, start and used 16, one variable of state 6, the end mark.
@@ -145,7 +145,7 @@ TEST(KernelImage, EmptyHeapImageHoldsOnlyHeaderVariablesAndEndMark) {
 
 TEST(KernelImage, ReadOnlyImageIsOverwrittenAndStillReadable) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     BuildCampaign(own.kernel);
     ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
     std::filesystem::permissions(dir.HostPath("Camp.hp"), std::filesystem::perms::owner_read);
@@ -157,7 +157,7 @@ TEST(KernelImage, ReadOnlyImageIsOverwrittenAndStillReadable) {
 TEST(KernelImage, DownwardBlockServedFromTheTopComesBackWithItsTagAndBytes) {
     if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch closes the hole before the fill, which then leaves no room at all";
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     CKernel& k = own.kernel;
     gRoot = nullptr;
     void* hole = k.AllocUp(512);
@@ -170,7 +170,7 @@ TEST(KernelImage, DownwardBlockServedFromTheTopComesBackWithItsTagAndBytes) {
     ASSERT_EQ(k.IsDownward(down), 0);
     strcpy(down, "left by the battle");
     ASSERT_EQ(k.SaveHeap("Down.hp"), 1);
-    OwnKernel other;
+    ImageKernel other;
     ASSERT_EQ(other.kernel.LoadHeap("Down.hp"), 1);
     ptrdiff_t at = down - reinterpret_cast<char*>(k.HeapStart());
     char* back = reinterpret_cast<char*>(other.kernel.HeapStart()) + at;
@@ -182,7 +182,7 @@ TEST(KernelImage, DownwardBlockServedFromTheTopComesBackWithItsTagAndBytes) {
 
 TEST(KernelImage, MissingFileIsAnOpenFailureWarningAndAnEmptyHeap) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     BuildCampaign(own.kernel);
     EXPECT_EQ(own.kernel.LoadHeap("Nothing.hp"), 0);
     EXPECT_EQ(dir.TraceLines().back(), "Warning: File \"Nothing.hp\" : Open failure");
@@ -190,7 +190,7 @@ TEST(KernelImage, MissingFileIsAnOpenFailureWarningAndAnEmptyHeap) {
 
 TEST(KernelImage, UnregisteredClassCannotBeSaved) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     class CStranger : public CKernelObject {};
     gRoot = nullptr;
     CKernelObject* stranger = new CStranger;
@@ -212,7 +212,7 @@ class KernelImageCorrupt : public testing::TestWithParam<CorruptCase> {};
 
 TEST_P(KernelImageCorrupt, IsRefusedAndLeavesAnEmptyHeapWithNullVariables) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     BuildCampaign(own.kernel);
     ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
     std::string bytes = ReadBytes(dir.HostPath("Camp.hp"));
@@ -325,7 +325,7 @@ void IntroStartup() { gKernel->SetState(STATE_STRATEGIC); }
 TEST(KernelImageSwap, StrategicHeapComesBackFromTheBattleAndTheFrontEnd) {
     TempDataDir dir;
     HeadlessHostScope host;
-    OwnKernel own;
+    ImageKernel own;
     CKernel& k = own.kernel;
     k.ResetStates();
     KernelProgram program;
@@ -360,7 +360,7 @@ TEST(KernelImageSwap, StrategicHeapComesBackFromTheBattleAndTheFrontEnd) {
 TEST(KernelImageSwap, CompactionAfterTheStrategicGameAskedForTheBattleStillMovesItsVariables) {
     TempDataDir dir;
     HeadlessHostScope host;
-    OwnKernel own;
+    ImageKernel own;
     CKernel& k = own.kernel;
     k.ResetStates();
     KernelProgram program;
@@ -396,7 +396,7 @@ TEST(KernelImageSwap, CompactionAfterTheStrategicGameAskedForTheBattleStillMoves
 
 TEST(KernelImageSwap, ACorruptSwapFileIsTheFatalFailedToReloadHeap) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     own.kernel.SetState(STATE_BATTLE);
     own.kernel.SetState(STATE_STRATEGIC);  // (6, 8): back from the battle
     dir.WriteFile("Kernel6.swp", "not an image");
@@ -405,7 +405,7 @@ TEST(KernelImageSwap, ACorruptSwapFileIsTheFatalFailedToReloadHeap) {
 
 TEST(KernelImageSwap, HeapFileNamedBeforehandIsReadInsteadOnce) {
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     BuildCampaign(own.kernel);
     ASSERT_EQ(own.kernel.SaveHeap("Slot1.hp"), 1);
     own.kernel.Reset();
@@ -421,7 +421,7 @@ TEST(KernelImageProcess, ImageLoadsInAnotherProcessWithWorkingVirtualCalls) {
     const char* image = getenv("GLEN_IMAGE_CHILD");
     if (!image) GTEST_SKIP() << "runs as the child of ImageWrittenHereLoadsInAnotherProcess";
     TempDataDir dir;
-    OwnKernel own;
+    ImageKernel own;
     std::filesystem::copy_file(image, dir.HostPath("camp.hp"));
     ASSERT_EQ(own.kernel.LoadHeap("Camp.hp"), 1);
     CheckCampaign(own.kernel);
@@ -432,7 +432,7 @@ TEST(KernelImageProcess, ImageLoadsInAnotherProcessWithWorkingVirtualCalls) {
 TEST(KernelImageProcess, ImageWrittenHereLoadsInAnotherProcess) {
     TempDataDir dir;
     {
-        OwnKernel own;
+        ImageKernel own;
         BuildCampaign(own.kernel);
         ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
     }

@@ -92,7 +92,7 @@ void Put(std::vector<uint16_t>& image, int x, int y, uint16_t colour) {
     image[size_t(y) * kScreenWidth + size_t(x)] = colour;
 }
 
-void Outline(std::vector<uint16_t>& image, const ScreenRect& r, uint16_t colour) {
+void Outline(std::vector<uint16_t>& image, const PanelRect& r, uint16_t colour) {
     for (int x = r.x0; x <= r.x1; ++x) Put(image, x, r.y0, colour), Put(image, x, r.y1, colour);
     for (int y = r.y0; y <= r.y1; ++y) Put(image, r.x0, y, colour), Put(image, r.x1, y, colour);
 }
@@ -126,8 +126,8 @@ const char* databuild_ScreenName(int screen) {
     return screen >= 1 && screen <= kScreenCount ? kNames[screen - 1] : "";
 }
 
-std::vector<ScreenRect> databuild_ScreenPanels(int screen) {
-    std::vector<ScreenRect> out;
+std::vector<PanelRect> databuild_ScreenPanels(int screen) {
+    std::vector<PanelRect> out;
     // Corner and size truncated apart, as the layout makes its surfaces.
     const float w = float(kScreenWidth), h = float(kScreenHeight);
     for (const Fractions& f : PanelFractions(screen)) {
@@ -140,7 +140,7 @@ std::vector<ScreenRect> databuild_ScreenPanels(int screen) {
 std::vector<uint16_t> databuild_ScreenBackground(int screen) {
     std::vector<uint16_t> image(size_t(kScreenWidth) * kScreenHeight, kGround);
     Text(image, 17, 3, databuild_ScreenName(screen), 1, kName);
-    for (const ScreenRect& r : databuild_ScreenPanels(screen)) Outline(image, r, kOutline);
+    for (const PanelRect& r : databuild_ScreenPanels(screen)) Outline(image, r, kOutline);
     // The tabs last, whole over any outline: every pixel that is to light up
     // must carry its tab colour.
     for (int t = 1; t <= 12; ++t) {

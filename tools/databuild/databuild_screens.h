@@ -24,10 +24,10 @@ constexpr uint16_t kTabHover555 = 0x7FFE;
 const char* databuild_ScreenName(int screen);
 // A panel rectangle in pixels, ends included: as the layout makes it from
 // its fractions of the screen.
-struct ScreenRect {
+struct PanelRect {
     int x0, y0, x1, y1;
 };
-std::vector<ScreenRect> databuild_ScreenPanels(int screen);
+std::vector<PanelRect> databuild_ScreenPanels(int screen);
 // The background of screen 1-13, 555 pixels, top row first.
 std::vector<uint16_t> databuild_ScreenBackground(int screen);
 

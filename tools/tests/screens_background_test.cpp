@@ -67,7 +67,7 @@ TEST(ScreenBackgrounds, PanelsAreOutlinedWhereTheLayoutPutsThem) {
     for (const Case& c : cases) {
         std::vector<uint16_t> image = databuild_ScreenBackground(c.screen);
         bool found = false;
-        for (const ScreenRect& r : databuild_ScreenPanels(c.screen))
+        for (const PanelRect& r : databuild_ScreenPanels(c.screen))
             found = found || (r.x0 == c.x0 && r.y0 == c.y0 && r.x1 == c.x1 && r.y1 == c.y1);
         EXPECT_TRUE(found) << "screen " << c.screen << " panel at " << c.x0 << "," << c.y0;
         const uint16_t edge = At(image, c.x0, c.y0);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kX = 120.0f, kY = 120.0f;
+constexpr float kDoorX = 120.0f, kDoorY = 120.0f;
 
 class Worry : public AgentBattle {
 protected:
@@ -32,12 +32,12 @@ protected:
     }
     CAIWorryRaid* Raid(const char* cls, int members, uint32_t targetRoom, CAIMnemePtr* g) {
         std::vector<CAIActor*> made;
-        for (int i = 0; i < members; ++i) made.push_back(Soldier(0, kX + 0.3f * float(i), kY));
+        for (int i = 0; i < members; ++i) made.push_back(Soldier(0, kDoorX + 0.3f * float(i), kDoorY));
         auto* a = static_cast<CAIWorryRaid*>(aiClass_CreateByName(cls));
         EXPECT_NE(a, nullptr) << cls;
         a->AllocateMembers(uint32_t(members), targetRoom);
         for (CAIActor* m : made) EXPECT_EQ(m->JoinAgent(a), 1);
-        a->SetDestination(kX - 20.0f, kY, 0x7FFF);
+        a->SetDestination(kDoorX - 20.0f, kDoorY, 0x7FFF);
         if (g) a->SetGroup(g);
         return a;
     }
@@ -57,7 +57,7 @@ TEST_F(Worry, TargetsAreSharedOutWithinTheAgentsRoom) {
     } cases[] = {{8, 5, 2}, {3, 3, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
-        CAIMnemePtr* g = Group(5, kX + 30.0f, kY);
+        CAIMnemePtr* g = Group(5, kDoorX + 30.0f, kDoorY);
         CAIWorryRaid* a = Raid("CAIWorry1", 2, c.room, g);
         EXPECT_EQ(g->useCount, 1);
         a->Think();
@@ -81,7 +81,7 @@ TEST_F(Worry, AGroupEmptyingOnTheWayEndsTheRaid) {
     } cases[] = {{"CAIWorry1", false}, {"CAIWorry2", true}, {"CAIWorry3", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls);
-        CAIMnemePtr* g = Group(3, kX + 30.0f, kY);
+        CAIMnemePtr* g = Group(3, kDoorX + 30.0f, kDoorY);
         CAIWorryRaid* a = Raid(c.cls, 3, 4, g);
         a->Think();
         a->state = WORRY_GO;
@@ -123,7 +123,7 @@ TEST_F(Worry, WithoutAGroupTheRaidWaitsOrWithdraws) {
     EXPECT_EQ(never->targetCount, 0u);
     EXPECT_GT(never->dueTick, ai_kernel.tick);
 
-    CAIMnemePtr* g = Group(2, kX + 30.0f, kY);
+    CAIMnemePtr* g = Group(2, kDoorX + 30.0f, kDoorY);
     CAIWorryRaid* lost = Raid("CAIWorry1", 2, 2, g);
     lost->Think();
     Empty(g);
@@ -135,7 +135,7 @@ TEST_F(Worry, WithoutAGroupTheRaidWaitsOrWithdraws) {
 
 // A group still being tracked is waited for five ticks.
 TEST_F(Worry, AnUnsettledGroupIsLookedAtAgainInFiveTicks) {
-    CAIMnemePtr* g = Group(2, kX + 30.0f, kY);
+    CAIMnemePtr* g = Group(2, kDoorX + 30.0f, kDoorY);
     CAIWorryRaid* a = Raid("CAIWorry3", 2, 2, g);
     g->trackState = MNEMEPTR_SYNC;
     a->Think();
@@ -149,7 +149,7 @@ TEST_F(Worry, GatheringMembersPickAPointByHowFarTheyStand) {
     CAIWorryRaid* a = Raid("CAIWorry1", 2, 1, nullptr);
     CAIActor* near = a->Member(0);
     CAIActor* away = a->Member(1);
-    const float far[2] = {kX + 10.0f, kY + 10.0f};
+    const float far[2] = {kDoorX + 10.0f, kDoorY + 10.0f};
     away->SetPosition(far, 0);
     ASSERT_LE(std::hypot(near->x - a->startPoint[0], near->y - a->startPoint[1]), a->spreadRadius + 0.016f);
     float gx = 0, gy = 0;
@@ -181,12 +181,12 @@ TEST_F(EnterBuilding, MembersAreSentToStandOutsideTheDoorFacingIn) {
         float stand[2];  // for a radius of 0.1
         int32_t heading;
     } cases[] = {
-        {"east", DoorTile(kX, kY - 1, kX, kY + 1, kX + 2, kY + 1, kX + 2, kY - 1), {kX - 0.1f, kY}, 0},
-        {"north", DoorTile(kX + 1, kY, kX - 1, kY, kX - 1, kY + 2, kX + 1, kY + 2), {kX, kY - 0.1f}, 1024},
+        {"east", DoorTile(kDoorX, kDoorY - 1, kDoorX, kDoorY + 1, kDoorX + 2, kDoorY + 1, kDoorX + 2, kDoorY - 1), {kDoorX - 0.1f, kDoorY}, 0},
+        {"north", DoorTile(kDoorX + 1, kDoorY, kDoorX - 1, kDoorY, kDoorX - 1, kDoorY + 2, kDoorX + 1, kDoorY + 2), {kDoorX, kDoorY - 0.1f}, 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
-        CScriptedMover* m = Mover(kX - 5.0f, kY - 5.0f);
+        CScriptedMover* m = Mover(kDoorX - 5.0f, kDoorY - 5.0f);
         auto* a = Make<CAIEnterBuilding>("CAIEnterBuilding", {m});
         EXPECT_EQ(a->SetEntrance(7, &c.tile), 0);
         EXPECT_EQ(a->entranceNumber, 7);
@@ -204,7 +204,7 @@ TEST_F(EnterBuilding, MembersAreSentToStandOutsideTheDoorFacingIn) {
 // At its stand point a member is done on any move status but "moving";
 // short of it, arrival or a block looks again next tick.
 TEST_F(EnterBuilding, AMemberFinishesAtTheDoorOnAnyStatusButMoving) {
-    const FloorTile tile = DoorTile(kX, kY - 1, kX, kY + 1, kX + 2, kY + 1, kX + 2, kY - 1);
+    const FloorTile tile = DoorTile(kDoorX, kDoorY - 1, kDoorX, kDoorY + 1, kDoorX + 2, kDoorY + 1, kDoorX + 2, kDoorY - 1);
     const struct {
         float dx;  // from the stand point
         int status;
@@ -216,10 +216,10 @@ TEST_F(EnterBuilding, AMemberFinishesAtTheDoorOnAnyStatusButMoving) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.dx << " status " << c.status);
-        CScriptedMover* m = Mover(kX - 0.1f + c.dx, kY);
+        CScriptedMover* m = Mover(kDoorX - 0.1f + c.dx, kDoorY);
         auto* a = Make<CAIEnterBuilding>("CAIEnterBuilding", {m});
         a->SetEntrance(0, &tile);
-        GivePath(m, kX - 0.1f, kY);
+        GivePath(m, kDoorX - 0.1f, kDoorY);
         m->status = c.status;
         EXPECT_EQ(a->StepMember(0, 1), c.answer);
         EXPECT_FLOAT_EQ(m->lastSpeed, aiStat_HumanMoveRun.value);
@@ -231,14 +231,14 @@ TEST_F(EnterBuilding, AMemberFinishesAtTheDoorOnAnyStatusButMoving) {
 // A door tile whose doorway and inner side share a midpoint shows no way
 // in: refused, and the members report done rather than walk anywhere.
 TEST_F(EnterBuilding, ADegenerateDoorIsRefusedAndMembersFinishAtOnce) {
-    const FloorTile flat = DoorTile(kX, kY - 1, kX, kY + 1, kX, kY + 1, kX, kY - 1);
-    CScriptedMover* m = Mover(kX - 5.0f, kY);
+    const FloorTile flat = DoorTile(kDoorX, kDoorY - 1, kDoorX, kDoorY + 1, kDoorX, kDoorY + 1, kDoorX, kDoorY - 1);
+    CScriptedMover* m = Mover(kDoorX - 5.0f, kDoorY);
     auto* a = Make<CAIEnterBuilding>("CAIEnterBuilding", {m});
     EXPECT_EQ(a->SetEntrance(1, &flat), -1);
     EXPECT_FALSE(a->hasEntrance);
     EXPECT_EQ(a->StepMember(0, 0), STEP_DONE);
     EXPECT_EQ(m->pathRequest, nullptr);
-    auto* unset = Make<CAIEnterBuilding>("CAIEnterBuilding", {Mover(kX - 6.0f, kY)});
+    auto* unset = Make<CAIEnterBuilding>("CAIEnterBuilding", {Mover(kDoorX - 6.0f, kDoorY)});
     EXPECT_EQ(unset->StepMember(0, 0), STEP_DONE);
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-ai_map_cell& Cell(int x, int y) { return aiMap_Cells()[y * kAiMapSize + x]; }
-void SetHeight(int x, int y, float aiUnits) { Cell(x, y).height = static_cast<int32_t>(aiUnits * 65536.0f); }
+ai_map_cell& SightCell(int x, int y) { return aiMap_Cells()[y * kAiMapSize + x]; }
+void SetHeight(int x, int y, float aiUnits) { SightCell(x, y).height = static_cast<int32_t>(aiUnits * 65536.0f); }
 
 // Every cell of the grid at one height, in AI units.
 void Level(float aiUnits) {
@@ -208,33 +208,33 @@ TEST_F(AIMapSight, TwoOwnHumansEnteringAndLeavingOneCellWithinATickChangeNoCount
     aiMap_ProcessCellQueues();
     for (int i = 0; i < kAiMapCells; ++i) ASSERT_EQ(aiMap_Cells()[i].visibility, before[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(aiMap_RingBacklog(1) + aiMap_RingBacklog(0), 0);
-    EXPECT_EQ(Cell(50, 50).flags & (AIMAP_ENTER_QUEUED | AIMAP_LEAVE_QUEUED | AIMAP_VIEWER), 0u);
+    EXPECT_EQ(SightCell(50, 50).flags & (AIMAP_ENTER_QUEUED | AIMAP_LEAVE_QUEUED | AIMAP_VIEWER), 0u);
 }
 
 TEST_F(AIMapSight, ACellSeenFromTwoViewerCellsTurnsUnseenOnlyAfterBothLeave) {
     CAIArtefact* a = OwnHuman(100.5f, 100.5f);
     CAIArtefact* b = OwnHuman(104.5f, 100.5f);
-    EXPECT_EQ(Cell(102, 100).visibility, 0);  // nothing until a tick applies the rings
+    EXPECT_EQ(SightCell(102, 100).visibility, 0);  // nothing until a tick applies the rings
     aiMap_ProcessCellQueues();
-    EXPECT_EQ(Cell(102, 100).visibility, 3);
+    EXPECT_EQ(SightCell(102, 100).visibility, 3);
     aiMap_ProcessCellQueues();
-    EXPECT_EQ(Cell(102, 100).visibility, 5);
-    EXPECT_EQ(Cell(88, 100).visibility, 3);   // a's alone
-    EXPECT_EQ(Cell(130, 100).visibility, 0);  // beyond both
+    EXPECT_EQ(SightCell(102, 100).visibility, 5);
+    EXPECT_EQ(SightCell(88, 100).visibility, 3);   // a's alone
+    EXPECT_EQ(SightCell(130, 100).visibility, 0);  // beyond both
     ASSERT_EQ(NotifiesOf(102, 100).size(), 1u);
     EXPECT_EQ(NotifiesOf(102, 100)[0].ints[2], 1);
 
     a->SetPositionXY(0, -5.0f, 0.0f);
     aiMap_ProcessCellQueues();
-    EXPECT_EQ(Cell(102, 100).visibility, 3);
-    EXPECT_EQ(Cell(88, 100).visibility, 1);
+    EXPECT_EQ(SightCell(102, 100).visibility, 3);
+    EXPECT_EQ(SightCell(88, 100).visibility, 1);
     EXPECT_EQ(NotifiesOf(102, 100).size(), 1u);
     ASSERT_EQ(NotifiesOf(88, 100).size(), 2u);
     EXPECT_EQ(NotifiesOf(88, 100)[1].ints[2], 0);
 
     b->SetPositionXY(0, -5.0f, 0.0f);
     aiMap_ProcessCellQueues();
-    EXPECT_EQ(Cell(102, 100).visibility, 1);
+    EXPECT_EQ(SightCell(102, 100).visibility, 1);
     ASSERT_EQ(NotifiesOf(102, 100).size(), 2u);
     EXPECT_EQ(NotifiesOf(102, 100)[1].ints[2], 0);
 }
@@ -300,8 +300,8 @@ TEST_F(AIMapSight, ACellLeftBeforeItsEnterWasAppliedTakesNothingItWasNotGiven) {
         aiMap_ProcessCellQueues();
         ASSERT_LE(LargestCount(), 3) << "tick " << t;
     }
-    for (int x = 185; x <= 215; ++x) EXPECT_EQ(Cell(x, 60).visibility, 1) << x;  // the one that left
-    EXPECT_EQ(Cell(160, 60).visibility, 3);
+    for (int x = 185; x <= 215; ++x) EXPECT_EQ(SightCell(x, 60).visibility, 1) << x;  // the one that left
+    EXPECT_EQ(SightCell(160, 60).visibility, 3);
 }
 
 }  // namespace

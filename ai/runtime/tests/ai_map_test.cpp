@@ -16,12 +16,12 @@ namespace {
 
 using AIMapGrid = AIMapFixture;
 
-ai_map_cell& Cell(int x, int y) { return *aiMap_CellAt(x, y); }
+ai_map_cell& MapCell(int x, int y) { return *aiMap_CellAt(x, y); }
 
 TEST_F(AIMapGrid, FarEdgeCellsGiveTheirOwnHeightAndOffTheGridGivesMinusOne) {
     BuildFlat(10.0f);
-    Cell(255, 10).height = 7 << 16;
-    Cell(255, 11).height = 100 << 16;  // would pull an interpolation upwards
+    MapCell(255, 10).height = 7 << 16;
+    MapCell(255, 11).height = 100 << 16;  // would pull an interpolation upwards
     EXPECT_FLOAT_EQ(aiMap_GroundHeight(255.5f, 10.2f), 7.0f);
     EXPECT_FLOAT_EQ(aiMap_GroundHeight(256.0f, 10.0f), -1.0f);
     EXPECT_FLOAT_EQ(aiMap_GroundHeight(10.0f, -1.5f), -1.0f);
@@ -31,15 +31,15 @@ TEST_F(AIMapGrid, FarEdgeCellsGiveTheirOwnHeightAndOffTheGridGivesMinusOne) {
 TEST_F(AIMapGrid, GroundHeightIsContinuousAcrossACellBorder) {
     BuildFlat(10.0f);
     for (int y = 0; y < 4; ++y)
-        for (int x = 18; x < 23; ++x) Cell(x, y).height = (x * 7 + y * 13) % 11 << 16;
+        for (int x = 18; x < 23; ++x) MapCell(x, y).height = (x * 7 + y * 13) % 11 << 16;
     for (float fy : {0.0f, 0.25f, 0.7f}) {
         EXPECT_FLOAT_EQ(aiMap_GroundHeightCell(19, 1, 1.0f, fy), aiMap_GroundHeightCell(20, 1, 0.0f, fy));
         EXPECT_FLOAT_EQ(aiMap_GroundHeight(20.0f, 1.0f + fy), aiMap_GroundHeightCell(20, 1, 0.0f, fy));
     }
     // Inside a cell it is the bilinear blend of its four corners.
     EXPECT_FLOAT_EQ(aiMap_GroundHeight(19.5f, 1.5f),
-                    0.25f * static_cast<float>((Cell(19, 1).height + Cell(20, 1).height + Cell(19, 2).height +
-                                                Cell(20, 2).height) >> 16));
+                    0.25f * static_cast<float>((MapCell(19, 1).height + MapCell(20, 1).height + MapCell(19, 2).height +
+                                                MapCell(20, 2).height) >> 16));
 }
 
 TEST_F(AIMapGrid, CellsAreAddressedRowByRow) {
@@ -63,37 +63,37 @@ TEST_F(AIMapGrid, AFlatGroundGivesEveryCellItsHeightAndTheBridgeReadsTheRealCell
     const int32_t expected = num_TruncToInt(12.5f * 0.032f * 10.0f * 65536.0f);
     for (int i = 0; i < kAiMapCells; i += 4097) EXPECT_EQ(aiMap_Cells()[i].height, expected);
     EXPECT_EQ(aiMap_AnyWater(std::array<float, 2>{0, 0}.data(), std::array<float, 2>{255, 255}.data()), 0);
-    Cell(3, 4).height = 2 << 16;
+    MapCell(3, 4).height = 2 << 16;
     EXPECT_FLOAT_EQ(ai3D_GetCellHeight(3, 4), ai3D_AIToWorldHeight(2.0f));
     ai3D_MarkWater(5, 6);
-    EXPECT_NE(Cell(5, 6).flags & AIMAP_WATER, 0u);
-    EXPECT_EQ(Cell(0, 0).scenery, -1);
-    EXPECT_EQ(Cell(0, 0).queueNext, kAiMapNoCell);
+    EXPECT_NE(MapCell(5, 6).flags & AIMAP_WATER, 0u);
+    EXPECT_EQ(MapCell(0, 0).scenery, -1);
+    EXPECT_EQ(MapCell(0, 0).queueNext, kAiMapNoCell);
 }
 
 TEST_F(AIMapGrid, TheBorderIsClosedOutwardsAndWaterIsClosedOffFromLandOnBothSides) {
     ai3DGround_InstallTest(7);
     BuildInstalled();
     for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(Cell(0, i).flags & AIMAP_OPEN_XM, 0u);
-        EXPECT_EQ(Cell(255, i).flags & AIMAP_OPEN_XP, 0u);
-        EXPECT_EQ(Cell(i, 0).flags & AIMAP_OPEN_YM, 0u);
-        EXPECT_EQ(Cell(i, 255).flags & AIMAP_OPEN_YP, 0u);
+        EXPECT_EQ(MapCell(0, i).flags & AIMAP_OPEN_XM, 0u);
+        EXPECT_EQ(MapCell(255, i).flags & AIMAP_OPEN_XP, 0u);
+        EXPECT_EQ(MapCell(i, 0).flags & AIMAP_OPEN_YM, 0u);
+        EXPECT_EQ(MapCell(i, 255).flags & AIMAP_OPEN_YP, 0u);
     }
     int water = 0;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const bool wet = Cell(x, y).flags & AIMAP_WATER;
+            const bool wet = MapCell(x, y).flags & AIMAP_WATER;
             water += wet;
             if (x < 255) {
-                const bool same = wet == ((Cell(x + 1, y).flags & AIMAP_WATER) != 0);
-                EXPECT_EQ((Cell(x, y).flags & AIMAP_OPEN_XP) != 0, same) << x << "," << y;
-                EXPECT_EQ((Cell(x + 1, y).flags & AIMAP_OPEN_XM) != 0, same) << x << "," << y;
+                const bool same = wet == ((MapCell(x + 1, y).flags & AIMAP_WATER) != 0);
+                EXPECT_EQ((MapCell(x, y).flags & AIMAP_OPEN_XP) != 0, same) << x << "," << y;
+                EXPECT_EQ((MapCell(x + 1, y).flags & AIMAP_OPEN_XM) != 0, same) << x << "," << y;
             }
             if (y < 255) {
-                const bool same = wet == ((Cell(x, y + 1).flags & AIMAP_WATER) != 0);
-                EXPECT_EQ((Cell(x, y).flags & AIMAP_OPEN_YP) != 0, same);
-                EXPECT_EQ((Cell(x, y + 1).flags & AIMAP_OPEN_YM) != 0, same);
+                const bool same = wet == ((MapCell(x, y + 1).flags & AIMAP_WATER) != 0);
+                EXPECT_EQ((MapCell(x, y).flags & AIMAP_OPEN_YP) != 0, same);
+                EXPECT_EQ((MapCell(x, y + 1).flags & AIMAP_OPEN_YM) != 0, same);
             }
         }
     EXPECT_GT(water, 300);  // the lake is there
@@ -107,11 +107,11 @@ TEST_F(AIMapGrid, TheGeneratedGroundHasOneCleanLakeAndNoOneCellIslands) {
         ai3DGround_TestLake(&lx, &lz, &lr);
         for (int y = 1; y < 255; ++y)
             for (int x = 1; x < 255; ++x) {
-                const bool wet = Cell(x, y).flags & AIMAP_WATER;
+                const bool wet = MapCell(x, y).flags & AIMAP_WATER;
                 const float d = std::hypot(ai3D_AIToWorldX(float(x)) - lx, ai3D_AIToWorldZ(float(y)) - lz);
                 EXPECT_EQ(wet, d < lr) << seed << ": " << x << "," << y;
                 int alike = 0;
-                for (const auto& n : {Cell(x - 1, y), Cell(x + 1, y), Cell(x, y - 1), Cell(x, y + 1)})
+                for (const auto& n : {MapCell(x - 1, y), MapCell(x + 1, y), MapCell(x, y - 1), MapCell(x, y + 1)})
                     alike += ((n.flags & AIMAP_WATER) != 0) == wet;
                 EXPECT_GT(alike, 0) << "a one-cell island at " << x << "," << y;
             }
@@ -132,12 +132,12 @@ TEST_F(AIMapGrid, MarkRadiusMeasuresToCellCornersAndStaysOnTheGrid) {
     int marked = 0;
     for (int i = 0; i < kAiMapCells; ++i) marked += (aiMap_Cells()[i].flags & AIMAP_ZONE) != 0;
     EXPECT_EQ(marked, 4);
-    for (auto [x, y] : {std::pair{10, 10}, {11, 10}, {10, 11}, {11, 11}}) EXPECT_NE(Cell(x, y).flags & AIMAP_ZONE, 0u);
+    for (auto [x, y] : {std::pair{10, 10}, {11, 10}, {10, 11}, {11, 11}}) EXPECT_NE(MapCell(x, y).flags & AIMAP_ZONE, 0u);
     // Near the corner of the grid the box is clamped.
     aiMap_MarkRadius(std::array<float, 2>{254.8f, 0.2f}.data(), 3.0f);
-    EXPECT_NE(Cell(255, 0).flags & AIMAP_ZONE, 0u);
-    EXPECT_NE(Cell(253, 2).flags & AIMAP_ZONE, 0u);  // 1.8 and 1.8 to its corner
-    EXPECT_EQ(Cell(251, 2).flags & AIMAP_ZONE, 0u);
+    EXPECT_NE(MapCell(255, 0).flags & AIMAP_ZONE, 0u);
+    EXPECT_NE(MapCell(253, 2).flags & AIMAP_ZONE, 0u);  // 1.8 and 1.8 to its corner
+    EXPECT_EQ(MapCell(251, 2).flags & AIMAP_ZONE, 0u);
     // A point that is not a number marks nothing and finds no water.
     aiMap_CellAt(0, 0)->flags |= AIMAP_WATER;
     const float nan[2] = {NAN, NAN};
@@ -155,7 +155,7 @@ TEST_F(AIMapGrid, MarkRadiusMeasuresToCellCornersAndStaysOnTheGrid) {
 
 TEST_F(AIMapGrid, AnyWaterAndHeightVariationDescribeARectangle) {
     BuildFlat(10.0f);
-    Cell(40, 50).flags |= AIMAP_WATER;
+    MapCell(40, 50).flags |= AIMAP_WATER;
     const float a[2] = {30.0f, 45.0f};
     EXPECT_EQ(aiMap_AnyWater(a, std::array<float, 2>{40.9f, 50.0f}.data()), 1);
     EXPECT_EQ(aiMap_AnyWater(a, std::array<float, 2>{39.9f, 60.0f}.data()), 0);
@@ -170,21 +170,21 @@ TEST_F(AIMapGrid, TheVisibilityFlagsChangeEveryCountOnlyWhenTheyChange) {
     BuildFlat(10.0f);
     EXPECT_EQ(aiMap_GetAllVisible(), 1);
     EXPECT_EQ(aiMap_GetAllExplored(), 1);
-    Cell(1, 1).visibility = 5;
+    MapCell(1, 1).visibility = 5;
     const size_t calls = ai3DFake_Calls().size();
     aiMap_SetAllVisible(1);  // already 1 after the set-up
     aiMap_SetAllExplored(1);
-    EXPECT_EQ(Cell(1, 1).visibility, 5);
+    EXPECT_EQ(MapCell(1, 1).visibility, 5);
     EXPECT_EQ(ai3DFake_Calls().size(), calls);
     // Taking the viewers away never goes below the explored bit.
     aiMap_SetAllVisible(0);
-    EXPECT_EQ(Cell(1, 1).visibility, 3);
-    EXPECT_EQ(Cell(2, 2).visibility, 0);
+    EXPECT_EQ(MapCell(1, 1).visibility, 3);
+    EXPECT_EQ(MapCell(2, 2).visibility, 0);
     aiMap_SetAllExplored(0);
     aiMap_SetAllExplored(1);
-    EXPECT_EQ(Cell(2, 2).visibility, 1);
+    EXPECT_EQ(MapCell(2, 2).visibility, 1);
     aiMap_SetAllVisible(1);
-    EXPECT_EQ(Cell(2, 2).visibility, 3);
+    EXPECT_EQ(MapCell(2, 2).visibility, 3);
     EXPECT_EQ(ai3DFake_Calls().back().name, "ai3D_NotifyCellVisibility");
 }
 

@@ -84,7 +84,7 @@ public:
     void Think() override { delete this; }
 };
 
-void RegisterTestClasses() {
+void RegisterTickTestClasses() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -98,7 +98,7 @@ void RegisterTestClasses() {
 
 struct TickWorld : AIWorldScope {
     TickWorld() {
-        RegisterTestClasses();
+        RegisterTickTestClasses();
         gRuns.clear();
     }
     CTickActor* Actor(int id, uint32_t step = 0) {

@@ -13,18 +13,18 @@
 
 namespace {
 
-uint32_t gNow = 0;
-uint32_t Now() { return gNow; }
+uint32_t sPanelNow = 0;
+uint32_t PanelNow() { return sPanelNow; }
 
 class PanelMouse : public ::testing::Test {
 protected:
     void SetUp() override {
         rmScreen_ResetFrame();
-        rmScreen_SetSources(Now, nullptr);
+        rmScreen_SetSources(PanelNow, nullptr);
         mouseState = {};
         memset(keyState, 0, 256);
         gHoveredSurface = 0;
-        gNow = 50000;
+        sPanelNow = 50000;
     }
     void TearDown() override {
         rmScreen_SetSources(nullptr, nullptr);
@@ -47,10 +47,10 @@ protected:
     // milliseconds after the press at which the pulse was 1.
     std::vector<uint32_t> HoldFor(uint32_t ms) {
         std::vector<uint32_t> pulses;
-        const uint32_t start = gNow;
+        const uint32_t start = sPanelNow;
         Press(true);
         for (uint32_t t = 0; t <= ms; ++t) {
-            gNow = start + t;
+            sPanelNow = start + t;
             Update();
             if (gPanelMouse.pressPulse) pulses.push_back(t);
         }
@@ -89,7 +89,7 @@ TEST_F(PanelMouse, EdgeOnlyOnTheFrameOfThePress) {
     Update();
     EXPECT_EQ(gPanelMouse.pressEdge, 1);
     EXPECT_EQ(gPanelMouse.changed, 1);
-    gNow += 10;
+    sPanelNow += 10;
     Update();
     EXPECT_EQ(gPanelMouse.pressEdge, 0);
     EXPECT_EQ(gPanelMouse.pressPulse, 0);
@@ -116,10 +116,10 @@ TEST_F(PanelMouse, DoubleClickNeedsSameRegionWithinHalfASecondAndThreePixels) {
         Press(true);
         Update();
         EXPECT_EQ(gPanelMouse.doubleClick, 0);
-        gNow += 50;
+        sPanelNow += 50;
         Press(false);
         Update();
-        gNow += c.gap - 50;
+        sPanelNow += c.gap - 50;
         At(c.secondX, 15);
         Update();
         Press(true);
@@ -136,10 +136,10 @@ TEST_F(PanelMouse, ThirdQuickPressMakesNoSecondDoubleClick) {
         Press(true);
         Update();
         clicks.push_back(gPanelMouse.doubleClick);
-        gNow += 100;
+        sPanelNow += 100;
         Press(false);
         Update();
-        gNow += 100;
+        sPanelNow += 100;
     }
     EXPECT_EQ(clicks, (std::vector<int>{0, 1, 0}));
 }

@@ -160,7 +160,7 @@ TEST(BattleRatings, UnitRankAndLoyaltyByOutcome) {
 
 // ---- the armies' world ---------------------------------------------------------------
 
-constexpr int kPlayer = 3;  // the world's player clan
+constexpr int kWorldPlayer = 3;  // the world's player clan
 constexpr int kOwner = 2;   // holds territory 2 (x from 12)
 constexpr int kRaider = 4;
 
@@ -173,7 +173,7 @@ protected:
         mThere = Town("There", kOwner, 20);
         mOther = Town("Other", kOwner, 16, 2);
         // The first location made current made its clan the player's.
-        gStrat.currentClan = kPlayer;
+        gStrat.currentClan = kWorldPlayer;
     }
     void TearDown() override {
         for (CBattle* b : mBattles) {
@@ -425,10 +425,10 @@ TEST_F(BattleWorld, EnvoyAnswers) {
         bool recalled;
     };
     const Case cases[] = {
-        {"player withdraws", kPlayer, kOwner, 15, 0.0f, BATTLE_LOST, BATTLE_LOST, true},
-        {"player proposes neutrality", kPlayer, kOwner, 12, 0.0f, BATTLE_WON, BATTLE_NO_CONSEQUENCE, false},
-        {"player accepts", kRaider, kPlayer, 0, 77.0f, BATTLE_WON, BATTLE_NO_CONSEQUENCE, false},
-        {"player refuses", kRaider, kPlayer, 1, 77.0f, BATTLE_LOST, BATTLE_NO_CONSEQUENCE, false},
+        {"player withdraws", kWorldPlayer, kOwner, 15, 0.0f, BATTLE_LOST, BATTLE_LOST, true},
+        {"player proposes neutrality", kWorldPlayer, kOwner, 12, 0.0f, BATTLE_WON, BATTLE_NO_CONSEQUENCE, false},
+        {"player accepts", kRaider, kWorldPlayer, 0, 77.0f, BATTLE_WON, BATTLE_NO_CONSEQUENCE, false},
+        {"player refuses", kRaider, kWorldPlayer, 1, 77.0f, BATTLE_LOST, BATTLE_NO_CONSEQUENCE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,8 +450,8 @@ TEST_F(BattleWorld, EnvoyAnswers) {
         EXPECT_EQ(gBattleList.busy, 0);
         EXPECT_EQ(b->attackerOutcome, c.attackerOutcome);
         EXPECT_EQ(b->defenderOutcome, c.defenderOutcome);
-        EXPECT_EQ(b->diploAction, c.envoyClan == kPlayer ? uint32_t(c.answer) : 9u);
-        if (c.envoyClan != kPlayer) {
+        EXPECT_EQ(b->diploAction, c.envoyClan == kWorldPlayer ? uint32_t(c.answer) : 9u);
+        if (c.envoyClan != kWorldPlayer) {
             EXPECT_EQ(b->diploOffer, 77u);
         }
         EXPECT_EQ(envoy->order == ARMY_RETURNING, c.recalled);
@@ -459,7 +459,7 @@ TEST_F(BattleWorld, EnvoyAnswers) {
 }
 
 TEST_F(BattleWorld, AnEnvoyToldToFightAttacksTheLocation) {
-    loc_eco* home = Town("Home", kPlayer, 4);
+    loc_eco* home = Town("Home", kWorldPlayer, 4);
     CBattle* b = Battle(ARMY_ENVOY, mThere, BATTLE_SIDE_ENVOY);
     army* envoy = Attacker(b, home, {3});
     envoy->targetLocation = mThere;
@@ -478,8 +478,8 @@ TEST_F(BattleWorld, AnEnvoyToldToFightAttacksTheLocation) {
 // A computer clan's envoy to the player's location asks on a page whose
 // answer decides the visit.
 TEST_F(BattleWorld, AnEnvoysQuestionPageAndItsAnswer) {
-    mThere->clan = kPlayer;
-    SetRelation(kRaider, kPlayer, 0.1f);  // a friendly clan that is not sure: it offers to share maps
+    mThere->clan = kWorldPlayer;
+    SetRelation(kRaider, kWorldPlayer, 0.1f);  // a friendly clan that is not sure: it offers to share maps
     CBattle* b = Battle(ARMY_ENVOY, mThere, BATTLE_SIDE_ENVOY);
     army* envoy = Attacker(b, mCamp, {3});
     event_ResetQueue();
@@ -497,7 +497,7 @@ TEST_F(BattleWorld, AnEnvoysQuestionPageAndItsAnswer) {
 }
 
 TEST_F(BattleWorld, ThePlayersEnvoyAsksWhatToPropose) {
-    loc_eco* home = Town("Home", kPlayer, 4);
+    loc_eco* home = Town("Home", kWorldPlayer, 4);
     CBattle* b = Battle(ARMY_ENVOY, mThere, BATTLE_SIDE_ENVOY);
     Attacker(b, home, {3});
     event_ResetQueue();
@@ -527,18 +527,18 @@ TEST_F(BattleWorld, ReportPagesByWhoFoughtAndHowItWent) {
         const char* page;  // the last page posted, "" none
     };
     const Case cases[] = {
-        {ARMY_ATTACK, kPlayer, kOwner, BATTLE_WON, BATTLE_LOST, "T1173"},
-        {ARMY_ATTACK, kPlayer, 1, BATTLE_WON, BATTLE_LOST, "T1114"},
-        {ARMY_RAID, kPlayer, kOwner, BATTLE_LOST, BATTLE_WON, "T1135"},
-        {ARMY_ATTACK, kRaider, kPlayer, BATTLE_WON, BATTLE_LOST, "T1095"},
-        {ARMY_ATTACK, kRaider, kPlayer, BATTLE_LOST, BATTLE_WON, "T1177"},
-        {ARMY_SIEGE, 1, kPlayer, BATTLE_LOST, BATTLE_WON, "T1099"},
+        {ARMY_ATTACK, kWorldPlayer, kOwner, BATTLE_WON, BATTLE_LOST, "T1173"},
+        {ARMY_ATTACK, kWorldPlayer, 1, BATTLE_WON, BATTLE_LOST, "T1114"},
+        {ARMY_RAID, kWorldPlayer, kOwner, BATTLE_LOST, BATTLE_WON, "T1135"},
+        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095"},
+        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177"},
+        {ARMY_SIEGE, 1, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1099"},
         {ARMY_ATTACK, kRaider, kOwner, BATTLE_WON, BATTLE_LOST, "T1729"},
         {ARMY_ATTACK, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, "T1727"},
         {ARMY_ATTACK, 1, kOwner, BATTLE_WON, BATTLE_LOST, "T1730"},
         {ARMY_ATTACK, kRaider, 1, BATTLE_WON, BATTLE_LOST, "T1731"},
         {ARMY_SIEGE, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, ""},
-        {ARMY_ATTACK, kPlayer, kOwner, BATTLE_NO_CONSEQUENCE, BATTLE_LOST, ""},
+        {ARMY_ATTACK, kWorldPlayer, kOwner, BATTLE_NO_CONSEQUENCE, BATTLE_LOST, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mission " << c.mission << " " << c.attacker << " on " << c.owner

@@ -19,10 +19,10 @@ namespace {
 
 // One building type per category at Tech 0, with capacities that make the
 // plans' arithmetic easy to follow.
-struct TypeRow {
+struct DailyTypeRow {
     int type, categories, capacity, timber, stone, duration;
 };
-constexpr TypeRow kTypes[] = {
+constexpr DailyTypeRow kDailyTypes[] = {
     {1, BCAT_1, 5, 10, 2, 3},   // 10 people housed
     {3, BCAT_4, 1, 4, 6, 5},    // 10 people
     {5, BCAT_16, 25, 7, 0, 1},  // 100 goods
@@ -44,7 +44,7 @@ protected:
     }
     void SetUp() override {
         ClanWorld::SetUp();
-        for (const TypeRow& r : kTypes) {
+        for (const DailyTypeRow& r : kDailyTypes) {
             strat_BuildingType& bt = gStrat.buildingTypes[r.type];
             bt.categories = uint8_t(r.categories);
             bt.capacity = r.capacity;
