@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -53,35 +55,81 @@ std::vector<uint8_t> net_EncodeFrame(const NetFrame& f) {
     return out;
 }
 
-int net_DecodeFrame(std::vector<uint8_t>* bytes, NetFrame* frame) {
-    if (bytes->size() < kNetFrameHeader) return 0;
-    const uint8_t* p = bytes->data();
+int net_DecodeFrameAt(const uint8_t* p, size_t size, NetFrame* frame, size_t* used) {
+    if (size < kNetFrameHeader) return 0;
     const uint32_t length = Get32(p);
     const uint8_t kind = p[4];
     const bool known = kind == NET_FRAME_MESSAGE || kind == NET_FRAME_JOINED || kind == NET_FRAME_LEFT ||
-                       kind == NET_FRAME_WELCOME || kind == NET_FRAME_PASSWORD;
+                       kind == NET_FRAME_WELCOME || kind == NET_FRAME_PASSWORD || kind == NET_FRAME_ALIVE;
     if (!known || length > kNetMostMessage) return -1;
-    if (bytes->size() - kNetFrameHeader < length) return 0;
+    if (size - kNetFrameHeader < length) return 0;
     frame->kind = kind;
     frame->sender = Get32(p + 5);
     frame->addressee = Get32(p + 9);
     frame->payload.assign(p + kNetFrameHeader, p + kNetFrameHeader + length);
-    bytes->erase(bytes->begin(), bytes->begin() + ptrdiff_t(kNetFrameHeader + length));
+    *used = kNetFrameHeader + length;
     return 1;
 }
+
+int net_DecodeFrame(std::vector<uint8_t>* bytes, NetFrame* frame) {
+    size_t used = 0;
+    const int r = net_DecodeFrameAt(bytes->data(), bytes->size(), frame, &used);
+    if (r == 1) bytes->erase(bytes->begin(), bytes->begin() + ptrdiff_t(used));
+    return r;
+}
+
+namespace {
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string PeerName(int fd) {
+    sockaddr_in at{};
+    socklen_t length = sizeof at;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&at), &length) != 0) return "an unknown machine";
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &at.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(at.sin_port));
+}
+
+// The messages waiting for this machine beyond which the host reads no
+// more from its peers until they are taken (the sockets hold the rest).
+constexpr size_t kMostQueued = 4096;
+// Refusals traced a second; the rest are counted in one line.
+constexpr int kMostRefusalLines = 16;
+
+}  // namespace
 
 struct NetSession::Peer {
     int fd = -1;
     uint32_t id = 0;          // 0 until admitted (the host's side) or welcomed
     bool admitted = false;
-    std::vector<uint8_t> in;
     bool gone = false;
+    std::string name;         // address:port, for the trace
+    // Received bytes: whole frames are taken from the front by moving an
+    // offset, and only the unfinished rest is moved down, once a read.
+    std::vector<uint8_t> in = std::vector<uint8_t>(kNetReceiveRoom);
+    size_t inSize = 0;
+    // Bytes to send, from outStart on.
+    std::vector<uint8_t> out;
+    size_t outStart = 0;
+    int64_t connectedMs = 0, heardMs = 0, sentMs = 0;
+    int64_t secondStartMs = 0;
+    size_t secondBytes = 0;
 };
 
 NetSession::NetSession() = default;
 NetSession::~NetSession() { Close(); }
 
 bool NetSession::IsOpen() const { return mListen >= 0 || !mPeers.empty(); }
+
+std::string NetSession::PeerAddress(uint32_t id) const {
+    for (const auto& p : mPeers)
+        if (p->admitted && !p->gone && p->id == id) return p->name;
+    return "";
+}
 
 bool NetSession::Host(const std::string& address, uint16_t port, int players, const std::string& password,
                       std::string* error) {
@@ -95,7 +143,7 @@ bool NetSession::Host(const std::string& address, uint16_t port, int players, co
     int one = 1;
     if (mListen >= 0) setsockopt(mListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (mListen < 0 || bind(mListen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        listen(mListen, kNetMostPlayers) != 0 || !NonBlocking(mListen)) {
+        listen(mListen, 64) != 0 || !NonBlocking(mListen)) {
         *error = std::string("cannot listen there: ") + strerror(errno);
         Close();
         return false;
@@ -126,6 +174,10 @@ bool NetSession::Join(const std::string& address, uint16_t port, const std::stri
         *error = "not an address: " + address;
         return false;
     }
+    if (password.size() > kNetMostMessage) {
+        *error = "the password is too long";
+        return false;
+    }
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || !NonBlocking(fd)) {
         *error = std::string("cannot reach the host: ") + strerror(errno);
@@ -136,6 +188,8 @@ bool NetSession::Join(const std::string& address, uint16_t port, const std::stri
     peer->fd = fd;
     peer->id = kNetServerPlayer;
     peer->admitted = true;
+    peer->name = PeerName(fd);
+    peer->connectedMs = peer->heardMs = peer->sentMs = NowMs();
     mPeers.push_back(std::move(peer));
     NetFrame offer;
     offer.kind = NET_FRAME_PASSWORD;
@@ -149,8 +203,16 @@ bool NetSession::Join(const std::string& address, uint16_t port, const std::stri
 }
 
 void NetSession::Close() {
-    for (auto& p : mPeers)
+    // What is still to send (a last leave) gets a moment to go.
+    const int64_t until = NowMs() + 300;
+    for (auto& p : mPeers) {
+        while (!p->gone && p->outStart < p->out.size() && NowMs() < until) {
+            Flush(*p);
+            if (!p->gone && p->outStart < p->out.size()) usleep(1000);
+        }
         if (p->fd >= 0) close(p->fd);
+        p->fd = -1;
+    }
     mPeers.clear();
     if (mListen >= 0) close(mListen);
     mListen = -1;
@@ -165,26 +227,43 @@ void NetSession::Close() {
     mPassword.clear();
 }
 
+void NetSession::Flush(Peer& peer) {
+    while (!peer.gone && peer.outStart < peer.out.size()) {
+        const ssize_t n = send(peer.fd, peer.out.data() + peer.outStart, peer.out.size() - peer.outStart, MSG_NOSIGNAL);
+        if (n > 0) {
+            peer.outStart += size_t(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+        Drop(peer, "the connection failed while sending");
+        return;
+    }
+    if (peer.outStart == peer.out.size()) {
+        peer.out.clear();
+        peer.outStart = 0;
+    } else if (peer.outStart > peer.out.size() / 2) {
+        // The sent half goes once it is the larger part: each byte moves at most once.
+        peer.out.erase(peer.out.begin(), peer.out.begin() + ptrdiff_t(peer.outStart));
+        peer.outStart = 0;
+    }
+}
+
 bool NetSession::Write(Peer& peer, const NetFrame& frame) {
     if (peer.gone) return false;
+    // Nothing waits on a peer: what its socket cannot take now is kept, and
+    // a peer that leaves too much untaken is dropped rather than stalling
+    // every other machine.
     const std::vector<uint8_t> bytes = net_EncodeFrame(frame);
-    size_t done = 0;
-    // A full socket buffer is waited out: a frame is never half sent, and a
-    // peer that takes nothing for long is as good as gone.
-    for (int stalls = 0; done < bytes.size();) {
-        const ssize_t n = send(peer.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls < 5000) {
-            usleep(1000);
-            continue;
-        }
-        Drop(peer, "cannot send");
+    if (peer.out.size() - peer.outStart + bytes.size() > mLimits.mostUnsent) {
+        char why[96];
+        snprintf(why, sizeof why, "it reads nothing (over %zu bytes waiting for it)", mLimits.mostUnsent);
+        Drop(peer, why);
         return false;
     }
-    return true;
+    peer.out.insert(peer.out.end(), bytes.begin(), bytes.end());
+    peer.sentMs = NowMs();
+    Flush(peer);
+    return !peer.gone;
 }
 
 void NetSession::Deliver(NetMessageKind kind, uint32_t sender, uint32_t addressee, std::vector<uint8_t> data) {
@@ -192,8 +271,21 @@ void NetSession::Deliver(NetMessageKind kind, uint32_t sender, uint32_t addresse
 }
 
 void NetSession::Broadcast(const NetFrame& frame, uint32_t except) {
-    for (auto& p : mPeers)
-        if (p->admitted && p->id != except) Write(*p, frame);
+    for (size_t i = 0; i < mPeers.size(); ++i) {
+        Peer& p = *mPeers[i];
+        if (p.admitted && p.id != except) Write(p, frame);
+    }
+}
+
+void NetSession::Refused(const std::string& who, const char* why) {
+    const int64_t second = NowMs() / 1000;
+    if (second != mRefusalSecond) {
+        if (mRefusals > kMostRefusalLines)
+            trace_Warning("Net: %d more machines refused in one second", mRefusals - kMostRefusalLines);
+        mRefusalSecond = second;
+        mRefusals = 0;
+    }
+    if (++mRefusals <= kMostRefusalLines) trace_Warning("Net: %s refused: %s", who.c_str(), why);
 }
 
 void NetSession::Drop(Peer& peer, const char* why) {
@@ -202,12 +294,15 @@ void NetSession::Drop(Peer& peer, const char* why) {
     if (peer.fd >= 0) close(peer.fd);
     peer.fd = -1;
     if (!mHost) {
-        trace_Warning("Net: lost the host (%s)", why);
+        trace_Warning("Net: lost the host %s (%s)", peer.name.c_str(), why);
         Deliver(NET_SESSION_LOST, kNetServerPlayer, mLocalId, {});
         return;
     }
-    if (!peer.admitted) return;
-    trace_Warning("Net: player %u left (%s)", peer.id, why);
+    if (!peer.admitted) {
+        Refused(peer.name, why);
+        return;
+    }
+    trace_Warning("Net: player %u (%s) dropped: %s", peer.id, peer.name.c_str(), why);
     mPlayers.erase(std::remove(mPlayers.begin(), mPlayers.end(), peer.id), mPlayers.end());
     Deliver(NET_PLAYER_LEFT, peer.id, kNetServerPlayer, {});
     NetFrame left;
@@ -220,29 +315,53 @@ void NetSession::Accept() {
     for (;;) {
         const int fd = accept(mListen, nullptr, nullptr);
         if (fd < 0) return;
-        const size_t joined = size_t(std::count_if(mPeers.begin(), mPeers.end(), [](const auto& p) { return !p->gone; }));
-        if (joined + 1 >= size_t(mMostPlayers) || !NonBlocking(fd)) {
-            trace_Warning("Net: a machine was turned away (the session is full)");
+        const std::string name = PeerName(fd);
+        size_t joined = 0, joining = 0;
+        for (const auto& p : mPeers)
+            if (!p->gone) ++(p->admitted ? joined : joining);
+        // Only an admitted machine holds a player's place; those still to
+        // offer a password are few and brief.
+        const char* why = joined + 1 >= size_t(mMostPlayers) ? "the session is full"
+                          : joining >= size_t(kNetMostJoining) ? "too many machines joining at once"
+                          : !NonBlocking(fd)                   ? "its socket cannot be set up"
+                                                               : nullptr;
+        if (why) {
+            Refused(name, why);
             close(fd);
             continue;
         }
         auto peer = std::make_unique<Peer>();
         peer->fd = fd;
+        peer->name = name;
+        peer->connectedMs = peer->heardMs = peer->sentMs = NowMs();
         mPeers.push_back(std::move(peer));
     }
 }
 
 void NetSession::Route(Peer& peer, NetFrame& frame) {
+    if (frame.kind == NET_FRAME_ALIVE) return;  // it has been heard: that is all it says
     if (mHost) {
         if (!peer.admitted) {
             // The first frame of a machine is its password, whatever it is.
             const std::string offered(frame.payload.begin(), frame.payload.end());
-            if (frame.kind != NET_FRAME_PASSWORD || offered != mPassword) {
-                Drop(peer, "refused");
+            if (frame.kind != NET_FRAME_PASSWORD) {
+                Drop(peer, "its first frame is no password");
+                return;
+            }
+            if (offered != mPassword) {
+                Drop(peer, "a wrong password or another battle");
+                return;
+            }
+            size_t admitted = 0;
+            for (const auto& p : mPeers)
+                if (!p->gone && p->admitted) ++admitted;
+            if (admitted + 1 >= size_t(mMostPlayers)) {
+                Drop(peer, "the session is full");
                 return;
             }
             peer.admitted = true;
             peer.id = mNextId++;
+            trace_Print("Net: player %u (%s) joined", peer.id, peer.name.c_str());
             // The players already there first, so that the newcomer lists
             // every machine in joining order.
             for (uint32_t id : mPlayers) {
@@ -274,8 +393,8 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
         if (to == kNetAllPlayers) {
             Broadcast(frame, peer.id);
         } else if (to != kNetServerPlayer) {
-            for (auto& p : mPeers)
-                if (p->admitted && p->id == to) Write(*p, frame);
+            for (size_t i = 0; i < mPeers.size(); ++i)
+                if (mPeers[i]->admitted && mPeers[i]->id == to) Write(*mPeers[i], frame);
         }
         return;
     }
@@ -306,27 +425,91 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
 }
 
 void NetSession::Read(Peer& peer) {
-    uint8_t buffer[4096];
-    for (;;) {
-        const ssize_t n = recv(peer.fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            peer.in.insert(peer.in.end(), buffer, buffer + n);
-            continue;
+    // Before its password a machine is given room for one frame at most.
+    const size_t room = peer.admitted ? kNetReceiveRoom : kNetMostFrame;
+    // A pass reads a bounded amount from each peer, so that one cannot
+    // starve the others.
+    size_t budget = 4 * kNetReceiveRoom;
+    bool closed = false;
+    while (!peer.gone && budget > 0) {
+        if (peer.inSize < room) {
+            const ssize_t n = recv(peer.fd, peer.in.data() + peer.inSize, room - peer.inSize, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                closed = true;
+            } else if (n > 0) {
+                const int64_t now = NowMs();
+                peer.heardMs = now;
+                if (now - peer.secondStartMs >= 1000) {
+                    peer.secondStartMs = now;
+                    peer.secondBytes = 0;
+                }
+                peer.secondBytes += size_t(n);
+                if (mHost && peer.secondBytes > mLimits.bytesASecond) {
+                    char why[96];
+                    snprintf(why, sizeof why, "a flood (over %zu bytes in a second)", mLimits.bytesASecond);
+                    Drop(peer, why);
+                    return;
+                }
+                peer.inSize += size_t(n);
+                budget -= std::min(budget, size_t(n));
+            }
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        // Whole frames that came before the close still count.
+        // Every whole frame, taken by moving an offset; the unfinished rest
+        // (less than a frame) moves to the front once.
+        size_t at = 0;
         NetFrame frame;
-        while (!peer.gone && net_DecodeFrame(&peer.in, &frame) == 1) Route(peer, frame);
-        Drop(peer, "the connection closed");
-        return;
-    }
-    NetFrame frame;
-    for (int r; !peer.gone && (r = net_DecodeFrame(&peer.in, &frame)) != 0;) {
-        if (r < 0) {
-            Drop(peer, "a frame of an unknown kind or over 2,048 bytes");
+        for (;;) {
+            size_t used = 0;
+            const int r = net_DecodeFrameAt(peer.in.data() + at, peer.inSize - at, &frame, &used);
+            if (r == 0) break;
+            if (r < 0) {
+                Drop(peer, "a frame of an unknown kind or over 2,048 bytes");
+                return;
+            }
+            at += used;
+            Route(peer, frame);
+            if (peer.gone) return;
+        }
+        if (at > 0) {
+            memmove(peer.in.data(), peer.in.data() + at, peer.inSize - at);
+            peer.inSize -= at;
+        }
+        if (mHost && !peer.admitted && peer.inSize >= kNetFrameHeader && peer.in[4] != NET_FRAME_PASSWORD) {
+            Drop(peer, "its first frame is no password");
             return;
         }
-        Route(peer, frame);
+        if (closed) {
+            Drop(peer, "the connection closed");
+            return;
+        }
+        // Nothing more waiting: the socket said so, or the room was not filled.
+        int waiting = 0;
+        if (ioctl(peer.fd, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+    }
+}
+
+void NetSession::Watch(Peer& peer, int64_t now) {
+    if (peer.gone) return;
+    if (mHost && !peer.admitted) {
+        if (now - peer.connectedMs > mLimits.joinMs) {
+            char why[64];
+            snprintf(why, sizeof why, "no password within %d ms", mLimits.joinMs);
+            Drop(peer, why);
+        }
+        return;
+    }
+    if (now - peer.heardMs > mLimits.silentMs) {
+        char why[64];
+        snprintf(why, sizeof why, "silent for %d ms", mLimits.silentMs);
+        Drop(peer, why);
+        return;
+    }
+    // Signs of life come often enough that a live machine is never taken for a silent one.
+    if (now - peer.sentMs >= std::min(1000, mLimits.silentMs / 3) && (mHost || mLocalId != 0)) {
+        NetFrame alive;
+        alive.kind = NET_FRAME_ALIVE;
+        alive.sender = mLocalId;
+        Write(peer, alive);
     }
 }
 
@@ -402,8 +585,14 @@ void NetFinder::Poll() {
 void NetSession::Pump() {
     if (mHost && mAnswer >= 0) AnswerQueries();
     if (mHost && mListen >= 0) Accept();
-    for (size_t i = 0; i < mPeers.size(); ++i)
-        if (!mPeers[i]->gone) Read(*mPeers[i]);
+    const int64_t now = NowMs();
+    for (size_t i = 0; i < mPeers.size(); ++i) {
+        Peer& p = *mPeers[i];
+        if (!p.gone) Flush(p);
+        // A full queue is left to be taken before more is read.
+        if (!p.gone && mQueue.size() < kMostQueued) Read(p);
+        Watch(p, now);
+    }
     mPeers.erase(std::remove_if(mPeers.begin(), mPeers.end(), [](const auto& p) { return p->gone; }), mPeers.end());
 }
 
@@ -419,7 +608,7 @@ bool NetSession::Send(uint32_t addressee, const uint8_t* data, size_t size) {
         Broadcast(frame, mLocalId);
         return true;
     }
-    for (auto& p : mPeers)
-        if (p->admitted && !p->gone && p->id == addressee) return Write(*p, frame);
+    for (size_t i = 0; i < mPeers.size(); ++i)
+        if (mPeers[i]->admitted && !mPeers[i]->gone && mPeers[i]->id == addressee) return Write(*mPeers[i], frame);
     return false;
 }

@@ -40,15 +40,41 @@ struct NetMessage {
 
 // The wire form of one frame: u32 payload length, u8 kind, u32 sender,
 // u32 addressee, the payload.  Frame kinds beyond the messages': 4 welcome
-// (payload: u32 the joiner's id), 5 a password offered by a joiner.
+// (payload: u32 the joiner's id), 5 a password offered by a joiner, 6 a
+// sign of life (no payload) sent by a machine that has had nothing else to
+// send for a second.
 constexpr size_t kNetFrameHeader = 13;
+constexpr size_t kNetMostFrame = kNetFrameHeader + kNetMostMessage;
 enum NetFrameKind : uint8_t {
     NET_FRAME_MESSAGE = 0,
     NET_FRAME_JOINED = 1,
     NET_FRAME_LEFT = 2,
     NET_FRAME_WELCOME = 4,
     NET_FRAME_PASSWORD = 5,
+    NET_FRAME_ALIVE = 6,
 };
+
+// What the host allows a peer, so that no stranger or player can stall or
+// swamp the others.  A machine must offer its password within
+// kNetJoinSeconds of connecting; at most kNetMostJoining machines may be
+// connected without having done so; an admitted machine that says nothing
+// (not even a sign of life) for kNetSilentSeconds, that sends more than
+// kNetMostBytesASecond in a second, or that leaves more than
+// kNetMostUnsent bytes unread, is dropped.
+constexpr int kNetJoinSeconds = 5;
+constexpr int kNetMostJoining = 8;
+constexpr int kNetSilentSeconds = 15;
+constexpr size_t kNetMostBytesASecond = size_t(4) << 20;
+constexpr size_t kNetMostUnsent = size_t(256) << 10;
+struct NetLimits {
+    int joinMs = kNetJoinSeconds * 1000;
+    int silentMs = kNetSilentSeconds * 1000;
+    size_t bytesASecond = kNetMostBytesASecond;
+    size_t mostUnsent = kNetMostUnsent;
+};
+// A peer's receive buffer: one frame's largest size before the password,
+// this much after it.
+constexpr size_t kNetReceiveRoom = 4 * kNetMostFrame;
 struct NetFrame {
     uint8_t kind = 0;
     uint32_t sender = 0, addressee = 0;
@@ -59,6 +85,8 @@ std::vector<uint8_t> net_EncodeFrame(const NetFrame& frame);
 // more bytes are needed, -1 for a frame no peer may send (unknown kind,
 // payload over kNetMostMessage).
 int net_DecodeFrame(std::vector<uint8_t>* bytes, NetFrame* frame);
+// The same on bytes in place: *used says how many bytes the frame took.
+int net_DecodeFrameAt(const uint8_t* bytes, size_t size, NetFrame* frame, size_t* used);
 
 // A session answering on the network: where, how full.
 struct NetSessionInfo {
@@ -119,10 +147,19 @@ public:
     // The messages for this machine, oldest first.
     std::deque<NetMessage>& Queue() { return mQueue; }
 
+    // The remote machines' addresses ("127.0.0.1:40112") by player id, for
+    // the host's waiting screen; empty for an id not in the session.
+    std::string PeerAddress(uint32_t id) const;
+    // The allowances above (tests shorten the times).
+    void SetLimits(const NetLimits& limits) { mLimits = limits; }
+
 private:
     struct Peer;
     void Accept();
     void Read(Peer& peer);
+    void Flush(Peer& peer);
+    void Watch(Peer& peer, int64_t now);
+    void Refused(const std::string& who, const char* why);
     void Route(Peer& peer, NetFrame& frame);
     void Drop(Peer& peer, const char* why);
     bool Write(Peer& peer, const NetFrame& frame);
@@ -141,4 +178,9 @@ private:
     std::vector<std::unique_ptr<Peer>> mPeers;  // the host's joiners, or a joiner's host
     std::vector<uint32_t> mPlayers;
     std::deque<NetMessage> mQueue;
+    // Refusals traced in the current second, so that a flood of connections
+    // cannot flood the trace.
+    NetLimits mLimits;
+    int64_t mRefusalSecond = 0;
+    int mRefusals = 0;
 };

@@ -1,0 +1,201 @@
+// Hostile machines against a host with a player in its session: strangers
+// that never offer a password, that offer a wrong one or stream behind it,
+// floods of connections, and admitted machines that flood, never read or
+// fall silent.  Each is dropped with a trace line naming its address and
+// why, and the player already there goes on being heard.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/net/net_session.h"
+#include "platform/net/tests/net_pump.h"
+#include "testsupport/test_env.h"
+
+namespace {
+
+// A machine that speaks the wire form by hand; its receive buffer small
+// when asked, so that one which never reads fills up soon.
+int Connect(uint16_t port, bool smallBuffer = false) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (smallBuffer) {
+        int size = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &at.sin_addr);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    return fd;
+}
+
+std::string Name(int fd) {
+    sockaddr_in at{};
+    socklen_t length = sizeof at;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+    return "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+}
+
+void SendAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0) return;  // the host has had enough: that is what is tested
+        done += size_t(n);
+    }
+}
+
+std::vector<uint8_t> Frame(uint8_t kind, uint32_t sender, uint32_t addressee, std::vector<uint8_t> payload) {
+    return net_EncodeFrame(NetFrame{kind, sender, addressee, std::move(payload)});
+}
+
+const char kPassword[] = "secret";
+std::vector<uint8_t> Password() { return Frame(NET_FRAME_PASSWORD, 0, 0, {kPassword, kPassword + 6}); }
+
+class NetHostile : public testing::Test {
+protected:
+    void SetUp() override {
+        NetLimits limits;
+        limits.joinMs = 400;
+        limits.silentMs = 600;
+        limits.bytesASecond = 256 << 10;
+        limits.mostUnsent = 64 << 10;
+        host.SetLimits(limits);
+        player.SetLimits(limits);
+        std::string error;
+        ASSERT_TRUE(host.Host("", 0, 3, kPassword, &error)) << error;
+        ASSERT_TRUE(player.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(Until([&] { return player.LocalId() != 0; }));
+    }
+    bool Until(const std::function<bool()>& done) { return net_PumpUntil(done, {&host, &player}); }
+    bool Traced(const std::string& who, const std::string& why) const {
+        for (const std::string& line : dir.TraceLines())
+            if (line.find(who) != std::string::npos && line.find(why) != std::string::npos) return true;
+        return false;
+    }
+    // The player already in the session is still heard.
+    void PlayerStillHeard() {
+        host.Queue().clear();
+        const uint8_t hello[] = {'h', 'i'};
+        ASSERT_TRUE(player.Send(kNetServerPlayer, hello, sizeof hello));
+        ASSERT_TRUE(Until([&] { return !host.Queue().empty(); }));
+        EXPECT_EQ(host.Queue().front().sender, player.LocalId());
+    }
+
+    TempDataDir dir;
+    NetSession host, player;
+};
+
+TEST_F(NetHostile, EachHostileMachineIsDroppedWithItsAddressAndWhy) {
+    // The right password, one byte at a time: too slow to count.
+    const std::vector<uint8_t> slowPassword =
+        Frame(NET_FRAME_PASSWORD, 0, 0, std::vector<uint8_t>(kNetMostMessage, 'x'));
+    size_t slow = 0;
+    struct Case {
+        const char* what;
+        bool admitted;      // offers the right password first
+        bool smallBuffer;
+        std::function<void(int fd, uint32_t id)> act;  // what the machine does, over and over
+        const char* why;    // the trace line's reason
+    } cases[] = {
+        {"silent stranger", false, false, [](int, uint32_t) {}, "no password within"},
+        {"a byte at a time", false, false,
+         [&](int fd, uint32_t) {
+             if (slow < slowPassword.size()) SendAll(fd, {slowPassword[slow++]});
+         },
+         "no password within"},
+        {"a message first", false, false, [](int fd, uint32_t) { SendAll(fd, Frame(NET_FRAME_MESSAGE, 1, 0, {1, 2})); },
+         "its first frame is no password"},
+        {"a wrong password", false, false, [](int fd, uint32_t) { SendAll(fd, Frame(NET_FRAME_PASSWORD, 0, 0, {'n', 'o'})); },
+         "a wrong password"},
+        {"a stream behind a password's header", false, false,
+         [](int fd, uint32_t) {
+             std::vector<uint8_t> bytes = Frame(NET_FRAME_PASSWORD, 0, 0, std::vector<uint8_t>(kNetMostMessage, 'x'));
+             bytes.resize(64 << 10, 'x');
+             SendAll(fd, bytes);
+         },
+         "a wrong password"},
+        {"a length past the limit", false, false,
+         [](int fd, uint32_t) { SendAll(fd, {0xFF, 0xFF, 0xFF, 0, NET_FRAME_PASSWORD, 0, 0, 0, 0, 0, 0, 0, 0}); },
+         "over 2,048 bytes"},
+        {"an unknown kind", false, false, [](int fd, uint32_t) { SendAll(fd, Frame(9, 0, 0, {})); }, "unknown kind"},
+        {"a flooding player", true, false,
+         [](int fd, uint32_t id) {
+             const std::vector<uint8_t> one = Frame(NET_FRAME_MESSAGE, id, 1, std::vector<uint8_t>(kNetMostMessage));
+             for (int i = 0; i < 64; ++i) SendAll(fd, one);
+         },
+         "a flood"},
+        {"a player that never reads", true, true, [](int fd, uint32_t id) { SendAll(fd, Frame(NET_FRAME_ALIVE, id, 1, {})); },
+         "it reads nothing"},
+        {"a silent player", true, false, [](int, uint32_t) {}, "silent for"},
+        {"a forged sender", true, false, [](int fd, uint32_t) { SendAll(fd, Frame(NET_FRAME_MESSAGE, 1, 1, {1})); },
+         "a forged sender"},
+    };
+    for (Case& c : cases) {
+        const int fd = Connect(host.Port(), c.smallBuffer);
+        const std::string name = Name(fd);
+        const size_t players = host.Players().size();
+        host.Queue().clear();
+        if (c.admitted) {
+            SendAll(fd, Password());
+            ASSERT_TRUE(Until([&] { return host.Players().size() == players + 1; })) << c.what;
+        }
+        const uint32_t id = host.Players().back();
+        const std::vector<uint8_t> chunk(kNetMostMessage, 7);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(Until([&] {
+            c.act(fd, id);
+            // Something for the one that never reads to leave unread.
+            for (int i = 0; c.smallBuffer && i < 16; ++i) host.Send(id, chunk.data(), chunk.size());
+            return Traced(name, c.why);
+        })) << c.what;
+        // Never a stall: the host went on within a second or so of its limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
+        EXPECT_EQ(host.Players().size(), players) << c.what;
+        // A stranger's bytes never reach the players.
+        size_t taken = 0;
+        for (const NetMessage& m : host.Queue()) taken += m.kind == NET_MESSAGE ? 1 : 0;
+        EXPECT_TRUE(c.admitted || taken == 0) << c.what;
+        close(fd);
+        PlayerStillHeard();
+    }
+}
+
+TEST_F(NetHostile, AFloodOfConnectionsHoldsNoPlaceAndIsTurnedAway) {
+    std::vector<int> flood;
+    for (int i = 0; i < kNetMostJoining + 4; ++i) flood.push_back(Connect(host.Port()));
+    const std::string last = Name(flood.back());
+    ASSERT_TRUE(Until([&] { return Traced(last, "too many machines joining at once"); }));
+    // Once the strangers' time is up, a real joiner gets the one place left.
+    ASSERT_TRUE(Until([&] { return Traced(Name(flood.front()), "no password within"); }));
+    NetSession late;
+    std::string error;
+    ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return late.LocalId() != 0; }, {&host, &player, &late}));
+    EXPECT_EQ(host.Players().size(), 3u);
+    for (int fd : flood) close(fd);
+    PlayerStillHeard();
+}
+
+TEST(NetFrameAt, FramesAreTakenInPlaceOneAfterAnother) {
+    std::vector<uint8_t> bytes = net_EncodeFrame({NET_FRAME_MESSAGE, 2, 0, {1, 2, 3}});
+    const std::vector<uint8_t> second = net_EncodeFrame({NET_FRAME_ALIVE, 2, 0, {}});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    NetFrame f;
+    size_t used = 0;
+    ASSERT_EQ(net_DecodeFrameAt(bytes.data(), bytes.size(), &f, &used), 1);
+    EXPECT_EQ(used, kNetFrameHeader + 3);
+    ASSERT_EQ(net_DecodeFrameAt(bytes.data() + used, bytes.size() - used, &f, &used), 1);
+    EXPECT_EQ(f.kind, NET_FRAME_ALIVE);
+    EXPECT_EQ(net_DecodeFrameAt(bytes.data(), kNetFrameHeader - 1, &f, &used), 0);
+}
+
+}  // namespace
