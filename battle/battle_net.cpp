@@ -13,42 +13,101 @@
 #include "ai/runtime/ai_policy.h"
 #include "battle/ai_setup.h"
 #include "kernel/trace.h"
+#include "platform/host/input.h"
+#include "platform/net/net_dplay.h"
+#include "platform/net/net_exchange.h"
 #include "platform/net/net_session.h"
 
 // ---- The session link ----------------------------------------------------------
 
-bool SessionLink::IsHost() const { return mSession.IsHost(); }
+namespace {
 
-uint32_t SessionLink::LocalId() const { return mSession.LocalId(); }
-
-bool SessionLink::Send(uint32_t addressee, const uint8_t* data, size_t size) {
-    return mSession.Send(addressee, data, size);
+uint32_t LeWord(const uint8_t* in) {
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
 }
 
-bool SessionLink::Receive(Message* message) {
-    mSession.Pump();
-    auto& queue = mSession.Queue();
-    while (!queue.empty()) {
-        NetMessage m = std::move(queue.front());
-        queue.pop_front();
-        switch (m.kind) {
-        case NET_MESSAGE:
-            message->kind = DATA;
-            break;
-        case NET_PLAYER_LEFT:
-            message->kind = LEFT;
-            break;
-        case NET_SESSION_LOST:
-            message->kind = LOST;
-            break;
-        default:
-            continue;  // a join says nothing the battle needs
+}  // namespace
+
+bool DplayLink::IsHost() const { return net_Session().IsHost(); }
+
+uint32_t DplayLink::LocalId() const { return net_Session().LocalId(); }
+
+bool DplayLink::Send(uint32_t addressee, const uint8_t* data, size_t size) {
+    if (size > kNetMostMessage) return false;
+    const uint32_t bytes = uint32_t(size);
+    // The handshake goes to all machines, guaranteed.
+    if (addressee == kNetAllPlayers && !mBattle) return gInput.NetSend(data, bytes) == kNetOk;
+    if (IsHost()) return dplay_HostSend(addressee, data, bytes, 0) == kNetOk;
+    return dplay_SlaveSend(data, bytes, 0) == kNetOk;
+}
+
+bool DplayLink::ReceiveHandshake(Message* message) {
+    NetSession& session = net_Session();
+    while (gInput.NetMessageCount() > 0) {
+        // What the system message is about is seen before NetReceive turns
+        // it into a text: a leave names the machine gone.
+        const NetMessage& next = session.Queue().front();
+        const NetMessageKind kind = next.kind;
+        const uint32_t sender = next.sender;
+        const size_t size = next.data.size();
+        uint8_t buffer[kNetMostMessage + 1];
+        const int32_t from = gInput.NetReceive(buffer, sizeof buffer);
+        if (kind == NET_PLAYER_LEFT || kind == NET_SESSION_LOST) {
+            message->kind = kind == NET_PLAYER_LEFT ? LEFT : LOST;
+            message->sender = sender;
+            message->data.clear();
+            mLostSaid = mLostSaid || kind == NET_SESSION_LOST;
+            return true;
         }
-        message->sender = m.sender;
-        message->data = std::move(m.data);
+        if (from < 0 || size_t(from) >= session.Players().size()) continue;  // a join's text
+        message->kind = DATA;
+        message->sender = session.Players()[size_t(from)];
+        message->data.assign(buffer, buffer + size);
+        return true;
+    }
+    if (!session.IsOpen() && !mLostSaid) {
+        mLostSaid = true;
+        message->kind = LOST;
+        message->sender = kNetServerPlayer;
+        message->data.clear();
         return true;
     }
     return false;
+}
+
+bool DplayLink::Receive(Message* message) {
+    if (!mBattle) return ReceiveHandshake(message);
+    uint8_t buffer[kNetReceiveBuffer];
+    for (;;) {
+        uint32_t size = 0, sender = kNetServerPlayer;
+        const int32_t code = IsHost() ? dplay_HostReceive(buffer, &size, &sender) : dplay_SlaveReceive(buffer, &size);
+        if (code == kNetNothingWaiting) return false;
+        if (code == kNetBufferTooSmall) {
+            // No battle message is so long: it is dropped, not left to block the rest.
+            NetSession& session = net_Session();
+            trace_Warning("A message of %zu bytes from machine %u dropped: the battle's are at most %u",
+                          session.Queue().front().data.size(), session.Queue().front().sender, kNetReceiveBuffer);
+            session.Queue().pop_front();
+            continue;
+        }
+        if (code == kNetSessionLost) {
+            if (mLostSaid) return false;
+            mLostSaid = true;
+            message->kind = LOST;
+            message->sender = kNetServerPlayer;
+            message->data.clear();
+            return true;
+        }
+        if (code != kNetOk) return false;
+        const bool leave = size == 8 && LeWord(buffer) == kNetLeaveKind;
+        // The host's last word at its end: its own slot of a frame marked left.
+        const bool hostEnds = !IsHost() && size == kNetFrameMessageBytes && LeWord(buffer) == 5 &&
+                              LeWord(buffer + 8) == 0xFFFFFFFFu;
+        message->kind = hostEnds ? LOST : leave ? LEFT : DATA;
+        message->sender = sender;
+        message->data.assign(buffer, buffer + (leave || hostEnds ? 0 : size));
+        return true;
+    }
 }
 
 // ---- The lock-step ---------------------------------------------------------------
@@ -57,7 +116,12 @@ namespace {
 
 constexpr size_t kWordMessage = 4;
 constexpr size_t kConfirmationMessage = 1;
-constexpr size_t kHashMessage = 8;
+// A hash is 'H', the tick and the hash: nine bytes, never taken for an
+// eight-byte leave.
+constexpr size_t kHashMessage = 9;
+constexpr uint8_t kHashMark = 'H';
+constexpr size_t kInputsMessage = 5;
+constexpr uint8_t kInputsMark = 'I';
 constexpr size_t kMostSessionIds = 64;
 
 void PutWord(uint8_t* out, uint32_t value) {
@@ -81,7 +145,8 @@ NetLockstep::NetLockstep(NetLink& link, int localPlayer, int playerCount, std::v
       mPending(size_t(playerCount > 0 ? playerCount : 0), false),
       mSenderPlayer(kMostSessionIds, -1),
       mSenderWords(kMostSessionIds, 0),
-      mSenderHashTick(kMostSessionIds, -1) {
+      mSenderHashTick(kMostSessionIds, -1),
+      mSenderInputs(kMostSessionIds, -1) {
     for (int h : mHumans)
         if (h >= 0 && h < mPlayerCount && h != mLocalPlayer) mPending[size_t(h)] = true;
     for (uint32_t& t : mHashTicks) t = 0xFFFFFFFFu;
@@ -116,13 +181,16 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
             if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's role message");
             mRoleSent = true;
         }
+        mLink.BattleStarted();
         return READY;
     }
     // The host waits for a role message from every other machine.
     size_t roles = 0;
     for (int words : mSenderWords)
         if (words >= 2) ++roles;
-    return roles + 1 >= mHumans.size() ? READY : WAITING;
+    if (roles + 1 < mHumans.size()) return WAITING;
+    mLink.BattleStarted();
+    return READY;
 }
 
 void NetLockstep::SetGone(int32_t player, const char* what) {
@@ -159,8 +227,10 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         mSenderPlayer[sender] = player;
         return;
     }
-    if (handshake) {
-        // Battle messages before the battle starts can only be a fault.
+    // A joiner whose role message has come may send its first tick's
+    // inputs while the host still waits for another's role; anything else
+    // before the battle starts can only be a fault.
+    if (handshake && !(mHost && sender < mSenderWords.size() && mSenderWords[sender] >= 2)) {
         trace_Warning("A message of %zu bytes from machine %u during the handshake: dropped", size, sender);
         return;
     }
@@ -172,7 +242,12 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         return;
     }
     if (size == kHashMessage) {
-        if (mHost) TakeHash(sender, data);
+        if (mHost && data[0] == kHashMark) TakeHash(sender, data + 1);
+        return;
+    }
+    if (size == kInputsMessage) {
+        if (mHost && data[0] == kInputsMark && sender < mSenderInputs.size() && PlayerOfSender(sender) >= 0)
+            mSenderInputs[sender] = int64_t(Word(data + 1));
         return;
     }
     command_packet packet;
@@ -223,19 +298,46 @@ void NetLockstep::SendConfirmation() {
     mConfirmation = uint8_t(mConfirmation + 1);
 }
 
+void NetLockstep::SendInputs(uint32_t aiTick) {
+    const uint32_t tick = aiTick + 1;
+    if (mHost || mInputsSent == int64_t(tick)) return;
+    mInputsSent = int64_t(tick);
+    command_packet packet;
+    while (cmd_TakeEarlyPacket(&packet)) SendPacket(packet);
+    if (mBattle.pack(mLocalPlayer, &packet) > 0) SendPacket(packet);
+    uint8_t done[kInputsMessage] = {kInputsMark};
+    PutWord(done + 1, tick);
+    if (!mLink.Send(kNetServerPlayer, done, sizeof done)) trace_Warning("Slave cannot send its inputs for a tick");
+}
+
+bool NetLockstep::MayTick() const {
+    if (!mHost) return mConfirmed && mInputsSent == int64_t(mNextTick);
+    return Awaited().empty();
+}
+
+std::vector<uint32_t> NetLockstep::Awaited() const {
+    std::vector<uint32_t> ids;
+    if (!mHost) return ids;
+    for (size_t id = 0; id < mSenderPlayer.size(); ++id)
+        if (mSenderPlayer[id] >= 0 && mSenderInputs[id] != int64_t(mNextTick)) ids.push_back(uint32_t(id));
+    return ids;
+}
+
 void NetLockstep::Tick(uint32_t aiTick) {
+    mNextTick = aiTick + 2;
     for (int i = 0; i < mPlayerCount; ++i) {
-        if (i == mLocalPlayer) {
+        // A joiner has sent its own commands already (SendInputs) and runs
+        // them when the host's relay brings them back.
+        if (i == mLocalPlayer && mHost) {
             // Packs the ring forced out while it filled go first.
             command_packet packet;
             while (cmd_TakeEarlyPacket(&packet)) {
                 SendPacket(packet);
-                if (mHost) mBattle.execute(packet);
+                mBattle.execute(packet);
             }
             if (mBattle.pack(i, &packet) > 0) {
                 SendPacket(packet);
-                // A joiner runs its own commands when the host's relay brings them back.
-                if (mHost) mBattle.execute(packet);
+                mBattle.execute(packet);
             }
         }
         PlayerBuffer& b = mBuffers[size_t(i)];
@@ -262,9 +364,9 @@ void NetLockstep::AfterTick(uint32_t aiTick) {
     mHashTicks[aiTick % kNetHashHistory] = aiTick;
     if (mHashLog) fprintf(mHashLog, "%u %08X\n", aiTick, hash);
     if (mHost) return;
-    uint8_t message[kHashMessage];
-    PutWord(message, aiTick);
-    PutWord(message + 4, hash);
+    uint8_t message[kHashMessage] = {kHashMark};
+    PutWord(message + 1, aiTick);
+    PutWord(message + 5, hash);
     if (!mLink.Send(kNetServerPlayer, message, sizeof message)) trace_Warning("Slave cannot send its world hash");
 }
 

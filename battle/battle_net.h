@@ -36,19 +36,28 @@ public:
     virtual bool Send(uint32_t addressee, const uint8_t* data, size_t size) = 0;
     // The oldest message waiting; false when none is.
     virtual bool Receive(Message* message) = 0;
+    // The handshake is over: from now on the battle's messages come.
+    virtual void BattleStarted() {}
 };
 
-// NetLink over the TCP session (pumped on each receive).
-class SessionLink : public NetLink {
+// NetLink over the process's session through the network layer's calls, as
+// the battle has always spoken to it: the handshake's words go to all with
+// TInput::NetSend and are read with TInput::NetMessageCount/NetReceive
+// (from any machine); once the battle runs, the host sends with
+// dplay_HostSend and reads with dplay_HostReceive, a joiner with
+// dplay_SlaveSend and dplay_SlaveReceive (the host's messages only).
+class DplayLink : public NetLink {
 public:
-    explicit SessionLink(NetSession& session) : mSession(session) {}
     bool IsHost() const override;
     uint32_t LocalId() const override;
     bool Send(uint32_t addressee, const uint8_t* data, size_t size) override;
     bool Receive(Message* message) override;
+    void BattleStarted() override { mBattle = true; }
 
 private:
-    NetSession& mSession;
+    bool ReceiveHandshake(Message* message);
+    bool mBattle = false;
+    bool mLostSaid = false;
 };
 
 constexpr uint32_t kNetPlayerBuffer = 2000;
@@ -81,8 +90,16 @@ public:
     // Takes messages: the host everything waiting; a joiner up to the next
     // frame confirmation.
     void Receive();
-    // The host ticks on its clock, a joiner once the confirmation has come.
-    bool MayTick() const { return mHost || mConfirmed; }
+    // A joiner: packs and sends this machine's commands for the tick after
+    // aiTick, once (later calls for the same tick do nothing), so that what
+    // was given before the call runs on that tick.  The host packs in Tick.
+    void SendInputs(uint32_t aiTick);
+    // The host once every joiner has sent its inputs for the next tick; a
+    // joiner once its inputs are sent and the confirmation has come.
+    bool MayTick() const;
+    // The host: the machines (session ids) whose inputs for the next tick
+    // have not come, for a wait shown to the player.
+    std::vector<uint32_t> Awaited() const;
     // Before the tick: every player's packets in player order, the host's
     // relays and its confirmation.  aiTick is the tick count before the tick
     // (it starts at -1).
@@ -131,6 +148,9 @@ private:
     std::vector<int> mSenderPlayer;   // by session id
     std::vector<int> mSenderWords;    // 4-byte messages by session id
     std::vector<int64_t> mSenderHashTick;  // by session id
+    std::vector<int64_t> mSenderInputs;    // by session id: the last tick its inputs are done for
+    uint32_t mNextTick = 0;               // the tick about to run
+    int64_t mInputsSent = -1;             // a joiner: the last tick its inputs went for
     bool mRoleSent = false;
     uint8_t mConfirmation = 0;
     bool mConfirmed = false;

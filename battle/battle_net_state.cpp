@@ -26,7 +26,7 @@
 
 namespace {
 
-std::unique_ptr<SessionLink> gLink;
+std::unique_ptr<DplayLink> gLink;
 std::unique_ptr<NetLockstep> gLockstep;
 std::string gHashLogPath;
 FILE* gHashLog;
@@ -67,7 +67,7 @@ void battle_NetStartup() {
         ai_SetGameResult(-2, 0);
         return;
     }
-    gLink = std::make_unique<SessionLink>(net_Session());
+    gLink = std::make_unique<DplayLink>();
     NetLockstep::Battle battle;
     battle.hash = battleNet_WorldHash;
     gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(),
@@ -91,6 +91,9 @@ void battle_NetFrameStep() {
         gLockstep->Receive();
         if (gLockstep->Gone() != -2 && ai_GetGameResult() == 0) ai_SetGameResult(-2, 0);
     }
+    // A joiner's commands for the next tick go once its clock says the tick
+    // is due, so that what the player gave until then is in them.
+    if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue()) gLockstep->SendInputs(ai_kernel.tick);
     if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {
         gLockstep->Tick(ai_kernel.tick);
         battle_Tick();
@@ -101,7 +104,9 @@ void battle_NetFrameStep() {
         core3d_ClockTick();
     }
     if (key_Held(keyState, KEY_ESCAPE)) ai_SetGameResult(-2, 0);
-    if (ai_GetGameResult() != 0) gKernel->SetState(STATE_FRONTEND);
+    // Every machine ends on the same tick and shows the results as a local
+    // battle does.
+    if (ai_GetGameResult() != 0) gKernel->SetState(STATE_FRONTEND_RESULTS);
 }
 
 void battle_NetShutdown() {

@@ -35,6 +35,7 @@ struct Machine {
         };
         battle.execute = [this](const command_packet& packet) {
             ran.push_back(std::to_string(packet.player) + ":" + std::to_string(packet.payload[1]));
+            ranAt.push_back(ran.back() + "@" + std::to_string(tick + 1));
             return true;
         };
         battle.hash = [this] { return hash; };
@@ -44,11 +45,13 @@ struct Machine {
     std::unique_ptr<NetLockstep> lockstep;
     std::deque<std::vector<uint8_t>> toSend;
     std::vector<std::string> ran;
+    std::vector<std::string> ranAt;  // the same with the tick each ran on
     uint32_t tick = 0xFFFFFFFFu;
     uint32_t hash = 0x1234;
     // One pass: receive, and tick when allowed.
     bool Pass() {
         lockstep->Receive();
+        lockstep->SendInputs(tick);
         if (!lockstep->MayTick()) return false;
         lockstep->Tick(tick);
         tick += 1;
@@ -117,6 +120,50 @@ TEST_F(Lockstep, EveryMachineRunsTheSamePacketsInTheSameOrder) {
     EXPECT_EQ(host->lockstep->ConfirmationByte(), uint8_t(host->tick + 1));
 }
 
+TEST_F(Lockstep, AJoinersCommandRunsOnTheTickItWasGivenForWhateverTheTiming) {
+    // The same commands with machines keeping step, and with the host
+    // passing five times to each joiner's once and machine 3 slower still.
+    struct Timing {
+        int hostPasses, aPasses, bEvery;
+    } timings[] = {{1, 1, 1}, {5, 1, 3}, {1, 4, 2}};
+    std::vector<std::string> first;
+    for (const Timing& t : timings) {
+        NetMemoryHub fresh;
+        cmd_ResetRing();
+        Machine h(fresh, 1, 0, 4, {0, 1, 2}), ma(fresh, 2, 2, 4, {0, 1, 2}), mb(fresh, 3, 1, 4, {0, 1, 2});
+        for (Machine* m : {&h, &ma, &mb}) m->lockstep->StartHandshake();
+        for (int round = 0; round < 4; ++round)
+            for (Machine* m : {&h, &ma, &mb}) m->lockstep->PollHandshake();
+        h.toSend = {{}, Select(10)};
+        ma.toSend = {{}, {}, {}, Select(20)};
+        mb.toSend = {{}, {}, Select(30)};
+        for (int r = 0; r < 100; ++r) {
+            for (int i = 0; i < t.hostPasses; ++i) h.Pass();
+            for (int i = 0; i < t.aPasses; ++i) ma.Pass();
+            if (r % t.bEvery == 0) mb.Pass();
+        }
+        const std::vector<std::string> expected = {"0:10@1", "1:30@2", "2:20@3"};
+        EXPECT_EQ(h.ranAt, expected);
+        EXPECT_EQ(ma.ranAt, expected);
+        EXPECT_EQ(mb.ranAt, expected);
+        EXPECT_GT(h.tick, 10u);
+        if (first.empty()) first = h.ranAt;
+        EXPECT_EQ(h.ranAt, first);
+    }
+}
+
+TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
+    Handshake();
+    for (int i = 0; i < 5; ++i) host->Pass();
+    EXPECT_EQ(host->tick, 0xFFFFFFFFu);  // no tick without the joiners' inputs
+    EXPECT_EQ(host->lockstep->Awaited(), (std::vector<uint32_t>{2, 3}));
+    a->Pass();
+    host->Pass();
+    EXPECT_EQ(host->lockstep->Awaited(), (std::vector<uint32_t>{3}));
+    b->Pass();
+    EXPECT_TRUE(host->Pass());
+}
+
 TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLast) {
     Handshake();
     // 25 packets of 80 bytes fill a player's 2,000 bytes; the 26th is lost.
@@ -131,6 +178,8 @@ TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLas
         uint8_t bytes[kCmdPacketMax];
         hub.At(2).Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
     }
+    a->Pass();
+    b->Pass();
     host->Pass();
     ASSERT_EQ(host->ran.size(), 25u);
     EXPECT_EQ(host->ran.front(), "2:97");
@@ -146,7 +195,9 @@ TEST_F(Lockstep, AJoinerCannotSpeakForAnotherPlayer) {
     p.payload[0] = CMD_CLEAR_SELECTION;
     uint8_t bytes[kCmdPacketMax];
     hub.At(2).Send(1, bytes, size_t(cmd_WritePacket(p, bytes)));
-    host->Pass();
+    a->Pass();
+    b->Pass();
+    ASSERT_TRUE(host->Pass());  // the tick ran, without the forged packet
     EXPECT_TRUE(host->ran.empty());
 }
 
@@ -170,15 +221,16 @@ TEST_F(Lockstep, ALostHostEndsTheBattle) {
 
 TEST_F(Lockstep, AJoinerOutOfStepIsReportedOnce) {
     Handshake();
+    Round();  // the joiners' inputs for the first tick go
+    Round();  // the first tick (0) runs everywhere
     Round();
-    Round();
-    b->hash = 0x9999;  // its world differs from the third tick on
+    b->hash = 0x9999;  // its world differs from the second tick (1) on
     for (int r = 0; r < 4; ++r) Round();
     const auto& out = host->lockstep->OutOfStep();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].first, 1);
-    EXPECT_EQ(out[0].second, 2u);
-    EXPECT_STREQ(gBattleMessageLine, "Out of step with player 1 at tick 2");
+    EXPECT_EQ(out[0].second, 1u);
+    EXPECT_STREQ(gBattleMessageLine, "Out of step with player 1 at tick 1");
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ int Run(int argc, char** argv) {
     cmd_ResetRing();
     cmd_SetNetworked(true);
 
-    SessionLink link(session);
+    DplayLink link;
     NetLockstep::Battle battle;
     battle.hash = battleNet_WorldHash;
     if (!ai_HumanPlayer()) {
@@ -262,16 +262,18 @@ int Run(int argc, char** argv) {
     while (!ended && ai_GetGameResult() == 0 && ticks < maxTicks) {
         lockstep.Receive();
         if (lockstep.Gone() != -2) break;
+        // The orders of the tick about to run enter the ring before this
+        // machine's inputs for it go (a joiner's) or its exchange (the host's).
+        for (; nextOrder < orders.size() && orders[nextOrder].tick <= ticks; ++nextOrder)
+            if (!Give(orders[nextOrder]))
+                fprintf(stderr, "glentool net run: order at tick %ld has a bad number\n", orders[nextOrder].tick);
+        lockstep.SendInputs(ai_kernel.tick);
         const bool ahead = lockstep.IsHost() && int64_t(ticks) > lockstep.SlowestJoinerTick() + kHostLead;
         if (!lockstep.MayTick() || ahead) {
             if (stalled()) break;
             Nap();
             continue;
         }
-        // The orders of the tick about to run enter the ring before its exchange.
-        for (; nextOrder < orders.size() && orders[nextOrder].tick <= ticks; ++nextOrder)
-            if (!Give(orders[nextOrder]))
-                fprintf(stderr, "glentool net run: order at tick %ld has a bad number\n", orders[nextOrder].tick);
         lockstep.Tick(ai_kernel.tick);
         battle_Tick();
         lockstep.AfterTick(ai_kernel.tick);

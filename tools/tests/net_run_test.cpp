@@ -1,6 +1,7 @@
 // "glentool net run": two processes, each in a data folder of its own, fight
 // one battle in lock-step over a loopback session.  Their world hashes agree
-// on every tick, their "results" agree but for whose human is local, garbage
+// on every tick and on every run with the same orders, their "results" agree
+// but for whose human is local, garbage
 // thrown at the host changes nothing, and a joiner killed mid-battle leaves
 // the host to end the battle abandoned.
 #include <gtest/gtest.h>
@@ -124,6 +125,29 @@ TEST_F(NetRun, TwoMachinesFightOneBattleInStepAndGarbageChangesNothing) {
     EXPECT_EQ(ResultsWithoutControl("a"), ResultsWithoutControl("b"));
     EXPECT_NE(Slurp("a/results"), Slurp("b/results"));  // each machine's own human is the local one
     EXPECT_TRUE(Has(before.output, "closed\t6/6")) << before.output;
+}
+
+TEST_F(NetRun, TheSameOrdersFightTheSameBattleOnEveryRun) {
+    // Both machines give orders; whatever the timing of the two processes,
+    // each order runs on the tick its file names, so two runs agree tick
+    // for tick.
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        ToolResult host;
+        std::thread hostThread([&] {
+            host = RunIn("a", "net run --host " + port + " --players 2 --orders orders --hash hashes duel");
+        });
+        const ToolResult joiner = Join("--orders orders --hash hashes");
+        hostThread.join();
+        ASSERT_EQ(host.status, 0) << host.output;
+        ASSERT_EQ(joiner.status, 0) << joiner.output;
+        EXPECT_TRUE(Has(joiner.output, "result\t1\n")) << joiner.output;
+        const std::string hashes = Slurp("a/hashes");
+        EXPECT_GT(hashes.size(), 100u);
+        EXPECT_EQ(hashes, Slurp("b/hashes")) << "run " << run;
+        if (run == 0) first = hashes;
+        EXPECT_EQ(hashes, first) << "run " << run;
+    }
 }
 
 TEST_F(NetRun, AKilledJoinerLeavesTheHostToEndTheBattleAbandoned) {
