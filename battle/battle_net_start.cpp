@@ -12,6 +12,7 @@
 #include "battle/battle_handover.h"
 #include "kernel/game_blocks.h"
 #include "kernel/kernel.h"
+#include "kernel/trace.h"
 #include "platform/net/net_dplay.h"
 #include "kernel/game_file.h"
 #include "platform/net/net_session.h"
@@ -63,16 +64,53 @@ std::string SessionKey(uint32_t fileHash) {
 
 }  // namespace
 
+std::vector<std::string> battleNet_WaitLines(const NetSession& session, const NetStartOptions& options,
+                                             int secondsLeft) {
+    std::vector<std::string> lines;
+    char text[160];
+    const std::string where = (options.address.empty() ? "127.0.0.1" : options.address) + ":" +
+                              std::to_string(options.host ? session.Port() : options.port);
+    if (options.host) {
+        snprintf(text, sizeof text, "Hosting a networked battle at %s", where.c_str());
+        lines.push_back(text);
+        snprintf(text, sizeof text, "%zu of %d players connected", session.Players().size(), options.players);
+        lines.push_back(text);
+        for (uint32_t id : session.Players()) {
+            const std::string address = session.PeerAddress(id);
+            snprintf(text, sizeof text, "  Player %u: %s", id,
+                     id == session.LocalId() ? "this machine" : address.c_str());
+            lines.push_back(text);
+        }
+    } else {
+        snprintf(text, sizeof text, "Joining the networked battle at %s", where.c_str());
+        lines.push_back(text);
+        lines.push_back(session.IsOpen() ? "Connected: waiting for the host's welcome"
+                                         : "Waiting for the host to be there");
+    }
+    snprintf(text, sizeof text, "Waiting %d seconds more (Escape gives up)", secondsLeft);
+    lines.push_back(text);
+    return lines;
+}
+
 bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, const std::function<bool()>& giveUp,
-                           std::string* why) {
+                           std::string* why, const std::function<void(const std::vector<std::string>&)>& show) {
     const std::string key = SessionKey(options.fileHash);
-    const bool started = options.host ? session.Host(options.address, options.port, options.players, key, why)
-                                      : session.Join(options.address, options.port, key, why);
-    if (!started) return false;
-    const int waits = options.waitSeconds * 200;
+    if (options.host && !session.Host(options.address, options.port, options.players, key, why)) return false;
+    constexpr int kPassesASecond = 200;
+    const int waits = options.waitSeconds * kPassesASecond;
+    bool tried = false;
     for (int i = 0; i < waits; ++i) {
+        // A joiner started before its host tries again each second.
+        if (!options.host && !session.IsOpen() && (!tried || i % kPassesASecond == 0)) {
+            std::string error;
+            if (!session.Join(options.address, options.port, key, &error) && !tried)
+                trace_Print("Net: no host at %s:%u yet (%s): trying each second", options.address.c_str(),
+                            unsigned(options.port), error.c_str());
+            tried = true;
+        }
+        const bool wasOpen = session.IsOpen();
         session.Pump();
-        if (!session.IsOpen()) {
+        if (wasOpen && !session.IsOpen()) {
             *why = options.host ? "the session closed" : "the host refused this machine (another battle or password)";
             return false;
         }
@@ -82,10 +120,30 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
             session.Close();
             return false;
         }
-        usleep(5000);
+        if (show && i % (kPassesASecond / 4) == 0) show(battleNet_WaitLines(session, options, (waits - i) / kPassesASecond));
+        usleep(1000000 / kPassesASecond);
     }
     *why = options.host ? "not every machine joined in time" : "no welcome from the host in time";
     session.Close();
+    return false;
+}
+
+bool battleNet_CheckHumans(const char* file, int machines, std::string* why) {
+    gameFile_OpenRead(file);
+    int humans = 0;
+    while (gameFile_NextBlock()) {
+        if (gGameFile.mCode != BLOCK_PLAYER) continue;
+        PlayerBlock player;
+        block_Get(gGameFile.mRecord, &player);
+        if (player.control == CONTROL_HUMAN || player.control == CONTROL_REMOTE) ++humans;
+    }
+    gameFile_Close();
+    if (humans >= machines) return true;
+    char text[200];
+    snprintf(text, sizeof text,
+             "the battle has %d human side%s, one for each of %d machines is needed (a side's control \"human\")",
+             humans, humans == 1 ? "" : "s", machines);
+    *why = text;
     return false;
 }
 
@@ -138,7 +196,7 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
 }
 
 bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, const std::function<bool()>& giveUp,
-                             std::string* why) {
+                             std::string* why, const std::function<void(const std::vector<std::string>&)>& show) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         *why = std::string("cannot read the battle \"") + file + "\"";
@@ -148,14 +206,14 @@ bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, c
     NetStartOptions start = options;
     start.fileHash = battleNet_FileHash(bytes);
     NetSession& session = net_Session();
-    if (!battleNet_FormSession(session, start, giveUp, why)) return false;
-    if (!battle_HandOver(file, why)) {
-        dplay_EndSession();
-        return false;
-    }
+    // The file is handed over first, so that a host whose battle has too
+    // few human sides says so before anyone joins.
+    if (!battle_HandOver(file, why)) return false;
+    gameFile_Close();
+    if (options.host && !battleNet_CheckHumans("Dummy", options.players, why)) return false;
+    if (!battleNet_FormSession(session, start, giveUp, why, show)) return false;
     // The handed-over file is rewritten for this machine, then left open
     // again, as the battle's start expects it.
-    gameFile_Close();
     if (!battleNet_WriteMachineFile("Dummy", "Dummy", session.LocalId(), why)) {
         dplay_EndSession();
         return false;

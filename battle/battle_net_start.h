@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class NetSession;
 
@@ -26,14 +27,25 @@ struct NetStartOptions {
     uint16_t port = 0;
     int players = 2;      // machines, the host's included (host only)
     uint32_t fileHash = 0;
-    int waitSeconds = 120;  // at most, for the others to come
+    int waitSeconds = 300;  // at most, for the others to come
 };
 
-// Hosts and waits until every machine has joined, or joins and waits for the
-// welcome.  giveUp (called while waiting) ends the wait: Escape, a closed
-// window.  False, with the reason, when the session cannot form.
+// What a waiting machine shows: who is connected and how long it waits on.
+std::vector<std::string> battleNet_WaitLines(const NetSession& session, const NetStartOptions& options,
+                                             int secondsLeft);
+
+// Hosts and waits until every machine has joined, or joins (trying again
+// while the host is not yet there) and waits for the welcome.  giveUp
+// (called while waiting) ends the wait: Escape, a closed window; show, when
+// set, gets the wait's lines every quarter second.  False, with the reason,
+// when the session cannot form.
 bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, const std::function<bool()>& giveUp,
-                           std::string* why);
+                           std::string* why,
+                           const std::function<void(const std::vector<std::string>&)>& show = nullptr);
+
+// The human sides of the game file `file` of the data folder: one for each
+// machine.  False, with the reason, when there are fewer than machines.
+bool battleNet_CheckHumans(const char* file, int machines, std::string* why);
 
 // Rewrites the game file `source` of the data folder as `out` for the machine
 // with this session id: a multiplayer battle whose id-th human player (the
@@ -47,4 +59,5 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
 // and rewritten for this machine, and the kernel's next state is 10.  False,
 // with the reason, when any of it fails.
 bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, const std::function<bool()>& giveUp,
-                             std::string* why);
+                             std::string* why,
+                             const std::function<void(const std::vector<std::string>&)>& show = nullptr);

@@ -93,7 +93,16 @@ void battle_NetFrameStep() {
     }
     // A joiner's commands for the next tick go once its clock says the tick
     // is due, so that what the player gave until then is in them.
-    if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue()) gLockstep->SendInputs(ai_kernel.tick);
+    if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue()) {
+        gLockstep->SendInputs(ai_kernel.tick);
+        // A due tick waits a little for the other machines rather than
+        // drawing frame after frame of a world that cannot move; the window
+        // is drawn again after a tenth of a second at most.
+        for (int i = 0; i < 100 && !gLockstep->MayTick() && gLockstep->Gone() == -2; ++i) {
+            usleep(1000);
+            gLockstep->Receive();
+        }
+    }
     if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {
         gLockstep->Tick(ai_kernel.tick);
         battle_Tick();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_handover.h"
@@ -216,7 +217,22 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
             host_ReadKeyboard(keys);
             return host_QuitRequested() != 0 || key_Held(keys, KEY_ESCAPE);
         };
-        if (!battleNet_StartFromFile(netStart, netFile, giveUp, &why)) {
+        // The wait shows who is connected, in the display's own face on
+        // the screen the battle's start will take over.
+        gDisplay.SetMode(800, 600, 16);
+        auto show = [](const std::vector<std::string>& lines) {
+            if (!gDisplay.LockBack()) return;
+            memset(gLockDesc.surface, 0, size_t(gLockDesc.pitch) * size_t(gLockDesc.height));
+            gDisplay.Unlock();
+            int32_t y = 200;
+            for (const std::string& text : lines) {
+                gDisplay.TextOutAt(120, y, text.c_str());
+                y += 16;
+            }
+            gDisplay.Present();
+            win_PumpMessages();
+        };
+        if (!battleNet_StartFromFile(netStart, netFile, giveUp, &why, show)) {
             fprintf(stderr, "glenmorven: networked battle: %s\n", why.c_str());
             kernel.SetState(STATE_QUIT);
             status = 1;

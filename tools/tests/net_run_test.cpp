@@ -150,6 +150,35 @@ TEST_F(NetRun, TheSameOrdersFightTheSameBattleOnEveryRun) {
     }
 }
 
+TEST_F(NetRun, AJoinerTwentySecondsLateJoinsABattleWithAComputerSide) {
+    // Two human sides, one machine each, and a computer side beside them.
+    std::string three = kDuel;
+    three +=
+        "side \"Carr\" computer\n"
+        "  clan \"McCarr\"\n"
+        "  army 136.2 247.2\n"
+        "  soldiers 5 longbow none leather\n";
+    for (const char* dir : {"a", "b"}) {
+        ASSERT_TRUE(Spit(std::string(dir) + "/three.txt", three));
+        const ToolResult made = RunIn(dir, "battle make three.txt duel");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    ToolResult host;
+    std::thread hostThread([&] {
+        host = RunIn("a", "net run --host " + port + " --players 2 --orders orders --hash hashes duel");
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    const ToolResult joiner = Join("--orders orders --hash hashes");
+    hostThread.join();
+    ASSERT_EQ(host.status, 0) << host.output;
+    ASSERT_EQ(joiner.status, 0) << joiner.output;
+    EXPECT_TRUE(Has(host.output, "player\tCarr\t")) << host.output;
+    EXPECT_FALSE(Has(host.output, "result\t-2")) << host.output;  // fought out, not abandoned
+    EXPECT_FALSE(Has(host.output, "out of step")) << host.output;
+    EXPECT_GT(Slurp("a/hashes").size(), 100u);
+    EXPECT_EQ(Slurp("a/hashes"), Slurp("b/hashes"));
+}
+
 TEST_F(NetRun, AKilledJoinerLeavesTheHostToEndTheBattleAbandoned) {
     // The armies stand far apart: without orders no one fights, so the
     // battle is still undecided however late the kill comes.
