@@ -323,6 +323,11 @@ std::vector<uint32_t> NetLockstep::Awaited() const {
     return ids;
 }
 
+void NetLockstep::GiveUpOn(uint32_t sender) {
+    trace_Warning("Net: machine %u sent nothing for its player's next tick for too long", sender);
+    SetGone(PlayerOfSender(sender), "kept the battle waiting");
+}
+
 void NetLockstep::Tick(uint32_t aiTick) {
     mNextTick = aiTick + 2;
     for (int i = 0; i < mPlayerCount; ++i) {

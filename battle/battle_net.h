@@ -100,6 +100,9 @@ public:
     // The host: the machines (session ids) whose inputs for the next tick
     // have not come, for a wait shown to the player.
     std::vector<uint32_t> Awaited() const;
+    // The host gives up on a machine that keeps the battle waiting: its
+    // player counts as gone, as if it had left.
+    void GiveUpOn(uint32_t sender);
     // Before the tick: every player's packets in player order, the host's
     // relays and its confirmation.  aiTick is the tick count before the tick
     // (it starts at -1).

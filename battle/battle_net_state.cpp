@@ -2,6 +2,7 @@
 // network session in lock-step.  The session is formed before the kernel
 // loop starts; here the machines name their players, then each pass either
 // runs the tick's exchange and the tick or renders a frame.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -29,6 +30,9 @@ namespace {
 std::unique_ptr<DplayLink> gLink;
 std::unique_ptr<NetLockstep> gLockstep;
 std::string gHashLogPath;
+// How long the host waits for a joiner's inputs, once the battle runs.
+constexpr int kMostWaitSeconds = 30;
+std::chrono::steady_clock::time_point gWaitingSince;
 FILE* gHashLog;
 
 bool EscapeHeld() {
@@ -84,6 +88,7 @@ void battle_NetStartup() {
         return;
     }
     trace_Print("This machine is %s the host", gLockstep->IsHost() ? "" : "not");
+    gWaitingSince = std::chrono::steady_clock::now();
 }
 
 void battle_NetFrameStep() {
@@ -101,6 +106,14 @@ void battle_NetFrameStep() {
         for (int i = 0; i < 100 && !gLockstep->MayTick() && gLockstep->Gone() == -2; ++i) {
             usleep(1000);
             gLockstep->Receive();
+        }
+        // A machine that stays connected but sends nothing for the battle
+        // is given up on rather than keeping everyone waiting.
+        const auto now = std::chrono::steady_clock::now();
+        if (gLockstep->MayTick() || gLockstep->Gone() != -2) {
+            gWaitingSince = now;
+        } else if (gLockstep->IsHost() && now - gWaitingSince > std::chrono::seconds(kMostWaitSeconds)) {
+            for (uint32_t id : gLockstep->Awaited()) gLockstep->GiveUpOn(id);
         }
     }
     if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {

@@ -162,6 +162,13 @@ TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
     EXPECT_EQ(host->lockstep->Awaited(), (std::vector<uint32_t>{3}));
     b->Pass();
     EXPECT_TRUE(host->Pass());
+    // A machine that keeps the battle waiting is given up on: its player is gone.
+    a->Pass();  // the first tick
+    a->Pass();  // its inputs for the second
+    host->Pass();
+    ASSERT_EQ(host->lockstep->Awaited(), (std::vector<uint32_t>{3}));
+    host->lockstep->GiveUpOn(3);
+    EXPECT_EQ(host->lockstep->Gone(), 1);
 }
 
 TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLast) {

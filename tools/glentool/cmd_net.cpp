@@ -11,12 +11,14 @@
 //     "TICK clear", "TICK order N X Z [H]", "TICK message TEXT") go through
 //     the command ring's encoders before the tick of that number.
 //   net find [ADDR:]PORT   the sessions that answer there
-//   net garbage ADDR:PORT  random and forged frames, each on a connection of its own
+//   net garbage ADDR:PORT  random, forged, oversized, slow and silent frames, each on a
+//     connection of its own, then a flood of connections at once
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -336,9 +338,7 @@ int Find(int argc, char** argv) {
     return 0;
 }
 
-// One connection: the bytes, then whether the host closed it (-1: no
-// connection at all).
-int Throw(const std::string& address, uint16_t port, const std::vector<uint8_t>& bytes) {
+int Connect(const std::string& address, uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
     sockaddr_in to{};
@@ -349,14 +349,27 @@ int Throw(const std::string& address, uint16_t port, const std::vector<uint8_t>&
         close(fd);
         return -1;
     }
-    (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    // Wait a little for the host's answer: a close, or whatever it sends.
-    timeval wait{0, 300000};
+    return fd;
+}
+
+// Whether the host closes the connection within the time (a reset counts).
+bool ClosedWithin(int fd, int ms) {
+    timeval wait{ms / 1000, (ms % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     uint8_t answer[256];
     const ssize_t n = recv(fd, answer, sizeof answer, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+// One connection: the bytes, then whether the host closed it within the
+// time (-1: no connection at all).
+int Throw(const std::string& address, uint16_t port, const std::vector<uint8_t>& bytes, int waitMs = 300) {
+    const int fd = Connect(address, port);
+    if (fd < 0) return -1;
+    (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const bool closed = ClosedWithin(fd, waitMs);
     close(fd);
-    return n == 0 ? 1 : 0;
+    return closed ? 1 : 0;
 }
 
 int Garbage(int argc, char** argv) {
@@ -391,9 +404,16 @@ int Garbage(int argc, char** argv) {
     huge[0] = huge[1] = huge[2] = 0xFF;  // a length past anything a peer may send
     attacks.push_back({"a length past the limit", huge});
     attacks.push_back({"a forged welcome", frame(NET_FRAME_WELCOME, 1, 2, {2, 0, 0, 0})});
+    std::vector<uint8_t> stream = frame(NET_FRAME_PASSWORD, 0, 0, std::vector<uint8_t>(kNetMostMessage, 'x'));
+    stream.resize(size_t(64) << 10, 'x');  // more behind the password, which is never buffered
+    attacks.push_back({"a stream behind a password", stream});
+    // Silent, or a password's start and no more: closed once the time to join is up.
+    attacks.push_back({"a silent connection", {}});
+    attacks.push_back({"half a password", std::vector<uint8_t>(huge.begin(), huge.begin() + 5)});
     int closed = 0;
     for (const Attack& a : attacks) {
-        const int wasClosed = Throw(address, port, a.bytes);
+        const bool waits = a.bytes.size() < kNetFrameHeader;
+        const int wasClosed = Throw(address, port, a.bytes, waits ? (kNetJoinSeconds + 2) * 1000 : 300);
         if (wasClosed < 0) {
             fprintf(stderr, "glentool net garbage: nothing answers at %s:%u\n", address.c_str(), port);
             return 1;
@@ -401,6 +421,16 @@ int Garbage(int argc, char** argv) {
         printf("%s\t%s\n", a.name, wasClosed ? "closed" : "not closed");
         closed += wasClosed;
     }
+    // A flood of connections at once: those past the few allowed to be
+    // joining are turned away at once.
+    std::vector<int> flood;
+    for (int i = 0; i < 2 * kNetMostJoining; ++i) flood.push_back(Connect(address, port));
+    int turnedAway = 0;
+    for (int fd : flood) {
+        if (fd >= 0 && ClosedWithin(fd, 100)) ++turnedAway;
+        if (fd >= 0) close(fd);
+    }
+    printf("a flood of %zu connections\t%d turned away\n", flood.size(), turnedAway);
     printf("closed\t%d/%zu\n", closed, attacks.size());
     return 0;
 }

@@ -124,7 +124,8 @@ TEST_F(NetRun, TwoMachinesFightOneBattleInStepAndGarbageChangesNothing) {
     EXPECT_EQ(hashes, Slurp("b/hashes"));
     EXPECT_EQ(ResultsWithoutControl("a"), ResultsWithoutControl("b"));
     EXPECT_NE(Slurp("a/results"), Slurp("b/results"));  // each machine's own human is the local one
-    EXPECT_TRUE(Has(before.output, "closed\t6/6")) << before.output;
+    EXPECT_TRUE(Has(before.output, "closed\t9/9")) << before.output;
+    EXPECT_TRUE(Has(before.output, "a flood of 16 connections\t8 turned away")) << before.output;
 }
 
 TEST_F(NetRun, TheSameOrdersFightTheSameBattleOnEveryRun) {
