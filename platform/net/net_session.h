@@ -58,12 +58,13 @@ enum NetFrameKind : uint8_t {
 // swamp the others.  A machine must offer its password within
 // kNetJoinSeconds of connecting; at most kNetMostJoining machines may be
 // connected without having done so; an admitted machine that says nothing
-// (not even a sign of life) for kNetSilentSeconds, that sends more than
+// (not even a sign of life) for kNetSilentSeconds (long enough for a slow
+// machine to load its battle without a word), that sends more than
 // kNetMostBytesASecond in a second, or that leaves more than
 // kNetMostUnsent bytes unread, is dropped.
 constexpr int kNetJoinSeconds = 5;
 constexpr int kNetMostJoining = 8;
-constexpr int kNetSilentSeconds = 15;
+constexpr int kNetSilentSeconds = 90;
 constexpr size_t kNetMostBytesASecond = size_t(4) << 20;
 constexpr size_t kNetMostUnsent = size_t(256) << 10;
 struct NetLimits {
