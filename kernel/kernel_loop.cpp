@@ -201,7 +201,9 @@ void CKernel::RunPasses(int state, const KernelStateOps& ops) {
         host_BeginPass();
         // Events first, so that the active flag is this pass's.
         int quit = win_PumpMessages();
-        if (gAppActive) {
+        // A networked battle runs on in a window without the focus: the
+        // other machines wait on it (two windows on one desktop share one focus).
+        if (gAppActive || state == STATE_NETBATTLE) {
             ReadKeys();
             // The pause key toggles on its press, not on every pass it is held.
             bool sysRq = Held(KEY_SYSRQ);
