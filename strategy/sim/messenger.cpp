@@ -336,7 +336,11 @@ void CMessenger::ApplyAnswer(int32_t pageAnswer, int32_t amount) {
     const int r = destination ? destination->clan : 0;
     const bool playersDestination = r == PlayerClan();
     int32_t n = amount;
-    const int answer = playersDestination ? pageAnswer
+    // The proposal page's buttons read Accept, Refuse, Arrest (button set 7,
+    // whose first two words the envoy's page shares with its first answer
+    // accepting); the decision is 1 accepted, 0 refused, 2 arrested.
+    const int pageDecision = pageAnswer == 0 ? 1 : (pageAnswer == 1 ? 0 : pageAnswer);
+    const int answer = playersDestination ? pageDecision
                                           : diplo_DecideAnswer(clan_Data(r), destination, action, p, &n, prisoner);
     if (answer == 2) {
         state = MESSENGER_ARRESTED;

@@ -144,6 +144,81 @@ bool textDbSource_BuildFile(const std::string& path, TextDbFiles* files, std::st
     return true;
 }
 
+bool textDbSource_ParseUses(const std::string& source, std::vector<TextDbUse>* uses, std::string* error) {
+    std::istringstream in(source);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        *error = "textdb_uses.txt line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string ids, shape;
+        if (!(words >> ids) || ids[0] == '#') continue;
+        if (!(words >> shape)) return fail("expected a shape after the ids");
+        std::string role;
+        std::getline(words, role);
+        while (!role.empty() && (role[0] == ' ' || role[0] == '\t')) role.erase(0, 1);
+        if (role.empty()) return fail("the ids " + ids + " have no role");
+        if (shape != "-" && shape != "f" && shape.find_first_not_of("sd") != std::string::npos)
+            return fail("unknown shape \"" + shape + "\" (use -, f or letters s and d)");
+        if (shape.size() > size_t(kMessageMaxArgs)) return fail("more arguments than the formatter takes");
+        std::istringstream runs(ids);
+        std::string run;
+        while (std::getline(runs, run, ',')) {
+            const char* p = run.c_str();
+            auto number = [&](int* v) {
+                const char* start = p;
+                long n = 0;
+                while (*p >= '0' && *p <= '9' && n <= kMaxId) n = n * 10 + (*p++ - '0');
+                *v = int(n);
+                return p != start && n <= kMaxId;
+            };
+            TextDbUse use{0, 0, shape, role, lineNo};
+            if (!number(&use.first)) return fail("expected an id from 0 to 4095 in \"" + ids + "\"");
+            use.last = use.first;
+            if (*p == '-') {
+                ++p;
+                if (!number(&use.last)) return fail("expected an id from 0 to 4095 in \"" + ids + "\"");
+            }
+            if (*p) return fail("expected ids as FIRST-LAST separated by commas in \"" + ids + "\"");
+            if (use.last < use.first) return fail("the range " + run + " runs backwards");
+            uses->push_back(use);
+        }
+    }
+    return true;
+}
+
+bool textDbSource_CheckUses(const std::vector<TextDbUse>& uses, const std::vector<TextDbEntry>& entries,
+                            std::string* error) {
+    std::map<int, const TextDbEntry*> byId;
+    for (const TextDbEntry& e : entries) byId[e.id] = &e;
+    for (const TextDbUse& use : uses) {
+        for (int id = use.first; id <= use.last; ++id) {
+            const std::string at = "textdb_uses.txt line " + std::to_string(use.line) + ": text " + std::to_string(id);
+            auto it = byId.find(id);
+            if (it == byId.end() || it->second->text.empty()) {
+                *error = at + " (" + use.role + ") is empty";
+                return false;
+            }
+            if (use.shape == "f") continue;  // its form already holds its placeholders
+            msgArgKind kinds[kMessageMaxArgs];
+            int count = 0;
+            if (use.shape != "-")
+                for (char c : use.shape) kinds[count++] = c == 'd' ? MSG_INTEGER : MSG_STRING;
+            std::string why;
+            if (!msgFormat_Check(it->second->text.c_str(), kinds, count, &why)) {
+                *error = at + " (" + use.role + ") does not fit its shape \"" + use.shape + "\": " + why;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string textDbSource_Escape(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -209,7 +209,8 @@ TEST_F(Messengers, AComputerMessengerWaitsForThePlayersAnswer) {
         } else {
             ASSERT_EQ(pages.size(), 1u) << c.answer;
             // A messenger of clan 3 gets the clan-1 form of the report.
-            EXPECT_EQ(pages[0], T(c.answer ? 1273 : 1274));
+            // Answer 0 is the page's Accept, 1 its Refuse.
+            EXPECT_EQ(pages[0], T(c.answer == 0 ? 1273 : 1274));
             ASSERT_NE(First(3), nullptr);
             EXPECT_EQ(First(3)->destination, mThere);
             EXPECT_EQ(First(3)->state, MESSENGER_TRAVELLING);
