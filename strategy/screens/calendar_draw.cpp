@@ -1,6 +1,8 @@
 // calendar_draw.cpp -- the calendar's corner of the status bar.
 #include "strategy/screens/calendar_draw.h"
 
+#include <cstdio>
+
 #include "gfx2d/font.h"
 #include "gfx2d/surface.h"
 #include "strategy/sim/calendar.h"
@@ -10,6 +12,11 @@ namespace {
 constexpr int16_t kFont = 9;
 constexpr int16_t kHighlightFont = 8;
 constexpr float kSpeedStep = 0.2f;
+constexpr int32_t kRightMargin = 4, kGap = 14;
+// The bar's columns: time from 570 to 619 (the colon at 590, the minute at
+// 595, "am" at 616), the day from 655 to 674 drawn at 660.
+constexpr int16_t kFixedClockLeft = 570, kFixedClockRight = 619, kFixedColon = 590, kFixedMinute = 595, kFixedAm = 616;
+constexpr int16_t kFixedDayLeft = 655, kFixedDayRight = 674, kFixedDay = 660;
 
 bool CursorOver(int left, int right) {
     return gScreenLink.cursorSurface == gScreenLink.statusSurface && gScreenLink.cursorX >= left &&
@@ -17,35 +24,87 @@ bool CursorOver(int left, int right) {
 }
 }  // namespace
 
+// Where the time and the date go on a status surface of width w: measured
+// from this frame's words, the date ends at the right edge and the time
+// stands a gap before it, so that no month name or year is cut.  The
+// columns the clicks answer to follow them.
+calendar_Columns calendar_Layout(int32_t w) {
+    calendar_Columns c{};
+    int hour = gCalendar.hour % 12;
+    if (hour == 0) hour = 12;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", hour);
+    const int32_t hourW = draw2d_TextWidth(text, kFont);
+    const int32_t colonW = draw2d_TextWidth(":", kFont);
+    std::snprintf(text, sizeof text, "%02d", gCalendar.minute);
+    const int32_t minuteW = draw2d_TextWidth(text, kFont);
+    const int32_t amW = draw2d_TextWidth(gCalendar.hour >= 12 ? "pm" : "am", kFont);
+    const int day = gCalendar.dayOfMonth + 1;
+    std::snprintf(text, sizeof text, "%d", day);
+    const int32_t dayW = draw2d_TextWidth(text, kFont);
+    const int32_t suffixW = draw2d_TextWidth(draw2d_OrdinalSuffix(day), kHighlightFont);
+    const char* month = gCalendar.monthNames[gCalendar.month % 12];
+    const int32_t monthW = draw2d_TextWidth(month ? month : "", kFont);
+    std::snprintf(text, sizeof text, "%d", gCalendar.year);
+    const int32_t yearW = draw2d_TextWidth(text, kFont);
+    const int32_t dateW = dayW + suffixW + 3 + monthW + 3 + yearW;
+    // The bar's own columns while the words fit in them.
+    if (kFixedDay + dateW <= w - kRightMargin && kFixedAm + amW < kFixedDayLeft && kFixedColon - hourW >= kFixedClockLeft &&
+        kFixedMinute + minuteW <= kFixedAm) {
+        c = {kFixedClockLeft, kFixedClockRight, kFixedColon, kFixedDayLeft, kFixedDayRight, 1};
+        return c;
+    }
+    c.dayLeft = w - kRightMargin - dateW;
+    c.dayRight = c.dayLeft + dayW;
+    c.clockRight = c.dayLeft - kGap;
+    c.clockLeft = c.clockRight - (hourW + colonW + minuteW + 2 + amW);
+    c.colonX = c.clockLeft + hourW;
+    c.fixed = 0;
+    return c;
+}
+
+int32_t calendar_DrawnLeft(int32_t surfaceWidth) { return calendar_Layout(surfaceWidth).clockLeft; }
+
 void calendar_Draw() {
     int16_t index = gScreenLink.statusSurface;
     if (index < 0 || index >= kMaxSurfaces) return;
     surface_type* s = &gSurfaces[index];
     calendar_UpdateDate();
+    const calendar_Columns c = calendar_Layout(s->width);
 
     int hour = gCalendar.hour;
-    draw2d_DrawText(s, 616, 3, hour >= 12 ? "pm" : "am", kFont, 0);
+    const char* half = hour >= 12 ? "pm" : "am";
     if (hour >= 12) hour -= 12;
     if (hour == 0) hour = 12;
 
     int16_t font = kFont, y = 3;
-    if (CursorOver(570, 619)) {
+    if (CursorOver(c.clockLeft, c.clockRight)) {
         font = kHighlightFont;
         y = 0;
         float& speed = gCalendar.clockSpeed;
         if (gScreenLink.mouseLeft) speed = speed + kSpeedStep > kCalendarTopSpeed ? kCalendarTopSpeed : speed + kSpeedStep;
         if (gScreenLink.mouseRight) speed = speed - kSpeedStep < 0.0f ? 0.0f : speed - kSpeedStep;
     }
-    draw2d_DrawNumber(s, 590, y, hour, 10, font, 1);
-    draw2d_DrawText(s, 590, y, ":", font, 0);
-    int16_t minuteX = 595;
-    if (gCalendar.minute < 10)
-        minuteX = int16_t(590 + draw2d_DrawText(s, 595, y, "0", font, 0) + 5);
-    draw2d_DrawNumber(s, minuteX, y, gCalendar.minute, 10, font, 0);
+    if (c.fixed) {
+        draw2d_DrawText(s, kFixedAm, 3, half, kFont, 0);
+        draw2d_DrawNumber(s, kFixedColon, y, hour, 10, font, 1);
+        draw2d_DrawText(s, kFixedColon, y, ":", font, 0);
+        int16_t minuteX = kFixedMinute;
+        if (gCalendar.minute < 10) minuteX = int16_t(kFixedColon + draw2d_DrawText(s, kFixedMinute, y, "0", font, 0) + 5);
+        draw2d_DrawNumber(s, minuteX, y, gCalendar.minute, 10, font, 0);
+    } else {
+        const int16_t colon = int16_t(c.colonX);
+        draw2d_DrawNumber(s, colon, y, hour, 10, font, 1);
+        int32_t x = colon + draw2d_DrawText(s, colon, y, ":", font, 0);
+        if (gCalendar.minute < 10) x += draw2d_DrawText(s, int16_t(x), y, "0", font, 0);
+        x += draw2d_DrawNumber(s, int16_t(x), y, gCalendar.minute, 10, font, 0);
+        draw2d_DrawText(s, int16_t(x + 2), 3, half, kFont, 0);
+    }
 
-    bool overDay = CursorOver(655, 674);
+    bool overDay = CursorOver(c.dayLeft, c.dayRight);
     int day = gCalendar.dayOfMonth + 1;
-    int x = 660 + draw2d_DrawNumber(s, 660, 3, day, 10, overDay ? kHighlightFont : kFont, 0);
+    const int16_t dayX = int16_t(c.fixed ? kFixedDay : c.dayLeft);
+    int32_t x = dayX + draw2d_DrawNumber(s, dayX, 3, day, 10, overDay ? kHighlightFont : kFont, 0);
     x += draw2d_DrawOrdinalSuffix(s, int16_t(x), 0, day, kHighlightFont, 0) + 3;
     const char* month = gCalendar.monthNames[gCalendar.month % 12];
     x += draw2d_DrawText(s, int16_t(x), 3, month ? month : "", kFont, 0) + 3;

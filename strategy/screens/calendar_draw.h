@@ -2,6 +2,18 @@
 // clock-speed and day-skip clicks.
 #pragma once
 
+#include <cstdint>
+
+// The columns of the time and the date on a status surface of a width.
+struct calendar_Columns {
+    int32_t clockLeft, clockRight, colonX;
+    int32_t dayLeft, dayRight;
+    int32_t fixed;  // 1: the bar's own columns, the words fitting in them
+};
+calendar_Columns calendar_Layout(int32_t surfaceWidth);
+// The left edge of the time: the status bars' own words end before it.
+int32_t calendar_DrawnLeft(int32_t surfaceWidth);
+
 // Draws on the status surface of the screen link and takes the clicks:
 // over the time the buttons change the clock speed, a click on the day
 // number asks to skip a day.

@@ -3,6 +3,7 @@
 // stronghold picked on the map, or the location spy mode shows.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "gfx2d/blit.h"
 #include "gfx2d/colour.h"
@@ -11,6 +12,7 @@
 #include "gfx2d/shapes.h"
 #include "kernel/numeric.h"
 #include "platform/host/input.h"
+#include "strategy/screens/calendar_draw.h"
 #include "strategy/screens/map_input.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
@@ -41,7 +43,12 @@ constexpr int32_t kGoodsIconBase = 2170;
 constexpr int16_t kButtonRegion = 10;
 constexpr int16_t kCentre = 128;
 // The rate on the town bar answers the mouse over these columns.
-constexpr int16_t kRateLeft = 508, kRateRight = 551;
+constexpr int16_t kRateLeft = 508, kRateX = 528, kRateRight = 551;
+// Pixels between a group of the town bar and the words before it.
+constexpr int32_t kGroupGap = 10;
+// Pixels between a status line's last word and the time.
+constexpr int32_t kClockGap = 12;
+
 
 const char* Text(int id) { return textDb_Text(id); }
 
@@ -116,30 +123,66 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
                                               Text(rmScreen_SizeNameText(rmScreen_SizeClass(l->population))), 8, 0));
     draw2d_DrawText(s, int16_t(a + m + t + 10), 0, ")", 8, 0);
 
-    draw2d_BlitSprite(s, 250, 0, kStatusFrame);
-    draw2d_DrawText(s, 267, 0, ":", 9, 0);
-    draw2d_DrawText(s, 272, 3, Text(rmScreen_StatusNameText(l->condition)), 9, 0);
+    // Each group stands at its own column unless the words before it reach
+    // past it: then it follows them, so no word runs over the next icon.
+    // When the line would still run into the time, the groups close up
+    // after the name with narrower gaps instead.
+    const char* status = Text(rmScreen_StatusNameText(l->condition));
+    const int32_t population = num_TruncToInt(l->population), change = rmScreen_PopulationChange(l);
+    const int32_t money = num_TruncToInt(l->money), rate = num_TruncToInt(l->incomeRate * 100.0f);
+    char number[16];
+    auto width = [&](int32_t n) {
+        std::snprintf(number, sizeof number, "%d", n);
+        return draw2d_TextWidth(number, 9);
+    };
+    const int32_t nameEnd = a + m + t + draw2d_TextWidth(")", 8);
+    const int32_t statusW = 22 + draw2d_TextWidth(status, 9);
+    const int32_t peopleW = 19 + width(population) + draw2d_TextWidth("(", 9) +
+                            (change > 0 ? draw2d_TextWidth("+", 9) : 0) + width(change) + draw2d_TextWidth(")", 9);
+    const int32_t moneyW = 16 + width(money);
+    const int32_t rateW = width(rate) + draw2d_TextWidth("%", 9);
+    const int32_t room = calendar_DrawnLeft(s->width) - kClockGap;
+    struct Columns {
+        int32_t status, people, money, rate;
+    };
+    auto place = [&](bool ownColumns, int32_t gap) {
+        auto after = [&](int32_t column, int32_t end) { return ownColumns && end + gap <= column ? column : end + gap; };
+        Columns c{};
+        c.status = after(250, nameEnd);
+        c.people = after(358, c.status + statusW);
+        c.money = after(453, c.people + peopleW);
+        c.rate = after(528, c.money + moneyW + (kRateX - kRateLeft));
+        return c;
+    };
+    Columns c = place(true, kGroupGap);
+    for (int32_t gap = kGroupGap; gap >= 4 && c.rate + rateW > room; --gap) c = place(false, gap);
 
-    draw2d_BlitSprite(s, 358, 0, kPeopleFrame);
-    draw2d_DrawText(s, 368, 0, ":", 9, 0);
-    const int16_t v = int16_t(draw2d_DrawNumber(s, 373, 3, num_TruncToInt(l->population), 10, 9, 0));
-    int16_t x = int16_t(377 + v);
+    draw2d_BlitSprite(s, int16_t(c.status), 0, kStatusFrame);
+    draw2d_DrawText(s, int16_t(c.status + 17), 0, ":", 9, 0);
+    draw2d_DrawText(s, int16_t(c.status + 22), 3, status, 9, 0);
+
+    draw2d_BlitSprite(s, int16_t(c.people), 0, kPeopleFrame);
+    draw2d_DrawText(s, int16_t(c.people + 10), 0, ":", 9, 0);
+    const int16_t v = int16_t(draw2d_DrawNumber(s, int16_t(c.people + 15), 3, population, 10, 9, 0));
+    int16_t x = int16_t(c.people + 19 + v);
     x = int16_t(x + draw2d_DrawText(s, x, 3, "(", 9, 0));
-    const int32_t change = rmScreen_PopulationChange(l);
     if (change > 0) x = int16_t(x + draw2d_DrawText(s, x, 3, "+", 9, 0));
     x = int16_t(x + draw2d_DrawNumber(s, x, 3, change, 10, 9, 0));
     draw2d_DrawText(s, x, 3, ")", 9, 0);
 
-    draw2d_BlitSprite(s, 453, 0, kMoneyFrame);
-    draw2d_DrawText(s, 464, 0, ":", 9, 0);
-    draw2d_DrawNumber(s, 469, 3, num_TruncToInt(l->money), 10, 9, 0);
+    draw2d_BlitSprite(s, int16_t(c.money), 0, kMoneyFrame);
+    draw2d_DrawText(s, int16_t(c.money + 11), 0, ":", 9, 0);
+    draw2d_DrawNumber(s, int16_t(c.money + 16), 3, money, 10, 9, 0);
 
     // The rate is set on the bar itself: each frame a button is held over
     // it moves it a hundredth; what is drawn is this frame's value.
-    const bool onRate = rmScreen_MouseOverPanel(PANEL_STATUS_BAR) && gPanelMouse.x >= kRateLeft && gPanelMouse.x <= kRateRight;
+    const int16_t rateX = int16_t(c.rate);
+    const int16_t rateLeft = int16_t(rateX - (kRateX - kRateLeft)), rateRight = int16_t(rateX + (kRateRight - kRateX));
+    const bool onRate =
+        rmScreen_MouseOverPanel(PANEL_STATUS_BAR) && gPanelMouse.x >= rateLeft && gPanelMouse.x <= rateRight;
     const int16_t font = onRate ? 8 : 9;
-    const int16_t w = int16_t(draw2d_DrawNumber(s, 528, 3, num_TruncToInt(l->incomeRate * 100.0f), 10, font, 0));
-    draw2d_DrawText(s, int16_t(528 + w), 3, "%", font, 0);
+    const int16_t w = int16_t(draw2d_DrawNumber(s, rateX, 3, rate, 10, font, 0));
+    draw2d_DrawText(s, int16_t(rateX + w), 3, "%", font, 0);
     if (onRate) {
         if (mouseState.leftHeld) l->incomeRate = std::fmin(l->incomeRate + 0.01f, 1.0f);
         if (mouseState.rightHeld) l->incomeRate = std::fmax(l->incomeRate - 0.01f, 0.0f);
@@ -150,17 +193,44 @@ void rmScreen_ClanStatusBar(loc_eco*, int clan) {
     surface_type* s = rmScreen_PanelSurface(PANEL_STATUS_BAR);
     const clan_record* r = clan_Get(clan);
     if (!s || !r) return;
-    constexpr int16_t kFont = 9, kAfterLabel = 20, kAfterNumber = 6;
-    int16_t x = 0;
-    x = int16_t(x + draw2d_DrawText(s, x, 5, Text(21), kFont, 0));
-    x = int16_t(x + draw2d_DrawText(s, x, 5, ClanName(clan), kFont, 0) + kAfterLabel);
+    constexpr int16_t kFont = 9, kAfterNumber = 6;
     struct Part {
         int32_t number;
         int one, many;
     } parts[] = {{r->locationCount, 22, 23}, {r->population, 24, 24}, {r->money, 25, 25}, {r->leaderCount, 26, 27}};
+    char number[4][16];
+    int32_t words = draw2d_TextWidth(Text(21), kFont) + draw2d_TextWidth(ClanName(clan), kFont);
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(number[i], sizeof number[i], "%d", parts[i].number);
+        words += draw2d_TextWidth(number[i], kFont) + kAfterNumber +
+                 draw2d_TextWidth(Text(parts[i].number == 1 ? parts[i].one : parts[i].many), kFont);
+    }
+    // The line ends before the time: the gaps after the words close up to
+    // fit it (20 pixels where there is room, 6 at the least).
+    // When they cannot, the word before the clan's name goes, and last the
+    // name is cut with an apostrophe.
+    const int32_t room = calendar_DrawnLeft(s->width) - kClockGap;
+    int32_t gap = 20;
+    while (gap > 6 && words + 4 * gap > room) --gap;
+    const char* prefix = Text(21);
+    if (words + 4 * gap > room) {
+        words -= draw2d_TextWidth(prefix, kFont);
+        prefix = "";
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", ClanName(clan));
+    for (size_t n = std::strlen(name); n > 1 && words + 4 * gap > room; --n) {
+        words -= draw2d_TextWidth(name, kFont);
+        name[n - 2] = '\'';
+        name[n - 1] = 0;
+        words += draw2d_TextWidth(name, kFont);
+    }
+    int16_t x = 0;
+    x = int16_t(x + draw2d_DrawText(s, x, 5, prefix, kFont, 0));
+    x = int16_t(x + draw2d_DrawText(s, x, 5, name, kFont, 0) + gap);
     for (const Part& p : parts) {
         x = int16_t(x + draw2d_DrawNumber(s, x, 5, p.number, 10, kFont, 0) + kAfterNumber);
-        x = int16_t(x + draw2d_DrawText(s, x, 5, Text(p.number == 1 ? p.one : p.many), kFont, 0) + kAfterLabel);
+        x = int16_t(x + draw2d_DrawText(s, x, 5, Text(p.number == 1 ? p.one : p.many), kFont, 0) + gap);
     }
 }
 

@@ -126,9 +126,11 @@ TEST_F(StratShot, DumpShowsTheLocationAfterTheScriptsClicksOnTheRate) {
     };
     auto count = [](const std::string& values) { return std::count(values.begin(), values.end(), '\t') + 1; };
     std::string before, after;
-    Spit(script, "0 mouse 537 25\n");
+    // The rate follows the town bar's words: over it at 430 with the
+    // shipped fonts.
+    Spit(script, "0 mouse 430 25\n");
     ASSERT_EQ(RunTool("strat shot tmain " + png + " --dump --input " + script, &before), 0) << before;
-    Spit(script, "0 mouse 537 25\n2 button left down\n5 button left up\n6 mouse 5 5\n");
+    Spit(script, "0 mouse 430 25\n2 button left down\n5 button left up\n6 mouse 5 5\n");
     ASSERT_EQ(RunTool("strat shot tmain " + png + " --dump --input " + script, &after), 0) << after;
     EXPECT_EQ(count(field(after, "goods")), 45) << after;
     EXPECT_EQ(count(field(after, "jobs")), 10) << after;
@@ -191,3 +193,40 @@ TEST_F(StratShot, ThirtyMenDraggedFromThePoolRaiseAnArmyOfTwentyFiveAndFive) {
 }
 
 }  // namespace
+
+// The clan status bar of a new campaign: its words, the time and the date
+// stand apart (a run of at least 12 empty columns before the time and
+// before the date) and the year ends inside the bar's frame.
+TEST_F(StratShot, TheStatusBarsWordsTimeAndDateStandApartInsideTheBar) {
+    std::string out;
+    const std::string png = gDir->Path() + "/bar.png";
+    for (const char* screen : {"1", "8"}) {
+        SCOPED_TRACE(screen);
+        ASSERT_EQ(RunTool(std::string("strat shot ") + screen + " " + png, &out), 0) << out;
+        int w = 0, h = 0;
+        const std::vector<uint8_t> rgb = test_ReadPng(png, false, &w, &h);
+        ASSERT_EQ(w, 800);
+        // The bar's frame: columns 17 to 783, rows 18 to 40; its words are
+        // the bright orange pixels inside.
+        std::vector<bool> used(size_t(w), false);
+        for (int y = 19; y < 40; ++y)
+            for (int x = 18; x < 783; ++x) {
+                const uint8_t* p = &rgb[size_t(3 * (y * w + x))];
+                if (p[0] > 160 && p[1] > 70 && p[1] < 200 && p[2] < 90) used[size_t(x)] = true;
+            }
+        int last = 0;
+        for (int x = 18; x < 783; ++x)
+            if (used[size_t(x)]) last = x;
+        EXPECT_LT(last, 781) << "the date runs into the frame";
+        int gaps = 0, run = 0;
+        for (int x = 400; x <= last; ++x) {
+            if (used[size_t(x)]) {
+                if (run >= 12) ++gaps;
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        EXPECT_GE(gaps, 2) << "the time touches the words before it or the date";
+    }
+}
