@@ -4,6 +4,7 @@
 #include "battle/battle_ui_forces.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_camera.h"
@@ -34,6 +35,8 @@ constexpr int32_t kHealthColours[4] = {0x00C000, 0xFF0000, 0x0080FF, 0x0000FF};
 constexpr int kTabs = 6;
 constexpr float kPortraitDepth = 0.9f;
 constexpr int32_t kPortraitFlags = SPRITE_ALPHA_TEST;
+// The army page is 128 pixels wide: its name, centred, keeps 4 from each edge.
+constexpr int kNameWidth = 120;
 
 const BattleUiForces* sForces = nullptr;
 
@@ -216,13 +219,25 @@ void PageSlotPointer(int p, int y) {
     if (RightPress()) Subject(slot.centre, false);
 }
 
+// An army's name cut to the page's width with an apostrophe, as the
+// strategic game shortens its army names.
+const char* FittedName(const char* name) {
+    static char fitted[64];
+    std::snprintf(fitted, sizeof fitted, "%s", name);
+    for (size_t n = std::strlen(fitted); n > 1 && battleUi_TextWidth(fitted, false) > kNameWidth; --n) {
+        fitted[n - 2] = '\'';
+        fitted[n - 1] = 0;
+    }
+    return fitted;
+}
+
 void ArmyPage(int p, int y) {
     r3d_SetOverlayLayer(0.8f);
     Sprite(2, 0, y);
     if (WhollySelected(gArmy_list[p])) Sprite(369, 2, y);
     const BattleUiForceArmy army = ArmyOf(p);
     r3d_SetOverlayLayer(0.5f);
-    if (army.name) battleUi_DrawText(64, y + 2, army.name, 2, false);
+    if (army.name) battleUi_DrawText(64, y + 2, FittedName(army.name), 2, false);
     battleUi_DrawNumber(8, y + 12, army.soldiers, 10, 0);
     battleUi_DrawText(64, y + 12, "Reliable", 2, false);
     battleUi_DrawText(120, y + 12, "Elite", 1, false);

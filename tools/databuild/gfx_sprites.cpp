@@ -265,12 +265,23 @@ void Glyph(Cell& cell, const std::string& frame) {
                        : style == 'l' ? Colour{215, 200, 160}
                                       : Colour{255, 255, 200};
     const std::vector<std::string> rows = fontGlyphs_Rows(glyph);
+    // The large looks stand in cells of one width: a narrow letter (an I, a
+    // dot) is centred in its cell, or it reads as a gap after it.
+    int left = 1 << 20, right = -1;
+    for (const std::string& row : rows)
+        for (size_t x = 0; x < row.size(); ++x)
+            if (row[x] == '#') {
+                left = std::min(left, int(x));
+                right = std::max(right, int(x));
+            }
+    int shift = 0;
+    if (scale == 2 && right >= left) shift = (cell.Width() - (right - left + 1) * scale) / 2 - left * scale;
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x) {
             if (rows[y][x] != '#') continue;
             for (int sy = 0; sy < scale; ++sy)
                 for (int sx = 0; sx < scale + (style == 'b' ? 1 : 0); ++sx)
-                    cell.Set(int(x) * scale + sx, int(y) * scale + sy, ink);
+                    cell.Set(int(x) * scale + sx + shift, int(y) * scale + sy, ink);
         }
 }
 
