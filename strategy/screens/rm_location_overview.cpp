@@ -17,6 +17,7 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
+#include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
@@ -95,6 +96,10 @@ void DrawArmy(surface_type* s, const army* a, int row) {
     snprintf(line, sizeof line, "%d %s.", unarmed, Text(1768));
     draw2d_DrawText(s, 325, int16_t(y0 + 60), line, 1, 0);
     if (a->leader) {
+        // His small portrait, the second frame of the pair the town screen
+        // loaded after its banks.
+        const int32_t portrait = rmScreen_MilitaryPortraitFrame(a->leader - 1);
+        if (portrait >= 0) draw2d_BlitSprite(s, 275, int16_t(y0 + 45), int16_t(portrait + 1));
         if (const leaders_type* leader = leader_Get(a->leader - 1)) {
             snprintf(line, sizeof line, "%s %s.", Text(leader->forename), Text(leader->surname));
             draw2d_DrawText(s, 275, int16_t(y0 + 80), line, 1, 0);
