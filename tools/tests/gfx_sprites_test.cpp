@@ -4,6 +4,9 @@
 // built data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -169,12 +172,21 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
     EXPECT_GT(rightAsymmetric, 0);
     EXPECT_GT(upAsymmetric, 0);
     // "A" below its two accent rows: the small one at its size, the large
-    // one doubled.
+    // one doubled and centred in its 12-pixel cell (so that a narrow "I"
+    // leaves no gap after it).
     EXPECT_EQ(texel(118, 0, 2), 0);
     EXPECT_NE(texel(118, 1, 2), 0);
-    EXPECT_EQ(texel(463, 1, 4), 0);
-    EXPECT_NE(texel(463, 2, 4), 0);
-    EXPECT_NE(texel(463, 3, 5), 0);
+    for (int glyph : {463, 463 + ('I' - 'A')}) {
+        int left = 99, right = -1;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 12; ++x)
+                if (texel(glyph, x, y) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << glyph;
+        EXPECT_LE(std::abs(left - (11 - right)), 1) << glyph << ": " << left << " to " << right;
+    }
 
     // Every order button has its own icon (the two charges aside), and the
     // pointers and brackets differ from one another.
