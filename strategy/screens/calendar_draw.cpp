@@ -7,12 +7,14 @@
 #include "gfx2d/surface.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/screen_link.h"
+#include "strategy/sim/text_db.h"
 
 namespace {
 constexpr int16_t kFont = 9;
 constexpr int16_t kHighlightFont = 8;
 constexpr float kSpeedStep = 0.2f;
 constexpr int32_t kRightMargin = 4, kGap = 14;
+constexpr int kFirstMonthText = 9;
 // The bar's columns: time from 570 to 619 (the colon at 590, the minute at
 // 595, "am" at 616), the day from 655 to 674 drawn at 660.
 constexpr int16_t kFixedClockLeft = 570, kFixedClockRight = 619, kFixedColon = 590, kFixedMinute = 595, kFixedAm = 616;
@@ -43,8 +45,10 @@ calendar_Columns calendar_Layout(int32_t w) {
     std::snprintf(text, sizeof text, "%d", day);
     const int32_t dayW = draw2d_TextWidth(text, kFont);
     const int32_t suffixW = draw2d_TextWidth(draw2d_OrdinalSuffix(day), kHighlightFont);
-    const char* month = gCalendar.monthNames[gCalendar.month % 12];
-    const int32_t monthW = draw2d_TextWidth(month ? month : "", kFont);
+    // Measured from the text database, which the month names come from: the
+    // status bars ask for the layout before the calendar has drawn, when the
+    // calendar's own pointers may not be set yet.
+    const int32_t monthW = draw2d_TextWidth(textDb_Text(kFirstMonthText + gCalendar.month % 12), kFont);
     std::snprintf(text, sizeof text, "%d", gCalendar.year);
     const int32_t yearW = draw2d_TextWidth(text, kFont);
     const int32_t dateW = dayW + suffixW + 3 + monthW + 3 + yearW;
