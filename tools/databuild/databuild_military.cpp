@@ -7,6 +7,7 @@
 #include "gfx2d/spritebank.h"
 #include "gfx2d/spritebank_writer.h"
 #include "tools/databuild/databuild_spritebanks.h"
+#include "tools/databuild/icon_art.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::vector<GeneratedBank> databuild_LeaderPortraits(int leader) {
     std::vector<GeneratedBank> banks;
     for (const PortraitSize& p : kPortraits)
         banks.push_back({databuild_PortraitPath(leader, p.bank),
-                         spriteBank_Write({spriteGen_NumberedPicture(p.width, p.height, leader)})});
+                         spriteBank_Write({iconArt_Face(leader, p.width, p.height)})});
     return banks;
 }
 

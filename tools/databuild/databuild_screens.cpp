@@ -5,6 +5,7 @@
 
 #include "kernel/numeric.h"
 #include "tools/databuild/font_glyphs.h"
+#include "tools/databuild/icon_art.h"
 #include "tools/databuild/tga_writer.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr uint16_t Rgb555(int r, int g, int b) { return uint16_t((r << 10) | (g 
 constexpr uint16_t kGround = Rgb555(5, 6, 4);
 constexpr uint16_t kOutline = Rgb555(18, 20, 12);
 constexpr uint16_t kName = Rgb555(28, 26, 18);
-constexpr uint16_t kTabNumber = Rgb555(2, 2, 4);
 
 const char* const kNames[kScreenCount] = {"cmap",     "csettle",  "cleaders", "carmy",  "cstores",
                                           "ctrade",   "cmessage", "tmain",    "tworkers", "tmilitar",
@@ -120,6 +120,27 @@ int Text(std::vector<uint16_t>& image, int x, int y, const char* text, int scale
     return x;
 }
 
+// The picture on each tab, 27 x 27, of what its screen shows.
+SpriteArt TabPicture(int tab) {
+    SpriteArt art;
+    std::vector<SpriteArt> one;
+    switch (tab) {
+    case 1: iconArt_Single("marker", 27, 27, &art); break;              // the clan map
+    case 2: iconArt_Family("buildings", 1, 27, 27, &one); break;        // settlements
+    case 3: iconArt_Family("faces", 4, 27, 27, &one); break;            // leaders
+    case 4: iconArt_Single("soldiers", 27, 27, &art); break;            // armies
+    case 5: art = iconArt_Goods(0, 27, 27, false); break;               // stores
+    case 6: iconArt_Single("coins", 27, 27, &art); break;               // the clan's trade
+    case 7: iconArt_Single("letter", 27, 27, &art); break;              // messages
+    case 8: iconArt_Family("buildings", 6, 27, 27, &one); break;        // the town
+    case 9: iconArt_Single("people", 27, 27, &art); break;              // workforce
+    case 10: iconArt_Family("troops", 3, 27, 27, &one); break;          // military
+    case 11: iconArt_Single("purse", 27, 27, &art); break;              // the town's trade
+    default: iconArt_Single("banner", 27, 27, &art); break;             // news
+    }
+    return one.empty() ? art : one.back();
+}
+
 }  // namespace
 
 const char* databuild_ScreenName(int screen) {
@@ -148,7 +169,17 @@ std::vector<uint16_t> databuild_ScreenBackground(int screen) {
         const uint16_t colour = t <= 7 ? kClanTab555 : kTownTab555;
         for (int y = top; y < top + 33; ++y)
             for (int x = left; x < left + 33; ++x) Put(image, x, y, colour);
-        Text(image, left + (t < 10 ? 14 : 11), top + 11, std::to_string(t).c_str(), 1, kTabNumber);
+        // The picture stands on the tab's colour, which alone lights up
+        // under the pointer.
+        const SpriteArt pic = TabPicture(t);
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const uint16_t p = pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)];
+                if (!p) continue;
+                uint16_t q = uint16_t((p >> 11 & 31) << 10 | (p >> 6 & 31) << 5 | (p & 31));
+                if (q == colour || q == 0) q ^= 1;
+                Put(image, left + 3 + x, top + 3 + y, q);
+            }
     }
     return image;
 }

@@ -3,6 +3,7 @@
 
 #include "kernel/numeric.h"
 #include "tools/databuild/fd_screenshots.h"
+#include "tools/databuild/spritegen.h"
 
 namespace {
 
@@ -54,10 +55,12 @@ const FdButton& Button(int screen, const char* label) {
 SpriteArt Look(const FdButton& b, FdLook look) { return fdPaint_Frame(fdPaint_ButtonArt(b.w, b.h, look, b.label)); }
 
 // A frame no screen draws, kept so that the numbers after it stay put.
+// A frame no screen draws keeps its number with a small gold dot, never
+// an empty frame, so that a wrong number drawn still shows something.
 SpriteArt Spare() {
     SpriteArt art;
-    art.width = art.height = 1;
-    art.pixels.assign(1, 0);
+    art.width = art.height = 3;
+    art.pixels.assign(9, fdRgb(28, 48, 8));
     return art;
 }
 
@@ -224,6 +227,31 @@ FdCanvas fdArt_PickerBox() {
     return c;
 }
 
+namespace {
+
+// The light from the top left on a small picture: its left column of each
+// shape lit, its right column shaded, so a shirt or a shield reads round.
+SpriteArt Lit(SpriteArt art) {
+    const std::vector<uint16_t> before = art.pixels;
+    const int w = art.width;
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint16_t p = before[size_t(y * w + x)];
+            if (!p) continue;
+            const bool leftEdge = x == 0 || !before[size_t(y * w + x - 1)];
+            const bool rightEdge = x == w - 1 || !before[size_t(y * w + x + 1)];
+            int r = p >> 11, g = p >> 5 & 63, b = p & 31;
+            if (leftEdge) r += (31 - r) / 3, g += (63 - g) / 3, b += (31 - b) / 3;
+            else if (rightEdge) r = r * 2 / 3, g = g * 2 / 3, b = b * 2 / 3;
+            else continue;
+            uint16_t q = uint16_t(r << 11 | g << 5 | b);
+            art.pixels[size_t(y * w + x)] = spriteGen_SafeColour(q ? q : uint16_t(0x0841));
+        }
+    return art;
+}
+
+}  // namespace
+
 std::vector<SpriteArt> fdArt_Bank(const std::string& name) {
     std::vector<SpriteArt> f;
     if (name == "main.bin") {
@@ -251,11 +279,11 @@ std::vector<SpriteArt> fdArt_Bank(const std::string& name) {
         f.push_back(fdPaint_Frame(knob));                                     // 1218
     } else if (name == "armybits.bin") {
         for (int i = 0; i < 15; ++i) f.push_back(fdPaint_Frame(fdArt_Weapon(i)));
-        for (int code = 1; code <= 3; ++code) f.push_back(fdPaint_Frame(fdArt_Shield(code)));
-        f.push_back(fdPaint_Frame(fdArt_Armour(2)));
-        f.push_back(fdPaint_Frame(fdArt_Armour(1)));
-        f.push_back(fdPaint_Frame(fdArt_Armour(3)));
-        f.push_back(fdPaint_Frame(fdArt_Shield(0)));
+        for (int code = 1; code <= 3; ++code) f.push_back(Lit(fdPaint_Frame(fdArt_Shield(code))));
+        f.push_back(Lit(fdPaint_Frame(fdArt_Armour(2))));
+        f.push_back(Lit(fdPaint_Frame(fdArt_Armour(1))));
+        f.push_back(Lit(fdPaint_Frame(fdArt_Armour(3))));
+        f.push_back(Lit(fdPaint_Frame(fdArt_Shield(0))));
     } else if (name == "raid.bin") {
         const FdButton &back = Button(4, "Back"), &spy = Button(4, "Spy"), &raid = Button(4, "Raid");
         f.push_back(Spare());

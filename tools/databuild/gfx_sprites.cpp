@@ -927,6 +927,18 @@ std::vector<std::vector<uint8_t>> gfxSprites_Paint(const std::vector<GfxSpriteRo
     return out;
 }
 
+std::vector<uint8_t> gfxSprites_PlaceholderCell(int number, int width, int height) {
+    std::vector<uint8_t> page(kGfxPageSide * kGfxPageSide, 0);
+    if (width < 1 || height < 1 || width > kGfxPageSide || height > kGfxPageSide) return {};
+    const GfxSpriteRow row{number, 0, 0, 0, width, height, "placeholder", ""};
+    Cell cell(page, row);
+    Placeholder(cell, number);
+    std::vector<uint8_t> out(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out[size_t(y * width + x)] = page[size_t(y) * kGfxPageSide + size_t(x)];
+    return out;
+}
+
 std::vector<uint8_t> gfxSprites_Definitions(const std::vector<GfxSpriteRow>& rows) {
     std::vector<uint8_t> out;
     for (const GfxSpriteRow& row : rows) {

@@ -27,6 +27,9 @@ bool gfxSprites_ParseTable(const std::string& text, std::vector<GfxSpriteRow>* r
 // The pages' texels as sprite palette indexes (0, black, is cut out), 256 x
 // 256 each, one per page from 0 to the highest the table uses.
 std::vector<std::vector<uint8_t>> gfxSprites_Paint(const std::vector<GfxSpriteRow>& rows);
+// The numbered box the table's "placeholder" draws for a sprite of that
+// size, as palette indexes, so that a check can know one when it sees it.
+std::vector<uint8_t> gfxSprites_PlaceholderCell(int number, int width, int height);
 // "gfx.txd": 800 records of five little-endian i32.
 std::vector<uint8_t> gfxSprites_Definitions(const std::vector<GfxSpriteRow>& rows);
 // A page as a p8 texture file through the sprite palette.

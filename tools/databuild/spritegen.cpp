@@ -2,10 +2,12 @@
 #include "tools/databuild/spritegen.h"
 
 #include <sstream>
+#include <utility>
 
 #include "gfx2d/pix16.h"
 #include "gfx2d/spritebank.h"
 #include "tools/databuild/font_glyphs.h"
+#include "tools/databuild/icon_art.h"
 
 namespace {
 
@@ -76,56 +78,6 @@ SpriteArt NumberedFrame(int number) {
     return art;
 }
 
-// The previous and next arrows, each as hovered, plain and held: a
-// triangle in a 25 x 25 button.
-std::vector<SpriteArt> ArrowFrames() {
-    const uint16_t faces[3] = {Rgb(31, 58, 10), Rgb(22, 44, 10), Rgb(31, 63, 31)};
-    const uint16_t backs[3] = {Rgb(8, 16, 8), Rgb(6, 12, 6), Rgb(14, 28, 14)};
-    std::vector<SpriteArt> frames;
-    for (int dir = 0; dir < 2; ++dir)
-        for (int look = 0; look < 3; ++look) {
-            SpriteArt art;
-            art.width = art.height = 25;
-            art.pixels.assign(25 * 25, backs[look]);
-            for (int y = 0; y < 25; ++y)
-                for (int x = 0; x < 25; ++x) {
-                    // Tip at x 5 (previous) or 19 (next), widening to 15
-                    // rows at the other end.
-                    int along = dir == 0 ? x - 5 : 19 - x;
-                    int off = y > 12 ? y - 12 : 12 - y;
-                    if (along >= 0 && along <= 14 && 2 * off <= along) art.pixels[size_t(y * 25 + x)] = faces[look];
-                }
-            frames.push_back(art);
-        }
-    return frames;
-}
-
-// The list arrows of the clan screens, down then up, each as hovered,
-// plain and held: a triangle in a 16 x 25 button.
-std::vector<SpriteArt> ListArrowFrames() {
-    const uint16_t faces[3] = {Rgb(31, 58, 10), Rgb(22, 44, 10), Rgb(31, 63, 31)};
-    const uint16_t backs[3] = {Rgb(8, 16, 8), Rgb(6, 12, 6), Rgb(14, 28, 14)};
-    constexpr int w = 16, h = 25;
-    std::vector<SpriteArt> frames;
-    for (int dir = 0; dir < 2; ++dir)
-        for (int look = 0; look < 3; ++look) {
-            SpriteArt art;
-            art.width = int16_t(w);
-            art.height = int16_t(h);
-            art.pixels.assign(size_t(w * h), backs[look]);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    // Tip at y 19 (down) or 5 (up), widening to 15 columns
-                    // at the other end.
-                    const int along = dir == 0 ? 19 - y : y - 5;
-                    const int off = x > 7 ? x - 7 : 7 - x;
-                    if (along >= 0 && along <= 14 && 2 * off <= along) art.pixels[size_t(y * w + x)] = faces[look];
-                }
-            frames.push_back(art);
-        }
-    return frames;
-}
-
 // The workforce screen's button layers: the graph buttons' hovered and
 // pressed rings (25 x 26), the marks of the nine chosen views (23 x 24,
 // each with its button's digit), the information buttons' chosen mark
@@ -156,7 +108,7 @@ std::vector<SpriteArt> WorkButtonFrames() {
     }
     SpriteArt chosen = ring(13, 13, Rgb(31, 63, 31));
     for (int y = 3; y < 10; ++y)
-        for (int x = 3; x < 10; ++x) chosen.pixels[size_t(y * 13 + x)] = Rgb(31, 50, 0);
+        for (int x = 3; x < 10; ++x) chosen.pixels[size_t(y * 13 + x)] = Rgb(31, 58 - 3 * (x + y - 6) / 2, 4);
     frames.push_back(chosen);
     frames.push_back(ring(15, 15, Rgb(31, 12, 6)));
     frames.push_back(ring(15, 15, Rgb(28, 56, 28)));
@@ -178,6 +130,8 @@ SpriteArt PictureFrame(int width, int height) {
 }
 
 }  // namespace
+
+SpriteArt spriteGen_NumberedBox(int number) { return NumberedFrame(number); }
 
 SpriteArt spriteGen_NumberedPicture(int width, int height, int number) {
     SpriteArt art = PictureFrame(width, height);
@@ -405,11 +359,32 @@ std::vector<SpriteArt> CaravanTabFrames() {
     return f;
 }
 
-// The campaign map's bank: each frame where the map's drawers count it,
-// a numbered box wherever none is drawn yet.
+// The house light on a marker: the edge a light from the top left falls
+// on is lit, so that every marker reads as a raised shape, not a flat stamp.
+void Bevel(SpriteArt& art) {
+    const std::vector<uint16_t> before = art.pixels;
+    const int w = art.width;
+    auto dark = [&](int x, int y) {
+        if (x < 0 || y < 0) return true;
+        const uint16_t p = before[size_t(y * w + x)];
+        return p == 0 || p == spriteGen_SafeColour(kRim);
+    };
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint16_t p = before[size_t(y * w + x)];
+            if (p == 0 || p == spriteGen_SafeColour(kRim) || !(dark(x - 1, y) || dark(x, y - 1))) continue;
+            const int r = p >> 11, g = p >> 5 & 63, b = p & 31;
+            art.pixels[size_t(y * w + x)] =
+                spriteGen_SafeColour(Rgb(r + (31 - r) * 2 / 5, g + (63 - g) * 2 / 5, b + (31 - b) * 2 / 5));
+        }
+}
+
+// The campaign map's bank: each frame where the map's drawers count it.
 std::vector<SpriteArt> MapFrames() {
     std::vector<SpriteArt> f;
-    for (int i = 0; i < kMapFrameCount; ++i) f.push_back(NumberedFrame(i));
+    // Frames no marker takes hold small ornaments, so that a wrong number
+    // drawn still shows a picture, never a box.
+    iconArt_Family("ornaments", kMapFrameCount, 16, 16, &f);
     for (int k = 0; k < 6; ++k) f[size_t(k)] = ToggleFrame(k);
     for (int k = 0; k < 3; ++k) f[size_t(6 + k)] = CameraFrame(k, true);
     f[9] = WantedLabelFrame();
@@ -430,6 +405,9 @@ std::vector<SpriteArt> MapFrames() {
     f[184] = CurrentLocationFrame(false);
     f[185] = CurrentLocationFrame(true);
     for (int k = 0; k < 6; ++k) f[198 + size_t(k)] = CameraFrame(k / 2, k % 2 == 1);
+    // Every marker, label and badge: 9-21, 28-39, 64-75, 82-87, 94-141, 163-169.
+    for (auto [from, to] : {std::pair<size_t, size_t>{9, 21}, {28, 39}, {64, 75}, {82, 87}, {94, 141}, {163, 169}})
+        for (size_t k = from; k <= to; ++k) Bevel(f[k]);
     return f;
 }
 
@@ -484,15 +462,21 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
             }
             std::vector<SpriteArt> block = spriteGen_FontBlock(int(fonts));
             frames.back().insert(frames.back().end(), block.begin(), block.end());
-        } else if (word == "placeholders") {
-            long n = -1;
-            if (!(words >> n) || n < 1 || n > kMaxFrames) return fail("placeholders without a count");
-            for (long i = 0; i < n; ++i) frames.back().push_back(NumberedFrame(int(frames.back().size())));
-        } else if (word == "numbered") {
-            long first = -1, n = -1;
-            if (!(words >> first >> n) || first < 0 || first > 99999 || n < 1 || n > kMaxFrames)
-                return fail("numbered needs a first number and a count");
-            for (long i = 0; i < n; ++i) frames.back().push_back(NumberedFrame(int(first + i)));
+        } else if (word == "icons") {
+            std::string family;
+            long n = -1, w = 0, h = 0;
+            if (!(words >> family >> n >> w >> h) || n < 1 || n > kMaxFrames || w < 4 || h < 4 || w > 800 || h > 600)
+                return fail("icons needs a family, a count and a width and height of 4 to 800 x 600");
+            if (!iconArt_Family(family, int(n), int(w), int(h), &frames.back()))
+                return fail("unknown icon family \"" + family + "\"");
+        } else if (word == "icon") {
+            std::string name;
+            long w = 0, h = 0;
+            SpriteArt art;
+            if (!(words >> name >> w >> h) || w < 4 || h < 4 || w > 800 || h > 600)
+                return fail("icon needs a name and a width and height of 4 to 800 x 600");
+            if (!iconArt_Single(name, int(w), int(h), &art)) return fail("unknown icon \"" + name + "\"");
+            frames.back().push_back(art);
         } else if (word == "mapframes") {
             std::vector<SpriteArt> map = MapFrames();
             frames.back().insert(frames.back().end(), map.begin(), map.end());
@@ -503,10 +487,12 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
             std::vector<SpriteArt> tabs = CaravanTabFrames();
             frames.back().insert(frames.back().end(), tabs.begin(), tabs.end());
         } else if (word == "listarrows") {
-            std::vector<SpriteArt> arrows = ListArrowFrames();
+            std::vector<SpriteArt> arrows;
+            iconArt_Family("listarrows", 6, 16, 25, &arrows);
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());
         } else if (word == "arrows") {
-            std::vector<SpriteArt> arrows = ArrowFrames();
+            std::vector<SpriteArt> arrows;
+            iconArt_Family("arrows", 6, 25, 25, &arrows);
             frames.back().insert(frames.back().end(), arrows.begin(), arrows.end());
         } else if (word == "workbuttons") {
             std::vector<SpriteArt> buttons = WorkButtonFrames();
@@ -515,7 +501,7 @@ bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* ba
             long w = 0, h = 0;
             if (!(words >> w >> h) || w < 13 || h < 13 || w > 800 || h > 600)
                 return fail("picture needs a width and a height of 13 to 800 x 600");
-            frames.back().push_back(PictureFrame(int(w), int(h)));
+            frames.back().push_back(iconArt_Panel(int(w), int(h), int(frames.back().size())));
         } else if (word == "frames") {
             long n = -1;
             if (!(words >> n) || n != long(frames.back().size()))

@@ -24,16 +24,21 @@ struct GeneratedBank {
 };
 
 // Reads the manifest's text: "bank PATH" starts a bank, "fonts" adds the
-// font block to it ("fonts N" only fonts 0 to N - 1), "placeholders N" N boxes each showing its frame number,
-// "mapframes" the campaign map's kMapFrameCount frames (markers by relation
+// font block to it ("fonts N" only fonts 0 to N - 1), "icons FAMILY N W H"
+// N pictures of a family of the icon art (icon_art.h) at W x H, "icon NAME
+// W H" one named picture, "mapframes" the campaign map's kMapFrameCount frames (markers by relation
 // level, route dots, camera and toggle buttons, numbered boxes between),
 // "arrows" the previous and next arrows (hovered, plain, held each),
 // "toggles" the clan map's six toggle buttons with their hovered and
 // pressed rings, "workbuttons" the workforce screen's 14 button layers,
-// "picture W H" a bordered picture frame, "frames N" states how many frames
+// "picture W H" a framed panel, "frames N" states how many frames
 // it has by then (so that numbers other code depends on cannot drift); "#"
 // starts a comment.
 bool spriteGen_Banks(const std::string& manifest, std::vector<GeneratedBank>* banks, std::string* error);
+
+// The number painter's box alone: a framed box showing the number, the look
+// of a frame not drawn yet, which "glentool data check" reports.
+SpriteArt spriteGen_NumberedBox(int number);
 
 // A picture frame of width x height with the number boxed in its middle
 // (cut at the frame's edges when it is wider).

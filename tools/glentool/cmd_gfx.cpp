@@ -1,5 +1,6 @@
-// cmd_gfx.cpp -- "glentool gfx sheet BANK OUT.png" draws every frame of a
-// sprite bank with its number; "glentool gfx text FONT TEXT OUT.png" draws a
+// cmd_gfx.cpp -- "glentool gfx sheet BANK OUT.png [--from F] [--count N]"
+// draws every frame of a sprite bank (or N from frame F) with its number,
+// on pages OUT-1.png, OUT-2.png ... when one would be too large to read; "glentool gfx text FONT TEXT OUT.png" draws a
 // line in one of our fonts.  Both draw with the game's own 2D kit, labels
 // and text in the generated fonts.
 //
@@ -106,7 +107,53 @@ int DrawLabel(surface_type* s, const std::vector<SpriteArt>& fonts, int x, int y
     return x;
 }
 
-int Sheet(const char* bank, const char* out) {
+// Cells of one page: as wide and tall as its widest and tallest frame.
+struct SheetPage {
+    int32_t first, count;
+    int cellW, cellH, columns, rows;
+};
+
+SheetPage Measure(int32_t first, int32_t count) {
+    SheetPage p{first, count, 40, 0, 1, 1};
+    int frameH = 0;
+    for (int32_t i = first; i < first + count; ++i) {
+        const sprite_frame* h = draw2d_Frame(i);
+        p.cellW = std::max(p.cellW, h->width + std::max<int>(h->xOffset, 0) + 6);
+        frameH = std::max(frameH, h->height + std::max<int>(h->yOffset, 0));
+    }
+    p.cellH = frameH + 14 + 6;
+    p.columns = std::max(1, std::min<int>(count, 1600 / p.cellW));
+    p.rows = std::max(1, (count + p.columns - 1) / p.columns);
+    return p;
+}
+
+// Pages of frames in order, each at most about 1600 x 2400 pixels (a
+// frame wider or taller than that has a page of its own), so that a large
+// bank gives sheets a person can open and read.
+std::vector<SheetPage> Paginate(int32_t first, int32_t count) {
+    std::vector<SheetPage> pages;
+    int32_t start = first;
+    for (int32_t i = first; i < first + count; ++i) {
+        const SheetPage with = Measure(start, i - start + 1);
+        if (i > start && (with.rows * with.cellH > 2400 || with.columns * with.cellW > 1600)) {
+            pages.push_back(Measure(start, i - start));
+            start = i;
+        }
+    }
+    if (start < first + count) pages.push_back(Measure(start, first + count - start));
+    return pages;
+}
+
+std::string PageName(const char* out, size_t page, size_t pages) {
+    if (pages == 1) return out;
+    std::string name = out;
+    const size_t dot = name.rfind('.');
+    char suffix[24];
+    snprintf(suffix, sizeof suffix, "-%zu", page + 1);
+    return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+int Sheet(const char* bank, const char* out, int32_t from, int32_t wanted) {
     std::vector<uint8_t> bytes;
     if (!(glentool_HostFileExists(bank) ? glentool_ReadHost(bank, &bytes) : ReadArchive(bank, &bytes))) {
         fprintf(stderr, "glentool gfx: no bank \"%s\" (neither a file nor in DAD.IO here)\n", bank);
@@ -115,35 +162,38 @@ int Sheet(const char* bank, const char* out) {
     kernel_Create();
     gPixelFormat = 1;
     draw2d_LoadSpriteBankBytes(bank, bytes.data(), bytes.size());
-    const int32_t count = gResidentFrames;
+    const int32_t total = gResidentFrames;
     gAppendedFrames = 0;
     gAppendedPixelBytes = 0;
+    if (from < 0 || from >= total) {
+        fprintf(stderr, "glentool gfx: the bank has frames 0 to %d\n", int(total) - 1);
+        return 2;
+    }
+    const int32_t count = wanted > 0 ? std::min(wanted, total - from) : total - from;
     const std::vector<SpriteArt> fonts = spriteGen_FontBlock();
-    int cellW = 40, frameH = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const sprite_frame* h = draw2d_Frame(i);
-        cellW = std::max(cellW, h->width + std::max<int>(h->xOffset, 0) + 6);
-        frameH = std::max(frameH, h->height + std::max<int>(h->yOffset, 0));
+    const std::vector<SheetPage> pages = Paginate(from, count);
+    for (size_t n = 0; n < pages.size(); ++n) {
+        const SheetPage& p = pages[n];
+        // Each side stays within the blits' 16-bit co-ordinates, and the
+        // whole sheet within 64 M pixels.
+        if (int64_t(p.rows) * p.cellH > 32000 || int64_t(p.columns) * p.cellW > 32000 ||
+            int64_t(p.rows) * p.cellH * p.columns * p.cellW > kMaxSheetPixels) {
+            fprintf(stderr, "glentool gfx: frame %d of \"%s\" is too large for a sheet\n", int(p.first), bank);
+            return 1;
+        }
+        surface_type* s = StartImage(p.columns * p.cellW, p.rows * p.cellH);
+        if (!s) return NoImage();
+        for (int32_t k = 0; k < p.count; ++k) {
+            const int32_t i = p.first + k;
+            int x = (k % p.columns) * p.cellW + 3, y = (k / p.columns) * p.cellH + 3;
+            DrawLabel(s, fonts, x, y - 2, i);
+            draw2d_BlitSprite(s, int16_t(x), int16_t(y + 14), int16_t(i));
+        }
+        const std::string name = PageName(out, n, pages.size());
+        if (WritePng(name.c_str())) return 1;
+        if (pages.size() > 1) printf("%s: frames %d-%d\n", name.c_str(), int(p.first), int(p.first + p.count - 1));
     }
-    const int labelH = 14, cellH = frameH + labelH + 6;
-    const int columns = std::max(1, std::min<int>(count, 1600 / cellW));
-    const int rows = std::max(1, (count + columns - 1) / columns);
-    // Each side stays within the blits' 16-bit co-ordinates, and the whole
-    // sheet within 64 M pixels (one wide frame over many rows would ask
-    // for gigabytes).
-    if (int64_t(rows) * cellH > 32000 || int64_t(columns) * cellW > 32000 ||
-        int64_t(rows) * cellH * columns * cellW > kMaxSheetPixels) {
-        fprintf(stderr, "glentool gfx: \"%s\" is too large for one sheet\n", bank);
-        return 1;
-    }
-    surface_type* s = StartImage(columns * cellW, rows * cellH);
-    if (!s) return NoImage();
-    for (int32_t i = 0; i < count; ++i) {
-        int x = (i % columns) * cellW + 3, y = (i / columns) * cellH + 3;
-        DrawLabel(s, fonts, x, y - 2, i);
-        draw2d_BlitSprite(s, int16_t(x), int16_t(y + labelH), int16_t(i));
-    }
-    return WritePng(out);
+    return 0;
 }
 
 // UTF-8 sequences of the first 256 code points become single bytes; any
@@ -246,10 +296,23 @@ int Draw(int argc, char** argv) {
 }  // namespace
 
 int glentool_Gfx(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[0], "sheet") == 0) return Sheet(argv[1], argv[2]);
+    if (argc >= 3 && strcmp(argv[0], "sheet") == 0) {
+        // sheet BANK OUT.png [--from F] [--count N]
+        long from = 0, count = 0;
+        bool ok = true;
+        for (int i = 3; i < argc; i += 2) {
+            char* end = nullptr;
+            const long v = i + 1 < argc ? strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || !*argv[i + 1] || *end || v < 0 || v > 65535) ok = false;
+            else if (strcmp(argv[i], "--from") == 0) from = v;
+            else if (strcmp(argv[i], "--count") == 0) count = v;
+            else ok = false;
+        }
+        if (ok) return Sheet(argv[1], argv[2], int32_t(from), int32_t(count));
+    }
     if (argc == 4 && strcmp(argv[0], "text") == 0) return Text(argv[1], argv[2], argv[3]);
     if (argc >= 1 && strcmp(argv[0], "draw") == 0) return Draw(argc - 1, argv + 1);
-    fprintf(stderr, "usage: glentool gfx sheet BANK OUT.png\n"
+    fprintf(stderr, "usage: glentool gfx sheet BANK OUT.png [--from F] [--count N]\n"
                     "       glentool gfx text FONT TEXT OUT.png\n"
                     "       glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n");
     return 2;

@@ -65,7 +65,10 @@ const Command kCommands[] = {
                           "                         list an archive's files and sizes\n"
                           "  glentool dad cat ARCHIVE PATH\n"
                           "                         write one file of an archive to standard output"},
-    {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in"},
+    {"data", glentool_Data, "data build FOLDER      make the data folder the game runs in\n"
+                            "  glentool data check FOLDER\n"
+                            "                         list the unfinished pictures in it (numbered boxes, empty or\n"
+                            "                         flat frames, checker or flat land textures); exit 1 if any"},
     {"fd", glentool_Fd, "fd shot SCREEN [--mouse X Y] [--held] [-v5] OUT.png\n"
                         "                         a front-end screen (1-20) after two frames, the mouse placed\n"
                         "  glentool fd demo state | write raid|spy|skirmish | apply RESULTS...\n"

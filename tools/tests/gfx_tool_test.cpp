@@ -1,5 +1,7 @@
 // glentool gfx: sprite sheets and text lines as PNG files.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <png.h>
 #include <sys/wait.h>
 
@@ -62,17 +64,47 @@ TEST(GfxTool, SheetOfABankFile) {
 }
 
 TEST(GfxTool, ASheetTooLargeToDrawIsRefused) {
-    // One frame 30,000 pixels wide makes every cell that wide, one cell a
-    // row: with 1,400 more frames that would be a sheet of gigabytes.
+    // One frame 32,000 pixels wide leaves no room for its cell's margins
+    // within the blits' co-ordinates.
     TempDataDir dir;
-    std::vector<SpriteArt> frames(1401);
-    frames[0].width = 30000;
-    frames[0].height = 1;
-    frames[0].pixels.assign(30000, 0xF800);
+    std::vector<SpriteArt> frames(3);
+    frames[1].width = 32000;
+    frames[1].height = 1;
+    frames[1].pixels.assign(32000, 0xF800);
     std::string bank = dir.Path() + "/wide.bin", out = dir.Path() + "/sheet.png", text;
     WriteBytes(bank, spriteBank_Write(frames));
     EXPECT_EQ(RunTool("gfx sheet " + bank + " " + out, &text), 1);
-    EXPECT_NE(text.find("too large for one sheet"), std::string::npos) << text;
+    EXPECT_NE(text.find("frame 1 of"), std::string::npos) << text;
+    EXPECT_NE(text.find("too large for a sheet"), std::string::npos) << text;
+}
+
+TEST(GfxTool, ALargeBankIsPagedAndARangeCanBeDrawn) {
+    // 1,000 frames of 34 x 80 do not fit one readable page: every frame
+    // lands on exactly one of the pages, in order.
+    TempDataDir dir;
+    std::vector<SpriteArt> frames(1000);
+    for (SpriteArt& a : frames) {
+        a.width = 34;
+        a.height = 80;
+        a.pixels.assign(34 * 80, 0x07E0);
+    }
+    std::string bank = dir.Path() + "/big.bin", out = dir.Path() + "/sheet.png", text;
+    WriteBytes(bank, spriteBank_Write(frames));
+    ASSERT_EQ(RunTool("gfx sheet " + bank + " " + out, &text), 0) << text;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(dir.Path() + "/sheet-1.png", &w, &h)) << text;
+    EXPECT_LE(w, 1600);
+    EXPECT_LE(h, 2400);
+    EXPECT_NE(text.find("sheet-1.png: frames 0-"), std::string::npos) << text;
+    EXPECT_NE(text.find("sheet-2.png: frames "), std::string::npos) << text;
+    EXPECT_NE(text.find("-999\n"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    // A range on one page of its own.
+    ASSERT_EQ(RunTool("gfx sheet " + bank + " " + out + " --from 990 --count 5", &text), 0) << text;
+    ASSERT_TRUE(PngSize(out, &w, &h));
+    EXPECT_EQ(w, 5 * 40);
+    EXPECT_NE(RunTool("gfx sheet " + bank + " " + out + " --from 1000", &text), 0);
+    EXPECT_NE(RunTool("gfx sheet " + bank + " " + out + " --count", &text), 0);
 }
 
 TEST(GfxTool, TextLines) {

@@ -57,7 +57,7 @@ TEST(SpriteGen, ManifestErrors) {
     } cases[] = {
         {"fonts\n", "line 1: \"fonts\" before the first bank"},
         {"bank\n", "line 1: bank without a path"},
-        {"bank a.bin\nicons\n", "line 2: unknown word \"icons\""},
+        {"bank a.bin\nbanners\n", "line 2: unknown word \"banners\""},
         {"bank a.bin\nfonts\nframes 2000\n", "line 3: a.bin has 2168 frames here, not 2000"},
         {"bank a.bin\nframes\n", "not a number"},
         {"bank a.bin\nfonts\nbank b.bin\nfonts\nfonts\n", "b.bin has 4336 frames"},
@@ -165,15 +165,19 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     kernel_SetGlobal(previous);
 }
 
-TEST(SpriteGen, PlaceholdersArrowsAndPictures) {
+TEST(SpriteGen, IconsArrowsAndPictures) {
     std::vector<GeneratedBank> banks;
     std::string error;
-    ASSERT_TRUE(spriteGen_Banks("bank a.bin\nplaceholders 3\narrows\npicture 20 15\nnumbered 7 2\nframes 12\n", &banks,
-                                &error))
+    ASSERT_TRUE(spriteGen_Banks("bank a.bin\nicons goods 3 20 16\narrows\npicture 20 15\nicon lock 14 16\n"
+                                "icons emblems 2 20 20\nframes 13\n",
+                                &banks, &error))
         << error;
     ASSERT_EQ(banks.size(), 1u);
-    for (const char* bad : {"bank a.bin\nplaceholders\n", "bank a.bin\nplaceholders 0\n", "bank a.bin\nnumbered 3\n",
-                            "bank a.bin\nnumbered -1 2\n",
+    // The stand-in words are gone with the boxes they drew.
+    for (const char* bad : {"bank a.bin\nplaceholders 3\n", "bank a.bin\nnumbered 0 3\n", "bank a.bin\nicons goods 3\n",
+                            "bank a.bin\nicons nothing 3 20 20\n", "bank a.bin\nicons goods 0 20 20\n",
+                            "bank a.bin\nicons goods 3 2 20\n", "bank a.bin\nicon nothing 20 20\n",
+                            "bank a.bin\nicon lock 20\n",
                             "bank a.bin\npicture 5 5\n", "bank a.bin\npicture 900 20\n"}) {
         std::vector<GeneratedBank> none;
         EXPECT_FALSE(spriteGen_Banks(bad, &none, &error)) << bad;

@@ -1,0 +1,697 @@
+// icon_art.cpp -- the screens' small pictures: a drawing kit of shaded,
+// outlined shapes in a 16-unit design box, and the families drawn with it.
+#include "tools/databuild/icon_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "tools/databuild/spritegen.h"
+
+namespace {
+
+struct Col {
+    int r, g, b;  // 0-255
+};
+
+uint16_t To565(Col c) {
+    auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+    const int r = clamp(c.r) >> 3, g = clamp(c.g) >> 2, b = clamp(c.b) >> 3;
+    uint16_t p = uint16_t(r << 11 | g << 5 | b);
+    if (p == 0) p = 0x0841;  // black is the clear colour
+    return spriteGen_SafeColour(p);
+}
+
+Col Scale(Col c, double f) { return {int(c.r * f), int(c.g * f), int(c.b * f)}; }
+Col Mix(Col a, Col b, double t) {
+    return {int(a.r + (b.r - a.r) * t), int(a.g + (b.g - a.g) * t), int(a.b + (b.b - a.b) * t)};
+}
+
+// The palette every picture takes its colours from.
+constexpr Col kOutline{24, 18, 12};
+constexpr Col kWood{150, 100, 55}, kDarkWood{100, 64, 34}, kSteel{190, 195, 205}, kIron{120, 122, 130};
+constexpr Col kGold{230, 185, 60}, kStone{160, 156, 146}, kLeather{140, 90, 50}, kWool{236, 232, 220};
+constexpr Col kSkin{232, 184, 150}, kRed{190, 50, 40}, kGreen{70, 140, 60}, kBlue{60, 90, 170};
+constexpr Col kCloth{60, 110, 80}, kStraw{226, 196, 100}, kWhite{245, 245, 235}, kBlack{40, 36, 32};
+// Hues for the families whose pictures differ by colour.
+constexpr Col kHues[12] = {{190, 60, 50},  {220, 150, 50}, {210, 200, 80},  {110, 170, 60},
+                           {50, 140, 90},  {60, 170, 170}, {70, 110, 200},  {120, 80, 190},
+                           {180, 80, 160}, {150, 110, 70}, {190, 190, 180}, {110, 120, 110}};
+
+// A frame drawn in design units: 0-16 across its middle square (or the
+// given box), shapes shaded lighter at their top left, outlined at the end.
+class Canvas {
+public:
+    Canvas(int w, int h) {
+        art.width = int16_t(w);
+        art.height = int16_t(h);
+        art.pixels.assign(size_t(w) * size_t(h), 0);
+        Box(0, 0, w, h);
+    }
+    // Design units map onto the pixel box (x, y, w, h), kept square and centred.
+    void Box(double x, double y, double w, double h) {
+        const double side = std::min(w, h) - 2.0;  // a pixel each side for the outline
+        mScale = side / 16.0;
+        mX = x + (w - side) / 2.0;
+        mY = y + (h - side) / 2.0;
+    }
+    // Every pixel whose centre, in design units, passes the test.
+    void Fill(Col c, const std::function<bool(double, double)>& inside, double x0 = 0, double y0 = 0,
+              double x1 = 16, double y1 = 16, bool shade = true) {
+        for (int py = 0; py < art.height; ++py)
+            for (int px = 0; px < art.width; ++px) {
+                const double u = (px + 0.5 - mX) / mScale, v = (py + 0.5 - mY) / mScale;
+                if (!inside(u, v)) continue;
+                double f = 1.0;
+                if (shade) {
+                    const double t = ((u - x0) / std::max(0.5, x1 - x0) + (v - y0) / std::max(0.5, y1 - y0)) / 2.0;
+                    f = 1.22 - 0.45 * std::clamp(t, 0.0, 1.0);
+                }
+                Put(px, py, Scale(c, f));
+            }
+    }
+    void Rect(double x0, double y0, double x1, double y1, Col c, bool shade = true) {
+        Fill(c, [=](double u, double v) { return u >= x0 && u < x1 && v >= y0 && v < y1; }, x0, y0, x1, y1, shade);
+    }
+    void Ellipse(double cx, double cy, double rx, double ry, Col c, bool shade = true) {
+        Fill(c, [=](double u, double v) { return (u - cx) * (u - cx) / (rx * rx) + (v - cy) * (v - cy) / (ry * ry) <= 1.0; },
+             cx - rx, cy - ry, cx + rx, cy + ry, shade);
+    }
+    void Disc(double cx, double cy, double r, Col c, bool shade = true) { Ellipse(cx, cy, r, r, c, shade); }
+    void Poly(std::vector<std::pair<double, double>> p, Col c, bool shade = true) {
+        double x0 = 16, y0 = 16, x1 = 0, y1 = 0;
+        for (auto& q : p) x0 = std::min(x0, q.first), y0 = std::min(y0, q.second), x1 = std::max(x1, q.first), y1 = std::max(y1, q.second);
+        Fill(c, [&](double u, double v) {
+            bool in = false;
+            for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+                if ((p[i].second > v) != (p[j].second > v) &&
+                    u < (p[j].first - p[i].first) * (v - p[i].second) / (p[j].second - p[i].second) + p[i].first)
+                    in = !in;
+            }
+            return in;
+        }, x0, y0, x1, y1, shade);
+    }
+    void Line(double ax, double ay, double bx, double by, double thick, Col c, bool shade = true) {
+        const double dx = bx - ax, dy = by - ay, len2 = std::max(1e-6, dx * dx + dy * dy);
+        Fill(c, [=](double u, double v) {
+            double t = ((u - ax) * dx + (v - ay) * dy) / len2;
+            t = std::clamp(t, 0.0, 1.0);
+            const double ex = ax + t * dx - u, ey = ay + t * dy - v;
+            return ex * ex + ey * ey <= thick * thick / 4.0;
+        }, std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by), shade);
+    }
+    // A pixel of colour straight at a pixel position.
+    void Put(int px, int py, Col c) {
+        if (px < 0 || py < 0 || px >= art.width || py >= art.height) return;
+        art.pixels[size_t(py) * size_t(art.width) + size_t(px)] = To565(c);
+    }
+    // The outline rule: every clear pixel beside a drawn one turns dark.
+    void Outline(Col c = kOutline) {
+        const std::vector<uint16_t> before = art.pixels;
+        const int w = art.width, h = art.height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (before[size_t(y * w + x)]) continue;
+                bool near = false;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    near = near || (nx >= 0 && ny >= 0 && nx < w && ny < h && before[size_t(ny * w + nx)]);
+                }
+                if (near) art.pixels[size_t(y * w + x)] = To565(c);
+            }
+    }
+    SpriteArt art;
+
+private:
+    double mScale = 1, mX = 0, mY = 0;
+};
+
+// ---- weapons, shields, armour and engines: equipment k of 0-23 ----
+
+void Blade(Canvas& c, double len, double width, Col hilt) {
+    // A sword on the diagonal from bottom left (grip) to top right (point).
+    const double gx = 3, gy = 13, tx = gx + len * 0.707, ty = gy - len * 0.707;
+    c.Line(gx + 2.2, gy - 2.2, tx, ty, width, kSteel);
+    c.Line(gx + 0.8, gy - 3.6, gx + 3.6, gy - 0.8, 1.6, hilt);  // cross guard
+    c.Line(gx - 0.5, gy + 0.5, gx + 2.2, gy - 2.2, 1.5, kDarkWood);
+    c.Disc(gx - 0.6, gy + 0.6, 0.9, hilt);
+}
+
+void Haft(Canvas& c, double len) { c.Line(2.5, 14, 2.5 + len * 0.707, 14 - len * 0.707, 1.3, kWood); }
+
+void Equipment(Canvas& c, int k) {
+    switch (k) {
+    case 0: Blade(c, 8, 1.6, kIron); break;                 // dirk
+    case 1: Blade(c, 11, 1.8, kIron); break;                // short sword
+    case 2: Blade(c, 13.5, 2.2, kGold); break;              // broadsword
+    case 3:                                                 // two-handed sword
+        Blade(c, 15, 2.6, kSteel);
+        c.Line(1.5, 11.5, 5.5, 15.5, 1.4, kSteel);
+        break;
+    case 4:  // hand axe
+        Haft(c, 12);
+        c.Poly({{8.5, 3.5}, {13, 2}, {14, 7}, {10, 7.5}}, kSteel);
+        break;
+    case 5:  // battle axe, two blades
+        Haft(c, 14);
+        c.Poly({{9, 2}, {13.5, 1}, {14.5, 6}, {11, 6}}, kSteel);
+        c.Poly({{6.5, 5}, {4, 1.5}, {8.5, 1}, {9.5, 4}}, kIron);
+        break;
+    case 6:  // spear
+        Haft(c, 14);
+        c.Poly({{12.5, 3.5}, {15.5, 0.5}, {13.8, 4.8}}, kSteel);
+        break;
+    case 7:  // pike, long with a small head
+        c.Line(1, 15, 14, 2, 1.1, kDarkWood);
+        c.Poly({{13.2, 2.8}, {15.8, 0.2}, {14.5, 3.6}}, kIron);
+        c.Line(8, 8, 9, 7, 1.8, kLeather);
+        break;
+    case 8:  // halberd
+        Haft(c, 14);
+        c.Poly({{10, 4}, {13, 7}, {14.5, 4}, {12.5, 2}}, kSteel);
+        c.Poly({{12.5, 3.5}, {15.5, 0.5}, {13.8, 4.8}}, kSteel);
+        break;
+    case 9:  // mace
+        Haft(c, 10);
+        c.Disc(11.5, 4.5, 2.8, kIron);
+        for (auto [dx, dy] : {std::pair{0.0, -3.4}, {3.4, 0.0}, {2.4, -2.4}}) c.Disc(11.5 + dx, 4.5 + dy, 0.9, kSteel);
+        break;
+    case 10:  // war hammer
+        Haft(c, 12);
+        c.Poly({{8, 4}, {11, 1}, {15, 5}, {12, 8}}, kIron);
+        break;
+    case 11:  // short bow
+        c.Fill(kWood, [](double u, double v) {
+            const double d = std::hypot(u - 2, v - 8);
+            return d > 8 && d < 9.6 && u > 2;
+        });
+        c.Line(3.2, 1.5, 3.2, 14.5, 0.6, kWhite, false);
+        break;
+    case 12:  // longbow with its arrow
+        c.Fill(kDarkWood, [](double u, double v) {
+            const double d = std::hypot(u + 4, v - 8);
+            return d > 12.4 && d < 14 && u > 0;
+        });
+        c.Line(1.8, 0.6, 1.8, 15.4, 0.6, kWhite, false);
+        c.Line(1.8, 8, 14, 8, 0.9, kWood);
+        c.Poly({{13, 6.5}, {16, 8}, {13, 9.5}}, kSteel);
+        break;
+    case 13:  // crossbow
+        c.Line(8, 2, 8, 15, 2.0, kWood);
+        c.Fill(kIron, [](double u, double v) {
+            const double d = std::hypot(u - 8, v - 10);
+            return d > 6 && d < 7.4 && v < 7.5;
+        });
+        c.Line(2.5, 6, 13.5, 6, 0.6, kWhite, false);
+        break;
+    case 14:  // club
+        c.Line(3, 14, 8, 7, 1.6, kWood);
+        c.Ellipse(10.5, 4.5, 3.2, 3.0, kDarkWood);
+        break;
+    case 15:  // targe: round, studded, with a boss
+        c.Disc(8, 8, 7, kLeather);
+        for (int i = 0; i < 8; ++i) c.Disc(8 + 4.8 * std::cos(i * 0.785), 8 + 4.8 * std::sin(i * 0.785), 0.7, kGold, false);
+        c.Disc(8, 8, 1.8, kSteel);
+        break;
+    case 16:  // round wooden shield, painted
+        c.Disc(8, 8, 7, kWood);
+        c.Rect(7, 1, 9, 15, kRed);
+        c.Rect(1, 7, 15, 9, kRed);
+        c.Disc(8, 8, 1.6, kIron);
+        break;
+    case 17:  // great shield
+        c.Poly({{2, 1}, {14, 1}, {14, 8}, {8, 15.5}, {2, 8}}, kBlue);
+        c.Poly({{7, 2}, {9, 2}, {9, 12}, {8, 13.5}, {7, 12}}, kGold);
+        break;
+    case 18:  // mail shirt, ringed
+        c.Poly({{4, 2}, {12, 2}, {15, 6}, {13, 7}, {12, 5}, {12, 15}, {4, 15}, {4, 5}, {3, 7}, {1, 6}}, kIron);
+        for (int y = 4; y < 15; y += 2)
+            for (int x = 5; x < 12; x += 2) c.Disc(x + (y % 4 ? 1 : 0), y, 0.45, kSteel, false);
+        break;
+    case 19:  // leather jerkin
+        c.Poly({{4, 2}, {12, 2}, {15, 6}, {13, 7}, {12, 5}, {12, 15}, {4, 15}, {4, 5}, {3, 7}, {1, 6}}, kLeather);
+        c.Line(8, 3, 8, 15, 0.6, kDarkWood, false);
+        c.Rect(4, 10, 12, 11, kDarkWood, false);
+        break;
+    case 20:  // breastplate
+        c.Poly({{3, 3}, {6, 1.5}, {10, 1.5}, {13, 3}, {13, 11}, {8, 15}, {3, 11}}, kSteel);
+        c.Line(8, 3, 8, 13, 0.8, kIron, false);
+        break;
+    case 21:  // ram: a log with an iron head on wheels
+        c.Rect(1, 6, 13, 9.5, kWood);
+        c.Poly({{13, 5.5}, {15.8, 7.75}, {13, 10}}, kIron);
+        c.Rect(3, 3, 11, 4.5, kDarkWood);
+        c.Disc(4, 12, 2.2, kDarkWood), c.Disc(11, 12, 2.2, kDarkWood);
+        break;
+    case 22:  // siege tower
+        c.Poly({{4, 1}, {12, 1}, {13, 13}, {3, 13}}, kWood);
+        for (int y = 3; y < 13; y += 3) c.Rect(4, y, 12, y + 0.8, kDarkWood, false);
+        c.Rect(6.5, 8, 9.5, 13, kBlack, false);
+        c.Disc(5, 14, 1.6, kIron), c.Disc(11, 14, 1.6, kIron);
+        break;
+    default:  // catapult
+        c.Rect(1, 11, 15, 13, kWood);
+        c.Line(4, 11, 13, 2.5, 1.4, kDarkWood);
+        c.Disc(13, 2.5, 1.8, kStone);
+        c.Poly({{6, 11}, {8, 6}, {10, 11}}, kDarkWood);
+        c.Disc(3.5, 14, 1.6, kIron), c.Disc(12.5, 14, 1.6, kIron);
+        break;
+    }
+}
+
+// ---- goods ----
+
+void Goods(Canvas& c, int g) {
+    switch (g) {
+    case 0:  // timber: stacked logs
+        for (auto [x, y] : {std::pair{4.5, 11.0}, {11.5, 11.0}, {8.0, 5.0}}) {
+            c.Disc(x, y, 3.6, kWood);
+            c.Disc(x, y, 2.0, kStraw, false);
+            c.Disc(x, y, 0.7, kDarkWood, false);
+        }
+        break;
+    case 1:  // stone: dressed blocks
+        c.Rect(1, 8, 8, 15, kStone);
+        c.Rect(8.5, 8, 15, 15, Scale(kStone, 0.9));
+        c.Rect(4.5, 1.5, 12, 7.5, Scale(kStone, 1.05));
+        break;
+    case 2:  // ore: rough dark lumps flecked with rust
+        c.Poly({{1, 12}, {3, 6}, {8, 4}, {11, 8}, {9, 15}, {3, 15}}, {90, 80, 76});
+        c.Poly({{9, 10}, {11, 4}, {15, 6}, {15, 14}, {10, 15}}, {104, 92, 86});
+        for (auto [x, y] : {std::pair{4.0, 10.0}, {7.0, 7.0}, {12.5, 9.0}, {6.0, 13.0}}) c.Disc(x, y, 0.8, {190, 90, 40}, false);
+        break;
+    case 3:  // silver from the mines: ingots
+        c.Poly({{1, 14}, {3, 9}, {13, 9}, {15, 14}}, {200, 204, 214});
+        c.Poly({{4, 8.5}, {6, 3.5}, {12, 3.5}, {14, 8.5}}, {220, 224, 232});
+        break;
+    case 4:  // slate from the quarries: split slabs
+        c.Poly({{1, 13}, {6, 10}, {15, 11}, {11, 15}}, {80, 96, 120});
+        c.Poly({{2, 9}, {8, 5}, {15, 7}, {10, 10.5}}, {96, 112, 136});
+        c.Poly({{4, 5}, {9, 1.5}, {14, 3}, {9, 6}}, {110, 128, 150});
+        break;
+    case 5:  // cattle: a shaggy head with horns
+        c.Line(1, 3, 5, 6, 1.4, kWool);
+        c.Line(15, 3, 11, 6, 1.4, kWool);
+        c.Ellipse(8, 9, 5, 6, {170, 90, 40});
+        c.Ellipse(8, 13, 3, 2.2, {210, 150, 120});
+        c.Disc(6, 8, 0.8, kBlack, false), c.Disc(10, 8, 0.8, kBlack, false);
+        break;
+    case 6:  // sheep: a woolly body with a dark face
+        for (auto [x, y] : {std::pair{5.0, 7.0}, {9.0, 6.0}, {11.0, 9.0}, {6.0, 10.0}, {9.0, 11.0}}) c.Disc(x, y, 3.2, kWool);
+        c.Ellipse(13.5, 7, 2.2, 2.6, kBlack);
+        c.Rect(4.5, 12.5, 5.5, 15, kBlack, false), c.Rect(10, 12.5, 11, 15, kBlack, false);
+        break;
+    case 7:  // goats: horned and bearded
+        c.Line(5, 1, 7, 5, 1.2, {150, 130, 100});
+        c.Line(11, 1, 9, 5, 1.2, {150, 130, 100});
+        c.Ellipse(8, 8, 4, 4.5, {200, 180, 150});
+        c.Poly({{6.5, 11}, {9.5, 11}, {8, 15.5}}, {170, 150, 120});
+        c.Disc(6.5, 7.5, 0.7, kBlack, false), c.Disc(9.5, 7.5, 0.7, kBlack, false);
+        break;
+    case 8:  // hides: a stretched skin
+        c.Poly({{3, 1}, {8, 3}, {13, 1}, {12, 6}, {15, 9}, {12, 11}, {13, 15}, {8, 13}, {3, 15}, {4, 11}, {1, 8}, {4, 6}},
+               kLeather);
+        c.Ellipse(8, 8, 2.5, 3.5, Scale(kLeather, 0.8), false);
+        break;
+    case 9:  // fleece: a bundle of wool
+        for (auto [x, y] : {std::pair{4.0, 10.0}, {8.0, 8.0}, {12.0, 10.0}, {6.0, 12.5}, {10.0, 12.5}, {8.0, 4.5}})
+            c.Disc(x, y, 3.0, {236, 226, 200});
+        break;
+    case 10:  // harvest: a sheaf of grain
+        for (int i = -2; i <= 2; ++i) c.Line(8, 15, 8 + i * 2.5, 3, 1.0, kStraw);
+        for (int i = -2; i <= 2; ++i) c.Ellipse(8 + i * 2.5, 2.6, 0.9, 2.0, {200, 160, 60});
+        c.Rect(6, 9, 10, 10.5, kLeather, false);
+        break;
+    case 11:  // turnips from the plain land
+        c.Ellipse(8, 10, 5, 4.5, {200, 150, 190});
+        c.Ellipse(8, 11.5, 4.5, 2.6, {236, 226, 210});
+        c.Poly({{6, 6}, {4, 1}, {8, 5}, {12, 1}, {10, 6}}, kGreen);
+        break;
+    case 12:  // meat: a leg joint
+        c.Ellipse(7, 7, 6, 5, {180, 60, 50});
+        c.Ellipse(6, 6, 3.5, 2.5, {220, 120, 110}, false);
+        c.Line(11, 10, 14.5, 14.5, 2.0, kWhite);
+        c.Disc(14.5, 14.5, 1.2, kWhite);
+        break;
+    case 13:  // milk in a pail
+        c.Poly({{3, 5}, {13, 5}, {12, 15}, {4, 15}}, kWood);
+        c.Rect(3.5, 8, 12.5, 9, kIron, false);
+        c.Rect(4, 12, 12, 13, kIron, false);
+        c.Ellipse(8, 5, 5, 1.4, kWhite, false);
+        c.Fill(kIron, [](double u, double v) { const double d = std::hypot(u - 8, v - 5); return d > 5 && d < 6 && v < 4; });
+        break;
+    case 14:  // clothing: a tartan tunic
+        c.Poly({{4, 2}, {12, 2}, {15, 6}, {13, 7}, {12, 5}, {12, 15}, {4, 15}, {4, 5}, {3, 7}, {1, 6}}, kCloth);
+        for (int k = 5; k < 13; k += 3) c.Rect(k, 2, k + 0.8, 15, kRed, false), c.Rect(3, k + 1, 13, k + 1.8, kRed, false);
+        break;
+    case 15:  // jewels: a cut red stone
+        c.Poly({{3, 6}, {6, 2}, {10, 2}, {13, 6}, {8, 15}}, {200, 30, 50});
+        c.Poly({{5, 6}, {7, 3}, {9, 3}, {11, 6}}, {255, 140, 150}, false);
+        break;
+    case 16:  // gold: a ring and coins
+        c.Fill(kGold, [](double u, double v) { const double d = std::hypot(u - 6, v - 7); return d > 2.6 && d < 4.6; });
+        c.Ellipse(11.5, 12, 3.5, 2.2, kGold);
+        c.Ellipse(11.5, 10.5, 3.5, 2.2, {245, 205, 90});
+        c.Disc(6, 2.8, 1.2, {90, 170, 220});
+        break;
+    case 17:  // bread: a round loaf
+        c.Ellipse(8, 9.5, 7, 5, {200, 140, 70});
+        for (int i = 0; i < 3; ++i) c.Line(4.5 + 3 * i, 7, 5.5 + 3 * i, 10, 0.7, {240, 200, 130}, false);
+        break;
+    case 18:  // cheese: a wheel with a wedge cut
+        c.Ellipse(8, 9, 7, 5, {240, 200, 80});
+        c.Poly({{8, 9}, {15, 6}, {15, 12}}, {255, 236, 150}, false);
+        c.Disc(5, 8, 0.9, {210, 160, 50}, false), c.Disc(9, 11, 0.8, {210, 160, 50}, false);
+        break;
+    case 19:  // ale: a tankard
+        c.Rect(3, 4, 11, 15, kWood);
+        c.Rect(3, 6, 11, 7, kIron, false), c.Rect(3, 12, 11, 13, kIron, false);
+        c.Ellipse(7, 3.5, 4.5, 2, {250, 245, 230});
+        c.Fill(kDarkWood, [](double u, double v) { const double d = std::hypot(u - 11, v - 9.5); return d > 2 && d < 3.3 && u > 11; });
+        break;
+    default:
+        if (g == 20) {  // salted fish
+            c.Ellipse(7, 8, 6, 3.2, {150, 170, 190});
+            c.Poly({{12, 8}, {15.5, 4.5}, {15.5, 11.5}}, {120, 140, 160});
+            c.Disc(3.5, 7.2, 0.8, kBlack, false);
+            c.Line(4, 10, 10, 10, 0.6, {220, 230, 240}, false);
+        } else if (g >= 21 && g <= 44) {
+            Equipment(c, g - 21);
+        }
+        break;
+    }
+}
+
+// ---- symbols for badges and buttons ----
+
+constexpr int kSymbols = 16;
+
+void Symbol(Canvas& c, int s, Col ink) {
+    switch (s % kSymbols) {
+    case 0: c.Rect(7, 3, 9, 13, ink), c.Rect(3, 7, 13, 9, ink); break;                      // cross
+    case 1: c.Line(4, 4, 12, 12, 2, ink), c.Line(12, 4, 4, 12, 2, ink); break;             // saltire
+    case 2: c.Poly({{8, 2.5}, {13.5, 8}, {8, 13.5}, {2.5, 8}}, ink); break;                 // lozenge
+    case 3: c.Fill(ink, [](double u, double v) { const double d = std::hypot(u - 8, v - 8); return d > 2.6 && d < 5; }); break;
+    case 4: c.Poly({{3, 11}, {8, 5}, {13, 11}, {13, 13}, {8, 7.5}, {3, 13}}, ink); break;   // chevron
+    case 5: c.Poly({{8, 3}, {13.5, 13}, {2.5, 13}}, ink); break;                           // triangle
+    case 6: {                                                                             // star
+        std::vector<std::pair<double, double>> p;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 2.4 : 5.8;
+            p.push_back({8 + r * std::cos(a), 8.4 + r * std::sin(a)});
+        }
+        c.Poly(p, ink);
+        break;
+    }
+    case 7: c.Poly({{3, 6.5}, {9, 6.5}, {9, 3}, {14, 8}, {9, 13}, {9, 9.5}, {3, 9.5}}, ink); break;   // arrow right
+    case 8: c.Poly({{13, 6.5}, {7, 6.5}, {7, 3}, {2, 8}, {7, 13}, {7, 9.5}, {13, 9.5}}, ink); break;  // arrow left
+    case 9: c.Poly({{6.5, 13}, {6.5, 7}, {3, 7}, {8, 2}, {13, 7}, {9.5, 7}, {9.5, 13}}, ink); break;  // arrow up
+    case 10: c.Poly({{6.5, 3}, {6.5, 9}, {3, 9}, {8, 14}, {13, 9}, {9.5, 9}, {9.5, 3}}, ink); break;  // arrow down
+    case 11:                                                                              // tower
+        c.Rect(5, 5, 11, 13.5, ink);
+        for (double x : {4.5, 7.25, 10.0}) c.Rect(x, 3, x + 1.5, 5, ink);
+        break;
+    case 12: c.Line(8, 2.5, 8, 13.5, 1.6, ink), c.Line(5, 10, 11, 10, 1.6, ink), c.Poly({{6.5, 3}, {8, 1}, {9.5, 3}}, ink); break;  // sword
+    case 13: c.Fill(ink, [](double u, double v) { return std::hypot(u - 8, v - 8) < 5.5 && std::hypot(u - 10.5, v - 6.5) > 4.5; }); break;  // crescent
+    case 14: for (auto [x, y] : {std::pair{5.0, 10.5}, {11.0, 10.5}, {8.0, 5.0}}) c.Disc(x, y, 2.2, ink); break;  // three balls
+    default: c.Rect(3.5, 4, 12.5, 6, ink), c.Rect(3.5, 7, 12.5, 9, ink), c.Rect(3.5, 10, 12.5, 12, ink); break;  // bars
+    }
+}
+
+// A bevelled button face over the whole frame: lit (hovered), plain or pressed.
+void ButtonFace(Canvas& c, Col face, int look) {
+    const int w = c.art.width, h = c.art.height;
+    const Col light = Mix(face, kWhite, 0.45), dark = Mix(face, kBlack, 0.6);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool outer = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool topLeft = x == 1 || y == 1, bottomRight = x == w - 2 || y == h - 2;
+            Col p = Scale(face, 1.12 - 0.3 * double(y) / std::max(1, h - 1));
+            if (look == 0) p = Mix(p, kWhite, 0.18);
+            if (outer) p = kOutline;
+            else if (topLeft) p = look == 2 ? dark : light;
+            else if (bottomRight) p = look == 2 ? light : dark;
+            c.Put(x, y, p);
+        }
+}
+
+SpriteArt Badge(int i, int w, int h) {
+    Canvas c(w, h);
+    const Col hue = kHues[(i / kSymbols) % 12];
+    c.Poly({{1, 1}, {15, 1}, {15, 9}, {8, 15.5}, {1, 9}}, hue);
+    c.Box(w * 0.2, h * 0.12, w * 0.6, h * 0.6);
+    Symbol(c, i % kSymbols, kWhite);
+    c.Box(0, 0, w, h);
+    c.Outline();
+    return c.art;
+}
+
+SpriteArt ButtonFrame(int i, int w, int h) {
+    Canvas c(w, h);
+    const int look = i % 3, symbol = i / 3;
+    ButtonFace(c, kHues[(symbol / kSymbols + 9) % 12], look);
+    c.Box(2, 2, w - 4, h - 4);
+    Symbol(c, symbol % kSymbols, look == 0 ? Col{255, 250, 200} : kWhite);
+    c.Outline(kOutline);
+    return c.art;
+}
+
+// A soldier of troop type t: tunic in his clan colour, the weapon he bears.
+SpriteArt Troop(int t, int w, int h) {
+    Canvas c(w, h);
+    const Col tunic = kHues[(t / 15 * 5 + 3) % 12];
+    c.Box(0, 0, w * 0.7, h);
+    c.Rect(5.2, 12, 7.2, 16, kLeather), c.Rect(8.8, 12, 10.8, 16, kLeather);  // legs
+    c.Poly({{4, 6}, {12, 6}, {12.5, 13}, {3.5, 13}}, tunic);                    // body
+    c.Disc(8, 3.6, 2.6, kSkin);                                                // head
+    c.Rect(5.5, 0.8, 10.5, 2.4, t % 2 ? kIron : Col{120, 70, 40});             // helm or bonnet
+    c.Box(w * 0.35, h * 0.1, w * 0.65, h * 0.85);
+    Equipment(c, t % 24);
+    c.Box(0, 0, w, h);
+    c.Outline();
+    return c.art;
+}
+
+SpriteArt Gauge(int i, int w, int h) {
+    Canvas c(w, h);
+    const int pips = 7;
+    for (int k = 0; k < pips; ++k) {
+        const double x0 = 0.5 + k * 15.0 / pips, x1 = x0 + 15.0 / pips - 0.6;
+        c.Rect(x0, 4, x1, 12, k <= i ? Mix(kRed, kGold, double(k) / (pips - 1)) : Col{70, 66, 60});
+    }
+    c.Outline();
+    return c.art;
+}
+
+SpriteArt Ornament(int i, int w, int h) {
+    Canvas c(w, h);
+    // Hue, lobes and heart by turn: 240 knots before one comes again.
+    static constexpr Col kHearts[4] = {kGold, kWhite, kRed, kBlue};
+    const Col hue = kHues[i % 12];
+    const int lobes = 3 + (i / 12) % 5;
+    c.Fill(hue, [lobes](double u, double v) {
+        const double d = std::hypot(u - 8, v - 8), a = std::atan2(v - 8, u - 8);
+        return d < 5 + 2 * std::cos(lobes * a);
+    });
+    c.Disc(8, 8, 1.6, kHearts[(i / 60) % 4]);
+    c.Outline();
+    return c.art;
+}
+
+// A triangle pointing along a direction on a bevelled button.
+SpriteArt ArrowButton(int dir, int look, int w, int h) {
+    Canvas c(w, h);
+    ButtonFace(c, {90, 80, 50}, look);
+    c.Box(2, 2, w - 4, h - 4);
+    const Col ink = look == 0 ? Col{255, 236, 140} : look == 1 ? Col{220, 190, 90} : Col{255, 255, 230};
+    switch (dir) {
+    case 0: c.Poly({{12, 2}, {12, 14}, {3, 8}}, ink); break;   // previous: left
+    case 1: c.Poly({{4, 2}, {4, 14}, {13, 8}}, ink); break;    // next: right
+    case 2: c.Poly({{2, 4}, {14, 4}, {8, 13}}, ink); break;    // down
+    default: c.Poly({{2, 12}, {14, 12}, {8, 3}}, ink); break;  // up
+    }
+    c.Outline(kOutline);
+    return c.art;
+}
+
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+}  // namespace
+
+SpriteArt iconArt_Goods(int goods, int width, int height, bool lit) {
+    Canvas c(width, height);
+    if (lit) {
+        // Picked: a warm glow behind the icon.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double d = std::hypot((x + 0.5 - width / 2.0) / width, (y + 0.5 - height / 2.0) / height);
+                if (d < 0.5) c.Put(x, y, Mix({255, 230, 140}, {150, 110, 40}, d * 2));
+            }
+    }
+    Goods(c, goods);
+    c.Outline();
+    return c.art;
+}
+
+SpriteArt iconArt_Panel(int width, int height, int variant) {
+    SpriteArt art;
+    art.width = int16_t(width);
+    art.height = int16_t(height);
+    art.pixels.resize(size_t(width) * size_t(height));
+    const Col ground = kHues[(variant * 5 + 9) % 12];
+    const Col deep = Mix(ground, kBlack, 0.78), weave = Mix(ground, kBlack, 0.68);
+    const Col rim = {150, 112, 60}, rimLight = {214, 176, 104}, rimDark = {84, 60, 30};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            Col p;
+            if (edge == 0) p = kOutline;
+            else if (edge < 5) p = (x < y + 0 && x < 5) || y < 5 ? (edge == 1 ? rimLight : rim) : (edge == 1 ? rimDark : rim);
+            else if (edge == 5) p = kOutline;
+            else p = (x + y) % 6 == 0 || (x - y + 6000) % 6 == 0 ? weave : Mix(deep, weave, (Hash(uint32_t(x * 977 + y)) & 7) / 40.0);
+            art.pixels[size_t(y) * size_t(width) + size_t(x)] = To565(p);
+        }
+    return art;
+}
+
+SpriteArt iconArt_Face(int number, int width, int height) {
+    const uint32_t h = Hash(uint32_t(number) * 2654435761u + 17);
+    static constexpr Col kSkins[4] = {{236, 192, 160}, {214, 168, 130}, {196, 146, 110}, {240, 206, 180}};
+    static constexpr Col kHair[6] = {{60, 40, 24}, {150, 70, 30}, {200, 170, 100}, {120, 120, 120}, {30, 26, 24}, {230, 230, 225}};
+    const Col skin = kSkins[h % 4], hair = kHair[(h >> 2) % 6], tunic = kHues[(h >> 5) % 12];
+    const bool beard = (h >> 9) & 1, longBeard = ((h >> 10) & 3) == 0, bald = ((h >> 12) & 3) == 0;
+    const double faceW = 3.6 + ((h >> 14) & 3) * 0.35, eyeY = 6.6 + ((h >> 16) & 1) * 0.4;
+    Canvas c(width, height);
+    // The backdrop: a dusk sky from top to bottom.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) c.Put(x, y, Mix({70, 90, 120}, {30, 34, 40}, double(y) / height));
+    c.Box(0, 0, width, height);
+    c.Poly({{1, 16}, {2, 12}, {5, 10.5}, {11, 10.5}, {14, 12}, {15, 16}}, tunic);  // shoulders
+    c.Rect(6.5, 9, 9.5, 11.5, skin);                                               // neck
+    if (!bald) c.Ellipse(8, 5.2, faceW + 0.8, 4.6, hair);
+    c.Ellipse(8, 6.8, faceW, 4.4, skin);
+    if (!bald) c.Ellipse(8, 3.4, faceW, 1.8, hair);
+    c.Disc(8 - 1.5, eyeY, 0.55, kBlack, false), c.Disc(8 + 1.5, eyeY, 0.55, kBlack, false);
+    c.Line(5.8, eyeY - 1.1, 7.2, eyeY - 1.0, 0.5, Scale(hair, 0.8), false);
+    c.Line(8.8, eyeY - 1.0, 10.2, eyeY - 1.1, 0.5, Scale(hair, 0.8), false);
+    c.Line(8, eyeY + 0.4, 8.3, eyeY + 2.2, 0.6, Scale(skin, 0.8), false);
+    if (beard) c.Poly({{8 - faceW, 7.5}, {8 + faceW, 7.5}, {8 + 1.5, longBeard ? 13 : 11.4}, {8 - 1.5, longBeard ? 13 : 11.4}}, hair);
+    c.Line(7, 9.6, 9, 9.6, 0.5, beard ? Scale(hair, 0.6) : Col{150, 70, 60}, false);
+    return c.art;
+}
+
+bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out) {
+    Canvas c(width, height);
+    auto purse = [&](bool lit) {
+        c.Poly({{3, 6}, {13, 6}, {15, 12}, {12, 15.5}, {4, 15.5}, {1, 12}}, lit ? Col{190, 130, 70} : kLeather);
+        c.Poly({{5, 2}, {11, 2}, {9.5, 6}, {6.5, 6}}, lit ? Col{170, 110, 60} : kDarkWood);
+        c.Rect(5, 5.5, 11, 6.8, kGold, false);
+    };
+    auto bag = [&](double size) {
+        const double m = 8 - size / 2;
+        c.Ellipse(8, 16 - size * 0.45, size * 0.5, size * 0.45, kStraw);
+        c.Poly({{8 - size * 0.2, 16 - size * 0.85}, {8 + size * 0.2, 16 - size * 0.85}, {8, 16 - size * 0.7}}, kLeather);
+        (void)m;
+    };
+    if (name == "lock") {
+        c.Fill(kIron, [](double u, double v) { const double d = std::hypot(u - 8, v - 6.5); return d > 2.6 && d < 4.2 && v < 7.5; });
+        c.Rect(3, 7, 13, 15.5, kGold);
+        c.Disc(8, 10.5, 1.2, kBlack, false), c.Rect(7.5, 10.5, 8.5, 13.5, kBlack, false);
+    } else if (name == "marker") {
+        c.Poly({{8, 15.5}, {3, 7}, {13, 7}}, kRed);
+        c.Disc(8, 6, 5, kRed);
+        c.Disc(8, 6, 2, kWhite, false);
+    } else if (name == "cell" || name == "slot") {
+        const bool slot = name == "slot";
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int e = std::min({x, y, width - 1 - x, height - 1 - y});
+                Col p = slot ? Col{70, 60, 40} : Col{56, 52, 40};
+                if (e == 0) p = kOutline;
+                else if (e == 1) p = (x == 1 || y == 1) ? Col{140, 120, 80} : Col{30, 26, 20};
+                else if ((x + y) % 5 == 0) p = Scale(p, 1.15);
+                c.Put(x, y, p);
+            }
+        return *out = c.art, true;
+    } else if (name == "banner") {  // the location's standing
+        c.Line(3, 1, 3, 15.5, 1.2, kWood);
+        c.Poly({{4, 1.5}, {14, 1.5}, {11.5, 5}, {14, 8.5}, {4, 8.5}}, kRed);
+        c.Disc(3, 1, 1, kGold);
+    } else if (name == "letter") {  // a folded letter under its seal
+        c.Rect(1, 3.5, 15, 13, kWool);
+        c.Poly({{1, 3.5}, {15, 3.5}, {8, 9.5}}, {210, 204, 186});
+        c.Disc(8, 9.5, 1.8, kRed);
+    } else if (name == "people") {
+        c.Disc(5, 5, 2.2, kSkin), c.Poly({{1.5, 15.5}, {2, 8}, {8, 8}, {8.5, 15.5}}, kBlue);
+        c.Disc(11, 4, 2.4, kSkin), c.Poly({{7.5, 15.5}, {8, 7}, {14, 7}, {14.5, 15.5}}, kGreen);
+    } else if (name == "food") {
+        c.Ellipse(8, 10, 7, 5, {200, 140, 70});
+        c.Line(4.5, 8, 11.5, 8, 0.7, {240, 200, 130}, false);
+    } else if (name == "soldiers") {
+        c.Line(4, 15, 12, 1, 1.2, kWood);
+        c.Poly({{11, 1}, {14, 0}, {13, 3}}, kSteel);
+        c.Disc(7, 9, 5, kRed);
+        c.Disc(7, 9, 1.5, kSteel);
+    } else if (name == "coins") {
+        for (int k = 0; k < 4; ++k) c.Ellipse(8 - (k % 2) * 2, 13 - k * 2.6, 6, 2.2, k % 2 ? kGold : Col{245, 205, 90});
+    } else if (name == "purse" || name == "purselit") {
+        purse(name == "purselit");
+    } else if (name == "bag1" || name == "bag2" || name == "bag3") {
+        bag(name == "bag1" ? 9 : name == "bag2" ? 12.5 : 15.5);
+    } else {
+        return false;
+    }
+    c.Outline();
+    *out = c.art;
+    return true;
+}
+
+bool iconArt_Family(const std::string& family, int count, int width, int height, std::vector<SpriteArt>* out) {
+    for (int i = 0; i < count; ++i) {
+        if (family == "goods") out->push_back(iconArt_Goods(i % 45, width, height, false));
+        else if (family == "goodslit") out->push_back(iconArt_Goods(i % 45, width, height, true));
+        else if (family == "weapons") {
+            Canvas c(width, height);
+            Equipment(c, i % 24);
+            c.Outline();
+            out->push_back(c.art);
+        } else if (family == "troops") out->push_back(Troop(i, width, height));
+        else if (family == "emblems") out->push_back(Badge(i, width, height));
+        else if (family == "buttons") out->push_back(ButtonFrame(i, width, height));
+        else if (family == "gauge") out->push_back(Gauge(i, width, height));
+        else if (family == "faces") out->push_back(iconArt_Face(i, width, height));
+        else if (family == "panels") out->push_back(iconArt_Panel(width, height, i));
+        else if (family == "ornaments") out->push_back(Ornament(i, width, height));
+        else if (family == "arrows") out->push_back(ArrowButton(i / 3 % 2, i % 3, width, height));
+        else if (family == "listarrows") out->push_back(ArrowButton(2 + i / 3 % 2, i % 3, width, height));
+        else if (family == "uparrows") out->push_back(ArrowButton(3 - i / 3 % 2, i % 3, width, height));
+        else if (family == "armour") {
+            Canvas c(width, height);
+            Equipment(c, 15 + i % 9);
+            c.Outline();
+            out->push_back(c.art);
+        } else if (family == "buildings") {
+            Canvas c(width, height);
+            const Col wall = i % 2 ? kStone : Col{200, 180, 140}, roof = kHues[(i * 5) % 12];
+            c.Rect(2.5, 7, 13.5, 15.5, wall);
+            c.Poly({{1, 7.5}, {8, 1.5}, {15, 7.5}}, roof);
+            c.Rect(6.5, 11, 9.5, 15.5, kDarkWood, false);
+            c.Box(width * 0.55, height * 0.42, width * 0.4, height * 0.4);
+            Symbol(c, i, kWhite);
+            c.Box(0, 0, width, height);
+            c.Outline();
+            out->push_back(c.art);
+        }
+        else return false;
+    }
+    return true;
+}

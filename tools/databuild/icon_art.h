@@ -1,0 +1,36 @@
+// icon_art.h -- the small pictures of the 2D screens, drawn in one style:
+// shapes shaded from a light above and to the left, a dark outline round
+// every shape, colours from one earthy palette.  The sprite bank manifest
+// names a family and a count ("icons goods 45 18 14"); frame i of a family
+// is the family's picture i, and no two pictures of a family are alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gfx2d/spritebank_writer.h"
+
+// Known families: goods (the 45 goods types), goodslit (the same, lit as
+// when picked), weapons (the 15 weapons, then shields, armour and siege
+// engines), troops (a soldier with his weapon, by troop type), emblems
+// (a symbol on a badge), buttons (a labelled button in its plain, hovered
+// and pressed looks by turn), gauge (a stat's sevenths as a filled bar),
+// faces (portraits), panels (a framed panel with a woven ground), arrows
+// (previous / next, hovered, plain, held), listarrows (down / up, the
+// same looks), ornaments.  False for an unknown family.
+bool iconArt_Family(const std::string& family, int count, int width, int height, std::vector<SpriteArt>* out);
+
+// One goods type's icon at the given size, lit or not.
+SpriteArt iconArt_Goods(int goods, int width, int height, bool lit);
+
+// A framed panel of width x height with a woven ground, for screens that
+// draw their own content over it.
+SpriteArt iconArt_Panel(int width, int height, int variant);
+
+// A head-and-shoulders portrait; every number gives a different face.
+SpriteArt iconArt_Face(int number, int width, int height);
+
+// One named picture: lock, marker (a location pin), cell (a list row's
+// ground), slot (a wanted goods slot), banner, people, food, soldiers,
+// coins, purse, purselit, bag1-bag3 (small to large), letter.  False when unknown.
+bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out);
