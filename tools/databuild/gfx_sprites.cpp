@@ -124,6 +124,43 @@ void Placeholder(Cell& cell, int number) {
     Digits(cell, x0, y0, number, scale, Colour{255, 255, 160});
 }
 
+// A sign of the interface not yet given its own picture: a bevelled plate
+// in one of twelve hues with one of eight marks and a rim of one of three
+// metals, so that no two of the 288 first numbers look alike.
+void Sign(Cell& cell, int number) {
+    static const Colour kHues[12] = {{170, 60, 50},  {200, 130, 50}, {190, 180, 70}, {100, 160, 60},
+                                     {50, 130, 80},  {50, 150, 150}, {60, 100, 180}, {110, 70, 170},
+                                     {160, 70, 140}, {130, 95, 60},  {150, 150, 140}, {90, 100, 90}};
+    static const Colour kRims[3] = {{210, 175, 90}, {190, 195, 205}, {170, 110, 60}};
+    const Colour hue = kHues[number % 12], rim = kRims[(number / 96) % 3];
+    const Colour light{std::min(255, hue.r + 60), std::min(255, hue.g + 60), std::min(255, hue.b + 60)};
+    const Colour ink{250, 245, 225};
+    const int w = cell.Width(), h = cell.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
+            if (corner) continue;
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            cell.Set(x, y, edge ? rim : (x == 1 || y == 1) ? light : hue);
+        }
+    const double cx = w / 2.0, cy = h / 2.0, r = h / 2.0 - 3;
+    switch ((number / 12) % 8) {
+    case 0: cell.Segment(cx - r, cy, cx + r, cy, 2, ink), cell.Segment(cx, cy - r, cx, cy + r, 2, ink); break;
+    case 1: cell.Segment(cx - r, cy - r, cx + r, cy + r, 2, ink), cell.Segment(cx - r, cy + r, cx + r, cy - r, 2, ink); break;
+    case 2: cell.Fill(ink, [&](double x, double y) { return std::fabs(x - cx) + std::fabs(y - cy) <= r; }); break;
+    case 3:
+        cell.Fill(ink, [&](double x, double y) {
+            const double d = std::hypot(x - cx, y - cy);
+            return d <= r && d >= r - 2;
+        });
+        break;
+    case 4: cell.Triangle(cx - r, cy + r, cx + r, cy + r, cx, cy - r, ink); break;
+    case 5: cell.Triangle(cx - r, cy - r, cx + r, cy - r, cx, cy + r, ink); break;
+    case 6: cell.Triangle(cx - r, cy - r, cx - r, cy + r, cx + r, cy, ink); break;
+    default: cell.Triangle(cx + r, cy - r, cx + r, cy + r, cx - r, cy, ink); break;
+    }
+}
+
 // A stone tumbling through eight turns of its marks.
 void Boulder(Cell& cell, int frame) {
     const double c = 15.5, r = 11.0;
@@ -733,6 +770,7 @@ void Store(Cell& cell, int kind) {
 void Draw(Cell& cell, const GfxSpriteRow& row) {
     const int frame = row.frame.empty() ? 0 : std::atoi(row.frame.c_str());
     if (row.picture == "placeholder") Placeholder(cell, row.number);
+    else if (row.picture == "sign") Sign(cell, row.number);
     else if (row.picture == "boulder") Boulder(cell, frame);
     else if (row.picture == "blood") Blood(cell, frame);
     else if (row.picture == "flame") Flame(cell, frame);
@@ -848,7 +886,7 @@ bool KnownFrame(const std::string& picture, const std::string& frame) {
             if (c < '0' || c > '9') return false;
         return std::atoi(frame.c_str()) <= 44;
     }
-    if (picture == "placeholder" || picture == "spark" || picture == "rain" || picture == "snow" ||
+    if (picture == "placeholder" || picture == "sign" || picture == "spark" || picture == "rain" || picture == "snow" ||
         picture == "orbit" || picture == "panel" || picture == "marker" || picture == "menubar" ||
         picture == "hover" || picture == "pressed" || picture == "stores")
         return frame.empty();

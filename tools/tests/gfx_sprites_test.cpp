@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,7 +122,7 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
     for (const auto& g : glyphs) EXPECT_EQ(rows[size_t(g.number)].frame, g.frame) << g.number;
     for (const GfxSpriteRow& row : rows) {
         const auto it = expected.find(row.number);
-        EXPECT_EQ(row.picture, it == expected.end() ? "placeholder" : it->second) << row.number;
+        EXPECT_EQ(row.picture, it == expected.end() ? "sign" : it->second) << row.number;
     }
     // The arrows in the order the missile drawer picks them.
     const char* directions[] = {"right", "left", "up", "down", "toward", "away", "up-left-away",
@@ -154,11 +155,25 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
         const GfxSpriteRow& r = rows[size_t(n)];
         return pages[size_t(r.page)][size_t((r.y + y) * kGfxPageSide + r.x + x)];
     };
-    // A placeholder is an opaque box; a boulder is round, its corner cut out.
+    // The panel is an opaque board; a boulder is round, its corner cut out.
     EXPECT_NE(texel(0, 0, 0), 0);
     EXPECT_NE(texel(0, 16, 8), 0);
     EXPECT_EQ(texel(429, 0, 0), 0);
     EXPECT_NE(texel(429, 16, 16), 0);
+    // The signs are plates with their corners cut, no two alike, and none
+    // the numbered box the check looks for.
+    std::set<std::vector<uint8_t>> signs;
+    for (const GfxSpriteRow& row : rows) {
+        if (row.picture != "sign") continue;
+        std::vector<uint8_t> cell;
+        for (int y = 0; y < row.height; ++y)
+            for (int x = 0; x < row.width; ++x) cell.push_back(texel(row.number, x, y));
+        EXPECT_EQ(cell[0], 0) << row.number;
+        EXPECT_NE(cell[size_t(row.width + 1)], 0) << row.number;
+        EXPECT_NE(cell, gfxSprites_PlaceholderCell(row.number, row.width, row.height)) << row.number;
+        EXPECT_TRUE(signs.insert(cell).second) << row.number << " looks like another sign";
+    }
+    EXPECT_EQ(signs.size(), 243u);
     // Left is right mirrored about the cell's centre (pixel x to 30 - x),
     // down is up mirrored, and none of them is its own mirror.
     int rightAsymmetric = 0, upAsymmetric = 0;
