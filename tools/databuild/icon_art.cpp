@@ -458,16 +458,18 @@ SpriteArt ButtonFrame(int i, int w, int h) {
     return c.art;
 }
 
-// A soldier of troop type t: tunic in his clan colour, the weapon he bears.
+// A soldier of troop type t: tunic in his kind's colour, bonnet or helm,
+// the weapon he bears held up beside him.
 SpriteArt Troop(int t, int w, int h) {
     Canvas c(w, h);
     const Col tunic = kHues[(t / 15 * 5 + 3) % 12];
-    c.Box(0, 0, w * 0.7, h);
-    c.Rect(5.2, 12, 7.2, 16, kLeather), c.Rect(8.8, 12, 10.8, 16, kLeather);  // legs
-    c.Poly({{4, 6}, {12, 6}, {12.5, 13}, {3.5, 13}}, tunic);                    // body
-    c.Disc(8, 3.6, 2.6, kSkin);                                                // head
-    c.Rect(5.5, 0.8, 10.5, 2.4, t % 2 ? kIron : Col{120, 70, 40});             // helm or bonnet
-    c.Box(w * 0.35, h * 0.1, w * 0.65, h * 0.85);
+    c.Rect(2.6, 12, 4.6, 16, kLeather), c.Rect(5.8, 12, 7.8, 16, kLeather);  // legs
+    c.Poly({{1.5, 6}, {8.8, 6}, {9.4, 13}, {0.9, 13}}, tunic);                 // body
+    c.Rect(1, 10, 9.3, 11, kLeather, false);                                   // belt
+    c.Disc(5.2, 3.5, 2.5, kSkin);                                              // head
+    c.Rect(2.8, 0.6, 7.6, 2.2, t % 2 ? kIron : Col{60, 80, 150});             // helm or bonnet
+    c.Line(8.6, 7.2, 11, 9.4, 1.6, tunic);                                     // the arm out
+    c.Box(w * 0.28, 0, w * 0.72, h * 0.92);
     Equipment(c, t % 24);
     c.Box(0, 0, w, h);
     c.Outline();
