@@ -670,6 +670,15 @@ bool iconArt_Family(const std::string& family, int count, int width, int height,
         else if (family == "emblems") out->push_back(Badge(i, width, height));
         else if (family == "buttons") out->push_back(ButtonFrame(i, width, height));
         else if (family == "gauge") out->push_back(Gauge(i, width, height));
+        else if (family == "pips") {
+            // A rating's gems, dull red for the first to bright gold for the seventh.
+            Canvas c(width, height);
+            const Col gem = Mix({150, 40, 30}, {255, 215, 70}, std::min(1.0, i / 6.0));
+            c.Poly({{1, 8}, {4, 3}, {12, 3}, {15, 8}, {12, 13}, {4, 13}}, gem);
+            c.Poly({{4, 5}, {7, 4}, {7, 6}}, Mix(gem, kWhite, 0.6), false);
+            c.Outline();
+            out->push_back(c.art);
+        }
         else if (family == "faces") out->push_back(iconArt_Face(i, width, height));
         else if (family == "panels") out->push_back(iconArt_Panel(width, height, i));
         else if (family == "ornaments") out->push_back(Ornament(i, width, height));

@@ -13,8 +13,9 @@
 // Known families: goods (the 45 goods types), goodslit (the same, lit as
 // when picked), weapons (the 15 weapons, then shields, armour and siege
 // engines), troops (a soldier with his weapon, by troop type), emblems
-// (a symbol on a badge), buttons (a labelled button in its plain, hovered
-// and pressed looks by turn), gauge (a stat's sevenths as a filled bar),
+// (a symbol on a badge), buttons (a button with a symbol in its plain,
+// hovered and pressed looks by turn), gauge (a filled bar of sevenths), pips
+// (a rating's gems, dull red to bright gold),
 // faces (portraits), panels (a framed panel with a woven ground), arrows
 // (previous / next, hovered, plain, held), listarrows (down / up, the
 // same looks), ornaments.  False for an unknown family.

@@ -140,7 +140,7 @@ TEST(IconArt, EveryFamilyDrawsDistinctFinishedPictures) {
     };
     const Case kCases[] = {{"goods", 45, 20, 16},  {"goodslit", 45, 20, 16}, {"weapons", 24, 20, 20},
                            {"armour", 9, 20, 20},  {"troops", 33, 24, 28},   {"emblems", 148, 20, 20},
-                           {"buttons", 16, 36, 20}, {"gauge", 7, 30, 12},    {"faces", 60, 76, 81},
+                           {"buttons", 16, 36, 20}, {"gauge", 7, 30, 12},    {"pips", 7, 18, 12},    {"faces", 60, 76, 81},
                            {"panels", 3, 241, 242}, {"ornaments", 204, 16, 16}, {"arrows", 6, 25, 25},
                            {"listarrows", 6, 16, 25}, {"uparrows", 6, 12, 12}, {"buildings", 18, 24, 24}};
     for (const Case& c : kCases) {
