@@ -125,8 +125,9 @@ void Placeholder(Cell& cell, int number) {
 }
 
 // A sign of the interface not yet given its own picture: a bevelled plate
-// in one of twelve hues with one of eight marks and a rim of one of three
-// metals, so that no two of the 288 first numbers look alike.
+// in one of twelve hues with one of eight marks, a rim of one of three
+// metals, and rivets along its foot set by the number's bits, so that no
+// two signs look alike even where the palette merges two hues.
 void Sign(Cell& cell, int number) {
     static const Colour kHues[12] = {{170, 60, 50},  {200, 130, 50}, {190, 180, 70}, {100, 160, 60},
                                      {50, 130, 80},  {50, 150, 150}, {60, 100, 180}, {110, 70, 170},
@@ -159,6 +160,8 @@ void Sign(Cell& cell, int number) {
     case 6: cell.Triangle(cx - r, cy - r, cx - r, cy + r, cx + r, cy, ink); break;
     default: cell.Triangle(cx + r, cy - r, cx + r, cy + r, cx - r, cy, ink); break;
     }
+    for (int bit = 0; bit < 10 && 3 + 3 * bit < w - 2; ++bit)
+        if (number >> bit & 1) cell.Set(3 + 3 * bit, h - 2, rim);
 }
 
 // A stone tumbling through eight turns of its marks.
