@@ -36,11 +36,17 @@ TEST(ScreenBackgrounds, TabsCarryTheirColoursAndNothingIsLitAlready) {
         for (int t = 1; t <= 12; ++t) {
             const int left = 174 + 38 * (t - 1);
             const uint16_t colour = t <= 7 ? kClanTab555 : kTownTab555;
-            int tabPixels = 0;
+            // The tab's picture stands in its middle; a band of three pixels
+            // round it is all the tab's colour, which lights up under the
+            // pointer, and the picture holds none of it.
+            int band = 0, inside = 0;
             for (int y = 552; y <= 584; ++y)
-                for (int x = left; x <= left + 32; ++x) tabPixels += At(image, x, y) == colour;
-            // The tab's number takes a few pixels; the rest is its colour.
-            EXPECT_GT(tabPixels, 33 * 33 - 80) << "screen " << screen << " tab " << t;
+                for (int x = left; x <= left + 32; ++x) {
+                    const bool edge = x < left + 3 || x > left + 29 || y < 555 || y > 581;
+                    (edge ? band : inside) += At(image, x, y) == colour;
+                }
+            EXPECT_EQ(band, 33 * 33 - 27 * 27) << "screen " << screen << " tab " << t;
+            EXPECT_LT(inside, 27 * 27) << "screen " << screen << " tab " << t;
             EXPECT_EQ(At(image, left, 552), colour);
             EXPECT_EQ(At(image, left + 32, 584), colour);
             // The gap after a tab is not a tab.
