@@ -173,7 +173,10 @@ void army_TakeHomeLeader(army* a) {
     const loc_eco* h = a->home;
     for (int i = 0; i < h->leaderCount && i < LOC_MAX_LEADERS; ++i) {
         leaders_type* l = leader_Get(h->leaders[i]);
-        if (!l || l->army) continue;
+        // A leader held prisoner elsewhere is still listed at his home, but
+        // cannot lead from his prison: taken, he would be caught a second
+        // time and held in two prisons at once.
+        if (!l || l->army || l->heldAt) continue;
         l->army = a;
         a->leader = num_Narrow<uint8_t>(h->leaders[i] + 1);
         return;

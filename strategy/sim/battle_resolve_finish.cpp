@@ -254,19 +254,13 @@ void CBattle::HandOverLocation(loc_eco* l, int newClan) {
     if (!l) return;
     CKernelPin pin(this);
     CKernelPin pinLocation(l);
-    for (CArmyReference* r = l->armiesPresent.head; r;) {
-        CKernelPin pinReference(r);
-        army* a = r->armyRecord;
-        CKernelPin pinArmy(a);
-        if (a && a->clan != newClan) army_Recall(a);
-        r = r->next;
-    }
+    loc_RecallVisitors(l, newClan);
     if (CClanData* data = clan_Data(newClan)) data->StopSpiesAt(l);
     // Adding to the list allocates: the clan's record is looked up again.
     clan_AddLocation(newClan, l);
     if (newClan != gStrat.currentClan)
         if (CClanData* data = clan_Data(newClan)) clan_LocationArmies(data, l);
-    l->clan = num_Narrow<uint8_t>(newClan);
+    clan_RelabelLocation(l, newClan);
     if (CClanData* data = clan_Data(newClan)) clan_LocationArmies(data, l);
 }
 

@@ -1,6 +1,10 @@
 // clan_locations.cpp -- the clans' location lists.
 #include "strategy/sim/clan_locations.h"
 
+#include "kernel/numeric.h"
+#include "strategy/sim/clan.h"
+#include "strategy/sim/loc_eco.h"
+
 clan_LocationLists* gClanLocations = nullptr;
 
 void CLocationReference::Relocate(const KernelRelocation& relocation) {
@@ -72,4 +76,11 @@ void clan_FreeLocationLists() {
 
 void clan_AddLocation(int clan, loc_eco* location) {
     if (CClanLocationsList* list = clan_LocationList(clan)) list->Append(location);
+}
+
+void clan_RelabelLocation(loc_eco* location, int clan) {
+    if (!location || location->clan == clan) return;
+    if (clan_record* from = clan_Get(location->clan)) --from->locationCount;
+    if (clan_record* to = clan_Get(clan)) ++to->locationCount;
+    location->clan = num_Narrow<uint8_t>(clan);
 }

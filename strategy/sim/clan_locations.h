@@ -45,3 +45,7 @@ CClanLocationsList* clan_LocationList(int clan);
 void clan_CreateLocationLists();
 void clan_FreeLocationLists();
 void clan_AddLocation(int clan, loc_eco* location);
+// The location's clan becomes the one given, and the clan records' counts
+// of locations follow it (its lists are the caller's: the hand-overs move
+// it between them in their own order).
+void clan_RelabelLocation(loc_eco* location, int clan);

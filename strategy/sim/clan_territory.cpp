@@ -27,6 +27,7 @@ namespace {
 constexpr int kLastLocationText = 1275, kLastLocationForm = 16;
 constexpr int kMovieDefeatClan3 = 5, kMovieDefeat = 3;
 constexpr int kPlayerClanWithOwnMovie = 3;
+constexpr int kMostArmies = 1 << 16;
 
 int32_t EndCampaign(int movie) {
     screenLink_QueueMovie(movie);
@@ -39,20 +40,18 @@ bool Seen(int territory, int clan) {
     return t && clan >= 0 && clan <= CLAN_LAST && t->seenBy[clan] != 0;
 }
 
-// The first location of the ring owned by the clan whose cell lies in the
-// territory; null when none is left.
-loc_eco* FirstOfClanIn(int clan, int territory) {
+// The first location of the ring in the territory (by its record or by its
+// cell) that another clan than the taker owns; null when none is left.  A
+// third clan's location (won in a battle, or founded from one) changes hands
+// with the territory as the owner's do: the territory's change of owner
+// relabels every location of the territory, so each must move between the
+// clans' lists here first.
+loc_eco* FirstNotOfClanIn(int taker, int territory) {
     loc_eco* l = gStrat.currentLocation;
     for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next)
-        if (l->clan == clan && territory_AtCell(l->mapX, l->mapY) == territory) return l;
+        if (l->clan != taker && (l->territory == territory || territory_AtCell(l->mapX, l->mapY) == territory))
+            return l;
     return nullptr;
-}
-
-// The i-th army reference of the list, or null.
-CArmyReference* NthReference(const CArmyReferenceList& list, int i) {
-    CArmyReference* ref = list.head;
-    for (; ref && i > 0; --i) ref = ref->next;
-    return ref;
 }
 
 // The location's own armies: to another location of the loser, or over to
@@ -84,24 +83,32 @@ void HandOverArmies(loc_eco* l, int loser, int taker) {
     }
 }
 
-// Every army standing at the location that is not the taker's goes home.
-void RecallVisitors(loc_eco* l, int taker) {
+// The location becomes the taker's, from whichever clan held it: its
+// spies stopped, its old clan's scouts of the territory handed over, the
+// lists, its armies and visitors, its old clan's agents at home there.
+void TakeLocation(CClanData* taker, loc_eco* l, int territory) {
+    const int loser = l->clan, clan = taker->clan;
+    CKernelPin pinTaker(taker);
     CKernelPin pinL(l);
-    int i = 0;
-    while (CArmyReference* ref = NthReference(l->armiesPresent, i)) {
-        army* a = ref->armyRecord;
-        if (!a || a->clan == taker) {
-            ++i;
-            continue;
-        }
-        const int before = l->armiesPresent.Count();
-        {
-            CKernelPin pinA(a);
-            army_Recall(a);
-        }
-        // Its reference goes when it leaves; one that stays is passed over.
-        if (l->armiesPresent.Count() == before) ++i;
-    }
+    taker->StopSpiesAt(l);
+    clan_HandOverScouts(clan_Data(loser), taker, territory);
+    clan_RemoveLocation(loser, l);
+    clan_AddLocation(clan, l);
+    if (clan != gStrat.currentClan) clan_LocationArmies(taker, l);
+    HandOverArmies(l, loser, clan);
+    if (CClanData* lost = clan_Data(loser)) lost->RemoveSpiesWithHome(l);
+    CClanData_RemoveMessengersWithHome(clan_Data(loser), l);
+    loc_RecallVisitors(l, clan);
+    clan_RelabelLocation(l, clan);
+    clan_LocationArmies(taker, l);
+}
+
+// The first location of the ring the clan owns, or null.
+loc_eco* FirstOfClan(int clan) {
+    loc_eco* l = gStrat.currentLocation;
+    for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next)
+        if (l->clan == clan) return l;
+    return nullptr;
 }
 
 }  // namespace
@@ -132,29 +139,17 @@ void CClanData::TakeTerritory(int t) {
     CKernelPin pin(this);
     territory_record* record = territory_Get(t);
     if (!record) return;
-    const int taker = clan, loser = record->owner;
+    const int taker = clan;
     const int player = gStrat.currentClan;
     if (taker != player && Seen(t, player)) {
         clan_record* p = clan_Get(player);
         if (p && taker >= CLAN_FIRST && p->relation[taker - 1] == RELATION_UNMET) p->relation[taker - 1] = 0.0f;
     }
-    // The loser's locations become the taker's one by one; a clan taking
-    // its own territory has nothing to take.
-    if (loser != taker) {
-        while (loc_eco* l = FirstOfClanIn(loser, t)) {
-            CKernelPin pinL(l);
-            StopSpiesAt(l);
-            clan_HandOverScouts(clan_Data(loser), this, t);
-            clan_RemoveLocation(loser, l);
-            clan_AddLocation(taker, l);
-            if (taker != player) clan_LocationArmies(this, l);
-            HandOverArmies(l, loser, taker);
-            if (CClanData* lost = clan_Data(loser)) lost->RemoveSpiesWithHome(l);
-            CClanData_RemoveMessengersWithHome(clan_Data(loser), l);
-            RecallVisitors(l, taker);
-            l->clan = num_Narrow<uint8_t>(taker);
-            clan_LocationArmies(this, l);
-        }
+    // The territory's locations become the taker's one by one, each from its
+    // own clan (the owner's, or a third clan's won or founded there); a clan
+    // taking its own territory has nothing to take.
+    if (record->owner != taker) {
+        while (loc_eco* l = FirstNotOfClanIn(taker, t)) TakeLocation(this, l, t);
     }
     territory_ChangeOwner(taker, t);
 }
@@ -167,6 +162,29 @@ void CClanData::DestroyClan(int d) {
         if (!record) continue;
         if (record->owner == d) TakeTerritory(j);
         else if (!Seen(j, c) && Seen(j, d)) clan_LearnTerritory(j, c);
+    }
+    // Locations it won in other clans' territories fall with it too: a
+    // destroyed clan owns nothing.
+    if (d != c) {
+        while (loc_eco* l = FirstOfClan(d)) TakeLocation(this, l, l->territory);
+        // Armies left in its list belong to a home that went to another
+        // clan without them (none of their men moved with it): they follow
+        // their home's clan, as a location's own armies do, and go home.
+        int guard = 0;
+        while (CArmyReferenceList* armies = clan_ArmyList(d)) {
+            if (!armies->head || ++guard > kMostArmies) break;
+            army* a = armies->head->armyRecord;
+            if (!a || !a->home || a->clan != d || a->home->clan == d) {
+                armies->RemoveNode(armies->head);
+                continue;
+            }
+            CKernelPin pinA(a);
+            const int owner = a->home->clan;
+            clan_RemoveArmy(d, a);
+            clan_AddArmy(owner, a);
+            a->clan = num_Narrow<uint8_t>(owner);
+            army_Recall(a);
+        }
     }
     if (CClanData* gone = clan_Data(d)) gone->DeleteSpies();
     CClanData_DeleteMessengers(clan_Data(d));

@@ -68,13 +68,18 @@ caravan* LatestSentTo(const loc_eco* home, const loc_eco* seller, int sent) {
     return nullptr;
 }
 
-// One pack animal goes with a purchase: of goods 5 when there are any, else
-// of goods 7.
+// A herd is a float that grows and is slaughtered by fractions: a pack
+// animal is a whole one, and a herd under one head has none to give.
+bool HasPackAnimal(float herd) { return herd >= 1.0f; }
+
+// One pack animal goes with a purchase: of goods 5 when there is a whole
+// one, else of goods 7 when there is; with neither the purchase goes
+// without one rather than taking a stock below zero.
 void SendPackAnimal(loc_eco* l, caravan* c) {
-    if (l->stock5 != 0.0f) {
+    if (HasPackAnimal(l->stock5)) {
         l->stock5 -= 1.0f;
         c->animals5 = num_Narrow<int16_t>(c->animals5 + 1);
-    } else {
+    } else if (HasPackAnimal(l->stock7)) {
         l->stock7 -= 1.0f;
         c->animals7 = num_Narrow<int16_t>(c->animals7 + 1);
     }
@@ -297,7 +302,7 @@ void eco_PlanTrade() {
     if (!l) return;
     if (l->tradeWord < ECO_ALLOWANCE_DAILY_CAP) ++l->tradeWord;
     eco_PlanWantedGoods(l);
-    if (l->tradeWord != 0 && (l->stock5 != 0.0f || l->stock7 != 0.0f)) {
+    if (l->tradeWord != 0 && (HasPackAnimal(l->stock5) || HasPackAnimal(l->stock7))) {
         eco_FindSellers();
         eco_SendBuyingCaravans();
     }

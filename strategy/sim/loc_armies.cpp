@@ -24,6 +24,13 @@ constexpr int kSiegeQuestionButtons = 2;
 
 bool Garrisons(const army* a) { return a->order == ARMY_AT_HOME; }
 
+// The i-th reference of the list, or null.
+CArmyReference* NthReference(const CArmyReferenceList& list, int i) {
+    CArmyReference* ref = list.head;
+    for (; ref && i > 0; --i) ref = ref->next;
+    return ref;
+}
+
 // Calls f for each army of the location's ring, the next noted first.
 template <class F>
 void EachOwnArmy(const loc_eco* location, F f) {
@@ -179,4 +186,23 @@ int32_t loc_SiegeQuestionCallback(int32_t answer, void* armyRecord) {
         army_Recall(a);
     }
     return 1;
+}
+
+void loc_RecallVisitors(loc_eco* location, int keepClan) {
+    CKernelPin pinL(location);
+    int i = 0;
+    while (CArmyReference* ref = NthReference(location->armiesPresent, i)) {
+        army* a = ref->armyRecord;
+        if (!a || a->clan == keepClan) {
+            ++i;
+            continue;
+        }
+        const int before = location->armiesPresent.Count();
+        {
+            CKernelPin pinA(a);
+            army_Recall(a);
+        }
+        // Its reference goes when it leaves; one that stays is passed over.
+        if (location->armiesPresent.Count() == before) ++i;
+    }
 }

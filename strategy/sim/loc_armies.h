@@ -28,6 +28,11 @@ int loc_CountTroopsAtHome(const loc_eco* location);
 // its own passes to the next location of its clan (deleted when there is
 // none); a raid on it goes home.  Armies on its cell are left to the caller.
 void loc_RehomeArmies(loc_eco* going);
+// Every army standing at the location (its armies-present list) whose clan
+// is not the one given is recalled.  A recalled army leaves the list and its
+// reference is deleted, so the list is walked by position, never by a
+// reference that may be gone.
+void loc_RecallVisitors(loc_eco* location, int keepClan);
 // Armies at home take a free leader of their home, or give theirs up when
 // they guard it (order 5).
 void loc_SettleArmiesAtHome(loc_eco* location);

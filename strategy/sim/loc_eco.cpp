@@ -44,6 +44,9 @@ loc_eco::loc_eco(const char* locName, int flag, int owner, const loc_Position& p
     dietImbalance = 1.0f;
     health = 1.0f;
     clothing = 1.0f;
+    // Neither starving nor struck by plague: the condition a location
+    // starts in, which the food and plague steps change and put back.
+    condition = COND_NORMAL;
     incomeRate = 0.15f;
     for (int g = 0; g < GOODS_COUNT; ++g) {
         prices[g].current = goods_BasePrice(g);

@@ -42,6 +42,11 @@ int Between(int32_t low, int32_t high) {
 
 void loc_FoundNewLocation(loc_eco* location) {
     if (!location) return;
+    // The flag outlives a fall of the people (a plague): a location too
+    // small to send one founder founds nothing, or the new one would stand
+    // empty.
+    const int founders = num_TruncToInt(double(location->population) * kFoundersShare);
+    if (founders < 1) return;
     const territory_record* t = territory_Get(location->territory);
     if (!t || t->locationCount >= LOC_TERRITORY_LOCATIONS_MAX) return;
     const int x = Between(t->minX, t->maxX);
@@ -56,7 +61,7 @@ void loc_FoundNewLocation(loc_eco* location) {
     if (!path) return;
     {
         const CKernelPin keepPath(path);
-        loc_FoundFrom(location, x, y, num_TruncToInt(double(location->population) * kFoundersShare));
+        loc_FoundFrom(location, x, y, founders);
     }
     delete path;
 }

@@ -11,6 +11,8 @@
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
+#include "strategy/sim/clan_locations.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/ring_links.h"
@@ -311,6 +313,16 @@ int territory_AtCell(int x, int y) {
     return t >= CLAN_FIRST && t <= CLAN_LAST ? t : 0;
 }
 
+namespace {
+
+bool ListHolds(const CClanLocationsList* list, const loc_eco* l) {
+    for (const CLocationReference* r = list ? list->head : nullptr; r; r = r->next)
+        if (r->location == l) return true;
+    return false;
+}
+
+}  // namespace
+
 void territory_ChangeOwner(int clan, int territory) {
     territory_record* t = territory_Get(territory);
     if (!gClanTable || !t || !clan_Get(clan) || t->owner == clan) return;
@@ -324,8 +336,17 @@ void territory_ChangeOwner(int clan, int territory) {
     territory_node* node = &gClanTable->nodes[territory - 1];
     if (previous != 0) territory_RemoveFromClan(node);
     territory_AddToClan(node, clan, territory);
+    // A location that changes clan changes lists too, or its old clan would
+    // go on deciding for it.  A clan taking the territory has moved them all
+    // already; what is left here is a caller that relabels alone.
     loc_eco* l = gStrat.currentLocation;
-    for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next)
-        if (l->territory == territory) l->clan = uint8_t(clan);
+    for (int n = 0; l && n < gStrat.locationCount; ++n, l = l->next) {
+        if (l->territory != territory || l->clan == clan) continue;
+        if (ListHolds(clan_LocationList(l->clan), l)) {
+            clan_RemoveLocation(l->clan, l);
+            clan_AddLocation(clan, l);
+        }
+        clan_RelabelLocation(l, clan);
+    }
     screenLink_ColourTerritories(player);
 }

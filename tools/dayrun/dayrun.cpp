@@ -561,6 +561,34 @@ bool CheckClans(dayRun_Fault* fault) {
     }
     if (active != gClanLiveCount)
         return broken(0, "live count", std::to_string(gClanLiveCount) + " (" + std::to_string(active) + " active)");
+    // Every location of the ring sits once in its own clan's list and in no
+    // other; every reference names a location of the ring.
+    std::set<const loc_eco*> ring;
+    EachLocation([&](const loc_eco* l) { ring.insert(l); });
+    std::map<const loc_eco*, int> listedIn;
+    constexpr int kMostReferences = 1 << 16;
+    for (int c = 0; c <= CLAN_LAST; ++c) {
+        const CClanLocationsList* list = clan_LocationList(c);
+        int n = 0;
+        for (const CLocationReference* r = list ? list->head : nullptr; r; r = r->next) {
+            if (++n > kMostReferences) return broken(c, "locations", "the list does not end");
+            if (!ring.count(r->location)) return broken(c, "locations", "a reference to no location of the ring");
+            if (!listedIn.emplace(r->location, c).second)
+                return broken(c, "location " + std::string(r->location->name), "also in clan " +
+                                                                                   std::to_string(listedIn[r->location]) + "'s list");
+            if (r->location->clan != c)
+                return broken(c, "location " + std::string(r->location->name),
+                              "of clan " + std::to_string(r->location->clan) + " in this list");
+        }
+    }
+    for (const loc_eco* l : ring)
+        if (!listedIn.count(l)) return broken(l->clan, "location " + std::string(l->name), "in no clan's list");
+    for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c) {
+        const clan_record* r = clan_Get(c);
+        const CClanLocationsList* list = clan_LocationList(c);
+        if (r && list && r->locationCount != list->Count())
+            return broken(c, "locationCount", std::to_string(r->locationCount) + " (" + std::to_string(list->Count()) + " in its list)");
+    }
     fault->location.clear();
     return true;
 }

@@ -490,8 +490,13 @@ TEST_F(Armies, ATerritoryChangingHandsTakesItsLocationsAndTellsThePlayer) {
     EXPECT_EQ(clan_Get(2)->territoryCount, 2);
     EXPECT_EQ(clan_Get(2)->territories->prev, &gClanTable->nodes[0]);  // joined at the tail
     for (loc_eco* l : {mHome, mFoe, mAlly}) EXPECT_EQ(l->clan, 2) << l->name;
+    // The locations left the player's list with their clan: his last one
+    // gone, that page follows the territory's.
     ASSERT_GE(news_Log->count, 1);
-    EXPECT_STREQ(news_Log->GetText(0), "We lost Clan1.");
+    bool lost = false;
+    for (int i = 0; i < news_Log->count; ++i) lost = lost || std::string(news_Log->GetText(i)) == "We lost Clan1.";
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(clan_LocationList(1)->Count(), 0);
 }
 
 TEST(EquipmentTables, OffenceRowsAndTheCodesThatHaveNone) {

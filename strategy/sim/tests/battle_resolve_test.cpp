@@ -311,6 +311,32 @@ TEST_F(BattleWorld, AnUndefendedLocationIsTakenAtOnce) {
     EXPECT_FALSE(listed(kOwner, mThere));
 }
 
+// Armies of other clans stationed at a location that changes hands go home:
+// each leaves the list of armies present as it is recalled, and the walk of
+// that list never reads a reference that went with it.
+TEST_F(BattleWorld, ATakenLocationsForeignVisitorsAllGoHomeAndTheCountsFollowIt) {
+    loc_eco* far = Town("Far", kPlayer, 8, 8);
+    std::vector<army*> visitors;
+    for (int i = 0; i < 3; ++i) {
+        army* v = Army(far, {3});
+        army_PlaceAt(v, mThere);
+        army_OrderToLocation(v, mThere, ARMY_ATTACK);
+        mThere->armiesPresent.Add(v);
+        v->order = ARMY_STATIONED;
+        visitors.push_back(v);
+    }
+    const int owned = clan_Get(kOwner)->locationCount, raider = clan_Get(kRaider)->locationCount;
+    CBattle* b = Battle(ARMY_ATTACK, mThere);
+    army* a = Attacker(b, mCamp, {12});
+    b->Resolve();
+    ASSERT_EQ(mThere->clan, kRaider);
+    EXPECT_EQ(mThere->armiesPresent.Count(), 1);
+    EXPECT_TRUE(mThere->armiesPresent.Contains(a));
+    for (army* v : visitors) EXPECT_EQ(v->order, ARMY_RETURNING);
+    EXPECT_EQ(clan_Get(kOwner)->locationCount, owned - 1);
+    EXPECT_EQ(clan_Get(kRaider)->locationCount, raider + 1);
+}
+
 // A clan's seat falls with its land around it; the whole clan when that was
 // all it had.
 class SeatCapture : public BattleWorld {

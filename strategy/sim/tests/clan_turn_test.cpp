@@ -3,6 +3,8 @@
 // territory, destroying a clan and losing the last location.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
@@ -192,6 +194,80 @@ TEST_F(ClanTurn, TakingATerritoryMovesItsLocationsAndTheirArmies) {
     EXPECT_EQ(clan_ArmyList(5)->Count(), 2);
     // A computer clan's last page is not forced on the player.
     EXPECT_EQ(gEventQueue.count, 0);
+}
+
+// A third clan's location in a territory that changes hands: it may have
+// been won in a battle, or founded from one.  Whatever moves the territory,
+// the location leaves its clan's list for the new owner's, its clan's count
+// of locations follows, and every list stays as the records say.
+TEST_F(ClanTurn, AThirdClansLocationInATerritoryThatChangesHandsChangesListsWithIt) {
+    struct Case {
+        const char* how;
+        void (*act)();
+    };
+    const Case cases[] = {
+        {"taken", [] { clan_Data(5)->TakeTerritory(2); }},
+        {"its owner destroyed", [] { clan_Data(5)->DestroyClan(6); }},
+        {"relabelled alone", [] { territory_ChangeOwner(5, 2); }},
+    };
+    for (const Case& c : cases) {
+        while (!mKept.empty()) Forget(mKept.front());
+        army_DeleteAll();
+        loc_DeleteAll();
+        SplitAt(10);
+        territory_ChangeOwner(7, 1);
+        territory_ChangeOwner(6, 2);
+        loc_eco* seat = Town("Seat", 6, 15);
+        seat->territory = 2;
+        loc_eco* won = Town("Won", 7, 17);  // clan 7's, in clan 6's territory
+        won->territory = 2;
+        Town("Home7", 7, 3, 8);  // in territory 1, clan 7's
+        army* guard = Army(won, {6});
+        gStrat.currentClan = 9;
+        c.act();
+        EXPECT_EQ(won->clan, 5) << c.how;
+        EXPECT_EQ(seat->clan, 5) << c.how;
+        const std::vector<loc_eco*> taker = Locations(5);
+        EXPECT_NE(std::find(taker.begin(), taker.end(), won), taker.end()) << c.how;
+        EXPECT_EQ(Locations(7).size(), 1u) << c.how;
+        EXPECT_EQ(clan_Get(7)->locationCount, 1) << c.how;
+        EXPECT_EQ(clan_Get(5)->locationCount, int(taker.size())) << c.how;
+        EXPECT_EQ(clan_Get(6)->locationCount, int(Locations(6).size())) << c.how;
+        // Its own army went home to clan 7's other location, when moved by a
+        // taking; a relabelling alone leaves armies to their owners.
+        if (std::string(c.how) != "relabelled alone") {
+            EXPECT_EQ(guard->clan, 7) << c.how;
+        }
+        // Gone again, it leaves the list it is in.
+        Forget(guard);
+        Forget(won);
+        delete won;
+        EXPECT_EQ(clan_Get(5)->locationCount, int(Locations(5).size())) << c.how;
+        for (int k = 0; k <= CLAN_LAST; ++k)
+            for (const loc_eco* l : Locations(k)) EXPECT_EQ(l->clan, k) << c.how;
+    }
+}
+
+// A destroyed clan owns nothing: a location it won in another clan's
+// territory goes to its destroyer with the rest.
+TEST_F(ClanTurn, ADestroyedClansLocationInAnotherClansTerritoryGoesToItsDestroyer) {
+    SplitAt(10);
+    territory_ChangeOwner(7, 1);
+    territory_ChangeOwner(6, 2);
+    Town("Home7", 7, 3, 8);
+    loc_eco* won = Town("Won", 7, 17);
+    won->territory = 2;
+    loc_eco* seat = Town("Seat", 6, 15);
+    seat->territory = 2;
+    gStrat.currentClan = 9;
+    clan_Data(5)->DestroyClan(7);
+    EXPECT_EQ(won->clan, 5);
+    EXPECT_EQ(seat->clan, 6);
+    EXPECT_EQ(territory_Get(2)->owner, 6);
+    EXPECT_TRUE(Locations(7).empty());
+    EXPECT_EQ(clan_Get(7)->locationCount, 0);
+    EXPECT_EQ(clan_Get(5)->locationCount, 2);
+    EXPECT_EQ(Locations(5).size(), 2u);
 }
 
 TEST_F(ClanTurn, DestroyingAClanEndsItEverywhere) {

@@ -166,6 +166,31 @@ TEST_F(EcoMarket, APurchaseTheMoneyCannotPayIsSkippedAndTheNextIsMade) {
     EXPECT_EQ(c->animals5, 1);
     EXPECT_EQ(c->animals7, 1);
     EXPECT_EQ(here->tradeWord, 17);
+
+    // A herd under one head (a float after births and slaughter) gives no
+    // pack animal: the stock never goes below zero, and goods 7 serves.
+    struct Herds {
+        float five, seven;
+        int animals5, animals7;
+        float fiveAfter, sevenAfter;
+    };
+    for (const Herds& h : {Herds{0.876f, 1.5f, 0, 1, 0.876f, 0.5f}, Herds{1.25f, 0.5f, 1, 0, 0.25f, 0.5f},
+                           Herds{0.5f, 0.5f, 0, 0, 0.5f, 0.5f}}) {
+        caravan_DeleteAll();
+        here->money = 5000.0f;
+        here->tradeWord = 10;
+        here->stock5 = h.five;
+        here->stock7 = h.seven;
+        eco_SendBuyingCaravans();
+        ASSERT_EQ(gCaravans.count, 1) << h.five;
+        c = gCaravans.head;
+        EXPECT_EQ(c->animals5, h.animals5) << h.five;
+        EXPECT_EQ(c->animals7, h.animals7) << h.five;
+        EXPECT_GE(here->stock5, 0.0f) << h.five;
+        EXPECT_GE(here->stock7, 0.0f) << h.five;
+        EXPECT_FLOAT_EQ(here->stock5, h.fiveAfter) << h.five;
+        EXPECT_FLOAT_EQ(here->stock7, h.sevenAfter) << h.five;
+    }
 }
 
 TEST_F(EcoMarket, NoAllowanceNoNewCaravanAndNeverOnesOwnSeller) {

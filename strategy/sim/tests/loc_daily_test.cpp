@@ -442,6 +442,19 @@ TEST_F(LocFounding, AGoodFreeReachableSpotGetsANewLocation) {
     EXPECT_EQ(loc_Tally().foundersSent, 30);
 }
 
+// The request outlives a plague that leaves too few people to send one
+// founder: no empty location is founded, and the request waits.
+TEST_F(LocFounding, ALocationTooSmallToSendAFounderFoundsNothing) {
+    mFounder->population = 6.0f;  // 15% of 6 is no whole person
+    for (int16_t& j : mFounder->jobs) j = 0;
+    mFounder->jobs[JOB_IDLE] = 6;
+    Found();
+    EXPECT_EQ(gStrat.locationCount, 1);
+    EXPECT_EQ(mFounder->population, 6.0f);
+    EXPECT_EQ(mFounder->foundFlag, 1);
+    EXPECT_EQ(loc_Tally().locationsFounded, 0);
+}
+
 // Each way a try can fail, one test each: the request stays for tomorrow.
 enum class Spoil { FullTerritory, OtherTerritory, UselessLand, LocationNear, WaterBetween };
 struct FoundingFailure {

@@ -79,6 +79,7 @@ TEST_F(LocRing, CreationValuesAndBoundedName) {
     EXPECT_EQ(std::string(l->name), std::string("A name far longer than the th"));
     EXPECT_EQ(l->morale, 1.0f);
     EXPECT_EQ(l->dietImbalance, 1.0f);
+    EXPECT_EQ(l->condition, COND_NORMAL);  // neither starving nor struck by plague
     EXPECT_EQ(l->incomeRate, 0.15f);
     EXPECT_EQ(l->prices[44].current, 1000.0f);
     EXPECT_EQ(l->prices[44].pending, 1000.0f);

@@ -87,6 +87,23 @@ TEST_F(Prisoners, ACaptiveIsHeldAtTheTailAndThePlayerHearsOfCaptorsHeHasMet) {
     }
 }
 
+// A captive stays listed among his home's leaders, but no army of his home
+// takes him to lead it: he would be caught again and held in two prisons.
+TEST_F(Prisoners, ACaptiveLeadsNoArmyOfHisHome) {
+    leader_AssignToLocation(mTheirs, kLeader, 10);
+    List().Add(Him());
+    ASSERT_EQ(Him()->heldAt, mPrison);
+    army* a = Army(mTheirs, {8});
+    a->leader = 0;
+    army_TakeHomeLeader(a);
+    EXPECT_EQ(a->leader, 0);
+    EXPECT_EQ(Him()->army, nullptr);
+    // Set free, he leads again.
+    List().Remove(Him());
+    army_TakeHomeLeader(a);
+    EXPECT_EQ(a->leader, kLeader + 1);
+}
+
 TEST_F(Prisoners, SettingHimFreeCostsThirtyPercentTowardMinusOneForEachCountedMistreatment) {
     List().Add(leader_Get(2));
     List().Add(Him());
