@@ -5,6 +5,7 @@
 static uint32_t gCrandState = 1;
 
 void crand_Seed(uint32_t seed) { gCrandState = seed; }
+uint32_t crand_State() { return gCrandState; }
 
 int crand_Next() {
     gCrandState = gCrandState * 1103515245u + 12345u;

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 void crand_Seed(uint32_t seed);
+// The state as it stands: crand_Seed of it goes on with the same numbers.
+uint32_t crand_State();
 // The next number, 0 to 32767.
 int crand_Next();
 // The next number as a fraction of 32767, 0 to 1 inclusive.

@@ -148,7 +148,7 @@ void strat_FreeCampaignRecords() {
 void rm_SetPlayerClan(int clan) {
     gStrat.currentClan = num_Narrow<uint8_t>(clan);
     clan_ReinitForCurrentClan();
-    gEconomyRecompute = 1;
+    gStrat.locationChanged = 1;  // the daily step brings the location up to date
     gRmState.clanChosen = 1;
 }
 

@@ -24,6 +24,7 @@
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/screen_link.h"
@@ -74,9 +75,7 @@ void rm_ResetInterfaceState() {
     gPageHold = 0;
     gScreenLink.daySkip = 0;
     gMapView.resourceView = 0;
-    gEconomyRecompute = 0;
-    gClanTurnPosition = 0;
-    gClanTurnCounter = 0;
+    clan_ResetTurnCursors();
     rmScreen_ResetBackgroundTable();
     mapView_ClearSelection();
     gMapView.hoveredTerritory = kNoTerritory;

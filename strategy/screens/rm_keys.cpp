@@ -145,7 +145,7 @@ void rmScreen_SwitchPlayerClan(int clan) {
     gStrat.currentClan = num_Narrow<uint8_t>(clan);
     clan_SetMajorsAndTurnTable();
     territory_RebuildKnownMask(clan);
-    gEconomyRecompute = 1;
+    gStrat.locationChanged = 1;  // the daily step brings the location up to date
     gRmState.clanChosen = 1;
     rm_MakeClanLocationCurrent(clan);
     gPendingScreen = gRmScreen.currentScreen;
@@ -284,11 +284,23 @@ void rmScreen_TworkersKeys() {
         if (Down(KEY_LBRACKET) && gStrat.graphHorizon > kHorizonLow) {
             gStrat.graphHorizon = num_Narrow<int16_t>(gStrat.graphHorizon - kHorizonStep);
             Redraw(PANEL_GRAPH_AREA);
+            gStrat.forecastRequested = 1;  // the graph's new days are forecast
         }
         if (Down(KEY_RBRACKET) && gStrat.graphHorizon < kHorizonHigh) {
             gStrat.graphHorizon = num_Narrow<int16_t>(gStrat.graphHorizon + kHorizonStep);
             Redraw(PANEL_GRAPH_AREA);
+            gStrat.forecastRequested = 1;
         }
+    }
+    if (Down(KEY_A)) {
+        // Automatic management on and off; switched on, the location is
+        // brought up to date by the next daily step.
+        if (loc_eco* l = gStrat.currentLocation) {
+            l->periodicUpdate = l->periodicUpdate ? 0 : 1;
+            if (l->periodicUpdate) gStrat.locationChanged = 1;
+            Redraw(PANEL_LOWER_RIGHT);
+        }
+        rmScreen_WaitKeyUp(KEY_A);
     }
     if (Down(KEY_M)) {
         gPendingScreen = SCREEN_CMAP;
@@ -303,7 +315,7 @@ void rmScreen_TworkersKeys() {
     }
     if (Down(KEY_B)) {
         if (gStrat.currentLocation) loc_FinishBuildings(gStrat.currentLocation);
-        gEconomyRecompute = 1;
+        gStrat.locationChanged = 1;  // the daily step brings the location up to date
         rmScreen_WaitKeyUp(KEY_B);
     }
     gMapFollowCursor = PullTowardCursor(kWorkforcePull) ? 1 : 0;

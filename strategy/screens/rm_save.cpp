@@ -2,10 +2,14 @@
 // and the callbacks of the game-options, save and load pages.
 #include "strategy/screens/rm_save.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 #include "gfx2d/background.h"
@@ -38,6 +42,7 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/route.h"
+#include "strategy/sim/run_state.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/start_tables.h"
@@ -47,6 +52,12 @@
 uint32_t* gSavedGameSeconds = nullptr;
 
 namespace {
+
+// The heap image carries the days' state outside the heap (the whole
+// game-time count first: the slot file has room for its low byte only).  An
+// image whose block holds only that first word (an earlier save) loads
+// with the rest as it stands.
+static_assert(offsetof(strat_RunState, gameSeconds) == 0);
 
 constexpr const char* kResidentBank = "hollo\\data\\graphics\\sprites\\base\\basesprs.bin";
 constexpr const char* kTempFile = "tempfile";
@@ -72,10 +83,38 @@ bool HostRemove(const std::string& path) {
     return !error;
 }
 
-bool HostRename(const std::string& from, const std::string& to) {
+bool RealRename(const char* from, const char* to) {
     std::error_code error;
-    std::filesystem::rename(path_ToHost(from.c_str()), path_ToHost(to.c_str()), error);
+    std::filesystem::rename(from, to, error);
     return !error;
+}
+
+rm_RenameCall sRename = RealRename;
+
+bool HostRename(const std::string& from, const std::string& to) {
+    return sRename(path_ToHost(from.c_str()).c_str(), path_ToHost(to.c_str()).c_str());
+}
+
+bool HostExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path_ToHost(path.c_str()), error);
+}
+
+// What a rename wrote reaches the disk before the next step counts on it.
+void HostSync(const std::string& path) {
+    const int fd = ::open(path_ToHost(path.c_str()).c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void SyncFolder(const char* stem) {
+    std::filesystem::path folder = std::filesystem::path(path_ToHost(stem)).parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
@@ -98,6 +137,16 @@ bool WriteWhole(const std::string& path, const uint8_t* bytes, int n) {
     if (!file.Name(path.c_str()) || !file.Open(CFile::MODE_WRITE)) return false;
     const bool wrote = file.Write(bytes, n) != 0;
     return file.Close() != 0 && wrote;
+}
+
+// Whether the slot file's seal is the image's: they were saved together.
+bool PairSeals(const std::string& dta, const std::string& hp) {
+    std::vector<uint8_t> slotFile, image;
+    if (!ReadWhole(dta, &slotFile) || slotFile.size() != RM_SLOT_FILE_SIZE || !ReadWhole(hp, &image)) return false;
+    const uint8_t* tail = slotFile.data() + RM_SLOT_TEXT_SIZE;
+    uint32_t seal = 0;
+    for (int i = 0; i < 4; ++i) seal |= uint32_t(tail[4 + i]) << (8 * i);
+    return std::memcmp(tail, RM_SLOT_SEAL_TAG, 4) == 0 && seal == rm_SlotSeal(image.data(), image.size(), slotFile.data());
 }
 
 // Counts the ring from the current location, within a limit: an image that
@@ -153,8 +202,8 @@ void ApplyFirstFields(const rm_SlotRecord& r) {
     gRmState.mapWidth2 = r.mapWidth2;
     gRmState.mapHeight2 = r.mapHeight2;
     gRmState.mapScale = r.mapScale;
-    gClanTurnPosition = r.clanTurnPosition;
-    gClanTurnCounter = r.clanTurnCounter;
+    // The slot file's check kept both within their ranges.
+    clan_SetTurnCursors(r.clanTurnPosition, r.clanTurnCounter);
     gStrat.locationCount = int16_t(r.locationCount);
     gCalendar.dayOfYear = r.dayOfYear;
     gStrat.marketDrift = r.marketValues[0];
@@ -165,6 +214,14 @@ void ApplyFirstFields(const rm_SlotRecord& r) {
 // Offsets 143 to the end; the whole game-time count from the image.
 void ApplyLastFields(const rm_SlotRecord& r) {
     gCalendar.gameSeconds = *gSavedGameSeconds;
+    if (kernel_PlainBlockBytes(*gKernel, gSavedGameSeconds) >= sizeof(strat_RunState)) {
+        strat_RunState run;
+        std::memcpy(&run, gSavedGameSeconds, sizeof run);
+        // The slot file's cursors were checked with it and agree.
+        run.turnCursor = r.clanTurnPosition;
+        run.minorCursor = r.clanTurnCounter;
+        if (!strat_ApplyRunState(run)) trace_Warning("Load: the days' state in the image is out of range");
+    }
     gCalendar.second = r.second;
     gCalendar.minute = r.minute;
     gCalendar.hour = r.hour;
@@ -210,6 +267,8 @@ void PostNotice(const char* text) { event_Post(text, kNoticeCategory, 0, kNotice
 
 const char* rm_SaveFailure() { return sFailure; }
 
+void rm_SetSaveRename(rm_RenameCall call) { sRename = call ? call : RealRename; }
+
 void rm_RegisterSaveVariables() { kernel_Create().RegisterBss(&gSavedGameSeconds, STATE_STRATEGIC); }
 
 int rm_SaveGame(const char* stem, const char* description) {
@@ -221,10 +280,14 @@ int rm_SaveGame(const char* stem, const char* description) {
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error) return Fail("Save", stem, "its folder cannot be made");
 
-    // The whole count travels in the image; the slot file has room for its
-    // low byte only.
-    if (!gSavedGameSeconds) gSavedGameSeconds = static_cast<uint32_t*>(gKernel->AllocUp(sizeof(uint32_t)));
-    *gSavedGameSeconds = gCalendar.gameSeconds;
+    if (kernel_PlainBlockBytes(*gKernel, gSavedGameSeconds) < sizeof(strat_RunState)) {
+        if (gSavedGameSeconds) gKernel->Free(gSavedGameSeconds);
+        gSavedGameSeconds = nullptr;
+        gSavedGameSeconds = static_cast<uint32_t*>(gKernel->AllocUp(uint32_t(sizeof(strat_RunState))));
+    }
+    strat_RunState run;
+    strat_CaptureRunState(&run);
+    std::memcpy(gSavedGameSeconds, &run, sizeof run);
 
     auto failed = [&](const char* why) {
         HostRemove(newHp);
@@ -241,11 +304,34 @@ int rm_SaveGame(const char* stem, const char* description) {
     uint8_t bytes[RM_SLOT_FILE_SIZE];
     rm_EncodeSlotRecord(record, bytes);
     if (!WriteWhole(newDta, bytes, RM_SLOT_FILE_SIZE)) return failed("its slot file cannot be written");
-    // The old slot file goes first and the new one comes last: in between
-    // the slot reads as empty, never as the new image with the old file.
-    if (!HostRemove(dta)) return failed("its old slot file cannot be replaced");
-    if (!HostRename(newHp, hp)) return failed("its heap image cannot be put in place");
-    if (!HostRename(newDta, dta)) return failed("its slot file cannot be put in place");
+    HostSync(newHp);
+    HostSync(newDta);
+    // The old pair is the slot file and the image, or the image kept as
+    // ".hp.old" while a save puts its own in place: the loader takes that one
+    // when the image beside the slot file is not its own.  Each rename below
+    // leaves the slot loadable, old or new, whole; the slot file's rename
+    // over the old one is the moment the new save counts.
+    const std::string oldHp = Path(stem, ".hp.old");
+    if (HostExists(oldHp)) {
+        // A save stopped earlier: the pair it left decides which image stays.
+        const bool currentPair = PairSeals(dta, hp);
+        if (currentPair ? !HostRemove(oldHp) : !HostRename(oldHp, hp))
+            return failed("an earlier save's image cannot be tidied");
+    }
+    const bool hadImage = HostExists(hp);
+    if (hadImage && !HostRename(hp, oldHp)) return failed("its old heap image cannot be set aside");
+    if (!HostRename(newHp, hp)) {
+        if (hadImage) HostRename(oldHp, hp);
+        return failed("its heap image cannot be put in place");
+    }
+    if (!HostRename(newDta, dta)) {
+        // The old slot file is still there and finds its image as ".hp.old"
+        // even when this rename back fails too.
+        if (hadImage && HostRemove(hp)) HostRename(oldHp, hp);
+        return failed("its slot file cannot be put in place");
+    }
+    SyncFolder(stem);
+    HostRemove(oldHp);
     trace_Print("Saved \"%s\"", stem);
     return 1;
 }
@@ -265,6 +351,9 @@ int rm_LoadGame(const char* stem) {
     HostRemove(kTempFile);
     ApplyFirstFields(record);
     if (const char* disagreement = ImageDisagrees(record)) return LoadFailed(stem, disagreement);
+    // The grid's size lives outside the image: a game loaded in a new
+    // process would find a grid of 0 x 0 at its first route.
+    if (!route_Resume()) return LoadFailed(stem, "its route grid does not fit its map");
 
     // As a new campaign starts, but every block the image brought back is
     // taken again rather than allocated beside it.

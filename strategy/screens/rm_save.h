@@ -83,15 +83,21 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
                        rm_SlotRecord* record = nullptr);
 
 // The game saved under the stem: 1, or 0 with the reason in rm_SaveFailure.
-// Both files are written under temporary names and put in place slot file
-// last, so a slot never pairs a new image with an old slot file; the folder
-// is made when missing.
+// Both files are written under temporary names and synced; the old image is
+// set aside as ".hp.old", the new one put in place, and the new slot file
+// renamed over the old one last: at every moment the slot loads either the
+// old save or the new one, whole.  The folder is made when missing.
 int rm_SaveGame(const char* stem, const char* description);
 // The game of the stem loaded into the emptied strategic heap: 1, or 0 with
 // the reason in rm_SaveFailure and no game left in the heap.
 int rm_LoadGame(const char* stem);
 // Why the last save or load failed.
 const char* rm_SaveFailure();
+// The file layer's rename as the save calls it (from and to are host
+// paths; true when done); tests put one in that fails or stops at a step.
+// Null puts the real one back.
+using rm_RenameCall = bool (*)(const char* from, const char* to);
+void rm_SetSaveRename(rm_RenameCall call);
 
 // The pages' callbacks: the game options (0 nothing, 1 the front end, 2 the
 // save page, 3 the load page), a slot to save into (the data is the

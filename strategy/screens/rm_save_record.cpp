@@ -14,6 +14,7 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan_types.h"
@@ -109,7 +110,8 @@ const char* CheckRecord(const rm_SlotRecord& r) {
     if (r.mapWidth != w || r.mapHeight != h || r.mapWidth2 != w || r.mapHeight2 != h)
         return "its map size is not its campaign's";
     if (!Finite(r.mapScale) || r.mapScale <= 0.0f) return "its map scale is not a positive number";
-    if (r.clanTurnPosition < 0 || r.clanTurnPosition > CLAN_LAST || r.clanTurnCounter < 0)
+    if (r.clanTurnPosition < 0 || r.clanTurnPosition >= CLAN_TURN_ENTRIES || r.clanTurnCounter < 0 ||
+        r.clanTurnCounter > CLAN_LAST)
         return "its clan turn is out of range";
     if (r.locationCount == 0) return "it has no locations";
     if (!Finite(r.dayOfYear) || r.dayOfYear < 0.0f || r.dayOfYear >= 366.0f) return "its day of the year is out of range";
@@ -263,8 +265,8 @@ void rm_GatherSlotRecord(rm_SlotRecord* record, const char* description) {
     r.mapWidth2 = uint16_t(gRmState.mapWidth2);
     r.mapHeight2 = uint16_t(gRmState.mapHeight2);
     r.mapScale = gRmState.mapScale;
-    r.clanTurnPosition = gClanTurnPosition;
-    r.clanTurnCounter = gClanTurnCounter;
+    r.clanTurnPosition = clan_TurnCursor();
+    r.clanTurnCounter = clan_MinorCursor();
     r.locationCount = uint16_t(gStrat.locationCount);
     r.dayOfYear = gCalendar.dayOfYear;
     r.activeRoutes = gRoute.roads ? gRoute.roads->count : 0;
@@ -327,7 +329,7 @@ bool ReadFile(const char* path, size_t limit, std::vector<uint8_t>* bytes, bool*
 
 bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* kept,
                        rm_SlotRecord* record) {
-    char path[RM_SLOT_DESCRIPTION_SIZE + 8];
+    char path[RM_SLOT_DESCRIPTION_SIZE + 16];
     std::vector<uint8_t> bytes;
     bool tooBig = false;
     std::snprintf(path, sizeof path, "%s.dta", stem);
@@ -341,17 +343,31 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
         return false;
     }
     const std::vector<uint8_t> slotFile = bytes;
-    std::snprintf(path, sizeof path, "%s.hp", stem);
-    if (!ReadFile(path, size_t(rle_WorstCaseSize(kRleMaxExpandedSize)), &bytes, &tooBig)) {
-        SetWhy(why, whySize, tooBig ? "its heap image is too large" : "its heap image cannot be read");
-        return false;
-    }
     const uint8_t* tail = slotFile.data() + RM_SLOT_TEXT_SIZE;
     uint32_t seal = 0;
     for (int i = 0; i < 4; ++i) seal |= uint32_t(tail[4 + i]) << (8 * i);
-    if (std::memcmp(tail, RM_SLOT_SEAL_TAG, 4) != 0 || seal != rm_SlotSeal(bytes.data(), bytes.size(), slotFile.data())) {
-        SetWhy(why, whySize, "its slot file and heap image do not belong together");
-        return false;
+    auto belongs = [&](const std::vector<uint8_t>& image) {
+        return std::memcmp(tail, RM_SLOT_SEAL_TAG, 4) == 0 &&
+               seal == rm_SlotSeal(image.data(), image.size(), slotFile.data());
+    };
+    std::snprintf(path, sizeof path, "%s.hp", stem);
+    const bool read = ReadFile(path, size_t(rle_WorstCaseSize(kRleMaxExpandedSize)), &bytes, &tooBig);
+    if (!read || !belongs(bytes)) {
+        // A save stopped between putting its new image in place and its
+        // new slot file: the slot file is still the old one, whose image
+        // waits beside it.
+        std::vector<uint8_t> old;
+        bool oldTooBig = false;
+        std::snprintf(path, sizeof path, "%s.hp.old", stem);
+        if (ReadFile(path, size_t(rle_WorstCaseSize(kRleMaxExpandedSize)), &old, &oldTooBig) && belongs(old)) {
+            bytes = std::move(old);
+        } else if (!read) {
+            SetWhy(why, whySize, tooBig ? "its heap image is too large" : "its heap image cannot be read");
+            return false;
+        } else {
+            SetWhy(why, whySize, "its slot file and heap image do not belong together");
+            return false;
+        }
     }
     uint32_t size = 0;
     if (!rle_ReadHeader(bytes.data(), uint32_t(bytes.size()), &size)) {

@@ -18,6 +18,3 @@
 // ---- economy graph and workforce screen ----
 int32_t gGraphWord = 0;
 
-// ---- clan turn and the economy's request ----
-uint8_t gEconomyRecompute = 0;
-int32_t gClanTurnPosition = 0, gClanTurnCounter = 0;

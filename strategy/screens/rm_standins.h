@@ -30,7 +30,3 @@ class army;
 // ---- economy graph and workforce screen ----
 extern int32_t gGraphWord;
 
-// ---- clan turn and the economy's request ----
-// The economy's recompute request and the clan turn position and counter.
-extern uint8_t gEconomyRecompute;
-extern int32_t gClanTurnPosition, gClanTurnCounter;

@@ -102,7 +102,7 @@ void Hover(int slot) {
     if (mouseState.leftHeld || keys) {
         MarkWorkforce();
         gPanels[PANEL_INFO].redraw = 1;
-        gEconomyRecompute = 1;
+        gStrat.locationChanged = 1;  // the daily step brings the location up to date
         if (!gMapView.dragging) {
             rmScreen_WorkersSetJob(NewValue(slot, mouseState.leftHeld != 0), slot, rmScreen_WorkersCapacity(slot));
             eco_SumLandWorkers();

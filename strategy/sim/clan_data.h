@@ -210,6 +210,9 @@ void clan_SetAgentCalls(const clan_AgentCalls* calls);
 void clan_ResetTurnCursors();
 int clan_MinorCursor();
 int clan_TurnCursor();
+// Both cursors as a saved game held them: the turn cursor 0 to 17, the minor
+// cursor 0 to 68; false, and nothing changed, for either outside its range.
+bool clan_SetTurnCursors(int turn, int minor);
 
 // Never called: each campaign clan's record set up again, its number also
 // in its spy and scout lists' owner words.

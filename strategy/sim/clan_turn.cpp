@@ -18,8 +18,8 @@
 
 namespace {
 
-// Static data, not saved: a loaded game starts its turns from clan 0 and
-// the first entry of the turn table.
+// Static data, saved beside the heap image in the slot file: a loaded game
+// goes on with the clan whose turn was next.
 int gMinorCursor = 0;
 int gTurnCursor = 0;
 
@@ -106,6 +106,12 @@ void clan_ResetTurnCursors() {
     gTurnCursor = 0;
 }
 int clan_MinorCursor() { return gMinorCursor; }
+bool clan_SetTurnCursors(int turn, int minor) {
+    if (turn < 0 || turn >= CLAN_TURN_ENTRIES || minor < 0 || minor >= CLAN_DATA_ENTRIES) return false;
+    gTurnCursor = turn;
+    gMinorCursor = minor;
+    return true;
+}
 int clan_TurnCursor() { return gTurnCursor; }
 
 void clan_DailyTurn() {

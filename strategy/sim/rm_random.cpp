@@ -18,6 +18,7 @@ uint32_t rm_Random() {
 }
 
 void rm_SetRandomSeed(uint32_t seed) { gSeed = seed; }
+uint32_t rm_RandomSeed() { return gSeed; }
 
 long double rm_SineWave(float t, float halfPeriod, float low, float high) {
     long double angle = static_cast<long double>(t) * static_cast<long double>(kPi) /

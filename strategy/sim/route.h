@@ -138,6 +138,11 @@ void route_Register();
 // a battle (the kernel's previous state is 8): the grid came back with the
 // heap image.  Earlier blocks of this heap are given back first.
 void route_Init();
+// A grid a heap image brought back into another process: its size is the
+// map's again (it lives outside the heap) and the search's scratch starts
+// empty.  False when the grid or the buckets are missing or smaller than the
+// map needs.
+bool route_Resume();
 // Gives the grid, buckets and tables back (with every road's route).
 void route_FreeTables();
 // Walls between water and land cells (interior cells; their search words

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/kernel.h"
+#include "kernel/kernel_block_size.h"
 #include "kernel/kernel_classes.h"
 #include "kernel/trace.h"
 #include "strategy/sim/route.h"
@@ -73,6 +74,23 @@ void route_Init() {
         for (uint32_t i = 0; i < cells; ++i)
             if (heights[i] == 0) gRoute.grid[i].word = ROUTE_WATER;
     route_BuildWalls();
+}
+
+bool route_Resume() {
+    const int32_t w = gScreenLink.mapWidth, h = gScreenLink.mapHeight;
+    if (!gKernel || w <= 0 || h <= 0 || int64_t(w) * h > (int64_t(1) << 24)) return false;
+    const uint64_t cells = uint64_t(w) * uint64_t(h);
+    if (kernel_PlainBlockBytes(*gKernel, gRoute.grid) < cells * sizeof(route_cell) ||
+        kernel_PlainBlockBytes(*gKernel, gRoute.buckets) < uint64_t(ROUTE_BUCKETS) * sizeof(uint32_t))
+        return false;
+    gRoute.width = w;
+    gRoute.height = h;
+    gRoute.queued = 0;
+    gRoute.lowest = 0;
+    gRoute.visited = 0;
+    gRoute.lastCost = 0;
+    gRoute.lastVisited = 0;
+    return true;
 }
 
 void route_BuildWalls() {

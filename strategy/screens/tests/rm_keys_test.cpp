@@ -13,6 +13,8 @@
 #include "strategy/screens/rm_keys.h"
 #include "strategy/screens/tests/frame_fixture.h"
 #include "strategy/sim/event_queue.h"
+#include "strategy/sim/rm_timestep.h"
+#include "strategy/sim/sim_state.h"
 
 using frame_test::FrameTest;
 
@@ -320,6 +322,64 @@ TEST_F(KeysTest, TheHorizonKeysKeepItWithinFiveToThreeHundredSixtyFiveDays) {
     Keys({KEY_LBRACKET});
     rmScreen_TworkersKeys();
     EXPECT_EQ(gStrat.graphHorizon, 365);
+}
+
+namespace {
+
+// What the daily step did when its flags brought the location up to date.
+int gLocationUpdates = 0, gForecasts = 0;
+void CountLocation(loc_eco*) { ++gLocationUpdates; }
+void CountForecast(loc_eco*) { ++gForecasts; }
+void Nothing(loc_eco*) {}
+
+}  // namespace
+
+// Each request a key makes raises the flag the daily step reads, and the
+// next step brings the location or its forecast up to date and clears it.
+TEST_F(KeysTest, EveryKeysRequestIsSeenByTheNextDailyStep) {
+    rm_DayCalls calls = rm_RealDayCalls();
+    calls.updateJobCaps = CountLocation;
+    calls.planConstruction = Nothing;
+    calls.periodicUpdate = Nothing;
+    calls.refreshForecast = CountForecast;
+    calls.updatePrices = Nothing;
+    calls.pickGoodsOfTheDay = Nothing;
+    rm_SetDayCalls(&calls);
+    gPanels[PANEL_GRAPH_AREA].shown = 1;
+    gStrat.graphHorizon = 30;
+    const struct {
+        const char* what;
+        int key;
+        bool global;
+        int updates, forecasts;
+    } cases[] = {
+        // Without automatic management a location brought up to date has
+        // its forecast refreshed; with it, its periodic update runs.
+        {"Page Up", KEY_PRIOR, true, 1, 1},   {"Page Down", KEY_NEXT, true, 1, 1},
+        {"B", KEY_B, false, 1, 1},            {"A on", KEY_A, false, 1, 0},
+        {"A off", KEY_A, false, 0, 0},        {"[", KEY_LBRACKET, false, 0, 1},
+        {"]", KEY_RBRACKET, false, 0, 1},
+    };
+    for (loc_eco* l : mLocations) l->periodicUpdate = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gCalendar.newDay = 0;
+        gStrat.locationChanged = 0;
+        gStrat.forecastRequested = 0;
+        Keys({c.key});
+        if (c.global) rmScreen_GlobalKeys();
+        else rmScreen_TworkersKeys();
+        Keys({});
+        gLocationUpdates = gForecasts = 0;
+        rm_TimeStep();
+        EXPECT_EQ(gLocationUpdates, c.updates);
+        EXPECT_EQ(gForecasts, c.forecasts);
+        EXPECT_EQ(gStrat.locationChanged, 0);
+        EXPECT_EQ(gStrat.forecastRequested, 0);
+    }
+    EXPECT_EQ(gStrat.currentLocation->periodicUpdate, 0);  // on, then off again
+    gPanels[PANEL_GRAPH_AREA].shown = 0;
+    rm_SetDayCalls(nullptr);
 }
 
 TEST_F(KeysTest, HomeRenamesTheLocationThroughTheFrameAndBlocksTheOtherKeys) {

@@ -112,13 +112,13 @@ TEST_F(WorkerSlots, TheEqualsKeyAddsOneWorkerAFrameAndTheMinusKeyTakesOne) {
         rmScreen_WorkersUpdate();
         EXPECT_EQ(Slot(4), 5 + frame);
     }
-    EXPECT_EQ(gEconomyRecompute, 1);
+    EXPECT_EQ(gStrat.locationChanged, 1);  // seen by the next frame's daily step
     keyState[KEY_EQUALS] = 0;
     keyState[KEY_MINUS] = 0x80;
     for (int frame = 0; frame < 10; ++frame) rmScreen_WorkersUpdate();
     EXPECT_EQ(Slot(4), 0) << "never below 0";
     EXPECT_EQ(Total(), 50);
-    gEconomyRecompute = 0;
+    gStrat.locationChanged = 0;
 }
 
 TEST_F(WorkerSlots, ADragSetsTheJobFromTheDistanceToItsAnchorAndMissesOffThePanel) {

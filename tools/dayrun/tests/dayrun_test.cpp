@@ -27,6 +27,13 @@
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
+#include "strategy/sim/run_state.h"
+#include "strategy/sim/rm_campaign_random.h"
+#include "strategy/sim/rm_random.h"
+#include "strategy/sim/leader.h"
+#include "ai/runtime/ai_object.h"
+#include "kernel/crand.h"
+#include "kernel/random.h"
 #include "strategy/sim/scout.h"
 #include "strategy/sim/spy.h"
 #include "strategy/sim/territory.h"
@@ -46,7 +53,7 @@ namespace {
 constexpr uint32_t kHeap = 32u << 20;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kDays = 40;       // the short form
-constexpr int kImageDay = 15;
+constexpr int kImageDay = 10;   // then thirty days on
 #else
 constexpr int kDays = 365;      // a year
 constexpr int kImageDay = 100;
@@ -61,6 +68,18 @@ void RegisterStrategicPointers() {
     route_Register();
     caravan_RegisterPointers();
     rm_RegisterStateVariables();
+}
+
+// The days' state outside the heap as the program starts it.
+void NewProcessOutsideTheHeap() {
+    clan_ResetTurnCursors();
+    rm_SetRandomSeed(0);
+    rm_SetCampaignRandomState(0);
+    crand_Seed(1);
+    rand_Seed(gGameRandomState, 0);
+    gClanLiveCount = CLAN_LIVE_AT_START;
+    gLeaderArrivalCursor = 0;
+    gRoute.width = gRoute.height = 0;
 }
 
 class DayRun : public BuiltDataTest {
@@ -187,9 +206,11 @@ TEST_F(DayRun, BothCampaignsRunTheirClanTurnsAlikeTwice) {
     }
 }
 
-// A heap image written midway and read back at another base in another
-// kernel, as a battle leaves the campaign and returns to it: the rest of
-// the days run as if nothing had happened.
+// A heap image written midway, while the clans' turns are under way, and read
+// back at another base in another kernel with everything outside the heap
+// as a new process starts it, as a saved game is loaded: with the days'
+// state the save carries put back, the rest of the days run as if nothing
+// had happened.
 TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
     Open();
     Run(kDays);
@@ -200,6 +221,8 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
     Run(kImageDay);
     if (HasFatalFailure()) return;
     TempDataDir images;
+    strat_RunState run;
+    strat_CaptureRunState(&run);
     ASSERT_EQ(mKernel->SaveHeap("campaign.img"), 1);
     CKernel* first = mKernel;
     {
@@ -214,6 +237,11 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
         // read of it is reported.
         chain_Poison(&first->Chain(), 0, first->HeapSize());
     }
+    // As a new process finds it: what lives outside the heap as the program
+    // starts it, then what a saved game carries put back.
+    NewProcessOutsideTheHeap();
+    ASSERT_TRUE(strat_ApplyRunState(run));
+    ASSERT_TRUE(route_Resume());
     Run(kDays - kImageDay);
     EXPECT_TRUE(dayRun_StoresBytes() == straight) << "the reloaded run's world differs";
     Close();
