@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ai/runtime/ai_data.h"
@@ -26,6 +27,7 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_standins.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan_types.h"
@@ -146,10 +148,10 @@ protected:
                       gCalendar.hour, gCalendar.minute, gCalendar.second, gCalendar.weekday,
                       double(gCalendar.clockSpeed));
         add();
-        std::snprintf(line, sizeof line, "game %d %d %d %d %d %a %a %a %d %d %d %d", gScreenLink.campaign,
+        std::snprintf(line, sizeof line, "game %d %d %d %d %d %a %a %a %d %d %d %d %d", gScreenLink.campaign,
                       gScreenLink.mapWidth, gScreenLink.mapHeight, gStrat.currentClan, gStrat.locationCount,
                       double(gStrat.marketDrift), double(gStrat.marketPrices[0]), double(gStrat.marketPrices[1]),
-                      eco_ForecastHorizon(), gStrat.graphHorizon, gClanTurnPosition, gRmState.clanChosen);
+                      eco_ForecastHorizon(), gStrat.graphHorizon, clan_TurnCursor(), clan_MinorCursor(), gRmState.clanChosen);
         add();
         const loc_eco* start = gStrat.currentLocation;
         const loc_eco* l = start;
@@ -382,6 +384,65 @@ TEST_F(RmSave, AFailedSaveIsReportedAndTheOldPairStays) {
         traced = traced || line.find("Save \"savedata\\games\\slot3\": its heap image cannot be written") != std::string::npos;
     EXPECT_TRUE(traced);
     std::filesystem::remove_all(SlotPath(3, ".hp.new"));
+}
+
+// The file layer's renames counted: from the failing one on, a rename fails
+// once (the save rolls back what it can) or every time (the process was
+// killed there: nothing after it happens).
+int gRenames = 0, gFailAt = 0;
+bool gKilled = false;
+bool CountedRename(const char* from, const char* to) {
+    ++gRenames;
+    if (gRenames == gFailAt || (gKilled && gRenames > gFailAt)) return false;
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return !error;
+}
+
+// A save that fails or is killed at any of its renames leaves the slot
+// loading the old save whole, listed under its old description; the next
+// save into it goes through and loads.
+TEST_F(RmSave, ASaveStoppedAtAnyRenameLeavesTheOldSaveLoadable) {
+    StartChangedCampaign();
+    ASSERT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("kept")), 1);
+    const std::vector<std::string> kept = Snapshot();
+    for (bool killed : {false, true}) {
+        for (int step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(std::string(killed ? "killed" : "failed") + " at rename " + std::to_string(step));
+            gRenames = 0;
+            gFailAt = step;
+            gKilled = killed;
+            rm_SetSaveRename(CountedRename);
+            gStrat.currentLocation->money += 1.0f;
+            event_ResetQueue();
+            EXPECT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("lost")), 1);
+            rm_SetSaveRename(nullptr);
+            ASSERT_EQ(gEventQueue.count, 1);
+            EXPECT_EQ(std::string(gEventPages[0].text).rfind("Slot D was not saved: ", 0), 0u) << gEventPages[0].text;
+            EXPECT_FALSE(std::filesystem::exists(SlotPath(3, ".dta.new")));
+            event_ReadSaveSlots();
+            EXPECT_STREQ(event_SaveSlotDescription(3), "kept");
+            char why[RM_SAVE_REASON_SIZE];
+            ASSERT_TRUE(rm_CheckSlot(3, why, sizeof why)) << why;
+            Load(3);
+            ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+            const std::vector<std::string> loaded = Snapshot();
+            ASSERT_EQ(loaded.size(), kept.size());
+            for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], kept[i]);
+        }
+    }
+    // A save after a killed one tidies what it left and counts.
+    gStrat.currentLocation->money += 5.0f;
+    const std::vector<std::string> changed = Snapshot();
+    event_ResetQueue();
+    ASSERT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("new")), 1);
+    EXPECT_EQ(gEventQueue.count, 0);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(3, ".hp.old")));
+    event_ReadSaveSlots();
+    EXPECT_STREQ(event_SaveSlotDescription(3), "new");
+    Load(3);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    EXPECT_EQ(Snapshot(), changed);
 }
 
 TEST_F(RmSave, TheGameOptionsOpenTheSaveAndLoadPagesOrLeaveForTheFrontEnd) {
