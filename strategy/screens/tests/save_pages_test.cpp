@@ -35,7 +35,7 @@ rm_SlotRecord ValidRecord() {
     r.mapHeight = r.mapHeight2 = 843;
     r.mapScale = 1.0f;
     r.clanTurnPosition = 5;
-    r.clanTurnCounter = 77;
+    r.clanTurnCounter = 47;  // the minor cursor: a clan number
     r.locationCount = 61;
     r.dayOfYear = 200.25f;
     r.activeRoutes = 12;
@@ -81,7 +81,7 @@ TEST(SlotRecord, FieldsLieAtTheirOffsetsLittleEndianAndReadBack) {
         {80, 1, 0},      {81, 4, Bits(45.5f)}, {85, 1, 1},      {86, 1, 0},        {88, 1, 1},
         {89, 1, 3},      {90, 1, 0},           {91, 2, 407},    {93, 2, 406},      {95, 2, 712},
         {97, 2, 843},    {99, 2, 712},         {101, 2, 843},   {103, 4, Bits(1.0f)}, {107, 4, 5},
-        {111, 4, 77},    {115, 2, 61},         {117, 4, Bits(200.25f)}, {121, 4, 12}, {125, 4, 3},
+        {111, 4, 47},    {115, 2, 61},         {117, 4, Bits(200.25f)}, {121, 4, 12}, {125, 4, 3},
         {129, 2, 0},     {131, 4, Bits(1.5f)}, {135, 4, Bits(2.5f)}, {139, 4, Bits(3.5f)}, {143, 1, 0},
         {144, 1, 0xAB},  {145, 1, 11},         {146, 1, 22},    {147, 1, 13},      {148, 1, 4},
         {149, 1, 5},     {150, 1, 6},          {151, 2, 1281},  {153, 2, 120},     {155, 2, 30},
@@ -115,6 +115,8 @@ TEST(SlotRecord, EachFieldOutOfRangeIsRefusedWithItsReason) {
         {"a second copy apart", [](rm_SlotRecord& r) { r.mapHeight2 = 842; }, "map size"},
         {"map scale", [](rm_SlotRecord& r) { r.mapScale = INFINITY; }, "map scale"},
         {"clan turn", [](rm_SlotRecord& r) { r.clanTurnPosition = -1; }, "clan turn"},
+        {"clan turn past the table", [](rm_SlotRecord& r) { r.clanTurnPosition = 18; }, "clan turn"},
+        {"minor cursor past the clans", [](rm_SlotRecord& r) { r.clanTurnCounter = 69; }, "clan turn"},
         {"no locations", [](rm_SlotRecord& r) { r.locationCount = 0; }, "locations"},
         {"day of year", [](rm_SlotRecord& r) { r.dayOfYear = 366.0f; }, "day of the year"},
         {"routes past the table", [](rm_SlotRecord& r) { r.activeRoutes = 257; }, "route count"},
