@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kLast[] = "1928 0 \"LAST_ENTRY\"\n";
+const char kLastEntry[] = "1928 0 \"LAST_ENTRY\"\n";
 
 std::vector<TextDbEntry> Entries(const std::string& source) {
     std::vector<TextDbEntry> entries;
@@ -243,7 +243,7 @@ std::map<int, std::string> CodeTextIds() {
 }  // namespace
 
 TEST(TextDbUses, RefusesBadTablesAndTextsNamingTheLine) {
-    const std::string texts = std::string(kLast) + "5 0 \"Yes\"\n6 0 \"%d men\"\n7 0 \"Put %s %s to death?\"\n" +
+    const std::string texts = std::string(kLastEntry) + "5 0 \"Yes\"\n6 0 \"%d men\"\n7 0 \"Put %s %s to death?\"\n" +
                               "8 15 \"%d days\"\n";
     const std::vector<TextDbEntry> entries = Entries(texts);
     struct Case {
@@ -310,7 +310,7 @@ TEST(TextDbUses, TheBuilderRefusesAnEmptyUsedText) {
     TempDataDir dir;
     const std::string src = dir.Path() + "/src";
     std::filesystem::create_directories(src);
-    ASSERT_TRUE(Spit(src + "/textdb.txt", std::string(kLast) + "1191 0 \"OK\"\n"));
+    ASSERT_TRUE(Spit(src + "/textdb.txt", std::string(kLastEntry) + "1191 0 \"OK\"\n"));
     ASSERT_TRUE(Spit(src + "/textdb_uses.txt", "1191 - button set 1\n1187 - button set 3\n"));
     DataBuild build;
     build.outDir = dir.Path() + "/out";
