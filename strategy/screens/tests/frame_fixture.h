@@ -18,6 +18,7 @@
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
+#include "strategy/screens/rm_trade.h"
 #include "gfx2d/font.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/loc_eco.h"
@@ -144,6 +145,10 @@ protected:
     }
     void TearDown() override {
         gBackground = nullptr;
+        // The trade order is a record of this test's heap: the next test's
+        // heap may put another record at its address, which the screen
+        // would take for the order.
+        gTradeOrder = nullptr;
         gRmState = {};
         rmScreen_SetSources(nullptr, nullptr);
         calendar_SetClock(nullptr);
