@@ -246,6 +246,8 @@ TEST(AnimTimingTable, TheActionTableMapsTheSiegeEnginesOneToOne) {
 
 TEST(AnimTimingTable, TheBuildFillsTheNamedSetsAndTheFileHoldsExactlyTheTable) {
     TempDataDir dir;
+    // The engine's own table, whatever back end an earlier test picked.
+    ai3DFake_Leave();
     anim_ClearTimings();
     std::vector<float> frames(45), strides(45);
     for (size_t i = 0; i < frames.size(); ++i) frames[i] = float(10 + i), strides[i] = 1.0f;

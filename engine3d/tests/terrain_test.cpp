@@ -71,7 +71,10 @@ protected:
     void TearDown() override {
         terrain_Free();
         if (opened) dad_CloseArchive();
+        // Give the engine's own bodies back: a later test in this process
+        // may load the real timing table.
         ai3DFake_Reset();
+        ai3DFake_Leave();
         tex_ResetLoaded();
         kernel_SetGlobal(previous);
     }
