@@ -126,7 +126,7 @@ function(glen_tests name dir)
   set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp
       GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR})
-  if(GLEN_TEST_PER_CASE)
+  if(GLEN_TEST_PER_CASE OR GLEN_TEST_PER_CASE_${name})
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_TIMEOUT 60)
@@ -196,7 +196,7 @@ function(glen_tests_need_default_data name)
   if(NOT TARGET ${name})
     return()
   endif()
-  if(GLEN_TEST_PER_CASE)
+  if(GLEN_TEST_PER_CASE OR GLEN_TEST_PER_CASE_${name})
     set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_default_data.cmake)
     file(CONFIGURE OUTPUT ${_script} CONTENT [==[
 if(@name@_TESTS)

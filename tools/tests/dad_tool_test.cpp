@@ -163,7 +163,10 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     Spit(source + "/README.md", "notes");
     Spit(source + "/dad/Lists/Units.txt", "1 2 3\r\n");
     Spit(source + "/dad/Lists/Clans.txt", "clan\r\n");
-    Spit(source + "/CorvelAI/Data/AIStat.txt", "aiStat_Range 10\r\n");
+    // The shipped tuning, under names of another case: the builder refuses a
+    // tuning that would stop a soldier from fighting.
+    const std::string tuning = Slurp(std::string(GLEN_SOURCE_DIR) + "/data/corvelai/data/aistat.txt");
+    Spit(source + "/CorvelAI/Data/AIStat.txt", tuning);
     // The builder insists on every AI boot script and the animation table.
     for (const char* ai : {"AIModels", "AIStockade", "AICastle_sm", "AICastle_md", "AICastle_lg", "AIFortress"})
         Spit(source + "/Common/Data/" + ai + ".txt", "");
@@ -177,7 +180,7 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
     EXPECT_EQ(Slurp(one + "/dad.io"), Slurp(dir.Path() + "/two/dad.io"));
     EXPECT_TRUE(fs::is_directory(one + "/corvelai/data"));
     EXPECT_TRUE(fs::is_directory(one + "/savedata/games"));
-    EXPECT_EQ(Slurp(one + "/corvelai/data/aistat.txt"), "aiStat_Range 10\r\n");
+    EXPECT_EQ(Slurp(one + "/corvelai/data/aistat.txt"), tuning);
     EXPECT_FALSE(fs::exists(one + "/readme.md"));
     EXPECT_FALSE(fs::exists(one + "/README.md"));
 
@@ -204,7 +207,9 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
         std::string source = dir.Path() + "/" + name;
         for (const char* ai : {"AIModels", "AIStockade", "AICastle_sm", "AICastle_md", "AICastle_lg", "AIFortress"})
             Spit(source + "/common/data/" + ai + ".txt", "");
-        Spit(source + "/corvelai/data/aistat.txt", "mine");
+        // The shipped tuning: the builder refuses one that would stop a
+        // soldier from fighting.
+        Spit(source + "/corvelai/data/aistat.txt", Slurp(std::string(GLEN_SOURCE_DIR) + "/data/corvelai/data/aistat.txt"));
         Spit(source + "/dad/lists/units.txt", "u");
         Spit(source + "/animations.txt", Slurp(std::string(GLEN_SOURCE_DIR) + "/data/animations.txt"));
         return source;
