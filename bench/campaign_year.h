@@ -48,6 +48,18 @@ struct CampaignYearPart {
 
 // The default data set, built once into a folder of its own, made the
 // current folder on every call: other benchmarks change folders between.
+// The strategic game's classes and pointers, registered in the global kernel
+// as the program's start registers them.
+inline void campaignYear_RegisterStrategic() {
+    boot_RegisterAll();
+    loc_RegisterPointers();
+    stratText_Register();
+    clan_Register();
+    route_Register();
+    caravan_RegisterPointers();
+    rm_RegisterStateVariables();
+}
+
 inline bool campaignYear_BuildData() {
     static std::string folder;
     static const bool built = [] {
@@ -75,13 +87,7 @@ public:
     // The seconds of the whole year; false when campaign one cannot start.
     bool Run(const CampaignYearPart& part, double* yearSeconds) {
         if (!campaignYear_BuildData()) return false;
-        boot_RegisterAll();
-        loc_RegisterPointers();
-        stratText_Register();
-        clan_Register();
-        route_Register();
-        caravan_RegisterPointers();
-        rm_RegisterStateVariables();
+        campaignYear_RegisterStrategic();
         mKernel.SetState(STATE_STRATEGIC);
         dad_Init();
         dad_OpenArchive();

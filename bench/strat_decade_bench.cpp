@@ -29,20 +29,10 @@ constexpr int kDecadeDays = 21;
 constexpr int kDecadeDays = 3650;
 #endif
 
-void RegisterStrategicPointers() {
-    boot_RegisterAll();
-    loc_RegisterPointers();
-    stratText_Register();
-    clan_Register();
-    route_Register();
-    caravan_RegisterPointers();
-    rm_RegisterStateVariables();
-}
-
 // A kernel of its own, with the strategic game's pointers registered in it.
 struct OwnKernel {
     OwnKernel() : kernel(new CKernel(kKernelHeapSize, kKernelAnyBase)), previous(kernel_SetGlobal(kernel)) {
-        RegisterStrategicPointers();
+        campaignYear_RegisterStrategic();
         kernel->SetState(STATE_STRATEGIC);
     }
     ~OwnKernel() {
