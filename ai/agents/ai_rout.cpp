@@ -75,6 +75,16 @@ void CAIRout::Think() {
         Disband();
         return;
     }
+    // A fight met on the way lets a member go from its step; once the fight
+    // is over nothing else sends it on, so the rout wakes it here.
+    for (uint32_t i = 0; i < memberCount; ++i) {
+        CAIActor* m = Member(int32_t(i));
+        const CAIHuman* h = AsHuman(m);
+        if (m->agent != this || (m->actorFlags & ACTOR_BUSY) || !agent_IsAlive(m) || (h && h->opponent)) continue;
+        // Its way lost in the fight, it chooses a new one from where it stands.
+        if (!m->pointPath && !m->pathRequest) m->actorFlags |= ACTOR_FIRST_STEP;
+        CAIActor::WakeForAgent(m, this);
+    }
     agent_ThinkEvery(this, kThinkSeconds);
 }
 

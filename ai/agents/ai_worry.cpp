@@ -97,12 +97,29 @@ void CAIWorryRaid::LeaveTheFight() {
     state = WORRY_WITHDRAW;  // the second kind's fall-back
 }
 
+// A living member still led by this raid, if only out of it for a fight.
+bool CAIWorryRaid::AnyoneLeft() const {
+    for (uint32_t i = 0; i < memberCount; ++i) {
+        const CAIActor* m = Member(int32_t(i));
+        if (m->agent == this && agent_IsAlive(m)) return true;
+    }
+    return false;
+}
+
 void CAIWorryRaid::Think() {
     if (memberCount == 0) {
         Disband();
         return;
     }
     if (activeCount <= 0) {
+        if (!AnyoneLeft()) {
+            // Dead or gone to other agents, nobody is left to raid with:
+            // the raid withdraws, and is over.
+            LetGoOfGroup();
+            state = WithdrawState();
+            agent_ThinkNone(this);
+            return;
+        }
         agent_ThinkEvery(this, kThinkSeconds);
         return;
     }

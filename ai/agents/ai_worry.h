@@ -65,6 +65,7 @@ private:
     // withdrawal, every member planning anew.
     void LeaveTheFight();
     int32_t JoinedWithin(const float* centre) const;
+    bool AnyoneLeft() const;
     void OrderNear(int32_t index, const float* centre, int32_t costKind);
     int FallBackStep(int32_t index, int again);
     int WithdrawStep(int32_t index, int again);

@@ -101,6 +101,11 @@ public:
     uint32_t Relation() const { return (state & kArtefactRelationMask) >> kArtefactRelationShift; }
     bool IsInside() const { return (state & kArtefactInsideMask) != 0; }
     bool IsMarked() const { return (state & kArtefactMarkBit) != 0; }
+    // What the planner tracks in its groups: living humans, and the vehicles
+    // still standing, which a caravan cannot travel without.
+    bool IsTracked() const {
+        return (state & kArtefactHumanBit) != 0 || (Kind() == ARTEFACT_VEHICLE && Condition() == ARTEFACT_ALIVE);
+    }
 
     float x = 0.0f, y = 0.0f;
     float groundHeight = -1.0f;

@@ -226,7 +226,7 @@ int32_t CAIMneme::Refresh() {
     uint32_t i = 0;
     while (i < memberCount) {
         CAIActor* a = members[i];
-        if ((a->state & kArtefactHumanBit) && a->GetGroupId() == group) {
+        if (a->IsTracked() && a->GetGroupId() == group) {
             s.Put(i, a);
             rating += s.rating[i];
             ++i;

@@ -125,7 +125,7 @@ void CAIMnemePtr::ClearLinks() {
 int32_t CAIMnemePtr::Prune() {
     const CAIMneme* head = headMneme;
     auto stays = [head](const CAIActor* a) {
-        return head && (a->state & kArtefactHumanBit) && a->GetGroupId() == head->groupId;
+        return head && a->IsTracked() && a->GetGroupId() == head->groupId;
     };
     uint32_t i = 0;
     while (i < currentCount) {

@@ -133,7 +133,7 @@ bool CAIStrateejomat::FileActors() {
     if (actorCursor < ai_kernel.actorCount) {
         CAIActor* actor = ai_kernel.actors[actorCursor++];
         const int32_t p = actor ? actor->owner : -1;
-        if (ValidPlayer(p) && freshSet[p] == 1 && mnemeSets[p] && (actor->state & kArtefactHumanBit))
+        if (ValidPlayer(p) && freshSet[p] == 1 && mnemeSets[p] && actor->IsTracked())
             mnemeSets[p]->AddArtefact(actor);
     }
     if (actorCursor < ai_kernel.actorCount) return false;

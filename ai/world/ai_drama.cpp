@@ -14,6 +14,7 @@
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_mneme_ptr.h"
 #include "ai/runtime/ai_planner.h"
+#include "ai/runtime/ai_player.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 #include "ai/world/ai_building.h"
@@ -204,8 +205,38 @@ int32_t CAICovert::Setup() {
     return result;
 }
 
+// Once a caravan's carts all stand at its destination it has got through
+// the ambush: a caravan of an enemy of the local player leaves that player
+// beaten, one of a friend leaves it the winner.  Without this the battle
+// would stand undecided for as long as nobody attacks the caravan.
+void CAIAmbush::CheckArrival() {
+    const int32_t local = ai_kernel.humanPlayer;
+    CAIPlayer* human = local >= 0 && local < int32_t(ai_kernel.playerCount) ? ai_kernel.players[local] : nullptr;
+    if (!planner || !human || human->outcome != AI_OUTCOME_UNDECIDED) return;
+    for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers; ++p) {
+        if (p == local || planner->GetPlayerType(p) != AI_CONTROL_COMPUTER) continue;
+        int32_t carts = 0, arrived = 0;
+        for (CAIMnemePtr* g = planner->GetMnemePtrs(p, ARTEFACT_VEHICLE); g; g = g->nextGroup)
+            for (uint32_t i = 0; i < g->currentCount; ++i) {
+                const CAIActor* cart = g->current[i];
+                if (cart->Condition() != ARTEFACT_ALIVE) continue;
+                ++carts;
+                const float dx = cart->x - kAmbushDestination[0], dy = cart->y - kAmbushDestination[1];
+                if (dx * dx + dy * dy <= kArrivedReach * kArrivedReach) ++arrived;
+            }
+        if (carts == 0 || arrived < carts) continue;
+        aiDrama_Note(DRAMA_EVENT_CARAVAN, p, carts, 1);
+        const bool enemy = ai_kernel.relations[local][p] == AI_RELATION_ENEMY;
+        CAIPlayer::SetOutcome(human, enemy ? AI_OUTCOME_LOST : AI_OUTCOME_WON);
+        return;
+    }
+}
+
 int32_t CAIAmbush::Setup() {
-    if (started) return result;
+    if (started) {
+        CheckArrival();
+        return result;
+    }
     for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers; ++p) {
         if (!planner || planner->GetPlayerType(p) != AI_CONTROL_COMPUTER) continue;
         static constexpr int32_t kKinds[2] = {ARTEFACT_VEHICLE, ARTEFACT_HUMAN};
@@ -224,7 +255,7 @@ int32_t CAIAmbush::Setup() {
         for (int32_t kind : kKinds)
             for (CAIMnemePtr* g = planner->GetMnemePtrs(p, kind); g; g = g->nextGroup)
                 for (uint32_t i = 0; i < g->currentCount; ++i) g->current[i]->JoinAgent(caravan);
-        caravan->SetDestination(150.0f, 150.0f, kAiWorldNoFacing);
+        caravan->SetDestination(kAmbushDestination[0], kAmbushDestination[1], kAiWorldNoFacing);
         caravan->Start();
         aiDrama_Note(DRAMA_EVENT_CARAVAN, p, int32_t(caravan->memberCount), 0);
     }

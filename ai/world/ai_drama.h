@@ -62,9 +62,16 @@ class CAIAmbush : public CAIDrama {
     AI_CLASS(CAIAmbush, CAIDrama)
 public:
     int32_t Setup() override;
+    // After the start: whether a caravan got through, which decides the battle.
+    void CheckArrival();
 
     int32_t started = 0;
 };
+
+// Where the ambushed caravan makes for, and how near it its carts count as
+// arrived.
+constexpr float kAmbushDestination[2] = {150.0f, 150.0f};
+constexpr float kArrivedReach = 4.0f;
 
 // The trace switch "Drama_Tracing" (nothing reads it).
 extern int32_t gAiDramaTracing;

@@ -149,6 +149,7 @@ private:
     void Start(CAIMnemePtr* own, CAIMnemePtr* foe);
     // Whether the own group fights on against the target.
     bool FightsOn(CAIMnemePtr* own, CAIMnemePtr* foe);
+    bool Deserted() const;
 };
 
 class CAIDependency : public CAIObject {

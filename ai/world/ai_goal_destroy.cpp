@@ -1,6 +1,7 @@
 // ai_goal_destroy.cpp -- the destroy goal: one group of the player's sent
 // against one enemy group, called back when the fight turns against it.
 #include "ai/runtime/ai_agent.h"
+#include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_mneme_ptr.h"
 #include "ai/world/ai_goal.h"
 
@@ -19,16 +20,18 @@ int32_t CAIDestroyGoal::Evaluate() {
     CAIMnemePtr* own = ownGroupCount ? ownGroups[0] : nullptr;
     CAIMnemePtr* foe = target;
     if (status == GOAL_READY) {
-        // A target already lost is no group to attack: the goal has nothing
-        // left to do and makes no agent.
+        // A target already lost is no group to attack; an own group lost
+        // while the target lives has nobody to send, and the goal ends so
+        // that the target is free for a group that still stands.  A goal
+        // not yet given a group of its own waits for one.
         if (!Gone(own) && !Gone(foe))
             Start(own, foe);
-        else if (Gone(foe))
+        else if (Gone(foe) || own)
             SetStatus(GOAL_REDUNDANT);
     } else if (status == GOAL_RUNNING) {
         if (Gone(foe))
             SetStatus(GOAL_SUCCEEDED);
-        else if (Gone(own))
+        else if (Gone(own) || Deserted())
             SetStatus(GOAL_FAILED);
         else if (own->trackState == MNEMEPTR_RESET && foe->trackState == MNEMEPTR_RESET && own->front &&
                  !FightsOn(own, foe)) {
@@ -41,6 +44,18 @@ int32_t CAIDestroyGoal::Evaluate() {
         }
     }
     return status;
+}
+
+// The attack that worked for the goal has nobody left in it (its members
+// routed, retreated or were taken by another order), has parked, or has
+// nobody left to fight among the targets it was given while the target
+// group lives on in others: the goal fails, and the drama gives the group a
+// new one, against the group as it stands now.
+bool CAIDestroyGoal::Deserted() const {
+    if (!agent || agent->memberCount == 0 || agent->State() == AGENT_PARKED) return true;
+    for (uint32_t i = 0; i < agent->targetCount; ++i)
+        if (agent->Target(int32_t(i)) && agent->Target(int32_t(i))->Condition() == ARTEFACT_ALIVE) return false;
+    return true;
 }
 
 void CAIDestroyGoal::Start(CAIMnemePtr* own, CAIMnemePtr* foe) {

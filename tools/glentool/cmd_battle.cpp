@@ -12,6 +12,7 @@
 //   battle site ...: cmd_battle_site.cpp
 //   battle make ...: cmd_battle_make.cpp
 //   battle run ...: cmd_battle_run.cpp
+//   battle soak ...: cmd_battle_soak.cpp
 //   battle frame ...: cmd_battle_frame.cpp
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,7 @@ int Usage() {
             "                            [--centre X Z] OUT.png\n"
             "       glentool battle make DESC FILE\n"
             "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... FILE\n"
+            "       glentool battle soak [--seeds N] [--max-ticks N] [--jobs J] [--sizes A,B,...] [--only WORD]\n"
             "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
             "       glentool battle frame [--seed N] [--ticks N] [--time HH:MM] [--at X Y Z --look X Y Z]\n"
             "                             [--pick SX SY] [--frames N --every K] FILE OUT.png\n"
@@ -187,6 +189,10 @@ int glentool_Battle(int argc, char** argv) {
     }
     if (argc >= 1 && strcmp(argv[0], "run") == 0) {
         const int status = glentool_BattleRun(argc - 1, argv + 1);
+        return status < 0 ? Usage() : status;
+    }
+    if (argc >= 1 && strcmp(argv[0], "soak") == 0) {
+        const int status = glentool_BattleSoak(argc - 1, argv + 1);
         return status < 0 ? Usage() : status;
     }
     if (argc >= 1 && strcmp(argv[0], "test") == 0) {

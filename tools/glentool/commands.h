@@ -26,6 +26,7 @@ int glentool_BattleSite(int argc, char** argv);
 // when the words have the wrong form.
 int glentool_BattleMake(int argc, char** argv);
 int glentool_BattleRun(int argc, char** argv);
+int glentool_BattleSoak(int argc, char** argv);
 // battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE; -1 when the words have the wrong form.
 int glentool_BattlePlay(int argc, char** argv);
 // battle frame [--seed N] [--ticks N] [--time HH:MM] [--at X Y Z --look X Y Z] [--pick SX SY] [--frames N --every K] FILE OUT.png; -1 when the words have the wrong form.

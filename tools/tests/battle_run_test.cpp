@@ -134,6 +134,19 @@ TEST_F(BattleRun, TheAmbushRunsWithTypedCodesTheSameWayTwice) {
     EXPECT_EQ(RunTool("battle run --type x:pelmark ambush", &output), 2) << output;
 }
 
+// Left alone, the ambush ends: the computer's caravan (its two rams the
+// carts, its soldiers the escort) sets off and gets through to where it
+// makes for, which leaves the clan lying in wait beaten.
+TEST_F(BattleRun, TheAmbushsCaravanGetsThroughAndTheBattleEnds) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_ambush.txt ambush", &output), 0) << output;
+    const Run run = Fight("ambush", "--seed 7 --max-ticks 13000");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result\t1\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("player\tUser\tlost\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("player\tComputer\twon\n"), std::string::npos) << run.output;
+}
+
 TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
     Write("broken.txt", "centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 3 spoon none none\n");
     Write("Upper", "x");

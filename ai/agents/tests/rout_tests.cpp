@@ -212,3 +212,31 @@ TEST_F(Rout, OnTheFieldARouterRunsToTheEdgeAndTheRoutEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fight on the way took the router out of its step (its way lost with
+// it); the fight over, the rout's next think sends it on: it runs to the
+// edge.  While it still has an opponent it is left to the fight.
+TEST_F(Rout, ARouterWhoseFightEndedIsSentOnAgain) {
+    gAiMapCircles[kPlayCircle] = AIMapCircle{kCx, kCy, 8.0f};
+    ai_kernel.planner->pipelineState = kPlannerStopped;
+    CAIHuman* h = Soldier(0, kCx + 4.0f, kCy);
+    CAIHuman* foe = Soldier(1, kCx - 6.0f, kCy + 6.0f);
+    CAIRout* r = Routing(h);
+    battle.Run(Seconds(0.5f));
+    // As a fight leaves it: out of the step, no way, nothing scheduled.
+    h->actorFlags &= ~(ACTOR_BUSY | ACTOR_JOINED);
+    r->MemberLeaves(0);
+    h->ClearPath();
+    h->opponent = foe;
+    r->Think();
+    EXPECT_EQ(h->actorFlags & ACTOR_BUSY, 0u) << "still fighting: not woken";
+    h->opponent = nullptr;
+    r->Think();
+    EXPECT_NE(h->actorFlags & ACTOR_BUSY, 0u);
+    for (uint32_t t = 0; t < Seconds(60.0f) && h->Condition() == ARTEFACT_ALIVE; ++t) battle.Tick();
+    EXPECT_NE(h->humanFlags & HUMAN_LEFT_BATTLE, 0u);
+}
+
+}  // namespace

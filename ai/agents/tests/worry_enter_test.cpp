@@ -133,6 +133,42 @@ TEST_F(Worry, WithoutAGroupTheRaidWaitsOrWithdraws) {
     EXPECT_EQ(lost->state, WORRY_WITHDRAW);
 }
 
+// In the fight the raiders die or flee to other agents: with nobody left the
+// raid withdraws and is over, its group let go; while one living member is
+// only out of it for a fight of its own, the raid waits for it.
+TEST_F(Worry, ARaidWithNobodyLeftWithdraws) {
+    for (const bool oneFighting : {false, true}) {
+        SCOPED_TRACE(oneFighting ? "one out fighting" : "all dead or fled");
+        CAIMnemePtr* g = Group(4, kX + 30.0f, kY);
+        CAIWorryRaid* a = Raid("CAIWorry1", 4, 4, g);
+        a->Think();
+        a->state = WORRY_FIGHT;
+        a->Member(0)->Damage(10000.0f);
+        a->Member(1)->Damage(10000.0f);
+        a->Member(2)->LeaveAgent(a);
+        CAIActor* last = a->Member(3);
+        if (oneFighting) {
+            // As a fight takes a member out of its agent's step.
+            last->actorFlags &= ~(ACTOR_BUSY | ACTOR_JOINED);
+            a->MemberLeaves(3);
+        } else
+            last->LeaveAgent(a);
+        battle.Run(Seconds(0.5f));
+        ASSERT_LE(a->activeCount, 0);
+        a->Think();
+        if (oneFighting) {
+            EXPECT_EQ(a->state, WORRY_FIGHT);
+            EXPECT_GT(a->dueTick, ai_kernel.tick);
+        } else {
+            EXPECT_EQ(a->state, a->WithdrawState());
+            EXPECT_EQ(a->dueTick, 0u);
+            EXPECT_EQ(a->group, nullptr);
+            EXPECT_EQ(g->useCount, 0);
+        }
+        a->Disband();
+    }
+}
+
 // A group still being tracked is waited for five ticks.
 TEST_F(Worry, AnUnsettledGroupIsLookedAtAgainInFiveTicks) {
     CAIMnemePtr* g = Group(2, kDoorX + 30.0f, kDoorY);

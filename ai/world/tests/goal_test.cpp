@@ -265,7 +265,7 @@ TEST_F(Goals, AReadyDestroyGoalStartsOnlyWithBothGroupsThere) {
         {NONE, LOST, GOAL_REDUNDANT},
         {HERE, NONE, GOAL_REDUNDANT},  // nothing to destroy
         {NONE, HERE, GOAL_READY},      // waits for a group of its own
-        {LOST, HERE, GOAL_READY},
+        {LOST, HERE, GOAL_REDUNDANT},  // nobody to send: the target is freed for another
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "own " << c.own << ", foe " << c.foe);
@@ -299,6 +299,30 @@ TEST_F(Goals, ARunningDestroyGoalEndsWithTheGroupThatGoes) {
         if (c.ownLost) Lose(own);
         if (c.foeLost) Lose(foe);
         EXPECT_EQ(g->Evaluate(), c.after);
+    }
+}
+
+// The attack it made loses every member (to a rout, a retreat, another
+// order) while both groups are still tracked: the goal fails, and the
+// drama is free to give the group a new one.  An attack that parks, or
+// whose every target is dead while the target group lives on in others,
+// the same.
+TEST_F(Goals, ARunningDestroyGoalWhoseAttackIsDesertedFails) {
+    enum How { EMPTIED, PARKED, TARGETS_DEAD, ONE_TARGET_LEFT };
+    for (const How how : {EMPTIED, PARKED, TARGETS_DEAD, ONE_TARGET_LEFT}) {
+        SCOPED_TRACE(how);
+        CAIMnemePtr* own = Group(0, 2);
+        CAIMnemePtr* foe = Group(1, 2, 50.0f, 56.0f);
+        CAIDestroyGoal* g = Destroy(own, foe);
+        ASSERT_EQ(g->Evaluate(), GOAL_RUNNING);
+        ASSERT_NE(g->agent, nullptr);
+        if (how == PARKED) CAIAgent::ScheduleAt(g->agent, kAINever);
+        if (how == EMPTIED)
+            for (uint32_t i = 0; i < own->currentCount; ++i) own->current[i]->LeaveAgent(g->agent);
+        if (how == TARGETS_DEAD || how == ONE_TARGET_LEFT)
+            for (uint32_t i = how == ONE_TARGET_LEFT ? 1 : 0; i < g->agent->targetCount; ++i)
+                g->agent->Target(int32_t(i))->SetCondition(ARTEFACT_DEAD);
+        EXPECT_EQ(g->Evaluate(), how == ONE_TARGET_LEFT ? GOAL_RUNNING : GOAL_FAILED);
     }
 }
 
