@@ -29,7 +29,7 @@ int32_t* IntOf(AiStatInt& s) { return &s.value; }
     {"aiStat_" #name, AI_STAT_IS_INT_##kind, AI_STAT_IS_CONVERTED_##kind, RealOf(aiStat_##name), IntOf(aiStat_##name)},
 const AiStatInfo kTable[] = {AI_STAT_LIST(AI_STAT_INFO)};
 #undef AI_STAT_INFO
-static_assert(std::size(kTable) == kAiStatCount, "the tuning table holds 180 values");
+static_assert(std::size(kTable) == kAiStatCount, "the tuning table holds 186 values");
 
 // A real keyword reads one real and logs it; an integer keyword reads one
 // integer and logs nothing.

@@ -1,6 +1,6 @@
 // ai_stat.h -- the tuning table: every number that tunes the battle
 // simulation (speeds, sizes, sight, weapon ranges and skills, armour and
-// shield factors, siege engines, missile damage, routs, deaths), 180 named
+// shield factors, siege engines, missile damage, routs, deaths), 186 named
 // values set at start-up by the keyword calls of the script
 // "CorvelAI\Data\AIStat".  Readers use the globals directly: aiStat_X.value.
 #pragma once
@@ -199,7 +199,13 @@ struct AiStatInt {
     X(BloodSplatCount, INT) \
     X(DeathDelay, INT) \
     X(DeathSinkCount, INT) \
-    X(DeathSinkRate, REAL)
+    X(DeathSinkRate, REAL) \
+    X(FlailFarRange, CONVERTED) \
+    X(FlailNearRange, CONVERTED) \
+    X(FlailSpeed, REAL) \
+    X(FlailPenalty, REAL) \
+    X(FlailCombatSkill, REAL) \
+    X(FlailDefenceFactor, REAL)
 
 #define AI_STAT_TYPE_REAL AiStatReal
 #define AI_STAT_TYPE_CONVERTED AiStatReal
@@ -208,11 +214,11 @@ struct AiStatInt {
 AI_STAT_LIST(AI_STAT_DECLARE)
 #undef AI_STAT_DECLARE
 
-constexpr int kAiStatCount = 180;
+constexpr int kAiStatCount = 186;
 // The factor from the data unit of the converted values to AI map units.
 constexpr double kAiStatDataUnit = 0.032 * 4.0;
 
-// Registers the 180 keywords (all required), in the list's order.
+// Registers the 186 keywords (all required), in the list's order.
 void aiStat_Register();
 // Every value back to 0, as before the script runs (tests).
 void aiStat_Reset();

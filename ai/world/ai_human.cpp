@@ -147,7 +147,7 @@ void CAIHuman::ComputeRanges() {
     nearRange = o->NearRange() * g;
     farRange = o->FarRange() * g;
     if (o != aiOrdnance_NoOffence() && nearRange >= farRange) {
-        // A weapon with no reach at all (the flail) never lands a blow but
+        // A weapon tuned with no reach at all never lands a blow but
         // must not stop the battle that carries it.
         if (o->NearRange() == 0.0f && o->FarRange() == 0.0f) {
             const int32_t id = o->WeaponId();

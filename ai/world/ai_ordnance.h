@@ -201,7 +201,7 @@ class CMace : public CPercussion {
     AI_CLASS(CMace, CPercussion)
     AI_ORDNANCE_NAMED_WEAPON
 };
-// The flail has no tuning values: every value is 0.0, its speed too.
+// The flail reads its tuning values as every named weapon does.
 class CFlail : public CPercussion {
     AI_CLASS(CFlail, CPercussion)
     AI_ORDNANCE_NAMED_WEAPON

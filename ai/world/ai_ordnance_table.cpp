@@ -68,6 +68,7 @@ NAMED_WEAPON(ShortBow, EQUIP_TWO_HANDED, 11, 0, 0)
 NAMED_WEAPON(LongBow, EQUIP_TWO_HANDED, 12, 0, 0)
 NAMED_WEAPON(CrossBow, EQUIP_TWO_HANDED, 13, 0, 0)
 NAMED_WEAPON(Mace, EQUIP_ONE_HANDED, 14, 1, 0)
+NAMED_WEAPON(Flail, EQUIP_ONE_HANDED, 15, 1, 0)
 NAMED_WEAPON(Club, EQUIP_ONE_HANDED, 16, 1, 0)
 NAMED_WEAPON(Pitchfork, EQUIP_TWO_HANDED, 17, 0, 1)
 #undef NAMED_WEAPON
@@ -84,20 +85,6 @@ CCrossBow::CCrossBow() { arrowCount = num_TruncToInt(aiStat_CrossBowQuiverSize.v
 float CShortBow::RateOfFire() const { return aiStat_ShortBowRateOfFire.value; }
 float CLongBow::RateOfFire() const { return aiStat_LongBowRateOfFire.value; }
 float CCrossBow::RateOfFire() const { return aiStat_CrossBowRateOfFire.value; }
-
-// The flail has no tuning values of its own: it answers 0.0 throughout, its
-// speed included, and keeps its kind, id, strike and effectiveness.
-float CFlail::CombatSkill() const { return 0.0f; }
-float CFlail::DefenceFactor() const { return 0.0f; }
-float CFlail::Speed() const { return 0.0f; }
-int CFlail::EquipKind() const { return EQUIP_ONE_HANDED; }
-float CFlail::FarRange() const { return 0.0f; }
-float CFlail::NearRange() const { return 0.0f; }
-float CFlail::Penalty() const { return 0.0f; }
-int CFlail::WeaponId() const { return 15; }
-float CFlail::Effectiveness(int opponent) const { return EffectivenessOf(15, opponent); }
-int CFlail::StrikeFlagA() const { return 1; }
-int CFlail::StrikeFlagB() const { return 0; }
 
 #define NAMED_PROTECTION(X, IdOperation, Id)                                      \
     float C##X::CombatSkill() const { return aiStat_##X##CombatSkill.value; }     \

@@ -4,8 +4,11 @@
 #include "tools/databuild/databuild_aiscripts.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "kernel/path.h"
+#include "tools/databuild/databuild_tuning.h"
 
 const char* const kAiBootScripts[7] = {
     "Common\\Data\\AIModels",   "Common\\Data\\AIStockade", "Common\\Data\\AICastle_sm",
@@ -22,6 +25,17 @@ bool databuild_AiScripts(DataBuild& build, std::string* error) {
             *error = "AI script " + file + " is missing from " + build.sourceDir;
             return false;
         }
+    }
+    // The tuning must leave every weapon, shield and armour usable: a value
+    // that stops its carrier fighting is refused here, not met in a battle.
+    const std::string tuning = path_ToHost("CorvelAI\\Data\\AIStat.txt");
+    std::ifstream in(fs::path(build.outDir) / tuning, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!databuild_CheckTuning(text.str(), &why)) {
+        *error = tuning + ": " + why;
+        return false;
     }
     return true;
 }

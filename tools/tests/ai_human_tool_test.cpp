@@ -75,12 +75,13 @@ TEST_F(AiHumanTool, DerivedValuesOfBareHandsAClaymoredLeaderAndARider) {
     EXPECT_FLOAT_EQ(Real(v, "Strength"), 1.0f);
 }
 
-TEST_F(AiHumanTool, TheFlailDerivesWithoutReachAndBadWordsGetTheUsage) {
-    std::map<std::string, std::string> v = Values("--weapon 15 --shield 2 --armour 1 --rank 0.5");
+// On the shipped tuning the flail reaches and swings like the weapon it is.
+TEST_F(AiHumanTool, TheFlailCanFightAndBadWordsGetTheUsage) {
+    std::map<std::string, std::string> v = Values("--weapon 15 --shield 0 --armour 0 --rank 0");
     EXPECT_EQ(v["Weapon"], "CFlail");
-    EXPECT_EQ(Real(v, "NearRange"), 0.0f);
-    EXPECT_EQ(Real(v, "FarRange"), 0.0f);
-    EXPECT_EQ(Real(v, "HandlingSpeed"), 0.0f);
+    EXPECT_GE(Real(v, "NearRange"), 0.0f);
+    EXPECT_GT(Real(v, "FarRange"), Real(v, "NearRange"));
+    EXPECT_GT(Real(v, "HandlingSpeed"), 0.0f);
     EXPECT_GT(Real(v, "MaxSpeed"), 0.0f);
     for (const char* words : {"--weapon 18 --shield 0 --armour 0 --rank 0", "--weapon 0 --shield 5 --armour 0 --rank 0",
                               "--weapon 0 --shield 0 --armour -1 --rank 0", "--weapon 0 --shield 0 --armour 0",

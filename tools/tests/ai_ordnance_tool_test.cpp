@@ -93,8 +93,8 @@ TEST_F(AiOrdnanceTool, PrintsEveryClassInOrderWithTheShippedValues) {
         if (isBow) expected.push_back("RateOfFire");
         EXPECT_EQ(l.order, expected);
 
-        // A named piece prints its own converted tuning values; the flail
-        // has none and prints 0 throughout.
+        // A named piece prints its own converted tuning values, the flail
+        // as every other.
         const bool named = l.values.count("WeaponId") ? l.values.at("WeaponId") != "0"
                            : l.values.count("ShieldId") ? l.values.at("ShieldId") != "0"
                            : l.values.count("ArmourId") ? l.values.at("ArmourId") != "0"
@@ -106,17 +106,13 @@ TEST_F(AiOrdnanceTool, PrintsEveryClassInOrderWithTheShippedValues) {
         }
         for (const std::string& op : expected) {
             if (!tuned.count(op)) continue;
-            if (l.name == "CFlail") {
-                EXPECT_EQ(l.values.at(op), "0") << op;
-                continue;
-            }
             const float* value = Tuning("aiStat_" + l.name.substr(1) + op);
             ASSERT_NE(value, nullptr) << op;
             EXPECT_EQ(l.values.at(op), Printed(*value)) << op;
         }
     }
     EXPECT_EQ(bows, 4);  // the bow family and its three named bows
-    // Spot values from the shipped table: converted ranges, the flail's speed.
+    // Spot values from the shipped table: a converted range, a flag.
     EXPECT_EQ(lines[13].name, "CClaymore");
     EXPECT_EQ(lines[13].values.at("FarRange"), Printed(4.5f * 0.128f));
     EXPECT_EQ(lines[19].values.at("PolearmFlag"), "1");  // the halberd

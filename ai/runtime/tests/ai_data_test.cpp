@@ -172,17 +172,20 @@ TEST(AiData, TuningValuesAreSetLoggedAndConverted) {
     EXPECT_EQ(logged, expected);
 }
 
-TEST(AiData, TableHolds180ValuesIn45ConvertedAnd3Integers) {
+TEST(AiData, TableHolds186ValuesIn47ConvertedAnd3Integers) {
     boot_RegisterAll();
     int count = 0;
     const AiStatInfo* table = aiStat_Table(&count);
-    ASSERT_EQ(count, 180);
+    ASSERT_EQ(count, 186);
     int converted = 0, integers = 0;
     for (int i = 0; i < count; ++i) converted += table[i].isConverted, integers += table[i].isInteger;
-    EXPECT_EQ(converted, 45);
+    EXPECT_EQ(converted, 47);
     EXPECT_EQ(integers, 3);
     EXPECT_STREQ(table[0].name, "aiStat_GlobalHitMultiplier");
     EXPECT_STREQ(table[179].name, "aiStat_DeathSinkRate");
+    // The flail's six, added after the rest so that every other keeps its id.
+    EXPECT_STREQ(table[180].name, "aiStat_FlailFarRange");
+    EXPECT_STREQ(table[185].name, "aiStat_FlailDefenceFactor");
     // Registered in the table's order: the registry is newest first.
     int seen = 0;
     for (ScriptKeyword* k = aiScript_FirstKeyword(); k && seen < count; k = k->next)

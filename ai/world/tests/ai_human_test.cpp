@@ -100,8 +100,11 @@ TEST_F(AiHuman, EqualOrInvertedReachStopsTheBattleButAWeaponWithoutReachPasses) 
         Equip(h, 1, 0, 0);
         EXPECT_FATAL(h->ComputeRanges(), "Near range is greater than far range");
     }
-    // The flail has no reach at all: its holders derive, and the battle
-    // hears of it once.
+    // A weapon tuned with no reach at all (the flail here): its holders
+    // derive, and the battle hears of it once.
+    Stat("FlailNearRange", 0.0f);
+    Stat("FlailFarRange", 0.0f);
+    Stat("FlailSpeed", 0.0f);
     for (int i = 0; i < 3; ++i) {
         CAIHuman* h = new CAIHuman();
         Equip(h, 15, 2, 0);

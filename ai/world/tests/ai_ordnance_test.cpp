@@ -222,7 +222,7 @@ TEST_F(AiOrdnance, BasesAndTheSharedNoEquipmentAnswerTheirConstants) {
 TEST_F(AiOrdnance, NamedClassesAnswerTheirOwnTuningAtEachCall) {
     const char* const weapons[] = {"Claymore", "BroadSword", "GreatSword", "Dagger",   "ShortSpear", "LongSpear",
                                    "Halberd",  "Lance",      "ShortAxe",   "BroadAxe", "ShortBow",   "LongBow",
-                                   "CrossBow", "Mace",       "Club",       "Pitchfork"};
+                                   "CrossBow", "Mace",       "Flail",      "Club",       "Pitchfork"};
     const char* const protection[] = {"Targe", "TargetShield", "GreatShield", "KnightShield",
                                       "ChainMail", "Leather", "Plate"};
     // A different value in every slot of the table, so that a class reading
@@ -264,21 +264,6 @@ TEST_F(AiOrdnance, NamedClassesAnswerTheirOwnTuningAtEachCall) {
             expect(p->Speed(), stat + "Speed");
         }
     }
-}
-
-TEST_F(AiOrdnance, TheFlailAnswersZeroForEveryTuningValue) {
-    int count = 0;
-    const AiStatInfo* table = aiStat_Table(&count);
-    for (int i = 0; i < count; ++i)
-        if (table[i].real) *table[i].real = 3.0f;
-    const CAIOffence* flail = Weapon("CFlail");
-    EXPECT_EQ(flail->CombatSkill(), 0.0f);
-    EXPECT_EQ(flail->DefenceFactor(), 0.0f);
-    EXPECT_EQ(flail->Speed(), 0.0f);  // not the bases' 1.0
-    EXPECT_EQ(flail->FarRange(), 0.0f);
-    EXPECT_EQ(flail->NearRange(), 0.0f);
-    EXPECT_EQ(flail->Penalty(), 0.0f);
-    EXPECT_EQ(flail->Effectiveness(7), 2.0f);  // its row still counts
 }
 
 TEST_F(AiOrdnance, EachBowHasItsOwnQuiverAndReadyTick) {
