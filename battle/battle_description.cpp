@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_stronghold.h"
+#include "ai/world/ai_world.h"
 #include "battle/equipment_codes.h"
 #include "kernel/game_blocks.h"
 #include "kernel/trace.h"
@@ -189,11 +191,13 @@ public:
                 return Fail("centre is X Z");
             mD->haveCentre = true;
         } else if (key == "site" && n >= 2) {
+            mD->siteLine = number;
             return Site(t);
         } else if (key == "side" && n == 3) {
             if (int(mD->sides.size()) >= kBattleDescMaxSides) return Fail("too many sides");
             BattleDescSide side;
             if (!ParseName(t[1], &side.player)) return Fail("a player's name is 1 to 63 characters");
+            side.line = number;
             if (t[2].text == "human") side.human = 1;
             else if (t[2].text != "computer") return Fail("a side is human or computer");
             mD->sides.push_back(side);
@@ -216,6 +220,11 @@ public:
         for (const BattleDescSide& s : mD->sides) {
             if (s.clan.empty()) return Fail("side \"" + s.player + "\" has no clan");
             if (!s.haveArmy) return Fail("side \"" + s.player + "\" has no army");
+            // The set-up makes no army of a leader alone.
+            if (s.haveLeader && s.soldiers.empty()) {
+                mLine = s.line;
+                return Fail("side \"" + s.player + "\" has a leader but no soldiers");
+            }
         }
         if (mD->owner > int32_t(mD->sides.size())) return Fail("the site's owner is no side");
         for (const BattleDescVehicle& v : mD->vehicles) {
@@ -225,7 +234,7 @@ public:
                 return Fail("side " + std::to_string(v.side) + " has " + std::to_string(armies) +
                             (armies == 1 ? " army" : " armies"));
         }
-        return true;
+        return battleDesc_FitsTables(*mD, 0, mError);
     }
 
 private:
@@ -304,6 +313,7 @@ private:
             if (total > kBattleDescMaxSoldiers)
                 return Fail("a side has at most " + std::to_string(kBattleDescMaxSoldiers) + " soldiers");
             side.soldiers.push_back(s);
+            side.soldiersLine = mLine;
         } else if (key == "leader" && (n == 5 || n == 6)) {
             if (side.haveLeader) return Fail("a side has one leader");
             if (!ParseName(t[1], &side.leader.name)) return Fail("a leader's name is 1 to 63 characters");
@@ -343,6 +353,47 @@ int32_t battleDesc_ArmyCount(const BattleDescSide& side) {
     int32_t units = 0;
     for (const BattleDescSoldiers& group : side.soldiers) units += (group.count + kUnitMaxSoldiers - 1) / kUnitMaxSoldiers;
     return units == 0 ? 1 : (units + kArmySlots - 1) / kArmySlots;
+}
+
+bool battleDesc_FitsTables(const BattleDescription& d, int32_t strongholdPieces, std::string* error) {
+    auto fail = [error](int line, const std::string& what) {
+        *error = line ? "line " + std::to_string(line) + ": " + what : what;
+        return false;
+    };
+    int32_t soldiers = 0, units = 0, armies = 0, leaders = 0;
+    for (const BattleDescSide& s : d.sides) {
+        int32_t mine = 0;
+        for (const BattleDescSoldiers& g : s.soldiers) {
+            mine += g.count;
+            units += (g.count + kUnitMaxSoldiers - 1) / kUnitMaxSoldiers;
+        }
+        soldiers += mine;
+        const int line = s.soldiersLine ? s.soldiersLine : s.line;
+        const int32_t sideArmies = battleDesc_ArmyCount(s);
+        armies += sideArmies;
+        leaders += s.haveLeader ? 1 : 0;
+        if (sideArmies > kAiClanArmies)
+            return fail(line, "side \"" + s.player + "\" would make " + std::to_string(sideArmies) +
+                                  " armies; a clan leads at most " + std::to_string(kAiClanArmies));
+        if (soldiers > kAiMaxSoldiers)
+            return fail(line, "the battle would hold " + std::to_string(soldiers) + " soldiers; its table holds " +
+                                  std::to_string(kAiMaxSoldiers));
+        if (units > kAiMaxUnits)
+            return fail(line, "the battle would hold " + std::to_string(units) + " units; its table holds " +
+                                  std::to_string(kAiMaxUnits));
+        if (armies > kAiMaxArmies)
+            return fail(line, "the battle would hold " + std::to_string(armies) + " armies; its table holds " +
+                                  std::to_string(kAiMaxArmies));
+    }
+    if (leaders > kAiMaxLeaders) return fail(0, "more leaders than the table's " + std::to_string(kAiMaxLeaders));
+    const int32_t buildings = d.site == BATTLE_SITE_VILLAGE ? d.buildings : strongholdPieces;
+    const int32_t villagers = d.site == BATTLE_SITE_VILLAGE ? d.villagers : 0;
+    const int32_t actors = soldiers + leaders + villagers + int32_t(d.vehicles.size()) + buildings;
+    if (actors > kAIMaxActors)
+        return fail(d.siteLine, "the battle would hold " + std::to_string(actors) +
+                                    " soldiers, leaders, villagers, vehicles and buildings; its table of actors holds " +
+                                    std::to_string(kAIMaxActors));
+    return true;
 }
 
 bool battleDesc_Parse(const char* text, size_t size, BattleDescription* description, std::string* error) {

@@ -53,6 +53,8 @@ struct BattleDescSide {
     std::vector<BattleDescSoldiers> soldiers;
     bool haveLeader = false;
     BattleDescLeader leader;
+    int line = 0;          // of its "side" statement
+    int soldiersLine = 0;  // of its last "soldiers" statement
 };
 
 struct BattleDescVehicle {
@@ -76,6 +78,7 @@ struct BattleDescription {
     int32_t villagers = 0, buildings = 0;
     int32_t stronghold = 0;
     int32_t owner = 0;  // side index from 1; 0 the last side
+    int siteLine = 0;
     std::vector<BattleDescSide> sides;
     std::vector<BattleDescVehicle> vehicles;
 };
@@ -92,10 +95,17 @@ constexpr int kBattleDescMaxVehicles = 16;  // the battle's table of vehicles
 // The armies a side's soldiers make: ten units of 25 an army, at least one.
 int32_t battleDesc_ArmyCount(const BattleDescSide& side);
 
+// Whether the battle's tables hold what the description brings, with a
+// stronghold's pieces counted as buildings: soldiers, units, armies (in all
+// and a clan's), leaders and actors.  False, with the line to blame and
+// what overflows in *error.
+bool battleDesc_FitsTables(const BattleDescription& description, int32_t strongholdPieces, std::string* error);
+
 // Reads a description.  False, with "line N: what is wrong" in *error, for
 // anything it does not know or that is out of range; a description needs a
-// centre, at least one side (two unless pastoral), and every side a clan
-// and an army.
+// centre, at least one side (two unless pastoral), every side a clan and an
+// army, a leader no side without soldiers, and no more than the tables hold
+// (battleDesc_FitsTables, a stronghold's pieces not yet counted).
 bool battleDesc_Parse(const char* text, size_t size, BattleDescription* description, std::string* error);
 
 // Writes the description's blocks into the game file open for writing:

@@ -94,6 +94,13 @@ TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
          }(),
          "line 24: at most 16 vehicles"},
         {std::string("centre 1 2\n\0side A\n", 20), "line 2: a NUL byte"},
+        // More than the battle's tables hold, blamed on the line that overflows.
+        {"centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 250 club none none\nside B computer\nclan D\n"
+         "army 1 2\nsoldiers 200 club none none\n",
+         "line 9: the battle would hold 450 soldiers; its table holds 416"},
+        {base + "soldiers 5000 club none none\n", "line 8: side \"B\" would make 20 armies; a clan leads at most 6"},
+        {base + "site village 1000 5\n", "line 8: the battle would hold 1005 soldiers, leaders, villagers"},
+        {base + "leader L club none none\n", "line 5: side \"B\" has a leader but no soldiers"},
         {std::string(size_t(kBattleDescMaxBytes) + 1, '\n'), "longer than"},
     };
     for (const auto& c : cases) {

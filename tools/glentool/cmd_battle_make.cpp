@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ai/runtime/ai_stronghold.h"
 #include "battle/battle_description.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
@@ -75,10 +76,31 @@ int glentool_BattleMake(int argc, char** argv) {
         dad_OpenArchive();
         boot_Startup();
     }
+    if (description.site == BATTLE_SITE_STRONGHOLD) {
+        // A type with no pieces cannot be placed; the pieces are actors.
+        const StrongholdType& type = gStrongholdTypes[description.stronghold];
+        if (type.placementCount <= 0 || !type.placements) {
+            fprintf(stderr, "glentool battle make: %s: line %d: stronghold type %d has no pieces to place\n", argv[0],
+                    description.siteLine, int(description.stronghold));
+            return 1;
+        }
+        if (!battleDesc_FitsTables(description, type.placementCount, &error)) {
+            fprintf(stderr, "glentool battle make: %s: %s\n", argv[0], error.c_str());
+            return 1;
+        }
+    }
     std::string name;
     if (!EnterFolderOf(argv[1], &name)) return 1;
-    gameFile_OpenWrite(name.c_str(), "Battle");
+    // Written beside it and renamed when whole, so that no half-written
+    // file ever stands under the name.
+    const std::string part = name + ".part";
+    gameFile_OpenWrite(part.c_str(), "Battle");
     battleDesc_WriteBlocks(description);
     gameFile_Close();
+    if (std::rename(part.c_str(), name.c_str()) != 0) {
+        std::remove(part.c_str());
+        fprintf(stderr, "glentool battle make: cannot write \"%s\"\n", name.c_str());
+        return 1;
+    }
     return 0;
 }

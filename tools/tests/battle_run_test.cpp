@@ -173,4 +173,32 @@ TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
     }
 }
 
+// What the set-up would refuse is refused by "battle make", naming the
+// line, and no file is left under the name: a stronghold without pieces,
+// more soldiers than the tables hold, a side of a leader alone.
+TEST_F(BattleRun, MakeRefusesWhatTheSetUpWouldRefuseAndLeavesNoFile) {
+    const std::string sides = std::string(kSkirmish);
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {sides + "site stronghold 2\n", "line 15: stronghold type 2 has no pieces to place"},
+        {sides + "  soldiers 400 club none none\n", "line 15: the battle would hold 420 soldiers"},
+        {sides + "  soldiers 4000 club none none\n", "would make 17 armies; a clan leads at most 6"},
+        {sides + "site village 1000 4\n", "line 15: the battle would hold 1024"},
+        {sides + "side \"Third\" computer\n  clan \"McThird\"\n  army 136 247.1\n  leader \"Alone\" club none none\n",
+         "line 15: side \"Third\" has a leader but no soldiers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Write("refused.txt", c.text);
+        std::filesystem::remove("refused");
+        std::string output;
+        EXPECT_EQ(RunTool("battle make refused.txt refused", &output), 1) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists("refused"));
+        EXPECT_FALSE(std::filesystem::exists("refused.part"));
+    }
+}
+
 }  // namespace
