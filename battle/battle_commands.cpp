@@ -369,10 +369,14 @@ void cmd_Execute(int player, int count, const uint8_t* payload) {
             const uint8_t order = At(payload, position + 1);
             side->SetOrderPoint(ReadF32(payload, position + 2), ReadF32(payload, position + 6),
                                 ReadI16(payload, position + 10));
-            // The modifier bit, or an order outside the table, sets only the point.
-            const char* name = order >= 1 && order <= kMaxOrder ? kOrderClass[order] : nullptr;
+            // Bit 7 is the queue modifier: the order waits on the group's
+            // sequencer behind the one it is carrying out.  An order outside
+            // the table, with or without it, sets only the point.
+            const int queued = (order & 0x80) ? 1 : 0;
+            const uint8_t number = uint8_t(order & 0x7F);
+            const char* name = number >= 1 && number <= kMaxOrder ? kOrderClass[number] : nullptr;
             if (name) {
-                if (const AIClassEntry* entry = aiClass_FindByName(name)) side->GiveOrder(entry, 0);
+                if (const AIClassEntry* entry = aiClass_FindByName(name)) side->GiveOrder(entry, queued);
             }
             break;
         }

@@ -3,11 +3,13 @@
 // interpreter against a battle side.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_sequencer.h"
 #include "ai/world/tests/side_world.h"
 #include "battle/battle_commands.h"
 #include "platform/host/keys.h"
@@ -215,13 +217,15 @@ TEST_F(Commands, SelectionTargetsTextsAndOrdersReachTheSide) {
     EXPECT_EQ(ai_kernel.typedTextPlayer, me->index);
     EXPECT_STREQ(gBattleMessageLine, "hold the ford");
 
-    // Left Alt: the point and heading only, no agent.
+    // An order outside the table, with or without the modifier: the point
+    // and heading only, no agent and nothing queued.
     const uint32_t agents = ai_kernel.agentCount;
     keyState[0x38] = 0x80;
-    gPendingOrder = {1, 120.0f, 130.0f, 2048};
+    gPendingOrder = {12, 120.0f, 130.0f, 2048};
     cmd_GiveOrder();
     ASSERT_TRUE(Run(me->index));
     EXPECT_EQ(ai_kernel.agentCount, agents);
+    EXPECT_EQ(ai_kernel.activeSequencers, nullptr);
     EXPECT_GT(me->orderPointX, 0.0f);
     EXPECT_NE(me->orderHeading, kNoFacing);
 
@@ -236,6 +240,64 @@ TEST_F(Commands, SelectionTargetsTextsAndOrdersReachTheSide) {
     ASSERT_TRUE(Run(me->index));
     EXPECT_EQ(me->unitMembers[0], 0u);
     EXPECT_EQ(me->targetCount, 0u);
+}
+
+// Orders given with Left Alt held are queued: the modifier bit travels in
+// the packet, and the interpreter puts each order on the group's sequencer,
+// which carries them out in turn.
+TEST_F(Commands, OrdersGivenWithTheModifierQueueAndRunInTurn) {
+    cmd_SelectUnit(0);
+    keyState[0x38] = 0x80;
+    gPendingOrder = {1, 104.0f, 100.0f, 0x7fff};
+    cmd_GiveOrder();
+    gPendingOrder = {1, 104.0f, 106.0f, 0x7fff};
+    cmd_GiveOrder();
+    keyState[0x38] = 0;
+    command_packet packet{};
+    ASSERT_GT(cmd_PackRing(me->index, &packet), 0);
+    // The bit survives the wire: packed, written out and read back.
+    uint8_t wire[96];
+    const int size = cmd_WritePacket(packet, wire, int(sizeof wire));
+    command_packet back{};
+    std::string why;
+    ASSERT_TRUE(cmd_ReadPacket(wire, size, &back, &why)) << why;
+    ASSERT_EQ(back.payload[2], CMD_ORDER);
+    EXPECT_EQ(back.payload[3], 0x81);
+    EXPECT_EQ(back.payload[2 + 12 + 1], 0x81);
+    ASSERT_TRUE(cmd_ExecutePacket(back));
+
+    CAISequencer* s = ai_kernel.activeSequencers;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->next, nullptr) << "one group, one sequencer";
+    ASSERT_NE(s->firstCommand, nullptr);
+    ASSERT_NE(s->firstCommand->nextCommand, nullptr);
+    EXPECT_FLOAT_EQ(s->lastCommand->pointY, me->orderPointZ);
+    const float secondY = s->lastCommand->pointY;
+    const float firstX = s->firstCommand->pointX, firstY = s->firstCommand->pointY;
+    EXPECT_NE(firstY, secondY);
+
+    // The first is carried out first; the second once the first is done,
+    // its walkers at the first point by then.
+    auto active = [s] {
+        for (CAISequencer* q = ai_kernel.activeSequencers; q; q = q->next)
+            if (q == s) return true;
+        return false;
+    };
+    bool firstIssued = false, secondIssued = false;
+    float atX = 0.0f, atY = 0.0f;
+    for (int t = 0; t < 20 * 120 && !secondIssued && active(); ++t) {
+        ai_Tick();
+        if (!active()) break;
+        if (!firstIssued && s->firstCommand && s->firstCommand->pointY == secondY && s->agent) firstIssued = true;
+        if (firstIssued && !s->firstCommand) {
+            secondIssued = true;
+            atX = first->roster[0]->x;
+            atY = first->roster[0]->y;
+        }
+    }
+    EXPECT_TRUE(firstIssued);
+    ASSERT_TRUE(secondIssued);
+    EXPECT_LT(std::hypot(atX - firstX, atY - firstY), 2.0f);
 }
 
 TEST_F(Commands, APacketTheWorldRefusesRunsNothing) {
