@@ -184,6 +184,17 @@ void CAIAttackH::Think() {
         if (t && Intact(t)) continue;
         if (Retarget(int32_t(i))) CAIActor::WakeForAgent(Member(int32_t(i)), this);
     }
+    // A member let go by a fight of its own, or finished where its target
+    // stood, stays idle while the target lives on elsewhere: once its fight
+    // is over it is sent after the target again.
+    for (uint32_t i = 0; i < memberCount; ++i) {
+        CAIActor* m = Member(int32_t(i));
+        const CAIArtefact* t = Data(int32_t(i))->target;
+        if (m->agent != this || (m->actorFlags & ACTOR_BUSY) || !t || !Intact(t)) continue;
+        if (m->IsKindOf(CAIHuman::sClassEntry->id) && static_cast<const CAIHuman*>(m)->opponent) continue;
+        m->actorFlags |= ACTOR_FIRST_STEP;
+        CAIActor::WakeForAgent(m, this);
+    }
     CAIAttack::Think();
 }
 

@@ -147,6 +147,28 @@ TEST_F(BattleRun, TheAmbushsCaravanGetsThroughAndTheBattleEnds) {
     EXPECT_NE(run.output.find("player\tComputer\twon\n"), std::string::npos) << run.output;
 }
 
+// The soak's short form: one generated battle of ten a side on two seeds,
+// each fought to its end in a child run, a row a fight and the table.
+TEST_F(BattleRun, TheSoakFightsEachBattleOnEachSeedAndTabulatesTheTicks) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle soak --seeds 2 --jobs 2 --sizes 10 --only side --max-ticks 20000", &output), 0)
+        << output;
+    const std::vector<std::vector<std::string>> rows = ToolRows(output);
+    int fights = 0;
+    for (const std::vector<std::string>& row : rows) {
+        if (row.empty() || row[0] != "fight") continue;
+        ++fights;
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_EQ(row[1], "soak-side10");
+        EXPECT_EQ(row[4], "1") << "decided";
+    }
+    EXPECT_EQ(fights, 2);
+    EXPECT_NE(output.find("battle\tfights\tleast\tmean\tmost\tundecided\nsoak-side10\t2\t"), std::string::npos)
+        << output;
+    EXPECT_FALSE(std::filesystem::exists("soak-run0")) << "the runs' folders are cleared";
+    EXPECT_EQ(RunTool("battle soak --sizes 0", &output), 2) << output;
+}
+
 TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
     Write("broken.txt", "centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 3 spoon none none\n");
     Write("Upper", "x");

@@ -130,6 +130,33 @@ TEST_F(AttackAgents, ThinkingLetsTheFallenGoAndSendsTheIdleAfterWhoIsLeft) {
     EXPECT_EQ(m0->agent, nullptr);
 }
 
+// A member idle while its own target still stands (a fight of its own let
+// it go, or it finished where the target was) is sent after it again by
+// the attack's thinking once that fight is over; one still fighting is left
+// to its opponent.
+TEST_F(AttackAgents, ThinkingSendsAnIdleMemberAfterItsLivingTargetAgain) {
+    CAIHuman* m0 = Swordsman(0, 100.0f, 100.0f);
+    CAIHuman* m1 = Swordsman(0, 100.0f, 102.0f);
+    CAIHuman* e0 = Swordsman(1, 110.0f, 100.0f, kWest);
+    CAIHuman* e1 = Swordsman(1, 110.0f, 102.0f, kWest);
+    CAIHuman* other = Swordsman(1, 99.0f, 103.0f, kEast);
+    auto* attack = static_cast<CAIAttack*>(Agent("CAIAttackH", {m0, m1}, {e0, e1}));
+    for (CAIHuman* m : {m0, m1}) {
+        m->actorFlags &= ~(ACTOR_BUSY | ACTOR_FIRST_STEP);
+        CAIActor::ScheduleAt(m, 0);
+    }
+    m1->SetOpponent(other);
+    attack->Think();
+    EXPECT_NE(m0->actorFlags & ACTOR_BUSY, 0u) << "woken";
+    EXPECT_NE(m0->actorFlags & ACTOR_FIRST_STEP, 0u) << "plans again";
+    EXPECT_NE(m0->dueTick, 0u);
+    EXPECT_EQ(attack->Data(0)->target, e0) << "the same target";
+    EXPECT_EQ(m1->actorFlags & ACTOR_BUSY, 0u) << "still fighting";
+    m1->SetOpponent(nullptr);
+    attack->Think();
+    EXPECT_NE(m1->actorFlags & ACTOR_BUSY, 0u);
+}
+
 // Out of sight (behind it), the target is chased: a target that moves less
 // than the member's sight from where it was aimed at asks for no new path;
 // one that moves farther does.
