@@ -1,6 +1,7 @@
 // ai_setup_forces.cpp -- the set-up's people and machines: leaders, armies,
 // units with their soldiers (fewer of them when the file holds more people
 // than the battle can), the village's villagers and the siege vehicles.
+#include <algorithm>
 #include <cmath>
 
 #include "ai/runtime/ai_class.h"
@@ -18,6 +19,7 @@
 #include "battle/ai_setup_internal.h"
 #include "battle/battle_site.h"
 #include "battle/equipment_codes.h"
+#include "engine3d/ai3d_bridge.h"
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
 
@@ -165,8 +167,22 @@ void aiSetup_Units(SetupState& s) {
     if (s.units.size() < (Pastoral() ? 1u : 2u)) trace_Error("Insufficient units");
 }
 
-void aiSetup_Villagers(SetupState&) {
-    const int32_t villagers = gBattleSite.villagerCount;
+void aiSetup_Villagers(SetupState& s) {
+    int32_t villagers = gBattleSite.villagerCount;
+    if (villagers <= 0) return;
+    // Every villager is a character of the 3D world and a soldier of the
+    // AI's table: the village brings only as many as both still have room
+    // for once the armies, their leaders and the siege engines are counted,
+    // so that every battle the set-up takes can be shown.
+    const int32_t soldiers = aiWorld_SoldierCount();
+    const int32_t records = kAi3dCharacters - soldiers - aiWorld_LeaderCount() - int32_t(s.file.vehicles.size());
+    const int32_t table = kAiMaxSoldiers - soldiers;
+    const int32_t room = std::max(0, std::min(records, table));
+    if (villagers > room) {
+        trace_Warning("Village of %d villagers brings %d: the battle has room for no more", villagers, room);
+        villagers = room;
+        gBattleSite.villagerCount = room;
+    }
     if (villagers <= 0) return;
     float vx, vz, radius;
     aiSetup_GetVillage(&vx, &vz, &radius);

@@ -386,12 +386,13 @@ bool battleDesc_FitsTables(const BattleDescription& d, int32_t strongholdPieces,
                                   std::to_string(kAiMaxArmies));
     }
     if (leaders > kAiMaxLeaders) return fail(0, "more leaders than the table's " + std::to_string(kAiMaxLeaders));
+    // Villagers are not counted: the set-up brings as many of a village's
+    // people as the battle has room for once everyone else is placed.
     const int32_t buildings = d.site == BATTLE_SITE_VILLAGE ? d.buildings : strongholdPieces;
-    const int32_t villagers = d.site == BATTLE_SITE_VILLAGE ? d.villagers : 0;
-    const int32_t actors = soldiers + leaders + villagers + int32_t(d.vehicles.size()) + buildings;
+    const int32_t actors = soldiers + leaders + int32_t(d.vehicles.size()) + buildings;
     if (actors > kAIMaxActors)
         return fail(d.siteLine, "the battle would hold " + std::to_string(actors) +
-                                    " soldiers, leaders, villagers, vehicles and buildings; its table of actors holds " +
+                                    " soldiers, leaders, vehicles and buildings; its table of actors holds " +
                                     std::to_string(kAIMaxActors));
     return true;
 }

@@ -97,7 +97,8 @@ int32_t battleDesc_ArmyCount(const BattleDescSide& side);
 
 // Whether the battle's tables hold what the description brings, with a
 // stronghold's pieces counted as buildings: soldiers, units, armies (in all
-// and a clan's), leaders and actors.  False, with the line to blame and
+// and a clan's), leaders and actors (villagers not counted: the set-up
+// brings as many as there is room for).  False, with the line to blame and
 // what overflows in *error.
 bool battleDesc_FitsTables(const BattleDescription& description, int32_t strongholdPieces, std::string* error);
 

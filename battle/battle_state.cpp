@@ -22,7 +22,6 @@
 #include "battle/battle_handover.h"
 #include "battle/battle_music.h"
 #include "battle/battle_play.h"
-#include "battle/battle_start_standins.h"
 #include "battle/battle_ui_frame.h"
 #include "battle/test_battles.h"
 #include "battle/world_clock.h"
@@ -30,6 +29,7 @@
 #include "engine3d/anim_set.h"
 #include "engine3d/camera.h"
 #include "engine3d/core3d.h"
+#include "engine3d/gl_dispatch.h"
 #include "engine3d/lighting.h"
 #include "engine3d/model.h"
 #include "engine3d/overlay.h"
@@ -38,6 +38,7 @@
 #include "engine3d/r3d_scene.h"
 #include "engine3d/terrain.h"
 #include "engine3d/terrain_lod.h"
+#include "engine3d/tex_load.h"
 #include "engine3d/tex_idlist.h"
 #include "kernel/game_file.h"
 #include "kernel/kernel.h"
@@ -45,6 +46,7 @@
 #include "kernel/trace.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "platform/media/movie.h"
 #include "platform/sound/battle_sound.h"
 
 namespace {
@@ -152,7 +154,7 @@ void battle_StartWorld() {
 
     gInput.SetMouseLimits(int32_t(gBattle_viewport.width), 0, int32_t(gBattle_viewport.height), 0);
 
-    r3d_LoadSprites();  // the interface's set-up will load them
+    // The interface's set-up loads the sprite pages, once.
     battleUi_Init();
     gLastRenderTime = 0;
     gTickRun = 0;
@@ -219,6 +221,11 @@ void battle_RecentreMouse() {
 void battle_Stop3D() {
     camera_Shutdown();
     model_FreeLists();
+    // The battle's textures go with it: the sprite pages, the models' and
+    // the ground's, while the surface that holds them is still open; the
+    // names the loader kept for them go too.
+    tex_ResetLoaded();
+    if (gGl.SurfaceOpen()) r3d_FreeTextures();
     terrain_ShutdownLighting();
     terrain_Free();
     model_FreeTexturePools();
@@ -237,7 +244,7 @@ void battle_Shutdown() {
     battle_StopWorld();
 
     const int32_t movie = battle_OutcomeMovie(drama, status);
-    if (movie) battleMovie_Queue(movie);
+    if (movie) gVidlocks.QueueMovie(movie);
 }
 
 void battle_StopWorld() {

@@ -99,7 +99,6 @@ TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
          "army 1 2\nsoldiers 200 club none none\n",
          "line 9: the battle would hold 450 soldiers; its table holds 416"},
         {base + "soldiers 5000 club none none\n", "line 8: side \"B\" would make 20 armies; a clan leads at most 6"},
-        {base + "site village 1000 5\n", "line 8: the battle would hold 1005 soldiers, leaders, villagers"},
         {base + "leader L club none none\n", "line 5: side \"B\" has a leader but no soldiers"},
         {std::string(size_t(kBattleDescMaxBytes) + 1, '\n'), "longer than"},
     };

@@ -81,6 +81,26 @@ protected:
     }
 };
 
+// As many soldiers as the tables take, and a village with more villagers
+// than the 3D world has characters left for: the set-up brings the
+// villagers there is room for, and the battle is drawn.
+TEST_F(BattleFrame, ABattleAtTheTablesLimitsIsDrawn) {
+    std::string text =
+        "drama battle\ntime 12:00\ndate 4 6 1267\nweather fine\ncentre 136 247\nsite village 200 6\n"
+        "side \"User\" human\nclan \"McHuman\"\narmy 135.906 246.984\nsoldiers 208 claymore targe leather\n"
+        "leader \"Fergus\" greatsword none chainmail\n"
+        "side \"Computer\" computer\nclan \"McComputerControlled\"\narmy 136.094 247.016\n"
+        "soldiers 208 broadsword targetshield leather\nleader \"Donald\" claymore targe chainmail\n";
+    ASSERT_TRUE(Spit("full.txt", text));
+    std::string output;
+    ASSERT_EQ(RunTool("battle make full.txt full", &output), 0) << output;
+    std::remove("full.png");
+    EXPECT_EQ(RunTool("battle frame --seed 3 --ticks 20 full full.png", &output), 0) << output;
+    int width = 0, height = 0;
+    EXPECT_FALSE(test_ReadPng("full.png", false, &width, &height).empty());
+    EXPECT_GT(width, 0);
+}
+
 TEST_F(BattleFrame, BadWordsGetAClearMessage) {
     const struct {
         std::string words;

@@ -207,7 +207,6 @@ TEST_F(BattleRun, MakeRefusesWhatTheSetUpWouldRefuseAndLeavesNoFile) {
         {sides + "site stronghold 2\n", "line 15: stronghold type 2 has no pieces to place"},
         {sides + "  soldiers 400 club none none\n", "line 15: the battle would hold 420 soldiers"},
         {sides + "  soldiers 4000 club none none\n", "would make 17 armies; a clan leads at most 6"},
-        {sides + "site village 1000 4\n", "line 15: the battle would hold 1024"},
         {sides + "side \"Third\" computer\n  clan \"McThird\"\n  army 136 247.1\n  leader \"Alone\" club none none\n",
          "line 15: side \"Third\" has a leader but no soldiers"},
     };

@@ -12,7 +12,7 @@
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_settings.h"
 #include "battle/battle_description.h"
-#include "battle/battle_start_standins.h"
+#include "platform/media/movie.h"
 #include "battle/battle_state.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_popup.h"
@@ -44,7 +44,8 @@ protected:
         glFake_Install();
         hostHeadless_SetClock(0);
         std::memset(keyState, 0, sizeof keyState);
-        battleMovie_Forget();
+        gVidlocks.mQueued = 0;
+        movie_SetPath(kIntroMoviePath);
         std::filesystem::remove("results");
     }
     void TearDown() override {
@@ -171,7 +172,13 @@ TEST_F(BattleState, AbortKeysLeaveAResultAlreadySetAlone) {
     EXPECT_LT(PassesToLeave(2000, 25), 2000);
     EXPECT_EQ(ai_GetGameResult(), 1);
     battle_Shutdown();
-    EXPECT_EQ(battleMovie_LastQueued(), battle_OutcomeMovie(ai_kernel.dramaType, AI_OUTCOME_WON));
+    // The outcome table's movie goes to the program's movie queue, which
+    // plays it when the state is left, as the front end's movies play.
+    const int32_t movie = battle_OutcomeMovie(ai_kernel.dramaType, AI_OUTCOME_WON);
+    ASSERT_NE(movie, 0);
+    EXPECT_EQ(gVidlocks.mQueued, 1);
+    ASSERT_NE(movie_PathOfCode(movie), nullptr);
+    EXPECT_STREQ(gMoviePath, movie_PathOfCode(movie));
 }
 
 TEST_F(BattleState, EscapeOpensTheOptionsWhoseAbandonFieldEndsTheBattleTwentyTicksLater) {
@@ -211,7 +218,7 @@ TEST_F(BattleState, WithoutAHandedOverFileTheDefaultTestBattleIsFoughtAndResults
     EXPECT_EQ(PassesToLeave(1, 50), 1);
     battle_Shutdown();
     EXPECT_TRUE(std::filesystem::exists("results"));
-    EXPECT_EQ(battleMovie_LastQueued(), 0);  // a pastoral battle has none
+    EXPECT_EQ(gVidlocks.mQueued, 0);  // a pastoral battle has none
 }
 
 TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {
@@ -229,7 +236,7 @@ TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {
     keyState[KEY_LCONTROL] = keyState[KEY_X] = 0x80;
     EXPECT_EQ(PassesToLeave(1, 50), 1);
     battle_Shutdown();
-    EXPECT_EQ(battleMovie_LastQueued(), 0);  // a covert battle not won has none
+    EXPECT_EQ(gVidlocks.mQueued, 0);  // a covert battle not won has none
 }
 
 }  // namespace
