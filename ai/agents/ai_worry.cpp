@@ -111,15 +111,15 @@ void CAIWorryRaid::Think() {
         Disband();
         return;
     }
+    if (!AnyoneLeft()) {
+        // Dead or gone to other agents, nobody is left to raid with: the
+        // raid withdraws, and is over.
+        LetGoOfGroup();
+        state = WithdrawState();
+        agent_ThinkNone(this);
+        return;
+    }
     if (activeCount <= 0) {
-        if (!AnyoneLeft()) {
-            // Dead or gone to other agents, nobody is left to raid with:
-            // the raid withdraws, and is over.
-            LetGoOfGroup();
-            state = WithdrawState();
-            agent_ThinkNone(this);
-            return;
-        }
         agent_ThinkEvery(this, kThinkSeconds);
         return;
     }

@@ -154,7 +154,6 @@ TEST_F(Worry, ARaidWithNobodyLeftWithdraws) {
         } else
             last->LeaveAgent(a);
         battle.Run(Seconds(0.5f));
-        ASSERT_LE(a->activeCount, 0);
         a->Think();
         if (oneFighting) {
             EXPECT_EQ(a->state, WORRY_FIGHT);
