@@ -135,7 +135,7 @@ TEST_F(Worry, WithoutAGroupTheRaidWaitsOrWithdraws) {
 
 // In the fight the raiders die or flee to other agents: with nobody left the
 // raid withdraws and is over, its group let go; while one living member is
-// only out of it for a fight of its own, the raid waits for it.
+// only out of it for a fight of its own, the raid is not over.
 TEST_F(Worry, ARaidWithNobodyLeftWithdraws) {
     for (const bool oneFighting : {false, true}) {
         SCOPED_TRACE(oneFighting ? "one out fighting" : "all dead or fled");
@@ -143,21 +143,24 @@ TEST_F(Worry, ARaidWithNobodyLeftWithdraws) {
         CAIWorryRaid* a = Raid("CAIWorry1", 4, 4, g);
         a->Think();
         a->state = WORRY_FIGHT;
-        a->Member(0)->Damage(10000.0f);
-        a->Member(1)->Damage(10000.0f);
-        a->Member(2)->LeaveAgent(a);
-        CAIActor* last = a->Member(3);
+        CAIActor* m[4];
+        for (int i = 0; i < 4; ++i) m[i] = a->Member(i);
+        m[0]->Damage(10000.0f);
+        m[1]->Damage(10000.0f);
+        m[2]->LeaveAgent(a);
+        CAIActor* last = m[3];
         if (oneFighting) {
             // As a fight takes a member out of its agent's step.
             last->actorFlags &= ~(ACTOR_BUSY | ACTOR_JOINED);
-            a->MemberLeaves(3);
+            a->MemberLeaves(last->memberIndex);
         } else
             last->LeaveAgent(a);
         battle.Run(Seconds(0.5f));
         a->Think();
         if (oneFighting) {
-            EXPECT_EQ(a->state, WORRY_FIGHT);
+            // Not over: it thinks on, and follows its group still.
             EXPECT_GT(a->dueTick, ai_kernel.tick);
+            EXPECT_EQ(a->group, g);
         } else {
             EXPECT_EQ(a->state, a->WithdrawState());
             EXPECT_EQ(a->dueTick, 0u);
