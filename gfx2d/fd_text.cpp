@@ -52,6 +52,13 @@ int32_t fd_WrapText(int32_t y, int32_t width, int32_t lineHeight, const char* te
         }
         if (!*p) {
             word[length] = 0;
+            // The last word wraps like any other: joined to a full line it
+            // ran past the box, and the box's edge cut it off.
+            if (line.length > 0 && lineWidth + draw2d_TextWidth(word, font) >= width) {
+                sink(context, currentY, line.text);
+                currentY += lineHeight;
+                line.Clear();
+            }
             line.Append(word);
             sink(context, currentY, line.text);
             return currentY - y + lineHeight;

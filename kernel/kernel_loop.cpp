@@ -133,11 +133,17 @@ void CKernel::Run(const KernelProgram& program) {
         // A queued movie (an outcome movie) plays to its end; Escape skips it.
         if (program.movieQueued && program.movieQueued()) {
             if (program.movieQueuedOpen && program.movieQueuedOpen()) {
+                bool quit = false;
                 do {
                     host_BeginPass();
+                    // Events first, as a state's pass takes them: the
+                    // window's close is heard during the movie, and a
+                    // headless run's scripted clock reaches its end.
+                    quit = win_PumpMessages() != 0;
                     ReadKeys();
-                } while (program.movieQueuedFrame && program.movieQueuedFrame() &&
+                } while (!quit && program.movieQueuedFrame && program.movieQueuedFrame() &&
                          !Held(KEY_ESCAPE) && !host_QuitRequested());
+                if (quit) SetState(STATE_QUIT);
             }
             Call(program.movieQueuedClose);
         }

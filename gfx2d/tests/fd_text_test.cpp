@@ -34,14 +34,15 @@ TEST_F(FdTextTest, BreaksLinesAndReportsHeight) {
         // 11 + 11 < 23 fits; a third word does not.
         {"two lines", "bb bb bb bb", 23, {{100, "bb bb "}, {110, "bb bb"}}, 20},
         {"width is exclusive", "bb bb bb bb", 22, {{100, "bb "}, {110, "bb "}, {120, "bb bb"}}, 30},
-        {"the last word joins the last line whatever its width", "bb bbbbbbbbbb", 20, {{100, "bb bbbbbbbbbb"}}, 10},
+        {"the last word wraps like the others", "bb bbbbbbbbbb", 20, {{100, "bb "}, {110, "bbbbbbbbbb"}}, 20},
+        {"a last word too wide alone stays on its own line", "bbbbbbbbbb", 20, {{100, "bbbbbbbbbb"}}, 10},
         {"trailing blank keeps its line", "bb bb ", 100, {{100, "bb bb "}}, 10},
         {"trailing blank on a second line", "bb bb bb ", 23, {{100, "bb bb "}, {110, "bb "}}, 20},
         // Each blank after the first is a word of its own, 5 wide.
         {"several blanks on one line", "bb   bb", 100, {{100, "bb   bb"}}, 10},
         {"several blanks break like words", "bb   bb", 17, {{100, "bb  "}, {110, " bb"}}, 20},
         {"only blanks", "   ", 12, {{100, "  "}, {110, " "}}, 20},
-        {"a wide first word draws an empty line first", "bbbbbbbbbb bb", 20, {{100, ""}, {110, "bbbbbbbbbb bb"}}, 20},
+        {"a wide first word draws an empty line first", "bbbbbbbbbb bb", 20, {{100, ""}, {110, "bbbbbbbbbb "}, {120, "bb"}}, 30},
         {"a 40-character word is cut to 29", b40 + " bb", 1000, {{100, b29 + " bb"}}, 10},
         {"a 40-character last word is cut to 29", "bb " + b40, 1000, {{100, "bb " + b29}}, 10},
     };
