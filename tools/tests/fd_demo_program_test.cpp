@@ -42,7 +42,8 @@ protected:
         hostHeadless_At(pass + 4, {HEADLESS_KEY_DOWN, KEY_X});
         hostHeadless_At(pass + 29, {HEADLESS_KEY_UP, KEY_X});
         hostHeadless_At(pass + 29, {HEADLESS_KEY_UP, KEY_LCONTROL});
-        hostHeadless_At(pass + 34, {HEADLESS_CLOCK, 2000});
+        // Enough for an outcome card (three seconds) to play out.
+        hostHeadless_At(pass + 34, {HEADLESS_CLOCK, 4000});
     }
     static int Run() {
         char name[] = "glenmorven";

@@ -20,6 +20,7 @@
 #include "kernel/kernel.h"
 #include "platform/host/headless.h"
 #include "platform/host/keys.h"
+#include "platform/media/movie.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/sim/army.h"
@@ -156,6 +157,12 @@ void Hook(uint32_t ended) {
     const uint32_t next = ended + 1;
     if (next >= kMostPasses) {
         Close(next);
+        return;
+    }
+    // The battle's outcome card plays on the host's clock, which stands
+    // still headless unless the test moves it: the player waits it out.
+    if (movie_Queued()) {
+        hostHeadless_AdvanceClock(500);
         return;
     }
     const int live = gKernel->LiveState();
