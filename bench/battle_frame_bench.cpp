@@ -36,6 +36,7 @@
 #include "platform/host/gl_surface.h"
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
+#include "platform/media/movie.h"
 #include "tools/databuild/databuild.h"
 
 namespace {
@@ -127,6 +128,12 @@ void OnFrame(uint32_t frame) {
     gKernel->SetState(STATE_QUIT);
 }
 
+// The outcome card after the battle plays on the host's clock, which only
+// the frame hook moves: without this it would never end.
+void WaitOutCards(uint32_t) {
+    if (movie_Queued()) hostHeadless_AdvanceClock(500);
+}
+
 int LlvmpipeThreads() {
     const char* given = std::getenv("LP_NUM_THREADS");
     if (given && *given) return std::atoi(given);
@@ -146,6 +153,7 @@ void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, flo
     battlePlay_Reset();
     host_Init(HOST_HEADLESS);
     battlePlay_SetFrameHook(OnFrame);
+    hostHeadless_SetPassHook(WaitOutCards);
     static char name[] = "glenmorven";
     static char option[] = "-battle";
     std::string path = battle;

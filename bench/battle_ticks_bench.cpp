@@ -85,7 +85,10 @@ public:
         BattleDescription d;
         std::string error;
         const std::string text = Description(soldiersPerSide);
-        if (!battleDesc_Parse(text.data(), text.size(), &d, &error)) std::abort();
+        if (!battleDesc_Parse(text.data(), text.size(), &d, &error)) {
+            std::fprintf(stderr, "battle ticks: %s\n", error.c_str());
+            std::abort();
+        }
         gameFile_OpenWrite("benchbattle", "Bench");
         battleDesc_WriteBlocks(d);
         gameFile_Close();
@@ -133,10 +136,11 @@ void BM_BattleTicks(benchmark::State& state) {
     // Ticks a second over 20: how many times faster than real time.
     state.counters["x_real_time"] = benchmark::Counter(double(ticks) / 20.0, benchmark::Counter::kIsRate);
 }
-// 0: the one-soldier world.  The armies stand close enough to fight.
+// 0: the one-soldier world; 200 a side is about the most the soldiers'
+// table holds (416).  The armies stand close enough to fight.
 // Each run is the battle's first minute (1,200 ticks) from its set-up: the
 // armies close and fight in it, where a longer run would mostly time the
 // quiet after the battle.
-BENCHMARK(BM_BattleTicks)->Arg(0)->Arg(100)->Arg(500)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleTicks)->Arg(0)->Arg(100)->Arg(200)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -164,6 +164,9 @@ void CKernel::Run(const KernelProgram& program) {
         if (Held(KEY_ESCAPE) && Held(KEY_BACK)) SetState(STATE_QUIT);
         ChangeHeap();
     } while (mRequestedState != STATE_QUIT);
+    // A movie queued as the program quit (a battle left by closing the
+    // window) is not shown, nor left for the next run in this process.
+    if (program.movieQueued && program.movieQueued()) Call(program.movieQueuedClose);
 
     Call(program.exit);
     CFile swap;
