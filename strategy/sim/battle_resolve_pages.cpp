@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kClan1 = 1;
 constexpr int kNoPage = -1;
+constexpr int kPatrolLossText = 1168;
 
 // One page: text id, form, category, kind, button set.
 struct Page {
@@ -112,8 +113,10 @@ void PlayerAttacked(const CBattle& b) {
         return;
     case ARMY_PATROLLING:
         if (men > 0) {
+            // The men lost have a text of their own: the plunder's (1169)
+            // would tell of crowns taken.
             gMessage.number = b.attackers.CachedTroops() - men;
-            Post({1169, 15, 1, 28, 1});
+            Post({kPatrolLossText, 15, 1, 28, 1});
         } else if (clan1) {
             Post({1180, 5, 1, 28, 1});
         } else {
@@ -133,21 +136,15 @@ void PlayerDefended(const CBattle& b) {
     gMessage.location = b.location;
     gMessage.clan = b.attackers.FirstClan();
     if (o == BATTLE_WON) {
+        // Beating off clan 1 reads as beating off any clan, clan 1 named as
+        // the others are: the texts kept apart for it (a prisoner's death,
+        // the siege won, an army home) tell of something else.
         if (b.mission == ARMY_RAID) {
-            Post({clan1 ? 1089 : 1143, 23, 1, 47, 3});
+            Post({1143, 23, 1, 47, 3});
             return;
         }
         if (b.mission != ARMY_ATTACK && b.mission != ARMY_SIEGE && b.mission != ARMY_PATROLLING) return;
-        if (!clan1) {
-            Post({1177, 16, 1, 47, 1});
-        } else if (b.mission == ARMY_ATTACK) {
-            const army* defender = b.defenders.FirstArmy();
-            gMessage.armyRecord = const_cast<army*>(defender);
-            gMessage.leader = LeaderNumber(defender);
-            Post({1098, 29, 1, 47, 3});
-        } else {
-            Post({1099, 23, 1, 47, 3});
-        }
+        Post({1177, 16, 1, 47, 1});
         return;
     }
     switch (b.mission) {
@@ -279,6 +276,8 @@ void CBattle::DiplomacyPage() {
     gMessage.number = n;
     gMessage.leader2 = LeaderNumber(proposalPrisoner);
     gMessage.clan = envoy->clan;
+    // The bargain for a prisoner (form 19) names the army the envoy comes with.
+    gMessage.armyRecord = envoy;
     const TextForm& text = kEnvoyAsks[diploAction][envoy->clan == kClan1 ? 1 : 0];
     auto* info = new DiplomacyInfo;
     info->battle = this;

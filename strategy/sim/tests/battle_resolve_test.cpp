@@ -558,7 +558,8 @@ TEST_F(BattleWorld, ReportPagesByWhoFoughtAndHowItWent) {
         {ARMY_RAID, kWorldPlayer, kOwner, BATTLE_LOST, BATTLE_WON, "T1135"},
         {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095"},
         {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177"},
-        {ARMY_SIEGE, 1, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1099"},
+        // Clan 1 beaten off reads as any clan beaten off.
+        {ARMY_SIEGE, 1, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177"},
         {ARMY_ATTACK, kRaider, kOwner, BATTLE_WON, BATTLE_LOST, "T1729"},
         {ARMY_ATTACK, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, "T1727"},
         {ARMY_ATTACK, 1, kOwner, BATTLE_WON, BATTLE_LOST, "T1730"},

@@ -1,0 +1,409 @@
+// The pages the battle list and a finished battle post, and the marching
+// and territory pages of the daily step, read through the shipped texts'
+// forms: every name a message's form takes is filled, and each page has the
+// category, kind and buttons its poster gives it.
+//
+// The texts are the shipped database's with each message's words replaced
+// by its id and a bracketed placeholder per parameter of its form:
+// "T1162<%s>" comes out "T1162<Foe>", and a name the poster left unset
+// comes out "<>".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "strategy/sim/battle_list.h"
+#include "strategy/sim/diplomacy.h"
+#include "strategy/sim/leader.h"
+#include "strategy/sim/news.h"
+#include "strategy/sim/territory.h"
+#include "strategy/sim/tests/agent_fixture.h"
+
+namespace {
+
+constexpr int kNamedPlayer = 5;
+
+// One line of data/textdb.txt ("ID FORM "TEXT""), its text unescaped.
+bool ReadShippedLine(const std::string& line, int* id, int* form, std::string* text) {
+    std::istringstream in(line);
+    if (!(in >> *id >> *form)) return false;
+    const size_t open = line.find('"');
+    const size_t close = line.rfind('"');
+    if (open == std::string::npos || close <= open) return false;
+    text->clear();
+    for (size_t i = open + 1; i < close; ++i) {
+        if (line[i] != '\\' || i + 1 >= close) {
+            *text += line[i];
+        } else if (line[i + 1] == 'x' && i + 3 < close) {
+            *text += char(std::strtol(line.substr(i + 2, 2).c_str(), nullptr, 16));
+            i += 3;
+        } else {
+            *text += line[++i];
+        }
+    }
+    return true;
+}
+
+int Placeholders(const std::string& text) {
+    int n = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%') {
+            if (text[i + 1] != '%') ++n;
+            ++i;
+        }
+    return n;
+}
+
+std::map<int, std::string> BracketedShippedTexts() {
+    std::ifstream file(std::string(GLEN_SOURCE_DIR) + "/data/textdb.txt");
+    EXPECT_TRUE(file.good()) << "data/textdb.txt";
+    std::map<int, std::string> texts;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        int id = 0, form = 0;
+        std::string text;
+        if (!ReadShippedLine(line, &id, &form, &text)) continue;
+        const textDb_Form* f = form > 0 ? textDb_FormOf(form) : nullptr;
+        if (f && f->count >= 0) {
+            // The shipped text may print fewer of the form's parameters than
+            // it passes (clan 1's texts name it in words): only those shown.
+            const int shown = std::min(f->count, Placeholders(text));
+            text = "T" + std::to_string(id);
+            for (int i = 0; i < shown; ++i)
+                text += textDb_ParamKind(f->params[i]) == MSG_INTEGER ? "<%d>" : "<%s>";
+        }
+        texts[id] = text;
+    }
+    return texts;
+}
+
+class PageNames : public AgentWorld {
+protected:
+    void SetUp() override {
+        AgentWorld::SetUp();
+        LoadTextDb(MakeTextDb(BracketedShippedTexts()));
+        mHome = Town("Home", kNamedPlayer, 2);
+        mFoe = Town("Foe", 2, 14);
+        mThird = Town("Third", 3, 20);
+        mElder = Town("Elder", 1, 8);
+        gStrat.currentClan = kNamedPlayer;
+        leader_CreateAll();
+        for (int i = 0; i < LEADER_COUNT; ++i) {
+            leaders_type* l = leader_Get(i);
+            l->forename = int16_t(LEADER_FORENAME_FIRST + i % 50);
+            l->surname = int16_t(LEADER_SURNAME_FIRST + i % 60);
+        }
+        gBattleList.Reset();
+        event_ResetQueue();
+        gMessage = {};
+        // Pages the filter drops still reach the news.
+        news_Log = new news_system;
+    }
+    void TearDown() override {
+        news_Log = nullptr;  // in the test's heap
+        gBattleList.DeleteAll();
+        event_ResetQueue();
+        leader_FreeArray();
+        AgentWorld::TearDown();
+    }
+
+    // An army of the home under the order, led by the leader (0 none).
+    army* Led(loc_eco* home, int men, uint8_t order, int leader) {
+        army* a = Army(home, {men});
+        a->order = order;
+        a->leader = leader;
+        return a;
+    }
+    loc_eco* TownOf(int clan) const {
+        return clan == 1 ? mElder : clan == 3 ? mThird : clan == kNamedPlayer ? mHome : mFoe;
+    }
+
+    loc_eco* mHome = nullptr;
+    loc_eco* mFoe = nullptr;
+    loc_eco* mThird = nullptr;
+    loc_eco* mElder = nullptr;
+};
+
+// Every name the message's form takes is filled, and it is the message
+// expected.
+void ExpectNamedText(const std::string& t, int text) {
+    SCOPED_TRACE(t);
+    const std::string id = "T" + std::to_string(text);
+    EXPECT_EQ(t.compare(0, id.size(), id), 0) << "text " << text;
+    EXPECT_TRUE(t.size() == id.size() || t[id.size()] == '<') << "text " << text;
+    EXPECT_EQ(t.find("<>"), std::string::npos) << "a name left empty";
+    EXPECT_EQ(t.find("<%"), std::string::npos) << "a placeholder left unfilled";
+}
+
+// The same of a page, with its category, kind and buttons.
+void ExpectNamedPage(const event_type& page, int text, int category, int kind, int buttons) {
+    ExpectNamedText(page.text, text);
+    EXPECT_EQ(page.category, category);
+    EXPECT_EQ(page.kind, kind);
+    EXPECT_EQ(page.buttonSet, buttons);
+    // The subtitle the page screen shows above a kind's text.
+    if (kind > 0) {
+        EXPECT_STRNE(textDb_Text(1019 + kind), "") << "kind " << kind;
+    }
+}
+
+// The message posted back + 1 posts ago with these fields: a page in the
+// queue where the page filter shows it, else an item of the news log only.
+void ExpectPosted(int text, int category, int kind, int buttons, int back = 0) {
+    SCOPED_TRACE(testing::Message() << "text " << text << ", " << back << " back");
+    if (event_ShouldShow(category, kind, buttons)) {
+        ASSERT_GT(gEventQueue.count, back);
+        ExpectNamedPage(gEventPages[gEventQueue.count - 1 - back], text, category, kind, buttons);
+    } else {
+        ASSERT_TRUE(event_IsNewsCategory(category, kind)) << "a page nobody would read";
+        ASSERT_NE(news_Log, nullptr);
+        ASSERT_GT(news_Log->count, back);
+        ExpectNamedText(news_Log->GetText(back), text);
+        for (int i = 0; i < gEventQueue.count; ++i)
+            EXPECT_NE(std::string(gEventPages[i].text).rfind("T" + std::to_string(text), 0), 0u)
+                << "filtered, yet queued";
+    }
+}
+
+// ---- the battle list's questions ------------------------------------------------------------
+
+TEST_F(PageNames, EveryBattleQuestionNamesWhatItAsksAbout) {
+    enum Side : uint8_t { ATTACKS, DEFENDS };
+    enum Convoy : uint8_t { NO_CARAVAN, CLAN1_CARAVAN, OTHER_CARAVAN };
+    struct Case {
+        const char* row;
+        uint8_t mission;
+        Side player;
+        int otherClan;
+        bool defendersHaveMen;
+        Convoy convoy;
+        uint8_t defenderOrder;
+        int text, kind, buttons;
+    } cases[] = {
+        {"A raid", ARMY_RAID, ATTACKS, 2, true, NO_CARAVAN, ARMY_AT_HOME, 1128, 30, 32},
+        {"A attack", ARMY_ATTACK, ATTACKS, 2, true, NO_CARAVAN, ARMY_AT_HOME, 1147, 30, 32},
+        {"A siege", ARMY_SIEGE, ATTACKS, 2, true, NO_CARAVAN, ARMY_AT_HOME, 1148, 30, 32},
+        {"A clan 1's caravan", ARMY_PATROLLING, ATTACKS, 1, true, CLAN1_CARAVAN, ARMY_GUARD, 1155, 29, 32},
+        {"A other caravan", ARMY_PATROLLING, ATTACKS, 3, true, OTHER_CARAVAN, ARMY_GUARD, 1146, 29, 32},
+        {"A field, clan 1", ARMY_PATROLLING, ATTACKS, 1, true, NO_CARAVAN, ARMY_AT_HOME, 1154, 46, 32},
+        {"A field, other", ARMY_PATROLLING, ATTACKS, 3, true, NO_CARAVAN, ARMY_AT_HOME, 1145, 46, 32},
+        {"B raid by clan 1", ARMY_RAID, DEFENDS, 1, true, NO_CARAVAN, ARMY_AT_HOME, 1131, 48, 32},
+        {"B raid by other", ARMY_RAID, DEFENDS, 3, true, NO_CARAVAN, ARMY_AT_HOME, 1130, 48, 32},
+        {"B attack by clan 1", ARMY_ATTACK, DEFENDS, 1, true, NO_CARAVAN, ARMY_AT_HOME, 1160, 34, 30},
+        {"B attack by other", ARMY_ATTACK, DEFENDS, 3, true, NO_CARAVAN, ARMY_AT_HOME, 1153, 34, 30},
+        {"B siege by clan 1", ARMY_SIEGE, DEFENDS, 1, true, NO_CARAVAN, ARMY_AT_HOME, 1159, 33, 32},
+        {"B siege by other", ARMY_SIEGE, DEFENDS, 3, true, NO_CARAVAN, ARMY_AT_HOME, 1152, 33, 32},
+        {"B caravan by clan 1", ARMY_PATROLLING, DEFENDS, 1, true, OTHER_CARAVAN, ARMY_GUARD, 1158, 32, 32},
+        {"B caravan by other", ARMY_PATROLLING, DEFENDS, 3, true, OTHER_CARAVAN, ARMY_GUARD, 1151, 32, 32},
+        {"B envoy met by clan 1", ARMY_PATROLLING, DEFENDS, 1, true, NO_CARAVAN, ARMY_ENVOY, 1157, 31, 32},
+        {"B envoy met by other", ARMY_PATROLLING, DEFENDS, 3, true, NO_CARAVAN, ARMY_ENVOY, 1150, 31, 32},
+        {"B army met by clan 1", ARMY_PATROLLING, DEFENDS, 1, true, NO_CARAVAN, ARMY_AT_HOME, 1156, 28, 32},
+        {"B army met by other", ARMY_PATROLLING, DEFENDS, 3, true, NO_CARAVAN, ARMY_AT_HOME, 1149, 28, 32},
+        {"C raid", ARMY_RAID, ATTACKS, 2, false, NO_CARAVAN, ARMY_AT_HOME, 1128, 30, 32},
+        {"C attack unopposed", ARMY_ATTACK, ATTACKS, 2, false, NO_CARAVAN, ARMY_AT_HOME, 1162, 30, 2},
+        {"C siege", ARMY_SIEGE, ATTACKS, 2, false, NO_CARAVAN, ARMY_AT_HOME, 1148, 30, 32},
+        {"C unguarded caravan of clan 1", ARMY_PATROLLING, ATTACKS, 1, false, CLAN1_CARAVAN, ARMY_GUARD, 1109, 29, 2},
+        {"C unguarded caravan of other", ARMY_PATROLLING, ATTACKS, 3, false, OTHER_CARAVAN, ARMY_GUARD, 1146, 29, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        loc_eco* other = TownOf(c.otherClan);
+        loc_eco* attackerHome = c.player == ATTACKS ? mHome : other;
+        loc_eco* defended = c.player == ATTACKS ? other : mHome;
+        army* attacker = Led(attackerHome, 12, c.mission, 3);
+        army* defender = nullptr;
+        caravan* convoy = nullptr;
+        if (c.convoy != NO_CARAVAN) {
+            loc_eco* from = c.convoy == CLAN1_CARAVAN ? mElder : c.player == DEFENDS ? mHome : mThird;
+            convoy = Keep(caravan_Send(from, mFoe, Line(GOODS_HARVEST, 5, 10), 1.0f, 1));
+        }
+        CBattle* b = nullptr;
+        if (c.mission == ARMY_PATROLLING) {
+            b = gBattleList.Join(attacker, convoy ? BATTLE_SIDE_CARAVAN : BATTLE_SIDE_FIELD, 9, 5,
+                                 c.player == DEFENDS ? mHome : nullptr, convoy, nullptr);
+            if (c.defendersHaveMen) {
+                defender = Led(c.player == DEFENDS ? mHome : other, 7, c.defenderOrder, 9);
+                if (convoy && c.player == ATTACKS) convoy->guard = defender;
+                else b->AddDefender(defender);
+            }
+        } else {
+            const int32_t side = c.mission == ARMY_RAID ? BATTLE_SIDE_RAID
+                                 : c.mission == ARMY_ATTACK ? BATTLE_SIDE_LOCATION
+                                                            : BATTLE_SIDE_SIEGE;
+            b = gBattleList.Join(attacker, side, defended->mapX, defended->mapY, defended, nullptr, nullptr);
+            if (c.defendersHaveMen) defender = Led(defended, 7, ARMY_AT_HOME, 9);
+        }
+        ASSERT_NE(b, nullptr);
+        gMessage = {};
+        gBattleList.Process();
+        ASSERT_EQ(gEventQueue.count, 1);
+        ExpectNamedPage(gEventPages[0], c.text, 2, c.kind, c.buttons);
+        if (convoy) convoy->guard = nullptr;
+        gBattleList.DeleteAll();
+        event_ResetQueue();
+        if (convoy) {
+            Forget(convoy);
+            delete convoy;
+        }
+        if (defender) {
+            Forget(defender);
+            delete defender;
+        }
+        Forget(attacker);
+        delete attacker;
+    }
+}
+
+// Another clan's envoy at the player's location: the question names the
+// envoy's leader and clan, and the prisoner he offers where his form takes
+// one.
+TEST_F(PageNames, AnEnvoysQuestionNamesTheEnvoyAndHisClan) {
+    for (int clan : {3, 1}) {
+        SCOPED_TRACE(clan);
+        // A friendly clan not yet sure of us offers to share maps.
+        SetRelation(clan, kNamedPlayer, 0.1f);
+        army* envoy = Led(TownOf(clan), 6, ARMY_ENVOY, 4);
+        CBattle* b = gBattleList.Join(envoy, BATTLE_SIDE_ENVOY, mHome->mapX, mHome->mapY, mHome, nullptr, nullptr);
+        b->proposalPrisoner = leader_Get(11);
+        gBattleList.Process();
+        ASSERT_EQ(gEventQueue.count, 1);
+        const event_type& page = gEventPages[0];
+        ExpectNamedPage(page, std::atoi(page.text + 1), 7, 37, b->diploAction == 12 ? 6 : 5);
+        // The bargain for a prisoner names the army the envoy comes with.
+        EXPECT_EQ(gMessage.armyRecord, envoy);
+        // The page's own answer lets the battle go.
+        page.callback(0, page.data);
+        gBattleList.DeleteAll();
+        event_ResetQueue();
+        Forget(envoy);
+        delete envoy;
+    }
+}
+
+// ---- a finished battle's reports -----------------------------------------------------------
+
+TEST_F(PageNames, EveryBattleReportNamesItsPeopleAndPlaces) {
+    enum Role : uint8_t { ATTACKED, DEFENDED, NEITHER };
+    struct Case {
+        const char* row;
+        uint8_t mission;
+        Role player;
+        int otherClan;
+        bool won;         // the player's side (or, for NEITHER, the attackers)
+        bool menLeft;     // the player's attackers keep men
+        bool caravans;
+        int text, category, kind, buttons;  // the last page posted
+    } cases[] = {
+        {"raid won", ARMY_RAID, ATTACKED, 2, true, true, false, 1169, 1, 0, 1},
+        {"raid won on clan 1", ARMY_RAID, ATTACKED, 1, true, true, false, 1138, 1, 0, 1},
+        {"attack won", ARMY_ATTACK, ATTACKED, 2, true, true, false, 1173, 1, 47, 1},
+        {"attack won on clan 1", ARMY_ATTACK, ATTACKED, 1, true, true, false, 1114, 1, 24, 3},
+        {"siege won", ARMY_SIEGE, ATTACKED, 2, true, true, false, 1098, 1, 0, 3},
+        {"caravan taken", ARMY_PATROLLING, ATTACKED, 2, true, true, true, 1170, 1, 11, 1},
+        {"nothing to fight", ARMY_PATROLLING, ATTACKED, 2, true, true, false, 1083, 1, 47, 3},
+        {"nothing to fight, clan 1", ARMY_PATROLLING, ATTACKED, 1, true, true, false, 1181, 1, 47, 1},
+        {"raid beaten, men left", ARMY_RAID, ATTACKED, 2, false, true, false, 1135, 6, 44, 3},
+        {"raid beaten, none left", ARMY_RAID, ATTACKED, 2, false, false, false, 1132, 6, 44, 3},
+        {"attack beaten", ARMY_ATTACK, ATTACKED, 2, false, true, false, 1171, 1, 47, 1},
+        {"attack beaten by clan 1", ARMY_ATTACK, ATTACKED, 1, false, true, false, 1182, 1, 47, 1},
+        {"siege beaten", ARMY_SIEGE, ATTACKED, 3, false, true, false, 1171, 1, 47, 1},
+        {"patrol beaten, men left", ARMY_PATROLLING, ATTACKED, 2, false, true, false, 1168, 1, 28, 1},
+        {"patrol beaten, none left", ARMY_PATROLLING, ATTACKED, 2, false, false, false, 1163, 1, 28, 1},
+        {"patrol beaten by clan 1", ARMY_PATROLLING, ATTACKED, 1, false, false, false, 1180, 1, 28, 1},
+        {"raid beaten off", ARMY_RAID, DEFENDED, 2, true, true, false, 1143, 1, 47, 3},
+        {"raid by clan 1 beaten off", ARMY_RAID, DEFENDED, 1, true, true, false, 1143, 1, 47, 3},
+        {"attack beaten off", ARMY_ATTACK, DEFENDED, 3, true, true, false, 1177, 1, 47, 1},
+        {"attack by clan 1 beaten off", ARMY_ATTACK, DEFENDED, 1, true, true, false, 1177, 1, 47, 1},
+        {"siege by clan 1 beaten off", ARMY_SIEGE, DEFENDED, 1, true, true, false, 1177, 1, 47, 1},
+        {"raided", ARMY_RAID, DEFENDED, 2, false, true, false, 1163, 1, 0, 3},
+        {"location lost", ARMY_ATTACK, DEFENDED, 2, false, true, false, 1095, 1, 21, 3},
+        {"location lost to clan 1", ARMY_ATTACK, DEFENDED, 1, false, true, false, 1095, 1, 21, 3},
+        {"siege lost", ARMY_SIEGE, DEFENDED, 2, false, true, false, 1096, 1, 42, 3},
+        {"siege lost to clan 1", ARMY_SIEGE, DEFENDED, 1, false, true, false, 1113, 1, 42, 3},
+        {"caravan lost", ARMY_PATROLLING, DEFENDED, 2, false, true, true, 1086, 1, 40, 3},
+        {"caravan lost to clan 1", ARMY_PATROLLING, DEFENDED, 1, false, true, true, 1108, 1, 40, 1},
+        {"others: clan 1 takes", ARMY_ATTACK, NEITHER, 1, true, true, false, 1730, 1, 21, 3},
+        {"others: clan 1 loses", ARMY_ATTACK, NEITHER, 3, true, true, false, 1731, 1, 21, 3},
+        {"others: taken", ARMY_ATTACK, NEITHER, 2, true, true, false, 1729, 1, 21, 3},
+        {"others: beaten off", ARMY_ATTACK, NEITHER, 2, false, true, false, 1727, 2, 0, 3},
+        {"others: siege by clan 1", ARMY_SIEGE, NEITHER, 1, true, true, false, 1734, 1, 42, 3},
+        {"others: siege on clan 1", ARMY_SIEGE, NEITHER, 3, true, true, false, 1733, 1, 42, 3},
+        {"others: siege", ARMY_SIEGE, NEITHER, 2, true, true, false, 1732, 1, 42, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        loc_eco* other = TownOf(c.otherClan);
+        // Attackers and the place fought over: for NEITHER, clan 3 (or clan
+        // 1) attacks clan 2's town, or clan 3 attacks clan 1's.
+        loc_eco* attackerHome = c.player == ATTACKED ? mHome : c.player == DEFENDED ? other
+                                : c.otherClan == 1                               ? mElder
+                                                                                  : mThird;
+        loc_eco* place = c.player == ATTACKED ? other : c.player == DEFENDED ? mHome
+                         : c.otherClan == 3                                 ? mElder
+                                                                             : mFoe;
+        const bool field = c.mission == ARMY_PATROLLING;
+        CBattle* b = Keep(new CBattle);
+        b->mission = c.mission;
+        b->location = field ? nullptr : place;
+        b->defenders.AddClan(place->clan);
+        army* attacker = Led(attackerHome, c.menLeft ? 12 : 0, c.mission, 3);
+        b->attackers.Add(attacker);
+        b->attackers.CacheTroops();
+        if (!c.menLeft) army_SetMen(attacker, 0, 0);
+        else if (!c.won && c.player == ATTACKED) army_SetMen(attacker, 0, 5);  // some fell
+        army* defender = Led(place, 7, ARMY_AT_HOME, 9);
+        b->defenders.Add(defender);
+        caravan* convoy = nullptr;
+        if (c.caravans) {
+            convoy = Keep(caravan_Send(c.player == DEFENDED ? mHome : other, mThird, Line(GOODS_HARVEST, 5, 10), 1.0f, 1));
+            CCaravanReference::Append(&b->caravans, convoy);
+        }
+        b->plunder[GOODS_HARVEST] = 4;
+        const bool attackersWon = c.player == DEFENDED ? !c.won : c.won;
+        b->attackerOutcome = attackersWon ? BATTLE_WON : BATTLE_LOST;
+        b->defenderOutcome = attackersWon ? BATTLE_LOST : BATTLE_WON;
+        gMessage = {};
+        b->ReportPages();
+        ExpectPosted(c.text, c.category, c.kind, c.buttons);
+        // A raid won tells first who won it, then what was carried off.
+        if (c.mission == ARMY_RAID && c.player == ATTACKED && c.won) ExpectPosted(1137, 1, 0, 1, 1);
+        event_ResetQueue();
+        Forget(b);
+        delete b;
+        if (convoy) {
+            Forget(convoy);
+            delete convoy;
+        }
+        for (army* a : {attacker, defender}) {
+            Forget(a);
+            delete a;
+        }
+    }
+}
+
+// ---- the daily step: marching home and abroad, territories changing hands -------------------
+
+TEST_F(PageNames, ArrivalsAndTerritoriesNameTheArmyThePlaceAndTheLand) {
+    army* out = Led(mHome, 8, ARMY_IDLE, 2);
+    army_PlaceAt(out, mHome);
+    army_GiveOrder(out, int16_t(mFoe->mapX), int16_t(mFoe->mapY), mFoe, ARMY_RETURNING);
+    MarchUntilStopped(out);
+    ExpectPosted(1102, 1, 0, 3);
+
+    army_GiveOrder(out, int16_t(mHome->mapX), int16_t(mHome->mapY), mHome, ARMY_RETURNING);
+    MarchUntilStopped(out);
+    ExpectPosted(1099, 1, 0, 3);
+
+    territory_ChangeOwner(kNamedPlayer, 2);
+    ExpectPosted(1116, 1, 38, 3);
+    territory_ChangeOwner(3, 2);
+    ExpectPosted(1117, 1, 20, 3);
+}
+
+}  // namespace
