@@ -75,6 +75,7 @@ int gTrained = 0;
 int gFounded = 0;
 // The texts of the pages the last day posted for the player.
 std::vector<std::string> gPageTexts;
+std::vector<dayRun_Page> gPages;
 // Of the last day: the battle questions answered.
 int gBattleQuestions = 0;
 // A page's answers run at most this many rounds (an answer may post).
@@ -692,7 +693,9 @@ void AnswerPages() {
             event_type& page = gEventPages[done];
             gPageTexts.push_back(page.text);
             if (dayRun_IsBattlePage(page)) ++gBattleQuestions;
-            if (page.callback) page.callback(dayRun_PolicyAnswer(page), page.data);
+            const int32_t answer = dayRun_PolicyAnswer(page);
+            gPages.push_back({page.category, page.kind, page.buttonSet, answer, page.text});
+            if (page.callback) page.callback(answer, page.data);
         }
     }
     event_ResetQueue();
@@ -726,6 +729,7 @@ bool dayRun_IsBattlePage(const event_type& page) {
 }
 
 const std::vector<std::string>& dayRun_PageTexts() { return gPageTexts; }
+const std::vector<dayRun_Page>& dayRun_Pages() { return gPages; }
 
 void dayRun_Start(int campaign) {
     screenLink_Reset();
@@ -740,6 +744,7 @@ void dayRun_Start(int campaign) {
     agentLevels_Reset();
     event_ResetQueue();
     gPageTexts.clear();
+    gPages.clear();
     // The game clock too: a clan reviews the others by how long ago it last
     // did, so a run that started where the last one ended would decide
     // otherwise.
@@ -767,6 +772,7 @@ bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault) {
     calendar_Advance(kSecondsPerDay);
     rm_TimeStep();
     gPageTexts.clear();
+    gPages.clear();
     gBattleQuestions = 0;
     AnswerPages();
     ProcessBattles();

@@ -57,6 +57,13 @@ bool dayRun_Day(dayRun_Totals* totals, dayRun_Fault* fault);
 // them as a fixed policy does: every proposal accepted, every caught agent
 // let go, every battle resolved by arithmetic.
 const std::vector<std::string>& dayRun_PageTexts();
+// The same pages whole: what the page screen shows of each, and the answer
+// the policy gave.
+struct dayRun_Page {
+    int32_t category, kind, buttonSet, answer;
+    std::string text;
+};
+const std::vector<dayRun_Page>& dayRun_Pages();
 // Days run since the start.
 int dayRun_DaysRun();
 // Every invariant of the world after a day; true when all hold.  The one

@@ -11,12 +11,19 @@
 //   (goods 0 to 44, money, food) and its jobs, bakers' recipe and
 //   armourers' product, and at the end its forecast's shortages;
 //   with --png, the campaign map after the N days, founded locations marked;
+//   with --pages, after each day's line every page the day posted for the
+//       player as its screen shows it: "page", the day, category, kind,
+//       subtitle, the button set's labels joined by "/", the answer the
+//       day's fixed policy gave, and the text;
 //   status 1 as soon as an invariant breaks, with what broke on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "strategy/screens/event_page.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/text_db.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/program_start.h"
@@ -24,7 +31,7 @@
 namespace {
 
 int Usage() {
-    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--location NAME] [--png OUT]\n");
+    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--location NAME] [--png OUT] [--pages]\n");
     return 2;
 }
 
@@ -32,6 +39,22 @@ void PrintTotals(const dayRun_Totals& t) {
     printf("%d\t%d\t%.3f\t%.4f\t%.4f\t%.4f\t%.4f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%d\t%d\n", t.day, t.year,
            t.population, t.births, t.deaths, t.immigrants, t.emigrants, t.food, t.money, t.spoilage, t.plague,
            t.locations, t.trained, t.founded, t.caravans);
+}
+
+// A page as the player reads it: the subtitle standard pages show above
+// the text, and the labels of its buttons.
+void PrintPage(long day, const dayRun_Page& page) {
+    const int32_t c = page.category;
+    const bool subtitled = page.kind > 0 && (c == 0 || c == 1 || c == 2 || c == 5 || c == 7);
+    std::string labels;
+    const char* texts[12];
+    const int n = event_ButtonTexts(page.buttonSet, texts, 12);
+    for (int i = 0; i < n; ++i) labels += (i ? "/" : "") + std::string(texts[i]);
+    std::string text = page.text;
+    for (char& ch : text)
+        if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    printf("page\t%ld\t%d\t%d\t%s\t%s\t%d\t%s\n", day, page.category, page.kind,
+           subtitled ? textDb_Text(1019 + page.kind) : "", labels.c_str(), page.answer, text.c_str());
 }
 
 void PrintShortages(const loc_eco* l) {
@@ -51,7 +74,12 @@ int glentool_StratDays(int argc, char** argv) {
     const char* name = nullptr;
     const char* png = nullptr;
     int campaign = 0;
+    bool pages = false;
     for (int i = 2; i < argc; ++i) {
+        if (strcmp(argv[i], "--pages") == 0) {
+            pages = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const char* value = argv[i + 1];
         if (strcmp(argv[i], "--campaign") == 0) {
@@ -89,6 +117,8 @@ int glentool_StratDays(int argc, char** argv) {
             const loc_eco* l = dayRun_FindSerial(serial);
             printf("%s\n%s\n", dayRun_StoresLine(l).c_str(), dayRun_JobsLine(l).c_str());
         }
+        if (pages)
+            for (const dayRun_Page& page : dayRun_Pages()) PrintPage(d + 1, page);
         if (!ok) {
             fflush(stdout);
             fprintf(stderr, "glentool strat days: invariant broken: %s\n", dayRun_Describe(fault).c_str());

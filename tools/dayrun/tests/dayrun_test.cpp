@@ -584,22 +584,35 @@ TEST_F(DayRun, ThePlayersAttackIsAskedAndResolvedAndEveryDayEndsWithTheListIdle)
     std::stable_sort(foreign.begin(), foreign.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     bool ordered = false;
+    int target = -1;
     {
         const CKernelPin pin(mine);
         for (const auto& [d2, serial] : foreign) {
             army_OrderToLocation(mine, dayRun_FindSerial(serial), ARMY_ATTACK);
+            target = serial;
             if ((ordered = mine->route != nullptr)) break;
         }
     }
     ASSERT_TRUE(ordered) << "no way to any foreign location";
     int questions = 0;
+    std::vector<dayRun_Page> asked;
     for (int d = 0; d < kDays && questions == 0; ++d) {
         dayRun_Totals t;
         dayRun_Fault fault;
         ASSERT_TRUE(dayRun_Day(&t, &fault)) << dayRun_Describe(fault);
         questions += t.battleQuestions;
         EXPECT_EQ(gBattleList.busy, 0);
+        for (const dayRun_Page& page : dayRun_Pages())
+            if (page.category == 2) asked.push_back(page);
     }
     EXPECT_GT(questions, 0) << "no battle question in " << kDays << " days";
+    // The question as the player reads it, in the shipped words: the place
+    // attacked named, and the attack's own buttons (fight, resolve, retreat;
+    // yes or no where nobody stands in the way).
+    ASSERT_FALSE(asked.empty());
+    const std::string place = dayRun_FindSerial(target)->name;
+    EXPECT_NE(asked[0].text.find(place), std::string::npos) << asked[0].text << " names not " << place;
+    EXPECT_EQ(asked[0].kind, 30);
+    EXPECT_TRUE(asked[0].buttonSet == 32 || asked[0].buttonSet == 2) << asked[0].buttonSet;
     EXPECT_TRUE(gBattleList.IsEmpty()) << "answered and decided the same day";
 }
