@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "kernel/crand.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/diplomacy.h"
 #include "strategy/sim/leader.h"
@@ -284,6 +286,69 @@ TEST_F(PageNames, AnEnvoysQuestionNamesTheEnvoyAndHisClan) {
         Forget(envoy);
         delete envoy;
     }
+}
+
+// Whatever another clan's envoy asks, by how the clan stands toward the
+// player and its draws, the question names whom and what it is about.
+TEST_F(PageNames, EveryEnvoysQuestionNamesItsPeople) {
+    std::set<uint32_t> asked;
+    for (float relation : {-0.9f, -0.6f, -0.2f, 0.1f, 0.5f, 0.9f})
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(testing::Message() << "relation " << relation << ", seed " << seed);
+            crand_Seed(seed);
+            SetRelation(3, kNamedPlayer, relation);
+            army* envoy = Led(mThird, 6, ARMY_ENVOY, 4);
+            CBattle* b = gBattleList.Join(envoy, BATTLE_SIDE_ENVOY, mHome->mapX, mHome->mapY, mHome, nullptr, nullptr);
+            b->proposalPrisoner = leader_Get(11);
+            gBattleList.Process();
+            if (gEventQueue.count == 1) {
+                asked.insert(b->diploAction);
+                ExpectNamedPage(gEventPages[0], std::atoi(gEventPages[0].text + 1), 7, 37, b->diploAction == 12 ? 6 : 5);
+                gEventPages[0].callback(1, gEventPages[0].data);
+            }
+            gBattleList.DeleteAll();
+            event_ResetQueue();
+            Forget(envoy);
+            delete envoy;
+        }
+    EXPECT_GE(asked.size(), 5u) << "the draws reach too few of the questions";
+}
+
+// The player's envoy's report, for every action accepted and refused, to
+// clan 1 and to another clan.
+TEST_F(PageNames, EveryReportOfThePlayersEnvoyNamesItsPeople) {
+    for (int clan : {1, 3})
+        for (uint32_t action = 0; action < DIPLO_ACTION_COUNT; ++action)
+            for (bool accepted : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "clan " << clan << ", action " << action << (accepted ? " accepted" : " refused"));
+                CBattle* b = Keep(new CBattle);
+                b->mission = ARMY_ENVOY;
+                b->location = TownOf(clan);
+                b->defenders.AddClan(clan);
+                army* envoy = Led(mHome, 6, ARMY_ENVOY, 4);
+                b->attackers.Add(envoy);
+                b->diploAction = action;
+                b->diploOffer = 40;
+                b->proposalPrisoner = leader_Get(11);
+                b->attackerOutcome = accepted ? BATTLE_WON : BATTLE_LOST;
+                b->defenderOutcome = BATTLE_NO_CONSEQUENCE;
+                const int before = news_Log->count;
+                gMessage = {};
+                b->ReportPages();
+                if (action == 13 || action == 15) {
+                    // The envoy attacked or withdrew: no report of his own.
+                    EXPECT_EQ(news_Log->count, before);
+                } else {
+                    ASSERT_EQ(news_Log->count, before + 1);
+                    const std::string text = news_Log->GetText(0);
+                    ExpectNamedText(text, std::atoi(text.c_str() + 1));
+                }
+                event_ResetQueue();
+                Forget(b);
+                delete b;
+                Forget(envoy);
+                delete envoy;
+            }
 }
 
 // ---- a finished battle's reports -----------------------------------------------------------
