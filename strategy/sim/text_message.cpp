@@ -62,6 +62,8 @@ const textDb_Form kForms[kMessageFormCount + 1] = {
 };
 
 constexpr int kNameSize = 96;
+// What a message calls the leader of an army that has none.
+constexpr int kNamelessLeaderText = 1178;
 
 // A location's own name: a fixed field that need not hold its end mark.
 msgArg LocationName(const loc_eco* l) {
@@ -86,6 +88,7 @@ const char* textDb_Format(int id, int form) {
     // Names written for this message; each parameter appears once per form.
     char leader[kNameSize], leader2[kNameSize], armyName[kNameSize];
     msgArg args[kMessageMaxArgs];
+    const char* nameless = nullptr;
     for (int i = 0; i < f->count; ++i) {
         msgArg& a = args[i];
         a = {MSG_STRING, "", -1, 0};
@@ -93,8 +96,11 @@ const char* textDb_Format(int id, int form) {
         case MP_LOCATION: a = LocationName(gMessage.location); break;
         case MP_LOCATION2: a = LocationName(gMessage.location2); break;
         case MP_LEADER:
+            // An army may march without a leader; its message still says
+            // who leads it rather than leaving a gap.
             leader_FullName(gMessage.leader, leader, sizeof leader);
-            a.text = leader;
+            if (!leader[0]) nameless = textDb_Text(kNamelessLeaderText);
+            a.text = leader[0] ? leader : nameless;
             break;
         case MP_LEADER2:
             leader_FullName(gMessage.leader2, leader2, sizeof leader2);
@@ -115,6 +121,10 @@ const char* textDb_Format(int id, int form) {
     // next one), so the message is made aside and copied in.
     char made[kMessageBufferSize];
     msgFormat_Apply(made, sizeof made, textDb_Text(id), args, f->count);
+    // A message that opens with that nameless leader opens with a capital.
+    if (nameless && nameless[0] && std::strncmp(made, nameless, std::strlen(nameless)) == 0 && made[0] >= 'a' &&
+        made[0] <= 'z')
+        made[0] = char(made[0] - 'a' + 'A');
     std::memcpy(gMessageBuffer, made, sizeof made);
     return gMessageBuffer;
 }

@@ -262,6 +262,25 @@ TEST_F(PageNames, EveryBattleQuestionNamesWhatItAsksAbout) {
     }
 }
 
+// An army may march without a leader: where its message names him, it
+// names its captain, and the message still opens with a capital.
+TEST_F(PageNames, ALeaderlessArmysQuestionNamesItsCaptain) {
+    army* attacker = Led(mHome, 12, ARMY_ATTACK, 0);
+    gBattleList.Join(attacker, BATTLE_SIDE_LOCATION, mFoe->mapX, mFoe->mapY, mFoe, nullptr, nullptr);
+    Led(mFoe, 7, ARMY_AT_HOME, 9);
+    gBattleList.Process();
+    ASSERT_EQ(gEventQueue.count, 1);
+    ExpectNamedPage(gEventPages[0], 1147, 2, 30, 32);
+    EXPECT_NE(std::string(gEventPages[0].text).find("<its captain>"), std::string::npos) << gEventPages[0].text;
+
+    LoadTextDb(MakeTextDb({{1128, "%s raids %s! Fight?"}, {1178, "its captain"}}));
+    gMessage = {};
+    gMessage.location = mFoe;
+    EXPECT_STREQ(textDb_Format(1128, 8), "Its captain raids Foe! Fight?");
+    gMessage.leader = 3;
+    EXPECT_EQ(std::string(textDb_Format(1128, 8)).find("captain"), std::string::npos);
+}
+
 // Another clan's envoy at the player's location: the question names the
 // envoy's leader and clan, and the prisoner he offers where his form takes
 // one.
