@@ -99,6 +99,20 @@ int loc_CountTroopsAtHome(const loc_eco* location) {
     return n;
 }
 
+namespace {
+
+bool BoundFor(const army* a, const loc_eco* l) {
+    return a->targetLocation == l || a->orderLocation == l || a->siegeLocation == l;
+}
+
+void ForgetLocation(army* a, const loc_eco* l) {
+    if (a->targetLocation == l) a->targetLocation = nullptr;
+    if (a->orderLocation == l) a->orderLocation = nullptr;
+    if (a->siegeLocation == l) a->siegeLocation = nullptr;
+}
+
+}  // namespace
+
 void loc_RehomeArmies(loc_eco* going) {
     // Sending a raid home finds a route, which may compact the heap.
     CKernelPin pinGoing(going);
@@ -116,11 +130,20 @@ void loc_RehomeArmies(loc_eco* going) {
                         loc_RemoveArmy(going, a);
                         a->home = other;
                         loc_AddArmy(other, a);
+                        if (BoundFor(a, going)) {
+                            army_OrderToLocation(a, other, ARMY_RETURNING);
+                            ForgetLocation(a, going);
+                        }
                     } else {
                         delete a;
                     }
-                } else if (a->targetLocation == going && a->order == ARMY_RAID) {
+                } else if (BoundFor(a, going)) {
+                    // A raid goes home; so does an attack, siege or envoy,
+                    // which would otherwise arrive at a location that is
+                    // gone and ask about a place with no name.  With no way
+                    // home it stays where it is, bound for nothing.
                     army_OrderToLocation(a, a->home, ARMY_RETURNING);
+                    ForgetLocation(a, going);
                 }
             }
             a = following;

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kernel/crand.h"
 #include "strategy/sim/battle_list.h"
@@ -488,6 +489,34 @@ TEST_F(PageNames, ArrivalsAndTerritoriesNameTheArmyThePlaceAndTheLand) {
     ExpectPosted(1116, 1, 38, 3);
     territory_ChangeOwner(3, 2);
     ExpectPosted(1117, 1, 20, 3);
+}
+
+// A location that goes (abandoned) leaves no army bound for it: each goes
+// home, so none arrives at the gone place and asks about it by no name.
+TEST_F(PageNames, ALocationThatGoesSendsHomeEveryArmyBoundForIt) {
+    loc_eco* going = Town("Going", 2, 16);
+    struct Case {
+        const char* row;
+        uint8_t order;
+    } cases[] = {{"raid", ARMY_RAID}, {"attack", ARMY_ATTACK}, {"envoy", ARMY_ENVOY}};
+    std::vector<army*> bound;
+    for (const Case& c : cases) {
+        army* a = Led(mThird, 10, ARMY_IDLE, 0);
+        army_PlaceAt(a, mThird);
+        army_OrderToLocation(a, going, c.order);
+        ASSERT_EQ(a->targetLocation, going) << c.row;
+        bound.push_back(a);
+    }
+    Forget(going);
+    delete going;
+    for (size_t i = 0; i < bound.size(); ++i) {
+        SCOPED_TRACE(cases[i].row);
+        const army* a = bound[i];
+        EXPECT_EQ(a->order, ARMY_RETURNING);
+        EXPECT_EQ(a->targetLocation, mThird);
+        EXPECT_NE(a->orderLocation, going);
+        EXPECT_EQ(a->siegeLocation, nullptr);
+    }
 }
 
 }  // namespace
