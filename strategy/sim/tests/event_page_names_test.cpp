@@ -23,6 +23,7 @@
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/diplomacy.h"
 #include "strategy/sim/leader.h"
+#include "strategy/sim/messenger.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/territory.h"
 #include "strategy/sim/tests/agent_fixture.h"
@@ -369,6 +370,47 @@ TEST_F(PageNames, EveryReportOfThePlayersEnvoyNamesItsPeople) {
                 Forget(envoy);
                 delete envoy;
             }
+}
+
+// ---- the daily step's messengers ----------------------------------------------------------
+
+// Every report of the player's messenger, by action, answer and receiver,
+// and every proposal another clan's messenger brings: each names whom it
+// is about, on the messenger page's buttons.
+TEST_F(PageNames, EveryMessengerPageNamesItsClan) {
+    auto* mine = new CMessenger(kNamedPlayer, mHome);
+    clan_AddMessenger(kNamedPlayer, mine);
+    for (int action : {0, 4, 6, 9, 10, 11, 12, 14})
+        for (int clan : {1, 3})
+            for (int answer : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "report: action " << action << ", clan " << clan << ", answer " << answer);
+                CMessenger* m = clan_Data(kNamedPlayer)->messengers.head;
+                m->action = action;
+                m->destination = TownOf(clan);
+                gMessage = {};
+                if (clan == 1) m->PostReportClan1(answer, 30);
+                else m->PostReport(answer, 30);
+                ASSERT_EQ(gEventQueue.count, 1);
+                ExpectNamedPage(gEventPages[0], std::atoi(gEventPages[0].text + 1), MESSENGER_PAGE_CATEGORY,
+                                MESSENGER_PAGE_KIND, 3);
+                event_ResetQueue();
+            }
+    for (int action : {0, 4, 6, 9, 10, 11})
+        for (int clan : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "proposal: action " << action << ", clan " << clan);
+            auto* theirs = new CMessenger(clan, TownOf(clan));
+            clan_AddMessenger(clan, theirs);
+            theirs->action = action;
+            theirs->destination = mHome;
+            gMessage = {};
+            if (clan == 1) theirs->PostProposalClan1();
+            else theirs->PostProposal();
+            ASSERT_EQ(gEventQueue.count, 1);
+            ExpectNamedPage(gEventPages[0], std::atoi(gEventPages[0].text + 1), MESSENGER_PAGE_CATEGORY,
+                            MESSENGER_PAGE_KIND, 7);
+            delete static_cast<CMessengerInfo*>(gEventPages[0].data);
+            event_ResetQueue();
+        }
 }
 
 // ---- a finished battle's reports -----------------------------------------------------------
