@@ -514,6 +514,53 @@ TEST_F(PageNames, EveryBattleReportNamesItsPeopleAndPlaces) {
     }
 }
 
+// A finished battle's leaders: one slain, one taken prisoner by the clan
+// that holds the town.
+TEST_F(PageNames, ALeadersFateNamesHimAndWhereHeIsHeld) {
+    CBattle* b = Keep(new CBattle);
+    b->mission = ARMY_ATTACK;
+    b->location = mFoe;
+    b->AddFate(6, 0, 2);
+    b->AddFate(7, 2, 2);
+    b->ApplyLeaderFates();
+    ExpectPosted(1164, 1, 41, 3);
+    ExpectPosted(1165, 1, 15, 3, 1);
+    Forget(b);
+    delete b;
+}
+
+// The player's town taken: its people flee to the clan's next town, or
+// have nowhere left to go.
+TEST_F(PageNames, AnEvacuationNamesWhereThePeopleFlee) {
+    loc_eco* refuge = Town("Refuge", kNamedPlayer, 4, 8);
+    CBattle* b = Keep(new CBattle);
+    b->mission = ARMY_ATTACK;
+    b->location = mHome;
+    b->EvacuateLocation(mHome, kNamedPlayer);
+    ExpectPosted(1166, 1, 21, 3);
+    EXPECT_NE(std::string(news_Log->GetText(0)).find("Refuge"), std::string::npos) << news_Log->GetText(0);
+    mHome->clan = 2;  // handed over, as the battle's end does next
+    b->location = refuge;
+    b->EvacuateLocation(refuge, kNamedPlayer);
+    ExpectPosted(1167, 1, 21, 3);
+    Forget(b);
+    delete b;
+}
+
+// The player's messenger hanged by the clan that arrested him.
+TEST_F(PageNames, AHangedMessengerNamesWhereHeCameFromAndWhoHangedHim) {
+    for (int clan : {1, 3}) {
+        SCOPED_TRACE(clan);
+        auto* m = new CMessenger(kNamedPlayer, mHome);
+        clan_AddMessenger(kNamedPlayer, m);
+        m->arrestedBy = clan;
+        gMessage = {};
+        m->Execute();
+        ExpectPosted(clan == 1 ? 1103 : 1078, 1, 1, 3);
+        event_ResetQueue();
+    }
+}
+
 // ---- the daily step: marching home and abroad, territories changing hands -------------------
 
 TEST_F(PageNames, ArrivalsAndTerritoriesNameTheArmyThePlaceAndTheLand) {
