@@ -561,6 +561,45 @@ TEST_F(PageNames, AHangedMessengerNamesWhereHeCameFromAndWhoHangedHim) {
     }
 }
 
+// The player's spy placed abroad and then unmasked, and a spy of another
+// clan (or of clan 1) caught at the player's town.
+TEST_F(PageNames, SpyPagesNameTheTownsAndTheClans) {
+    struct Case {
+        const char* row;
+        int from, at;  // clans: the spy's home, where he stands
+        int text;      // the unmasking's page
+    } cases[] = {
+        {"ours unmasked", kNamedPlayer, 3, 1080},
+        {"theirs caught", 3, kNamedPlayer, 1081},
+        {"clan 1's caught", 1, kNamedPlayer, 1105},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        loc_eco* home = TownOf(c.from);
+        CSpy* spy = new CSpy(c.from, home);
+        {
+            const CKernelPin pin(spy);
+            ASSERT_EQ(spy->SendTo(TownOf(c.at)), 1);
+        }
+        Data(c.from)->AddSpy(spy);
+        crand_Seed(5);
+        bool placed = false;
+        for (int d = 0; d < 400 && Data(c.from)->spies.head; ++d) {
+            NextDay();
+            CSpy::DailyStep(&Data(c.from)->spies);
+            // His arrival abroad: where from and where to.
+            if (c.from == kNamedPlayer && !placed && news_Log->count == 1) {
+                ExpectPosted(1079, 1, 2, 3);
+                placed = true;
+            }
+        }
+        EXPECT_EQ(placed, c.from == kNamedPlayer);
+        ASSERT_EQ(Data(c.from)->spies.head, nullptr) << "never unmasked";
+        ExpectPosted(c.text, 1, 3, 3);
+        event_ResetQueue();
+    }
+}
+
 // ---- the daily step: marching home and abroad, territories changing hands -------------------
 
 TEST_F(PageNames, ArrivalsAndTerritoriesNameTheArmyThePlaceAndTheLand) {
