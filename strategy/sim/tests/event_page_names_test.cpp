@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kernel/crand.h"
+#include "kernel/random.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/diplomacy.h"
 #include "strategy/sim/leader.h"
@@ -63,7 +64,8 @@ int Placeholders(const std::string& text) {
     return n;
 }
 
-std::map<int, std::string> BracketedShippedTexts() {
+// The shipped database, as it stands or bracketed.
+std::map<int, std::string> ShippedTexts(bool bracketed) {
     std::ifstream file(std::string(GLEN_SOURCE_DIR) + "/data/textdb.txt");
     EXPECT_TRUE(file.good()) << "data/textdb.txt";
     std::map<int, std::string> texts;
@@ -74,7 +76,7 @@ std::map<int, std::string> BracketedShippedTexts() {
         std::string text;
         if (!ReadShippedLine(line, &id, &form, &text)) continue;
         const textDb_Form* f = form > 0 ? textDb_FormOf(form) : nullptr;
-        if (f && f->count >= 0) {
+        if (bracketed && f && f->count >= 0) {
             // The shipped text may print fewer of the form's parameters than
             // it passes (clan 1's texts name it in words): only those shown.
             const int shown = std::min(f->count, Placeholders(text));
@@ -91,7 +93,7 @@ class PageNames : public AgentWorld {
 protected:
     void SetUp() override {
         AgentWorld::SetUp();
-        LoadTextDb(MakeTextDb(BracketedShippedTexts()));
+        LoadTextDb(MakeTextDb(ShippedTexts(true)));
         mHome = Town("Home", kNamedPlayer, 2);
         mFoe = Town("Foe", 2, 14);
         mThird = Town("Third", 3, 20);
@@ -597,6 +599,42 @@ TEST_F(PageNames, SpyPagesNameTheTownsAndTheClans) {
         ASSERT_EQ(Data(c.from)->spies.head, nullptr) << "never unmasked";
         ExpectPosted(c.text, 1, 3, 3);
         event_ResetQueue();
+    }
+}
+
+// The player's army catches a scout: the question names the army's home
+// and the scout's clan, and its first answer ("Yes") is the one that puts
+// the scout to death, as the question asks.
+TEST_F(PageNames, ACaughtScoutsQuestionNamesTheArmysHomeAndTheScoutsClan) {
+    for (int clan : {3, 1}) {
+        SCOPED_TRACE(clan);
+        army* a = Led(mHome, 10, ARMY_PATROLLING, 2);
+        a->x = 18.0f;
+        a->y = 5.0f;
+        territory_Get(2)->armies.Add(a);
+        rand_Seed(gGameRandomState, 7);
+        auto* scout = new CScout(clan, TownOf(clan));
+        {
+            const CKernelPin pin(scout);
+            scout->SendTo(22.0f, 5.0f);
+        }
+        Data(clan)->AddScout(scout);
+        scout->x = 16.0f;
+        scout->y = 5.0f;
+        gCalendar.gameSeconds += uint32_t(ENCOUNTER_GATE_SECONDS) + 1;
+        for (int tries = 0; tries < 200 && !territory_CheckScoutEncounter(2, scout); ++tries) {
+        }
+        ExpectPosted(clan == 1 ? SCOUT_CAUGHT_TEXT_CLAN1 : SCOUT_CAUGHT_TEXT, 1, SCOUT_CAUGHT_KIND, 2);
+        const std::string words = ShippedTexts(false)[clan == 1 ? SCOUT_CAUGHT_TEXT_CLAN1 : SCOUT_CAUGHT_TEXT];
+        EXPECT_NE(words.find("death?"), std::string::npos) << words << ": the question its Yes answers";
+        EXPECT_EQ(a->encounter, scout);
+        EXPECT_EQ(gEventQueue.count ? gEventPages[0].data : nullptr, a);
+        EXPECT_EQ(CScout::OnCaughtAnswer(0, a), 1);
+        EXPECT_EQ(Data(clan)->scouts.head, nullptr) << "Yes put him to death";
+        territory_Get(2)->armies.Remove(a);
+        event_ResetQueue();
+        Forget(a);
+        delete a;
     }
 }
 
