@@ -26,6 +26,7 @@
 #include "strategy/sim/leader.h"
 #include "strategy/sim/messenger.h"
 #include "strategy/sim/news.h"
+#include "strategy/sim/prisoner.h"
 #include "strategy/sim/territory.h"
 #include "strategy/sim/tests/agent_fixture.h"
 
@@ -636,6 +637,23 @@ TEST_F(PageNames, ACaughtScoutsQuestionNamesTheArmysHomeAndTheScoutsClan) {
         Forget(a);
         delete a;
     }
+}
+
+// A leader taken prisoner where the player hears of it, and his death in
+// captivity, at a town of a clan the player has met and at the player's own.
+TEST_F(PageNames, PrisonerPagesNameTheLeaderAndWhereHeIsHeld) {
+    SetRelation(kNamedPlayer, 2, 0.1f);
+    leaders_type* held = leader_Get(20);
+    held->home = mThird;
+    mFoe->prisoners.Add(held);
+    ExpectPosted(1092, 1, 0, 1);
+    CPrisoner* p = mFoe->prisoners.head;
+    mFoe->prisoners.Release(p);
+    ExpectPosted(1089, 1, 0, 1);
+    mHome->prisoners.Add(held);
+    CPrisoner* mine = mHome->prisoners.head;
+    mHome->prisoners.Release(mine);
+    ExpectPosted(1093, 1, 0, 1);
 }
 
 // ---- the daily step: marching home and abroad, territories changing hands -------------------
