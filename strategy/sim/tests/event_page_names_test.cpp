@@ -1,7 +1,10 @@
-// The pages the battle list and a finished battle post, and the marching
-// and territory pages of the daily step, read through the shipped texts'
-// forms: every name a message's form takes is filled, and each page has the
-// category, kind and buttons its poster gives it.
+// The pages the campaign posts, read through the shipped texts' forms:
+// the battle list's questions, a finished battle's reports and leaders'
+// fates, the envoys' questions and reports, and the daily step's
+// messengers, spies, scouts, prisoners, marches and territories.  Every
+// name a message shows is filled, and each page has the category, kind
+// and buttons its poster gives it (a page the filter drops is read from
+// the news log).
 //
 // The texts are the shipped database's with each message's words replaced
 // by its id and a bracketed placeholder per parameter of its form:
