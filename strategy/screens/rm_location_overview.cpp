@@ -29,6 +29,7 @@
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/leader.h"
+#include "strategy/sim/loc_armies.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
@@ -280,6 +281,9 @@ int32_t rmScreen_AbandonLocationAnswer(int32_t answer, void*) {
     }
     const CKernelPin pinNext(next);
     MoveLeaders(old, next);
+    // The armies standing in the town are ours to move before it goes:
+    // none may keep a home or a station there.
+    loc_SendArmiesFromAbandoned(old, next);
     delete old;
     // The record's going makes its ring successor current; the clan's own
     // next location is the one to show.

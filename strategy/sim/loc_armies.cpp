@@ -152,6 +152,39 @@ void loc_RehomeArmies(loc_eco* going) {
     }
 }
 
+void loc_SendArmiesFromAbandoned(loc_eco* going, loc_eco* next) {
+    if (!going || !next) return;
+    const CKernelPin pinGoing(going), pinNext(next);
+    // Visitors, of any clan: walked by position, as a recalled one leaves
+    // the list.
+    int i = 0;
+    while (CArmyReference* ref = NthReference(going->armiesPresent, i)) {
+        army* a = ref->armyRecord;
+        const int before = going->armiesPresent.Count();
+        if (a) {
+            const CKernelPin pinArmy(a);
+            army_Recall(a);
+            ForgetLocation(a, going);
+        }
+        if (going->armiesPresent.Count() == before) ++i;
+    }
+    const int count = going->armyCount;
+    army* a = going->armyRing;
+    for (int n = 0; a && n < count && going->armyCount > 0; ++n) {
+        army* following = a->next;
+        const CKernelPin pinNextArmy(following);
+        if (army_IsAtLocation(a, going)) {
+            const CKernelPin pinArmy(a);
+            loc_RemoveArmy(going, a);
+            a->home = next;
+            loc_AddArmy(next, a);
+            army_OrderToLocation(a, next, ARMY_RETURNING);
+            ForgetLocation(a, going);
+        }
+        a = following;
+    }
+}
+
 void loc_SettleArmiesAtHome(loc_eco* location) {
     EachOwnArmy(location, [](army* a) {
         if (!army_IsAtHome(a)) return;

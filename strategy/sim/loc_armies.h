@@ -26,8 +26,14 @@ int loc_CountTroopsAtHome(const loc_eco* location);
 // Called by the location's destructor after its caravans, before it leaves
 // the ring.  Every army not standing on the going location's cell: one of
 // its own passes to the next location of its clan (deleted when there is
-// none); a raid on it goes home.  Armies on its cell are left to the caller.
+// none); any other bound for it (a raid, an attack, a siege, an envoy) goes
+// home.  Armies on its cell are left to the caller.
 void loc_RehomeArmies(loc_eco* going);
+// The caller's part when the player abandons a location for the next of
+// his clan: visitors standing there are recalled, and its own armies
+// standing on its cell take the next location as their home and march
+// there.
+void loc_SendArmiesFromAbandoned(loc_eco* going, loc_eco* next);
 // Every army standing at the location (its armies-present list) whose clan
 // is not the one given is recalled.  A recalled army leaves the list and its
 // reference is deleted, so the list is walked by position, never by a

@@ -27,6 +27,7 @@
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/diplomacy.h"
 #include "strategy/sim/leader.h"
+#include "strategy/sim/loc_armies.h"
 #include "strategy/sim/messenger.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/prisoner.h"
@@ -704,6 +705,32 @@ TEST_F(PageNames, ALocationThatGoesSendsHomeEveryArmyBoundForIt) {
         EXPECT_NE(a->orderLocation, going);
         EXPECT_EQ(a->siegeLocation, nullptr);
     }
+}
+
+// The player abandons a town: its own armies standing at home and a
+// visitor stationed there find homes and errands that still exist, so no
+// later page names the town that is gone.
+TEST_F(PageNames, AnAbandonedTownLeavesNoArmyHomedOrStationedThere) {
+    loc_eco* going = Town("Abandoned", kNamedPlayer, 6, 2);
+    army* garrison = Led(going, 10, ARMY_AT_HOME, 0);
+    army_PlaceAt(garrison, going);
+    army* visitor = Led(mThird, 10, ARMY_IDLE, 0);
+    army_PlaceAt(visitor, mThird);
+    army_OrderToLocation(visitor, going, ARMY_RETURNING);
+    MarchUntilStopped(visitor);
+    ASSERT_EQ(visitor->order, ARMY_STATIONED);
+    ASSERT_EQ(visitor->targetLocation, going);
+    loc_SendArmiesFromAbandoned(going, mHome);
+    Forget(going);
+    delete going;
+    EXPECT_EQ(garrison->home, mHome);
+    const std::vector<army*> homeArmies = OwnArmies(mHome);
+    EXPECT_NE(std::find(homeArmies.begin(), homeArmies.end(), garrison), homeArmies.end());
+    EXPECT_EQ(garrison->order, ARMY_RETURNING);
+    EXPECT_EQ(garrison->targetLocation, mHome) << "it marches to its new home";
+    EXPECT_EQ(visitor->order, ARMY_RETURNING);
+    EXPECT_EQ(visitor->targetLocation, mThird);
+    EXPECT_NE(visitor->orderLocation, going);
 }
 
 }  // namespace
