@@ -198,8 +198,14 @@ void CBattle::ApplyWon(CArmyReferenceList* side) {
         }
     });
     if (c != BATTLE_SIDE_LOCATION || !location || attackers.FirstHome() == location) return;
+    // Only an army that stands in the location takes it.  Siege engines can
+    // outlive the men who fought beside them and win the day, but the
+    // tidying sends such armies home broken: with none left there is no
+    // clan to take the location, and clan 0 (no clan) must never own one.
     const int owner = location->clan;
-    CClanData* winner = clan_Data(attackers.FirstClan());
+    const int taker = attackers.FirstClan();
+    if (!attackers.head || taker < CLAN_FIRST || taker > CLAN_LAST || taker == owner) return;
+    CClanData* winner = clan_Data(taker);
     if (!winner) return;
     if (location->canFound) {
         // A clan's start location is its seat: with other territories left it

@@ -363,6 +363,51 @@ protected:
 TEST_F(SeatCapture, OfAClanWithOneTerritoryDestroysIt) { Capture(false); }
 TEST_F(SeatCapture, OfAClanWithMoreTakesTheTerritoryUnderIt) { Capture(true); }
 
+// Siege engines that outlive their fighters win the day, but the tidying
+// sends their army home broken: nobody is left to take the location, so
+// it stays its owner's (before, "clan 0" took it, destroyed a clan whose
+// territory it could not hold, and the next clan to learn that territory
+// met the destroyed clan again).
+TEST_F(SeatCapture, EnginesAloneTakeNothing) {
+    struct Case {
+        const char* name;
+        bool seat, secondTerritory;
+    };
+    const Case cases[] = {
+        {"a seat of a clan with one territory", true, false},
+        {"a seat of a clan with more", true, true},
+        {"a location that is no seat", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.secondTerritory && territory_Get(5)->owner != kOwner) territory_ChangeOwner(kOwner, 5);
+        mThere->canFound = c.seat ? 1 : 0;
+        const int live = gClanLiveCount, owned = clan_Get(kOwner)->locationCount;
+        CBattle* b = Battle(ARMY_ATTACK, mThere);
+        army* a = Keep(new army(mCamp));
+        army_SetMen(a, 0, 1);
+        army_SetTroopType(a, 0, 6);
+        army_SetMen(a, 1, 2);
+        army_SetTroopType(a, 1, ARMY_ENGINE_FIRST);
+        SetRanks(a, 0.0f);
+        army_PlaceAt(a, mThere);
+        b->attackers.Add(a);
+        SetRanks(Defender(b, mOther, {25}), 1.0f);
+        crand_Seed(5);
+        b->Resolve();
+        ASSERT_EQ(b->attackerOutcome, BATTLE_WON);
+        EXPECT_EQ(b->attackers.head, nullptr);
+        EXPECT_EQ(mThere->clan, kOwner);
+        EXPECT_EQ(mOther->clan, kOwner);
+        EXPECT_EQ(territory_Get(2)->owner, kOwner);
+        EXPECT_EQ(clan_Data(kOwner)->active, 1);
+        EXPECT_EQ(gClanLiveCount, live);
+        EXPECT_EQ(clan_Get(kOwner)->locationCount, owned);
+        EXPECT_EQ(clan_LocationList(0)->head, nullptr);
+        EXPECT_NE(clan_Get(kRaider)->relation[kOwner - 1], RELATION_DESTROYED);
+    }
+}
+
 // An envoy's action is carried out whatever his side's outcome: a refusal
 // is the action's own to interpret.
 TEST_F(BattleWorld, AnEnvoySideCarriesOutItsActionWonOrLost) {
