@@ -272,8 +272,9 @@ void clan_Recruit(CClanData* data, army* a, int weapon, int e2, int e3, int32_t*
     int given = 0;
     for (int index : {weapon, e2, e3})
         if (index >= 0 && index < kItems) items[given++] = index;
-    // Men come from the idle people, each with one of every item given.
-    int available = home->jobs[JOB_IDLE];
+    // Men come from the idle people, each with one of every item given;
+    // the last person stays.
+    int available = loc_PeopleFree(home);
     for (int k = 0; k < given; ++k) {
         const int store = StoreOf(home, items[k]);
         if (store <= 0) return;

@@ -18,6 +18,7 @@
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/loc_armies.h"
+#include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/prisoner.h"
 #include "strategy/sim/screen_link.h"
@@ -95,8 +96,9 @@ double MeanMorale(int clan) {
     return count ? sum / count : 0.0;
 }
 
-// The most men a proposal can take from a location: its idle people.
-int IdlePeople(const loc_eco* location) { return std::max(0, int(location->jobs[JOB_IDLE])); }
+// The most men a proposal can take from a location: its idle people, less
+// the one who stays.
+int IdlePeople(const loc_eco* location) { return loc_PeopleFree(location); }
 
 void TakePeople(loc_eco* location, int men) {
     location->jobs[JOB_IDLE] = num_Narrow<int16_t>(location->jobs[JOB_IDLE] - men);

@@ -1,7 +1,9 @@
 // loc_agents.cpp -- a location's messengers, scouts and spies: their
 // training, day by day, out of the location's idle people.
+#include <algorithm>
 #include <cstdint>
 
+#include "kernel/numeric.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/strat_constants.h"
@@ -17,6 +19,12 @@ bool KindOk(const loc_eco* location, int kind) {
 }
 
 }  // namespace
+
+int loc_PeopleFree(const loc_eco* location) {
+    if (!location) return 0;
+    const int keep = num_TruncToInt(location->population) - 1;
+    return std::max(0, std::min(int(location->jobs[JOB_IDLE]), keep));
+}
 
 void loc_TrainAgents(loc_eco* location) {
     if (!location) return;

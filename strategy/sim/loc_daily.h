@@ -57,8 +57,13 @@ void loc_CollectIncome(loc_eco* location);
 // Category-1 capacity per head, at most LOC_COVER1_MAX.
 void loc_UpdateHousingRatio(loc_eco* location);
 
+// The idle people who may leave the location outside its day (as recruits
+// or an escort): every idle one, so long as one whole person stays behind,
+// for no population step follows to bring a location back to one.
+int loc_PeopleFree(const loc_eco* location);
 // A day of training for each kind below level 2 while someone is idle; a
-// finished agent takes one idle person from the location.
+// finished agent takes one idle person from the location (even the last:
+// the day's people step that follows brings it back to one).
 void loc_TrainAgents(loc_eco* location);
 // Each kind at level 1 with one agent ready.
 void loc_InitAgentTraining(loc_eco* location);

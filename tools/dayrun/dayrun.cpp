@@ -273,9 +273,10 @@ private:
         }
         const int trained = Trained(l, before->second);
         Check(trained >= 0, "agentLevel", trained, "levels gained");
-        const double terms = double(l->births) + double(l->immigrants) - double(l->deaths) -
-                             double(l->emigrants) - trained - sent +
-                             clan_PeopleMoved(l);
+        const double own = double(l->births) + double(l->immigrants) - double(l->deaths) -
+                           double(l->emigrants) - trained - sent;
+        const double moved = clan_PeopleMoved(l);
+        const double terms = own + moved;
         const double from = double(before->second.population);
         const double unbounded = from + terms;
         const double change = double(l->population) - from;
@@ -284,6 +285,16 @@ private:
             return;
         }
         if (l->population == ECO_POPULATION_MAX && unbounded >= double(ECO_POPULATION_MAX) - kPopulationSlack) {
+            mClamped = true;
+            return;
+        }
+        // The day's people step held the location at a bound, and men of
+        // the clan's armies came home or left after it.
+        const double stepped = from + own;
+        const double bound = stepped <= double(ECO_POPULATION_MIN) ? double(ECO_POPULATION_MIN)
+                             : stepped >= double(ECO_POPULATION_MAX) ? double(ECO_POPULATION_MAX)
+                                                                    : stepped;
+        if (moved != 0 && bound != stepped && std::fabs(double(l->population) - (bound + moved)) <= kPopulationSlack) {
             mClamped = true;
             return;
         }

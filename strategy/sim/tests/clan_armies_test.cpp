@@ -199,6 +199,25 @@ TEST_F(ClanArmies, RecruitingOneCombination) {
     }
 }
 
+// A home where everyone is idle gives every man but one: the last person
+// stays, and the location keeps at least one.
+TEST_F(ClanArmies, RecruitingLeavesTheLastPersonAtHome) {
+    for (float population : {100.0f, 100.5f}) {
+        SCOPED_TRACE(population);
+        loc_eco* home = Home(2, 100, 0, {{0, 300}}, population > 100.0f ? 4 : 3);
+        home->population = population;
+        CClanData* d = Data(2, 400);
+        army* a = Raised(home, {});
+        int32_t budget = 1000;
+        clan_Recruit(d, a, 0, -1, -1, &budget);
+        EXPECT_EQ(army_CountTroops(a), 99);
+        EXPECT_EQ(home->jobs[JOB_IDLE], 1);
+        EXPECT_EQ(home->population, population - 99.0f);
+        Forget(a);
+        Forget(home);
+    }
+}
+
 // Fills from rich stores, whatever the draws: no slot above 25 men, every
 // engine slot a single engine with four fighting men for it, and every item
 // that left the stores is carried by a man (or is an engine).

@@ -105,6 +105,29 @@ TEST_F(LocDay, EachKindTrainsInItsOwnDaysAndTakesOneIdlePerson) {
     }
 }
 
+// Recruits and escorts leave in the clans' turns, after the day's people
+// step: one whole person stays, or a location all idle would send away its
+// last person and stay below one (the ten-year run broke there).
+TEST_F(LocDay, ThePeopleFreeToLeaveKeepTheLastPerson) {
+    struct Case {
+        float population;
+        int idle;
+        int free;
+    };
+    const Case cases[] = {
+        {50.0f, 10, 10}, {50.0f, 50, 49}, {30.5f, 30, 29}, {1.9f, 1, 0}, {1.0f, 1, 0}, {2.0f, 2, 1}, {40.0f, -3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.population << " people, " << c.idle << " idle");
+        loc_eco* l = AddLocation("Few", 1, 0, 0, 50);
+        for (int16_t& job : l->jobs) job = 0;
+        l->jobs[JOB_IDLE] = int16_t(c.idle);
+        l->population = c.population;
+        EXPECT_EQ(loc_PeopleFree(l), c.free);
+    }
+    EXPECT_EQ(loc_PeopleFree(nullptr), 0);
+}
+
 TEST_F(LocDay, TrainingStopsAtLevelTwoAndNeedsSomeoneIdle) {
     loc_eco* l = AddLocation("Trainer", 1, 0, 0, 50);
     l->jobs[JOB_FARMERS] = 50;
