@@ -23,7 +23,6 @@
 #include "platform/display/display.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/screen_link.h"

@@ -10,7 +10,6 @@
 #include "platform/cdmusic/cd_music.h"
 #include "platform/host/input.h"
 #include "platform/sound/sound.h"
-#include "strategy/screens/rm_standins.h"
 
 namespace {
 

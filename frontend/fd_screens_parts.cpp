@@ -7,7 +7,6 @@
 #include "gfx2d/spritebank.h"
 #include "platform/host/keys.h"
 #include "platform/sound/battle_sound.h"
-#include "strategy/screens/rm_standins.h"
 
 fd_ScreenState gFdScreens = {{0, 0}, 0, 0, -1, {0, 0, 0, 0}};
 

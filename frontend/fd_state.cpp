@@ -17,7 +17,6 @@
 #include "platform/host/keys.h"
 #include "platform/media/movie.h"
 #include "platform/sound/battle_sound.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/text_db.h"
 
 namespace {

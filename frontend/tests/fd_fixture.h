@@ -25,7 +25,6 @@
 #include "platform/media/movie.h"
 #include "platform/sound/battle_sound.h"
 #include "strategy/screens/rm_frame.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/text_db.h"
 #include "tools/databuild/textdb_source.h"
 

@@ -22,7 +22,6 @@
 #include "platform/host/keys.h"
 #include "platform/sound/battle_sound.h"
 #include "strategy/screens/rm_frame.h"
-#include "strategy/screens/rm_standins.h"
 
 namespace screens_test {
 

@@ -26,7 +26,6 @@
 #include "platform/host/keys.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"

@@ -13,7 +13,6 @@
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_types.h"

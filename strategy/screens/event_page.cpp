@@ -16,9 +16,9 @@
 #include "platform/display/display.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/text_db.h"
 

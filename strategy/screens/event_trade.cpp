@@ -14,7 +14,6 @@
 #include "platform/host/input.h"
 #include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_frame.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"

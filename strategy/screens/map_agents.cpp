@@ -7,10 +7,11 @@
 #include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
-#include "strategy/screens/rm_standins.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/screens/rm_keys.h"
 

@@ -2,6 +2,7 @@
 // and agents sent from the map, stronghold placement, the Ctrl battles, and
 // the clan map's territory panel.
 #include "strategy/screens/map_input.h"
+#include "strategy/screens/rm_battle_launch.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_trade.h"
 
@@ -20,11 +21,11 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/caravan.h"
+#include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/eco_construction.h"
 #include "strategy/sim/event_queue.h"

@@ -16,7 +16,6 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_keys.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_production.h"

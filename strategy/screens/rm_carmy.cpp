@@ -20,7 +20,6 @@
 #include "strategy/screens/rm_leaders.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/leader.h"

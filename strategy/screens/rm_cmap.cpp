@@ -5,7 +5,6 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/sim/screen_link.h"

@@ -1,7 +1,6 @@
 // rm_csettle.cpp -- screen 2, the clan's settlements: the location table.
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_hotspots.h"

@@ -22,6 +22,7 @@
 
 rmGraph_State gGraph = {};
 int32_t gGraphType = 0;
+int32_t gGraphWord = 0;
 
 namespace {
 

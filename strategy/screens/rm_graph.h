@@ -32,6 +32,9 @@ extern rmGraph_State gGraph;
 // The kind shown (0 none, 1-7).  The view is the workforce map mode:
 // 0 worked-land minimap, 1 the graph, 2 the goods grid.
 extern int32_t gGraphType;
+// The graph's second word, cleared with the kind when a campaign starts or
+// is loaded; nothing else sets it.
+extern int32_t gGraphWord;
 
 // Colours (by the display's pixel form), names, markers and kinds; the line
 // table starts empty without giving its curves back, since a new or loaded

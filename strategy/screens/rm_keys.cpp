@@ -17,7 +17,6 @@
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"

@@ -19,7 +19,6 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/army.h"

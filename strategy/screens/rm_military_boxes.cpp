@@ -13,7 +13,6 @@
 #include "strategy/screens/rm_hotspots.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/leader.h"

@@ -30,7 +30,6 @@
 #include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_map.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/calendar.h"

@@ -13,7 +13,6 @@
 #include "kernel/rle.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"

@@ -14,7 +14,6 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_military.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/text_db.h"
 

@@ -4,9 +4,9 @@
 #include "gfx2d/blit.h"
 #include "gfx2d/surface.h"
 #include "strategy/screens/map_overlay.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 

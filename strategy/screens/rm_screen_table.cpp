@@ -1,7 +1,6 @@
 // rm_screen_table.cpp -- the thirteen screens and their eight handlers.
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_keys.h"

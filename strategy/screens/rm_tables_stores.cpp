@@ -15,7 +15,6 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_keys.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_tables.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/loc_eco.h"

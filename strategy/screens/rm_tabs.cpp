@@ -13,7 +13,6 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_hotspots.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/text_db.h"
 

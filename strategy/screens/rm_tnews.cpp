@@ -10,7 +10,6 @@
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_hotspots.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/text_db.h"

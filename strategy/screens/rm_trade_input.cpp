@@ -15,7 +15,6 @@
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/screens/rm_trade.h"
 #include "strategy/sim/army.h"

@@ -10,7 +10,6 @@
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_tworkers.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_draw.h"

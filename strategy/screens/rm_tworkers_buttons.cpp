@@ -9,7 +9,6 @@
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_tworkers.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/sim_state.h"

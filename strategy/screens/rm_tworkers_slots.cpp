@@ -15,7 +15,6 @@
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/screens/rm_standins.h"
 #include "strategy/screens/rm_tworkers.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_land.h"
