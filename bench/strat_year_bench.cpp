@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -93,14 +94,20 @@ void TimedArmiesMarch() {
 }
 
 // A year from a new campaign; the seconds of the whole and of forecasting.
+// The worst single day of the last year run, in seconds.
+double gWorstDaySeconds = 0;
+
 void RunYear(double* yearSeconds, double* forecastSeconds, int64_t* forecasts) {
     dayRun_Start(0);
     gForecasts = 0;
     gForecastSeconds = 0;
+    gWorstDaySeconds = 0;
     const Clock::time_point start = Clock::now();
     for (int d = 0; d < kDays; ++d) {
+        const Clock::time_point dayStart = Clock::now();
         calendar_Advance(kDaySeconds);
         rm_TimeStep();
+        gWorstDaySeconds = std::max(gWorstDaySeconds, std::chrono::duration<double>(Clock::now() - dayStart).count());
     }
     *yearSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     *forecastSeconds = gForecastSeconds;
@@ -113,6 +120,7 @@ void Report(benchmark::State& state, double year, int64_t forecasts) {
     state.counters["days"] = kDays;
     state.counters["forecasts"] = double(forecasts);
     state.counters["ms_per_day"] = year * 1000.0 / kDays;
+    state.counters["worst_day_ms"] = gWorstDaySeconds * 1000.0;
 }
 
 // Runs the year once per iteration and reports it; the forecasting time

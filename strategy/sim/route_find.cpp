@@ -1,7 +1,9 @@
 // route_find.cpp -- the search: best first over four neighbours, with a
 // bucket per whole cost and a penalty for straying from the straight line.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
@@ -13,16 +15,34 @@
 
 namespace {
 
-void Push(route_cell* g, uint32_t* buckets, uint32_t cell, int32_t cost) {
-    g[cell].link = buckets[cost];
+// Each queued cell's back link in its bucket (0 for a bucket's head), so
+// that a cell whose cost falls leaves its bucket at once rather than by a
+// walk along the bucket (a crowded bucket made that walk most of a
+// search).  It lives beside the grid, outside the heap: it is valid only
+// for cells that are queued, and every search sets it as it queues.
+std::vector<uint32_t> gBackLinks;
+
+void Push(route_cell* g, uint32_t* buckets, uint32_t* back, uint32_t cell, int32_t cost) {
+    const uint32_t head = buckets[cost];
+    g[cell].link = head;
+    if (head) back[head - 1] = cell + 1;
+    back[cell] = 0;
     buckets[cost] = cell + 1;
 }
 
+// The first cell of a bucket leaves it.
+void PopHead(route_cell* g, uint32_t* buckets, uint32_t* back, int32_t cost, uint32_t cell) {
+    const uint32_t next = g[cell].link;
+    buckets[cost] = next;
+    if (next) back[next - 1] = 0;
+}
+
 // Takes a queued cell out of its bucket (the bucket of its cost).
-void Unlink(route_cell* g, uint32_t* buckets, uint32_t cell) {
-    uint32_t* at = &buckets[g[cell].word & ROUTE_COST_MASK];
-    while (*at && *at != cell + 1) at = &g[*at - 1].link;
-    if (*at) *at = g[cell].link;
+void Unlink(route_cell* g, uint32_t* buckets, uint32_t* back, uint32_t cell) {
+    const uint32_t next = g[cell].link, before = back[cell];
+    if (before) g[before - 1].link = next;
+    else buckets[g[cell].word & ROUTE_COST_MASK] = next;
+    if (next) back[next - 1] = before;
     g[cell].link = 0;
 }
 
@@ -35,26 +55,48 @@ void Close(route_cell* g, uint32_t cell) {
 }
 
 // Every cell this search touched loses its cost and back direction, and the
-// buckets are emptied: the next search starts from a clean grid.
-void Clean() {
+// buckets are emptied: the next search starts from a clean grid.  The
+// touched cells all lie in the box given; between searches every link is
+// 0 and every cost bit clear, so sweeping the box row by row clears the
+// same cells as walking the visited list and the buckets would, and a walk
+// along those lists waits on memory at every cell.  A box much larger than
+// the cells touched is left to the walk.
+struct Box {
+    int32_t minX, maxX, minY, maxY;
+};
+
+void Clean(const Box& box, int64_t touched) {
     route_cell* g = gRoute.grid;
     uint32_t* buckets = gRoute.buckets;
-    for (uint32_t at = gRoute.visited; at;) {
-        route_cell& c = g[at - 1];
-        at = c.link;
-        c.word &= ~ROUTE_SEARCH_MASK;
-        c.link = 0;
-    }
-    gRoute.visited = 0;
-    for (int32_t b = gRoute.lowest; b < ROUTE_BUCKETS; ++b) {
-        for (uint32_t at = buckets[b]; at;) {
+    const int32_t w = gRoute.width;
+    const int64_t area = int64_t(box.maxX - box.minX + 1) * int64_t(box.maxY - box.minY + 1);
+    if (area <= 8 * touched + 4096) {
+        for (int32_t y = box.minY; y <= box.maxY; ++y) {
+            route_cell* row = g + int64_t(y) * w;
+            for (int32_t x = box.minX; x <= box.maxX; ++x) {
+                row[x].word &= ~ROUTE_SEARCH_MASK;
+                row[x].link = 0;
+            }
+        }
+        std::fill(buckets + gRoute.lowest, buckets + ROUTE_BUCKETS, 0u);
+    } else {
+        for (uint32_t at = gRoute.visited; at;) {
             route_cell& c = g[at - 1];
             at = c.link;
             c.word &= ~ROUTE_SEARCH_MASK;
             c.link = 0;
         }
-        buckets[b] = 0;
+        for (int32_t b = gRoute.lowest; b < ROUTE_BUCKETS; ++b) {
+            for (uint32_t at = buckets[b]; at;) {
+                route_cell& c = g[at - 1];
+                at = c.link;
+                c.word &= ~ROUTE_SEARCH_MASK;
+                c.link = 0;
+            }
+            buckets[b] = 0;
+        }
     }
+    gRoute.visited = 0;
     gRoute.queued = 0;
     gRoute.lowest = 0;
 }
@@ -96,12 +138,15 @@ route_path* ReadBack(uint32_t start, uint32_t goal) {
 struct Search {
     route_cell* g;
     uint32_t* buckets;
+    uint32_t* back;
     int32_t w;
     uint32_t goal;
     float a, b, origin;
     int32_t queued = 1;
     int32_t lowest = 0;
     int32_t expanded = 0;
+    int32_t touched = 1;
+    Box box{};
 
     template <class Cost>
     bool Run(Cost cost) {
@@ -110,7 +155,7 @@ struct Search {
             --queued;
             while (!buckets[lowest]) ++lowest;
             const uint32_t cell = buckets[lowest] - 1;
-            buckets[lowest] = g[cell].link;
+            PopHead(g, buckets, back, lowest, cell);
             const uint32_t word = g[cell].word;
             const int32_t c = int32_t(word & ROUTE_COST_MASK);
             Close(g, cell);
@@ -142,9 +187,16 @@ struct Search {
                 const uint32_t next = uint32_t(int32_t(cell) + s.dy * w + s.dx);
                 const uint32_t nextCost = g[next].word & ROUTE_COST_MASK;
                 if (nextCost == ROUTE_CLOSED) continue;
+                const int32_t nx = col + s.dx, ny = row + s.dy;
                 gRoute.next = next;
-                gRoute.nextX = col + s.dx;
-                gRoute.nextY = row + s.dy;
+                gRoute.nextX = nx;
+                gRoute.nextY = ny;
+                // Queued or closed below: either way it is touched.
+                ++touched;
+                box.minX = std::min(box.minX, nx);
+                box.maxX = std::max(box.maxX, nx);
+                box.minY = std::min(box.minY, ny);
+                box.maxY = std::max(box.maxY, ny);
                 cost();
                 const int32_t v =
                     num_TruncToInt(float(base) + std::fabs(float(line) + s.lineChange) + float(gRoute.stepCost));
@@ -152,11 +204,11 @@ struct Search {
                     if (nextCost == 0) {
                         ++queued;
                     } else if (int32_t(nextCost) > v) {
-                        Unlink(g, buckets, next);
+                        Unlink(g, buckets, back, next);
                     } else {
                         continue;
                     }
-                    Push(g, buckets, next, v);
+                    Push(g, buckets, back, next, v);
                     if (v < lowest) lowest = v;
                     g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | s.back << ROUTE_BACK_SHIFT;
                 } else {
@@ -164,7 +216,7 @@ struct Search {
                     // the search, and on the visited list so that it is opened
                     // again afterwards.
                     if (nextCost != 0) {
-                        Unlink(g, buckets, next);
+                        Unlink(g, buckets, back, next);
                         --queued;
                     }
                     Close(g, next);
@@ -215,7 +267,11 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     }
     const float origin = float(y0) * a - float(x0) * b;
 
-    Search search{g, buckets, w, goal, a, b, origin};
+    const size_t cells = size_t(w) * size_t(h);
+    if (gBackLinks.size() != cells) gBackLinks.assign(cells, 0);
+    gBackLinks[start] = 0;
+    Search search{g, buckets, gBackLinks.data(), w, goal, a, b, origin};
+    search.box = Box{x0, x0, y0, y0};
     bool found;
     // The known step costs are built into the search; any other is called.
     if (cost == route_ArmyStepCost) found = search.Run([] { routeCost::Army(); });
@@ -225,6 +281,6 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     else found = search.Run(cost);
 
     route_path* path = found ? ReadBack(start, goal) : nullptr;
-    Clean();
+    Clean(search.box, search.touched);
     return path;
 }

@@ -89,6 +89,28 @@ TEST_F(RouteFind, EveryCellTouchedIsClearedAfterTheSearch) {
     EXPECT_EQ(gRoute.queued, 0);
 }
 
+// A route round a wide lake touches a thin ring of cells in a wide box:
+// the cleaning walks the lists the search kept rather than sweep the box,
+// and still leaves every cell as it was.
+TEST_F(RouteFind, ARouteRoundAWideLakeLeavesTheGridClean) {
+    constexpr int kSide = 140;
+    std::vector<std::string> rows(kSide, std::string(kSide, '~'));
+    for (int i = 0; i < kSide; ++i) rows[0][size_t(i)] = rows[kSide - 1][size_t(i)] = rows[size_t(i)][0] = rows[size_t(i)][kSide - 1] = '.';
+    Draw(rows);
+    const size_t cells = size_t(gRoute.width) * size_t(gRoute.height);
+    const std::vector<route_cell> before(gRoute.grid, gRoute.grid + cells);
+    route_path* path = route_Find(0, 0, kSide - 1, kSide - 1, route_CaravanStepCost);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->count, 2 * kSide - 1);
+    delete path;
+    EXPECT_EQ(route_Find(0, 0, kSide / 2, kSide / 2, route_CaravanStepCost), nullptr);  // into the lake
+    for (size_t i = 0; i < cells; ++i) {
+        ASSERT_EQ(gRoute.grid[i].word, before[i].word) << i;
+        ASSERT_EQ(gRoute.grid[i].link, 0u) << i;
+    }
+    for (int b = 0; b < ROUTE_BUCKETS; ++b) ASSERT_EQ(gRoute.buckets[b], 0u) << b;
+}
+
 TEST_F(RouteFind, WallsStandBetweenWaterAndLandAndRoundTheEdge) {
     // Land and water meet on the map's edge too (top and bottom rows).
     Draw({"..~~", "..~~", "..~~"});
