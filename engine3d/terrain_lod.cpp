@@ -407,3 +407,14 @@ void terrain_ScrollRings(const Vector3* camera, int32_t count) {
         sRebuild[l] = true;
     }
 }
+
+int32_t terrain_TransitionEntry(int32_t own, int32_t other) { return Transition(own, other); }
+
+const int32_t* terrain_BandTypes(int band, int32_t* count) {
+    if (band < 0 || band > 8) {
+        *count = 0;
+        return nullptr;
+    }
+    *count = kTypeLists[band][0];
+    return &kTypeLists[band][1];
+}

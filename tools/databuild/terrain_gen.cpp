@@ -6,6 +6,7 @@
 
 #include "engine3d/tex3df_write.h"
 #include "engine3d/terrain.h"
+#include "engine3d/terrain_lod.h"
 #include "tools/databuild/palettes.h"
 #include "tools/databuild/tga_writer.h"
 
@@ -70,39 +71,287 @@ uint8_t SampleAt(int c, int r) {
     return static_cast<uint8_t>(245 - std::lround(std::clamp(h, 0.0, 1.0) * 245.0));
 }
 
-struct Look {
-    int ramp, shade, spread;
+// ---- Land textures ----------------------------------------------------------
+// Every land texture is drawn in colour and only then put through the game
+// palette, so a ground can mix the ramps (heather over peat, stones in
+// grass).  Each repeats every 32 texels: the noise lattices wrap, so a
+// texture's last row runs on into its first and neighbouring quads meet
+// without a seam.
+
+constexpr int kTexSize = 32;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Colour {
+    double r, g, b;
 };
 
-// Types by height band: sea and shore, sand, grasses, forest floor and
-// heather, earth and moor, rock, slate and scree, snow.
-Look LookOf(int type) {
+Colour Mix(Colour a, Colour b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Colour Scale(Colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
+
+// Value noise that wraps every `period` lattice points.
+double WrapNoise(double x, double y, int period, uint32_t salt) {
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    const auto at = [&](int a, int b) {
+        return Lattice(((a % period) + period) % period, ((b % period) + period) % period, salt);
+    };
+    const double u = Smooth(x - fx), v = Smooth(y - fy);
+    const double a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
+    return a + u * (b - a) + v * (c - a) + u * v * (a - b - c + d);
+}
+
+// Octaves of wrapping noise over one texture, 0..1; the first octave has
+// `cells` lattice cells across the texture.
+double WrapFbm(double x, double y, int cells, int octaves, uint32_t salt) {
+    double sum = 0.0, amplitude = 1.0, total = 0.0;
+    for (int o = 0; o < octaves && cells <= kTexSize; ++o) {
+        const double f = double(cells) / kTexSize;
+        sum += amplitude * WrapNoise(x * f, y * f, cells, salt + static_cast<uint32_t>(o) * 131u);
+        total += amplitude;
+        amplitude *= 0.55;
+        cells *= 2;
+    }
+    return sum / total;
+}
+
+// One texel's own grain, -0.5..0.5.
+double Grain(int x, int y, uint32_t salt) { return Lattice(x & (kTexSize - 1), y & (kTexSize - 1), salt) - 0.5; }
+
+// Distance to the nearest of a wrapping grid of jittered points, `cells`
+// across, and the salt of the point found: stones, clods and tussocks.
+double Cells(int x, int y, int cells, uint32_t salt, uint32_t* which) {
+    const double size = double(kTexSize) / cells;
+    const double px = x + 0.5, py = y + 0.5;
+    const int cx = static_cast<int>(px / size), cy = static_cast<int>(py / size);
+    double best = 1e9;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int gx = cx + dx, gy = cy + dy;
+            const int wx = ((gx % cells) + cells) % cells, wy = ((gy % cells) + cells) % cells;
+            const double ox = (gx + 0.15 + 0.7 * Lattice(wx, wy, salt)) * size;
+            const double oy = (gy + 0.15 + 0.7 * Lattice(wx, wy, salt + 1)) * size;
+            const double d = std::hypot(px - ox, py - oy) / size;
+            if (d < best) {
+                best = d;
+                if (which) *which = Hash(wx, wy, salt + 2);
+            }
+        }
+    return best;
+}
+
+constexpr Colour kGrass{78, 112, 44}, kDarkGrass{50, 82, 34}, kDryGrass{128, 124, 66};
+constexpr Colour kEarth{112, 82, 52}, kPeat{64, 48, 34}, kStone{122, 116, 104};
+constexpr Colour kSlate{92, 98, 112}, kSand{196, 180, 132}, kSea{36, 74, 112};
+constexpr Colour kSnow{218, 222, 230}, kHeather{104, 70, 96}, kMoss{70, 92, 42};
+
+Colour GrassLike(int x, int y, Colour base, uint32_t salt, double patches) {
+    const double broad = WrapFbm(x, y, 4, 3, salt);
+    // Blades: short streaks running down the texture, lighter at their tips.
+    const double blade = Grain(x, y / 3 + (x % 3), salt + 5) + 0.5 * Grain(x, y, salt + 6);
+    Colour c = Mix(base, kDryGrass, patches * Step(0.55, 0.8, broad));
+    c = Mix(c, kDarkGrass, 0.5 * Step(0.5, 0.2, broad));
+    return Scale(c, 0.86 + 0.3 * blade);
+}
+
+Colour RockLike(int x, int y, Colour base, uint32_t salt) {
+    const double broad = WrapFbm(x, y, 4, 4, salt);
+    const double crack = std::fabs(WrapFbm(x, y, 4, 3, salt + 40) - 0.5);
+    Colour c = Scale(base, 0.78 + 0.45 * broad + 0.15 * Grain(x, y, salt + 3));
+    if (crack < 0.035) c = Scale(c, 0.55);  // dark seams between the slabs
+    return c;
+}
+
+Colour WaterLike(int x, int y, Colour base, uint32_t salt, double depth) {
+    const double swell = WrapFbm(x, y, 4, 3, salt);
+    // Wave crests: bands across the texture, broken by the swell.
+    const double band = std::sin(2.0 * kPi * (3.0 * y + 2.0 * swell * kTexSize / 4.0) / kTexSize);
+    Colour c = Scale(base, 0.85 + 0.3 * swell);
+    if (band > 0.86) c = Mix(c, Colour{150, 180, 200}, 0.45 * (1.0 - depth));
+    return Scale(c, 1.0 + 0.06 * Grain(x, y, salt + 9));
+}
+
+Colour BaseColour(int type, int x, int y) {
+    const uint32_t salt = 7000u + static_cast<uint32_t>(type) * 17u;
+    const double broad = WrapFbm(x, y, 4, 3, salt + 50);
     switch (type) {
-        case 0: return {1, 8, 3};    // grass
-        case 2: return {5, 7, 3};    // high rock
-        case 4: return {3, 7, 3};    // earth
-        case 6: return {3, 5, 2};    // dark earth
-        case 8: return {5, 9, 3};    // scree
-        case 10: return {6, 7, 3};   // slate
-        case 12: return {1, 6, 3};   // dark grass
-        case 14: return {2, 6, 3};   // forest floor
-        case 16: return {4, 10, 2};  // sand
-        case 18: return {7, 10, 2};  // shallows
-        case 20: return {7, 6, 2};   // sea
-        case 22: return {7, 4, 2};   // deep sea
-        case 24: return {8, 9, 3};   // snow on rock
-        case 26: return {8, 13, 2};  // snow
-        case 28: return {2, 8, 3};   // woodland
-        case 30: return {6, 10, 3};  // light slate
-        case 32: return {13, 7, 3};  // heather
-        case 34: return {13, 10, 2}; // light heather
-        case 36: return {3, 9, 3};   // moor
-        case 38: return {1, 10, 3};  // rough grass
-        default: return {0, 8, 1};   // placeholder
+        case 0: return GrassLike(x, y, kGrass, salt, 0.5);
+        case 12: return GrassLike(x, y, kDarkGrass, salt, 0.2);
+        case 38: {  // rough grass: tussocks and dry stalks
+            uint32_t which = 0;
+            const double d = Cells(x, y, 5, salt + 20, &which);
+            Colour c = GrassLike(x, y, Mix(kGrass, kDryGrass, 0.35), salt, 0.8);
+            if (d < 0.35) c = Scale(Mix(c, kDryGrass, 0.5), 1.1 - d);
+            return c;
+        }
+        case 2: return RockLike(x, y, kStone, salt);
+        case 10: return RockLike(x, y, kSlate, salt);
+        case 30: return RockLike(x, y, Mix(kSlate, kSnow, 0.3), salt);
+        case 4: case 6: {  // earth and dark earth: clods in the soil
+            uint32_t which = 0;
+            const double d = Cells(x, y, 7, salt, &which);
+            const Colour soil = type == 4 ? kEarth : kPeat;
+            Colour c = Scale(soil, 0.8 + 0.35 * broad + 0.2 * Grain(x, y, salt + 2));
+            if (d > 0.55) c = Scale(c, 0.8);
+            if ((which & 7) == 0 && d < 0.3) c = Mix(c, kMoss, 0.5);
+            return c;
+        }
+        case 8: {  // scree: loose stones with dark gaps
+            uint32_t which = 0;
+            const double d = Cells(x, y, 6, salt, &which);
+            const double tone = 0.75 + 0.45 * double(which & 255) / 255.0;
+            Colour c = Scale(kStone, tone * (1.05 - 0.5 * d * d));
+            if (d > 0.62) c = Scale(kPeat, 0.8);
+            return c;
+        }
+        case 14: case 28: {  // forest floor and woodland: leaf litter and moss
+            uint32_t which = 0;
+            const double d = Cells(x, y, 8, salt, &which);
+            const Colour floor = type == 14 ? Mix(kPeat, kEarth, 0.4) : Mix(kMoss, kPeat, 0.4);
+            Colour c = Mix(floor, kMoss, 0.6 * broad);
+            if (d < 0.3) c = ((which & 3) == 0) ? Mix(c, Colour{150, 110, 50}, 0.6) : Scale(c, 1.2);
+            return Scale(c, 0.9 + 0.25 * Grain(x, y, salt + 3));
+        }
+        case 16: {  // sand: wind ripples
+            const double ripple = std::sin(2.0 * kPi * (4.0 * (x + y) / kTexSize + 0.6 * broad));
+            return Scale(kSand, 0.9 + 0.07 * ripple + 0.1 * Grain(x, y, salt) + 0.1 * broad);
+        }
+        case 18: {  // shallows: sand under clear water
+            const Colour under = Mix(kSea, kSand, 0.45);
+            return WaterLike(x, y, under, salt, 0.2);
+        }
+        case 20: return WaterLike(x, y, kSea, salt, 0.5);
+        case 22: return WaterLike(x, y, Scale(kSea, 0.7), salt, 0.9);
+        case 24: {  // snow lying on rock
+            const Colour rock = RockLike(x, y, kStone, salt);
+            const double cover = WrapFbm(x, y, 4, 4, salt + 70);
+            return cover > 0.45 ? Scale(kSnow, 0.9 + 0.12 * cover) : rock;
+        }
+        case 26: {  // snow: drifts with blue shadows
+            const Colour shadow{170, 182, 210};
+            return Scale(Mix(kSnow, shadow, Step(0.6, 0.2, broad) * 0.6), 1.0 + 0.04 * Grain(x, y, salt));
+        }
+        case 32: case 34: {  // heather and light heather: flowers over the dark shrub
+            const Colour shrub = Mix(kPeat, kMoss, 0.4);
+            const Colour bloom = type == 32 ? kHeather : Mix(kHeather, Colour{170, 130, 160}, 0.4);
+            const double flower = Grain(x, y, salt) + 0.6 * (broad - 0.5);
+            Colour c = flower > (type == 32 ? 0.1 : -0.05) ? bloom : shrub;
+            return Scale(c, 0.85 + 0.3 * Grain(x, y, salt + 4) + 0.2 * broad);
+        }
+        case 36: {  // moor: peat, coarse grass and a little heather
+            const double mix = WrapFbm(x, y, 8, 3, salt + 10);
+            Colour c = Mix(kPeat, Mix(kDryGrass, kMoss, 0.5), Step(0.35, 0.6, mix));
+            if (Grain(x, y, salt + 8) > 0.38) c = kHeather;
+            return Scale(c, 0.85 + 0.3 * Grain(x, y, salt + 4));
+        }
+        default: return GrassLike(x, y, kGrass, salt, 0.5);
     }
 }
 
+// The twelve corner patterns of a transition's textures, by their form
+// (0-11): whether corners P (own), S (next in x), Q (next in z) and R
+// (diagonal) show the pair's second type.  Positive entries name the own
+// corner's type first, negative ones the other's, so the forms of one sign
+// keep P on the first type and those of the other on the second.
+constexpr bool kFormCorners[12][4] = {
+    {false, true, false, true}, {true, true, false, false}, {true, false, true, false},
+    {false, false, true, true}, {false, true, false, false}, {true, true, false, true},
+    {false, false, false, true}, {false, true, true, true}, {true, false, true, true},
+    {false, false, true, false}, {true, true, true, false}, {true, false, false, false},
+};
+
+// True when ground of types a and b can meet: they are chosen in the same
+// height band or in neighbouring ones.
+bool CanMeet(int a, int b) {
+    int bandsA = 0, bandsB = 0;
+    for (int band = 0; band < 9; ++band) {
+        int32_t count = 0;
+        const int32_t* types = terrain_BandTypes(band, &count);
+        for (int i = 0; i < count; ++i) {
+            if (types[i] == a) bandsA |= 1 << band;
+            if (types[i] == b) bandsB |= 1 << band;
+        }
+    }
+    return (bandsA & (bandsB | bandsB << 1 | bandsB >> 1)) != 0;
+}
+
+// The pair of types transition g (even, above 0) stands between: of the
+// table's entries for g, the pair named most often, pairs that can meet on
+// the ground counting far above the rest; the first such on a tie.
+void TransitionPair(int g, int* first, int* second) {
+    int votes[20][20] = {};
+    int best = 0;
+    *first = 0;
+    *second = 0;
+    for (int own = 0; own < 20; ++own)
+        for (int other = 0; other < 20; ++other) {
+            if (own == other) continue;
+            const int32_t e = terrain_TransitionEntry(own * 2, other * 2);
+            int a = -1, b = -1;
+            if (e == g) a = own, b = other;
+            else if (e == -g) a = other, b = own;
+            if (a < 0) continue;
+            votes[a][b] += CanMeet(a * 2, b * 2) ? 100 : 1;
+            if (votes[a][b] > best) {
+                best = votes[a][b];
+                *first = a * 2;
+                *second = b * 2;
+            }
+        }
+}
+
+uint8_t PaletteIndex(Colour c) {
+    const uint32_t* palette = palette_Game();
+    const double r = std::clamp(c.r, 0.0, 255.0), g = std::clamp(c.g, 0.0, 255.0),
+                 b = std::clamp(c.b, 0.0, 255.0);
+    int best = 1;
+    double bestDistance = 1e18;
+    // Never entry 0, the black the renderer cuts out.
+    for (int i = 1; i < 256; ++i) {
+        const double dr = double((palette[i] >> 16) & 255) - r, dg = double((palette[i] >> 8) & 255) - g,
+                     db = double(palette[i] & 255) - b;
+        // Weighted as the eye weighs them, so a shade keeps its hue.
+        const double d = 3.0 * dr * dr + 4.0 * dg * dg + 2.0 * db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
 }  // namespace
+
+int terrainGen_TransitionGroup(int n, int* first, int* second, int* form) {
+    if (n < 40 || n >= kTerrainGenLandTextures) return 0;
+    const int g = 2 * ((n - 28) / 12);
+    TransitionPair(g, first, second);
+    *form = (n - 28) % 12;
+    return g;
+}
+
+void terrainGen_LandTexels(int n, uint8_t* texels) {
+    int first = 0, second = 0, form = 0;
+    const bool transition = terrainGen_TransitionGroup(n, &first, &second, &form) != 0;
+    // Numbers below the transitions that name no type draw their even neighbour.
+    const int type = transition ? first : std::clamp(n - (n & 1), 0, 38);
+    for (int y = 0; y < kTexSize; ++y)
+        for (int x = 0; x < kTexSize; ++x) {
+            Colour c = BaseColour(type, x, y);
+            if (transition) {
+                const bool* k = kFormCorners[form];
+                const double u = (x + 0.5) / kTexSize, v = (y + 0.5) / kTexSize;
+                const double w = (1 - u) * (1 - v) * k[0] + u * (1 - v) * k[1] + (1 - u) * v * k[2] + u * v * k[3];
+                // A ragged edge: the same wrapping noise in every form, so
+                // the line carries on across the quads' shared edges.
+                const double edge = w + 0.7 * (WrapFbm(x, y, 4, 3, 9100u) - 0.5) + 0.12 * Grain(x, y, 9200u);
+                if (edge > 0.5) c = BaseColour(second, x, y);
+            }
+            texels[y * kTexSize + x] = PaletteIndex(c);
+        }
+}
 
 const std::vector<uint8_t>& terrainGen_Samples() {
     static const std::vector<uint8_t> samples = [] {
@@ -135,24 +384,12 @@ std::vector<uint8_t> terrainGen_Image() {
 std::vector<uint8_t> terrainGen_LandTexture(int n) {
     Tex3dfInfo info{};
     std::vector<uint8_t> file;
-    if (!tex_Describe3df(TEX3DF_P8, 32, 32, 1, &info)) return file;
+    if (n < 0 || n >= kTerrainGenLandTextures) return file;
+    if (!tex_Describe3df(TEX3DF_P8, kTexSize, kTexSize, 1, &info)) return file;
     const uint32_t* palette = palette_Game();
     for (int i = 0; i < 256; ++i) info.table[i] = palette[i];
-    const bool drawn = n <= 38 && n % 2 == 0;
-    const Look look = LookOf(drawn ? n : -1);
-    uint8_t largest[32 * 32];
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            int shade = look.shade;
-            if (drawn) {
-                const uint32_t h = Hash(x, y, 1000u + static_cast<uint32_t>(n));
-                shade += int(h % uint32_t(2 * look.spread + 1)) - look.spread;
-                if (look.ramp == 7 && (y + int(Hash(x / 8, y / 4, 7) % 3)) % 8 == 0) shade += 2;  // waves
-            } else {
-                shade += ((x / 8 + y / 8) & 1) ? 1 : -1;  // a quiet check: not yet drawn
-            }
-            largest[y * 32 + x] = palette_GameIndex(look.ramp, std::clamp(shade, 1, 15));
-        }
+    uint8_t largest[kTexSize * kTexSize];
+    terrainGen_LandTexels(n, largest);
     std::vector<uint8_t> chain = tex_MakeChain(info, largest);
     info.data = chain.data();
     tex_Write3df(info, &file);

@@ -25,7 +25,18 @@ bool terrainGen_IsLand(float worldX, float worldZ);
 std::vector<uint8_t> terrainGen_Image();
 
 // Land texture n ("land\land<n>.3df"): p8 through the game palette, 32 x 32
-// with its whole chain.  The even types 0 to 38 look like their height
-// bands; the other numbers are plain placeholders.
+// with its whole chain.  The even numbers 0 to 38 are the ground types
+// themselves (grass, rock, earth, scree, slate, forest floor, sand, shallows,
+// sea, snow, heather, moor ...); from 40 on, twelve a transition, each the
+// ground of its pair of types meeting along a ragged line in one of the
+// twelve corner patterns a quad can have.  Every one repeats without a seam.
 std::vector<uint8_t> terrainGen_LandTexture(int n);
 constexpr int kTerrainGenLandTextures = 496;
+
+// The 32 x 32 palette indexes of land texture n's largest level.
+void terrainGen_LandTexels(int n, uint8_t* texels);
+
+// For a transition texture n (40 and on): its entry g of the transition
+// table, the pair of types it joins (first on the quad's own corner in the
+// forms of a positive entry) and its form 0-11; 0 for any other number.
+int terrainGen_TransitionGroup(int n, int* first, int* second, int* form);

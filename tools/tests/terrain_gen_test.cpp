@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "engine3d/tex3df.h"
 #include "engine3d/terrain.h"
+#include "engine3d/terrain_lod.h"
+#include "tools/databuild/palettes.h"
 #include "tools/databuild/terrain_gen.h"
 
 TEST(TerrainGen, TheImageIsTheSizeTheGameReadsWithAGreyPalette) {
@@ -79,4 +83,106 @@ TEST(TerrainGen, LandTexturesArePalettedWithTheirWholeChain) {
     }
     // The drawn types differ: sea is not snow.
     EXPECT_NE(terrainGen_LandTexture(20), terrainGen_LandTexture(26));
+}
+
+namespace {
+
+constexpr int kSide = 32;
+
+// Sum of the three channels' differences of two palette entries.
+int Distance(uint8_t a, uint8_t b) {
+    const uint32_t p = palette_Game()[a], q = palette_Game()[b];
+    int d = 0;
+    for (int shift : {0, 8, 16}) d += std::abs(int((p >> shift) & 255) - int((q >> shift) & 255));
+    return d;
+}
+
+// Mean difference between row (or column) i and row j of a texture.
+double LineDistance(const uint8_t* t, int i, int j, bool columns) {
+    double sum = 0;
+    for (int k = 0; k < kSide; ++k)
+        sum += columns ? Distance(t[k * kSide + i], t[k * kSide + j]) : Distance(t[i * kSide + k], t[j * kSide + k]);
+    return sum / kSide;
+}
+
+}  // namespace
+
+// Every texture the land table names is drawn: not a flat colour, not the
+// old two-tone check, a ground that runs on into itself at its edges as
+// smoothly as from one row to the next inside it, with its whole mip chain.
+TEST(TerrainGen, EveryLandTextureIsDrawnTilesAndHasItsChain) {
+    for (int n = 0; n < kTerrainGenLandTextures; ++n) {
+        SCOPED_TRACE(n);
+        uint8_t t[kSide * kSide];
+        terrainGen_LandTexels(n, t);
+        const std::set<uint8_t> shades(t, t + kSide * kSide);
+        ASSERT_GE(shades.size(), 6u) << "flat or a check";
+        EXPECT_EQ(std::count(t, t + kSide * kSide, 0), 0);  // the renderer's cut-out black
+        double inside = 0;
+        for (int i = 0; i + 1 < kSide; ++i) inside += LineDistance(t, i, i + 1, false) + LineDistance(t, i, i + 1, true);
+        inside /= 2 * (kSide - 1);
+        EXPECT_LE(LineDistance(t, kSide - 1, 0, false), 1.6 * inside + 8);
+        EXPECT_LE(LineDistance(t, kSide - 1, 0, true), 1.6 * inside + 8);
+
+        const std::vector<uint8_t> file = terrainGen_LandTexture(n);
+        TexSource source = texSource_Memory(file.data(), file.size());
+        Tex3dfImage image;
+        ASSERT_TRUE(tex_Read3df(source, &image)) << source.error;
+        EXPECT_EQ(image.info.format, TEX3DF_P8);
+        EXPECT_EQ(image.info.dataSize, 32u * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1);
+        ASSERT_TRUE(std::equal(t, t + kSide * kSide, image.texels.begin()));
+        // The smaller levels are made from the largest: not left blank.
+        EXPECT_GE(std::set<uint8_t>(image.texels.begin() + kSide * kSide, image.texels.begin() + kSide * kSide + 256).size(), 3u);
+    }
+    EXPECT_TRUE(terrainGen_LandTexture(kTerrainGenLandTextures).empty());
+}
+
+// Each ground type looks like itself: sea, sand, grass, heather, rock and
+// snow are told apart by their mean colour.
+TEST(TerrainGen, GroundTypesHaveTheirOwnColours) {
+    const auto mean = [](int n) {
+        uint8_t t[kSide * kSide];
+        terrainGen_LandTexels(n, t);
+        double c[3] = {};
+        for (uint8_t i : t)
+            for (int k = 0; k < 3; ++k) c[k] += double((palette_Game()[i] >> (16 - 8 * k)) & 255) / (kSide * kSide);
+        return std::vector<double>(c, c + 3);
+    };
+    const std::vector<double> sea = mean(20), sand = mean(16), grass = mean(0), heather = mean(32),
+                              rock = mean(2), snow = mean(26);
+    EXPECT_GT(sea[2], sea[0] + 30);           // blue
+    EXPECT_GT(sand[0], grass[0] + 50);        // pale
+    EXPECT_GT(grass[1], grass[0] + 15);       // green
+    EXPECT_GT(heather[0], heather[1]);        // purple over green
+    EXPECT_GT(snow[0], rock[0] + 50);         // white over grey
+    EXPECT_LT(std::abs(rock[0] - rock[2]), 40);  // grey
+}
+
+// A transition shows its two grounds, and where the quad's corners along an
+// edge are both of one type the edge is that type's own texture, so it
+// meets a neighbouring quad of that type without a line.
+TEST(TerrainGen, TransitionsJoinTheirPairAlongTheCornerPattern) {
+    int checked = 0;
+    for (int n = 40; n < kTerrainGenLandTextures; ++n) {
+        int first = 0, second = 0, form = 0;
+        const int g = terrainGen_TransitionGroup(n, &first, &second, &form);
+        ASSERT_GT(g, 0) << n;
+        ASSERT_NE(first, second) << n;
+        uint8_t t[kSide * kSide], a[kSide * kSide], b[kSide * kSide];
+        terrainGen_LandTexels(n, t);
+        terrainGen_LandTexels(first, a);
+        terrainGen_LandTexels(second, b);
+        // Form 3: P and S of the first type, Q and R of the second.
+        if (form != 3) continue;
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(std::equal(t, t + kSide, a)) << "the first row is the first type's";
+        EXPECT_TRUE(std::equal(t + (kSide - 1) * kSide, t + kSide * kSide, b + (kSide - 1) * kSide));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 38);
+    // The engine's entry for sand against sea names that pair.
+    const int g = terrain_TransitionEntry(16, 20);
+    int first = 0, second = 0, form = 0;
+    terrainGen_TransitionGroup(28 + 6 * std::abs(g), &first, &second, &form);
+    EXPECT_EQ(std::set<int>({first, second}), std::set<int>({16, 20}));
 }
