@@ -134,16 +134,19 @@ ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, co
             const uint16_t c = make.Vertex(halfX, height, halfZ), d = make.Vertex(-halfX, height, halfZ);
             const uint16_t r0 = alongZ ? make.Vertex(0, height + rise, -halfZ) : make.Vertex(-halfX, height + rise, 0);
             const uint16_t r1 = alongZ ? make.Vertex(0, height + rise, halfZ) : make.Vertex(halfX, height + rise, 0);
+            // Wound as the walls are, outward: the renderer culls a face
+            // turned away, and a slope wound the other way left the roof
+            // open to anyone looking at it.
             if (alongZ) {
-                make.Face(roof, a, r0, r1, d);
-                make.Face(roof, c, r1, r0, b);
-                make.Face(wall, b, r0, a);
-                make.Face(wall, d, r1, c);
+                make.Face(roof, d, r1, r0, a);
+                make.Face(roof, b, r0, r1, c);
+                make.Face(wall, a, r0, b);
+                make.Face(wall, c, r1, d);
             } else {
-                make.Face(roof, a, b, r1, r0);
-                make.Face(roof, c, d, r0, r1);
-                make.Face(wall, d, a, r0);
-                make.Face(wall, b, c, r1);
+                make.Face(roof, b, a, r0, r1);
+                make.Face(roof, d, c, r1, r0);
+                make.Face(wall, r0, a, d);
+                make.Face(wall, r1, c, b);
             }
         }
     }

@@ -270,7 +270,9 @@ ShapeModel Weapon(const char* folder, int material, float length, bool twoBlades
     return m;
 }
 
-std::vector<ShapeModel> Shapes() {
+}  // namespace
+
+std::vector<ShapeModel> databuild_SoldierShapes() {
     std::vector<ShapeModel> shapes;
     const Look looks[] = {
         {"swordsman", "sw-", 3, false, 0},      {"spearsman", "sm-", 3, false, 0},
@@ -298,6 +300,8 @@ std::vector<ShapeModel> Shapes() {
     return shapes;
 }
 
+namespace {
+
 std::string UsedAsc(const char* prefix) {
     // The modeller's own colour: red, whose kilt name does not end in "k.tga".
     const std::string names[kUnitTextures] = {"k.red.tga", std::string(prefix) + "red.tga", "face0.tga",
@@ -322,7 +326,7 @@ std::vector<std::string> databuild_SoldierTextureNames() {
 }
 
 bool databuild_SoldierFiles(std::vector<DataFile>* files, std::string* error) {
-    if (!databuild_ShapeFiles(Shapes(), files, error)) return false;
+    if (!databuild_ShapeFiles(databuild_SoldierShapes(), files, error)) return false;
     const std::vector<std::string> names = databuild_SoldierTextureNames();
     std::string list;
     for (size_t i = 0; i < names.size(); ++i) {

@@ -16,6 +16,8 @@ extern const int kSoldierFolderCount;
 
 // The names of the id list in their order ("k.black.tga" ...).
 std::vector<std::string> databuild_SoldierTextureNames();
+// The bodies and the weapons as the maker builds them.
+std::vector<ShapeModel> databuild_SoldierShapes();
 // Every file of the step at its archive path.
 bool databuild_SoldierFiles(std::vector<DataFile>* files, std::string* error);
 bool databuild_Soldiers(DataBuild& build, std::string* error);
