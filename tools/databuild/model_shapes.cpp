@@ -1,6 +1,7 @@
 // model_shapes.cpp -- the default models' geometry and textures.
 #include "tools/databuild/model_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,26 @@ namespace {
 
 
 enum Pattern { kBark, kLeaves, kNeedles, kPlaster, kThatch, kStone, kTimber, kSky, kShaft };
+
+// Cloud cover 0..9 at a texel of the sky: two octaves of value noise on
+// lattices that wrap every 32 texels.
+int SkyCloud(int x, int y) {
+    const auto lattice = [](int a, int b, uint32_t salt) {
+        uint32_t h = uint32_t(a & 31) * 374761393u + uint32_t(b & 31) * 668265263u + salt * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    const auto noise = [&](int cell, uint32_t salt) {
+        const int ax = x / cell, ay = y / cell;
+        const float u = float(x % cell) / float(cell), v = float(y % cell) / float(cell);
+        const int n = 32 / cell;
+        const float a = lattice(ax % n, ay % n, salt), b = lattice((ax + 1) % n, ay % n, salt);
+        const float c = lattice(ax % n, (ay + 1) % n, salt), d = lattice((ax + 1) % n, (ay + 1) % n, salt);
+        return a + u * (b - a) + v * (c - a) + u * v * (a - b - c + d);
+    };
+    const float v = 0.65f * noise(8, 3) + 0.35f * noise(4, 5);
+    return std::clamp(int((v - 0.35f) * 22.0f), 0, 9);
+}
 
 // A 32 x 32 p8 texture through the game palette: a ramp and a pattern.
 std::vector<uint8_t> Texture(Pattern pattern) {
@@ -34,7 +55,14 @@ std::vector<uint8_t> Texture(Pattern pattern) {
                 case kThatch: ramp = 12, shade = 5 + ((y / 2) % 2) * 2 + noise / 2; break;
                 case kStone: ramp = 5, shade = ((x / 8 + y / 4) % 2) ? 6 + noise / 2 : 9 + noise / 2; break;
                 case kTimber: ramp = 14, shade = 7 + ((y / 4) % 2) + noise / 4; break;
-                case kSky: ramp = 11, shade = 13 - y / 4; break;
+                case kSky: {
+                    // Pale blue with drifts of cloud; it repeats on the dome,
+                    // so the clouds wrap at the texture's edges.
+                    const int cloud = SkyCloud(x, y);
+                    if (cloud > 4) ramp = 8, shade = 10 + std::min(cloud - 4, 5);
+                    else ramp = 7, shade = 13 + (cloud > 2 ? 1 : 0) - ((x + y) % 7 == 0 ? 1 : 0);
+                    break;
+                }
                 case kShaft: ramp = 14, shade = 10 + noise / 4; break;
             }
             texels[size_t(y) * 32 + size_t(x)] = palette_GameIndex(ramp, shade);
@@ -65,8 +93,13 @@ ShapeModel SkyBox() {
         make.Object();
         make.Part(true);
         // The rim lies at height 0, which the sky's set-up drops far below
-        // the horizon; the dome rises over it.
-        const float radius = 25000.0f, height = 5000.0f;
+        // the horizon; the dome rises over it.  The set-up shrinks the dome
+        // to 0.08 of its width and 0.2 of its height round the camera: so
+        // sized, it ends up 90 units out and 30 up, well inside the far
+        // limit (a dome beyond it was never drawn), near enough overhead
+        // for its texture to show through the sky's fog and far enough at
+        // the horizon to fade into it.
+        const float radius = 1125.0f, height = 150.0f;
         std::vector<std::vector<uint16_t>> rings;
         const float elevations[] = {0.0f, 0.35f, 0.8f, 1.2f};
         for (float e : elevations) rings.push_back(make.Ring(n, height * std::sin(e), radius * std::cos(e), e * 0.5f));
