@@ -13,6 +13,7 @@
 #include "engine3d/lighting.h"
 #include "engine3d/model_square_table.h"
 #include "engine3d/terrain_internal.h"
+#include "engine3d/terrain_types.h"
 #include "kernel/numeric.h"
 
 LodCell gLodGrid[kLodLevels][kLodRing][kLodRing];

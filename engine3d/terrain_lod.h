@@ -97,14 +97,6 @@ void terrain_BuildCell(int level, int32_t ringX, int32_t ringZ);
 // its corner.
 float terrain_CellHeightAt(int level, int32_t ringX, int32_t ringZ, float dx, float dz);
 
-// The transition table's entry for a quad whose own corner has type `own`
-// and a differing corner type `other` (even types 0-38): g, whose textures
-// are 28 + 6|g| plus the corner pattern's form.  The data builder draws the
-// transition textures from it.
-int32_t terrain_TransitionEntry(int32_t own, int32_t other);
-// The types height band b (0-8) chooses among, and their count.
-const int32_t* terrain_BandTypes(int band, int32_t* count);
-
 // The band tables as they stand (entries x 65536), for the tools and tests.
 struct LodBands {
     float limit[9], upper[9], lower[9];

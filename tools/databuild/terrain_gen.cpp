@@ -6,7 +6,7 @@
 
 #include "engine3d/tex3df_write.h"
 #include "engine3d/terrain.h"
-#include "engine3d/terrain_lod.h"
+#include "engine3d/terrain_types.h"
 #include "tools/databuild/palettes.h"
 #include "tools/databuild/tga_writer.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine3d/tex3df.h"
 #include "engine3d/terrain.h"
-#include "engine3d/terrain_lod.h"
+#include "engine3d/terrain_types.h"
 #include "tools/databuild/palettes.h"
 #include "tools/databuild/terrain_gen.h"
 
