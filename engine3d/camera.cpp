@@ -1,6 +1,7 @@
 // camera.cpp -- the battle camera's modes, the F-key switches and the
 // opening swing round the followed soldier.
 #include "engine3d/camera.h"
+#include "engine3d/camera_clearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine3d/core3d.h"
 #include "engine3d/frame3d.h"
 #include "engine3d/instance3d.h"
+#include "engine3d/model.h"
 #include "engine3d/terrain.h"
 #include "engine3d/terrain_lod.h"
 #include "kernel/numeric.h"
@@ -240,6 +242,87 @@ void camera_TrackInput() {
     gCamera.trackDistance = camera_TrackDistance(gCamera.trackParameter);
 }
 
+namespace {
+
+constexpr float kObjectMargin = 0.5f;
+// Nearest the subject's head the camera is pulled when every point of the
+// way is blocked.
+constexpr float kNearestPull = 1.0f;
+constexpr float kHeadRaise = 1.5f;
+
+// The quads of each listing level within this many of the point.
+constexpr int32_t kNearQuads = 2;
+
+}  // namespace
+
+bool camera_InsideObject(const Instance3D& instance, const Vector3& p) {
+    const Model* model = instance.model;
+    if (!model || !instance.active || !model->levels[0]) return false;
+    const PartBounds* b = model_ObjectParts(model->levels[0])->bounds;
+    if (!b) return false;
+    const float(*m)[4] = instance.frame.m;
+    const float scale = std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1] + m[0][2] * m[0][2]);
+    // An upright column round the object, wide enough for any heading.
+    const float reach = std::max({std::fabs(b->minX), std::fabs(b->maxX), std::fabs(b->minZ), std::fabs(b->maxZ)}) *
+                            scale + kObjectMargin;
+    const float dx = p.x - m[3][0], dz = p.z - m[3][2];
+    if (dx * dx + dz * dz >= reach * reach) return false;
+    return p.y >= m[3][1] + b->minY - kObjectMargin && p.y <= m[3][1] + b->maxY + kObjectMargin;
+}
+
+bool camera_PointClear(const Vector3& p, const Vector3& subject) {
+    for (int level = 3; level < kLodLevels && level < gLodLevelCount; ++level) {
+        const float s = terrain_LodSpacing(level);
+        const int64_t a = int64_t(std::floor(p.x / s)) - 2 * int64_t(gLodOriginX[level]);
+        const int64_t b = int64_t(std::floor(p.z / s)) - 2 * int64_t(gLodOriginZ[level]);
+        for (int64_t wz = b - kNearQuads; wz <= b + kNearQuads; ++wz)
+            for (int64_t wx = a - kNearQuads; wx <= a + kNearQuads; ++wx) {
+                if (wx < 0 || wz < 0 || wx >= kLodSeam || wz >= kLodSeam) continue;
+                const LodCell& cell = gLodGrid[level][terrain_LodRingZ(level, int32_t(wz))]
+                                              [terrain_LodRingX(level, int32_t(wx))];
+                for (const CellObjectNode* n = cell.objects; n; n = n->next) {
+                    // What stands round the subject himself (his own body, the
+                    // building he is in) is no obstacle to seeing him.
+                    if (!n->instance || camera_InsideObject(*n->instance, subject)) continue;
+                    if (camera_InsideObject(*n->instance, p)) return false;
+                }
+            }
+    }
+    return true;
+}
+
+// A camera inside a tree or a wall, or with one between it and the
+// subject, shows nothing of the fight: it comes in along its line to the
+// subject's head to just past the last object in the way, the view turned
+// the same way, never nearer than a unit to the head.  Then it keeps its
+// height over the ground again.
+namespace {
+
+constexpr float kSightStep = 0.5f;
+
+void KeepClearOfObjects(Matrix4* frame, const Vector3& look, const Vector3& toward) {
+    Vector3 eye;
+    math3d_FrameGetPosition(frame, &eye);
+    const Vector3 head{toward.x, toward.y + kHeadRaise, toward.z};
+    const float dx = head.x - eye.x, dy = head.y - eye.y, dz = head.z - eye.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(length > kNearestPull)) return;
+    const int steps = int((length - kNearestPull) / kSightStep);
+    int lastBlocked = -1;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = float(i) * kSightStep / length;
+        if (!camera_PointClear(Vector3{eye.x + dx * t, eye.y + dy * t, eye.z + dz * t}, look)) lastBlocked = i;
+    }
+    if (lastBlocked < 0) return;
+    const float t = std::min(float(lastBlocked + 1) * kSightStep, length - kNearestPull) / length;
+    Vector3 p{eye.x + dx * t, eye.y + dy * t, eye.z + dz * t};
+    const float ground = terrain_HeightAt(p.x, p.z);
+    if (ground > p.y - kGroundClearance) p.y = ground + kGroundClearance;
+    math3d_FrameSetPosition(frame, &p);
+}
+
+}  // namespace
+
 void camera_UpdateTrack() {
     camera_TrackInput();
     Matrix4* frame = &gCamera.target.frame;
@@ -257,6 +340,9 @@ void camera_UpdateTrack() {
     const float x = math3d_FrameGetX(frame), y = math3d_FrameGetY(frame), z = math3d_FrameGetZ(frame);
     const float ground = terrain_HeightAt(x, z);
     if (ground > y - kGroundClearance) math3d_FrameAddY(frame, ground - (y - kGroundClearance));
+    // The line of sight runs through the looked-at point moved by the
+    // offsets.
+    KeepClearOfObjects(frame, look, Vector3{look.x + gCamera.trackOffsetX, look.y, look.z + gCamera.trackOffsetZ});
 }
 
 int32_t camera_ResetForBattle() {
@@ -266,7 +352,12 @@ int32_t camera_ResetForBattle() {
     float ax = 0.0f, az = 0.0f, x = 0.0f, z = 0.0f;
     ai3D_GetStartPosition(&ax, &az);
     ai3D_AIToWorldXZ(ax, az, &x, &z);
-    const Vector3 start{x, 8.0f, z};
+    // 8 over the ground there, not over the sea's level: the ground of the
+    // battle region lies tens of units up, and a camera under it, looking at
+    // a point under it, showed a wall of grass in a battle with no soldier
+    // of the player's to follow.
+    const float ground = terrain_HeightAt(x, z);
+    const Vector3 start{x, ground + 8.0f, z};
     math3d_FrameSetPosition(&gCamera.target.frame, &start);
 
     gCamera.controls = CameraControls{};
@@ -278,7 +369,7 @@ int32_t camera_ResetForBattle() {
     // Without a soldier to follow the tracking camera looks where the
     // battle starts, not at the world's origin.
     gCamera.savedFrame = gCamera.target.frame;
-    gCamera.savedPoint = {x, 0.0f, z};
+    gCamera.savedPoint = {x, ground, z};
 
     const CameraSubject subject = sSubjectQuery ? sSubjectQuery() : CameraSubject{-1, -1};
     gCamera.camSubject = SubjectValid(subject.character) ? subject.character : -1;

@@ -7,8 +7,12 @@
 #include <cstring>
 
 #include "engine3d/camera.h"
+#include "engine3d/camera_clearance.h"
 #include "engine3d/core3d.h"
 #include "engine3d/frame3d.h"
+#include "engine3d/instance3d.h"
+#include "engine3d/model.h"
+#include "engine3d/terrain.h"
 #include "engine3d/terrain_lod.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
@@ -95,6 +99,13 @@ TEST_F(CameraTest, ResetWithoutASoldierLooksAtTheStartPositionAndForgetsTheLastB
     EXPECT_FLOAT_EQ(gCamera.savedPoint.x, x);
     EXPECT_FLOAT_EQ(gCamera.savedPoint.z, z);
     EXPECT_FLOAT_EQ(gCamera.savedFrame.m[3][0], x);
+    // On the ground there, not under it at the sea's level: the camera looks
+    // down at it from above, not up at the underside of the land.
+    const float ground = terrain_HeightAt(x, z);
+    ASSERT_GT(ground, 1.0f);
+    EXPECT_FLOAT_EQ(gCamera.savedPoint.y, ground);
+    EXPECT_GT(gCamera.target.frame.m[3][1], ground);
+    EXPECT_LT(gCamera.target.frame.m[2][1], 0.0f);
     // The camera looks at that point from behind it, not at the origin.
     EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), gCamera.savedPoint), 6.0f, 0.01f);
 }
@@ -259,3 +270,73 @@ TEST_F(CameraTest, TrackingFromTheViewKeepsTheDistanceAndTheDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree as the camera sees it: one object, one part, bounds 4 wide and 12
+// high about its foot.
+struct TreeModel {
+    ModelObject object{};
+    ModelPart part{};
+};
+
+}  // namespace
+
+// The tracking camera never rests inside a tree: it comes in along its line
+// to the soldier to the first clear point, looking the same way; a tree the
+// soldier himself stands in does not move it.
+TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
+    camera_ResetForBattle();
+    for (int i = 0; i < 41; ++i) camera_Tick();
+    const Vector3 eye = Position(gCamera.target.frame), at = SoldierAt();
+    const Vector3 view{gCamera.target.frame.m[2][0], gCamera.target.frame.m[2][1], gCamera.target.frame.m[2][2]};
+
+    PartBounds bounds{};
+    bounds.minX = bounds.minZ = -2.0f;
+    bounds.maxX = bounds.maxZ = 2.0f;
+    bounds.minY = 0.0f;
+    bounds.maxY = 12.0f;
+    TreeModel shape;
+    shape.object.partCount = 1;
+    shape.part.bounds = &bounds;
+    Model model{};
+    model.levels[0] = &shape.object;
+    Instance3D tree{};
+    tree.model = &model;
+    tree.active = 1;
+    tree.frame = gMath3dIdentity;
+    const auto plant = [&](const Vector3& p) {
+        tree.frame.m[3][0] = p.x, tree.frame.m[3][1] = p.y - 5.0f, tree.frame.m[3][2] = p.z;
+    };
+    plant(eye);
+    ASSERT_TRUE(camera_InsideObject(tree, eye));
+    // The rings round the camera, as the renderer leaves them each frame.
+    Scroll(eye.x, eye.z);
+    int32_t first = 0, count = 0;
+    terrain_LodLevelCount(&eye, 0.0f, &first, &count);
+    ASSERT_EQ(gLodLevelCount, 6);
+
+    // Listed in the level-4 quad under the camera.
+    const float s = terrain_LodSpacing(4);
+    const int a = int(std::floor(eye.x / s)) - 2 * gLodOriginX[4];
+    const int b = int(std::floor(eye.z / s)) - 2 * gLodOriginZ[4];
+    ASSERT_TRUE(a >= 0 && a < kLodSeam && b >= 0 && b < kLodSeam);
+    LodCell& cell = AtWindow(4, a, b);
+    CellObjectNode node{&tree, 0.0f, 0.0f, cell.objects};
+    cell.objects = &node;
+    camera_Tick();
+    const Vector3 moved = Position(gCamera.target.frame);
+    EXPECT_FALSE(camera_InsideObject(tree, moved));
+    EXPECT_LT(Horizontal(moved, at), Horizontal(eye, at) - 1.0f);
+    EXPECT_FLOAT_EQ(gCamera.target.frame.m[2][0], view.x);
+    EXPECT_FLOAT_EQ(gCamera.target.frame.m[2][2], view.z);
+
+    // Round the soldier himself: no obstacle to seeing him.
+    plant(at);
+    tree.frame.m[3][0] = eye.x, tree.frame.m[3][2] = eye.z;
+    bounds.minX = bounds.minZ = -Horizontal(eye, at) - 1.0f;
+    bounds.maxX = bounds.maxZ = Horizontal(eye, at) + 1.0f;
+    camera_Tick();
+    EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), eye), 0.0f, 1e-3f);
+    cell.objects = node.next;
+}
