@@ -53,7 +53,11 @@ enum : int32_t {
 };
 constexpr int kPieceWidth = 59;
 constexpr int kPieceHeight = 56;
-constexpr int32_t kBlended = 0xC0;
+// The cloth goes down solid: blended by the sprites' rule (source times the
+// target's alpha plus the target less the source) a cloth dark enough to
+// read the rows on only ever lightened the scene a shade, and the rows
+// stood on the battlefield itself.
+constexpr int32_t kSolid = 0;
 constexpr float kBackgroundDepth = 0.95f;
 
 int Cx() { return gBattleUi.popupCentreX; }
@@ -72,7 +76,7 @@ void StartGrowing() {
     gBattleUi.popupHeight = kStartSize;
 }
 
-// The background as one blended rectangle drawn now, between the scene's
+// The background as one solid rectangle drawn now, between the scene's
 // batches, the way the leader portraits are: under every overlay item.
 void DrawBackgroundNow(float x, float y, float w, float h) {
     const SpriteDef* def = sprite_Def(kBackground);
@@ -82,7 +86,7 @@ void DrawBackgroundNow(float x, float y, float w, float h) {
     const float q = 1.0f / (100.0f * kBackgroundDepth);
     const float shade = gIntensity_ramp[255];
     gGl.End();
-    sprite_ApplyFlags(def, kBlended);
+    sprite_ApplyFlags(def, kSolid);
     gGl.Begin(GL_TRIANGLES);
     const float corners[6][4] = {
         {x, y + h, st[0], st[3]}, {x + w, y + h, st[2], st[3]}, {x, y, st[0], st[1]},
@@ -93,7 +97,7 @@ void DrawBackgroundNow(float x, float y, float w, float h) {
         r3d_Vertex(c[0], c[1], q, c[2], c[3]);
     }
     gGl.End();
-    sprite_ApplyFlags(def, kBlended);
+    sprite_ApplyFlags(def, kSolid);
     gGl.Begin(GL_TRIANGLES);
 }
 

@@ -11,13 +11,13 @@
 
 namespace {
 
-// The texts as the game has always shown them, slips and all.
+// The menu's texts, spelt right.
 const char* const kScenarioLines[] = {
     "No info from resource management - select scenario.",
     " 1. Hold the Pass: A 2 Player field battle.",
-    " 2. King of the Hill: A 3 player field battle (multiple AIs).\t",
-    " 3. Villlage Raid: Steal stuff and burn other stuff",
-    " 4. Castle seige: Hurt things with big rocks.",
+    " 2. King of the Hill: A 3 player field battle (multiple AIs).",
+    " 3. Village Raid: Steal stuff and burn other stuff",
+    " 4. Castle siege: Hurt things with big rocks.",
     " 5. Stockade sacking: Attack a rival Clan's outpost.",
     " 6. Town Defence: Defend your coastal town against the English Invaders.",
     " 7. The virtual take-your-breath-away tour.",

@@ -182,6 +182,9 @@ TEST_F(UiPopup, TheFrameTilesItsEdgesAndDrawsItsBackgroundAtOnceBehindTheOverlay
     const std::vector<std::pair<double, double>> expected = {{100, 400}, {538, 400}, {100, 79},
                                                              {538, 400}, {538, 79},  {100, 79}};
     EXPECT_EQ(corners, expected);
+    // Solid, so the rows stand on the cloth and not on the battlefield.
+    for (const GlCall& call : glFake_Calls())
+        EXPECT_FALSE(call.name == "Enable" && !call.args.empty() && call.args[0] == GL_BLEND);
     // A small panel has its corners only.
     r3d_ClearOverlay();
     battleUi_DrawPopupFrame(70, 70);

@@ -85,7 +85,8 @@ TEST_F(TestBattles, TheMenuIsItsLinesTwentyPixelsApartOnAClearedScreen) {
     int32_t count = 0;
     const char* const* lines = testBattle_MenuLines(0, &count);
     ASSERT_EQ(count, 8);
-    EXPECT_STREQ(lines[3], " 3. Villlage Raid: Steal stuff and burn other stuff");
+    EXPECT_STREQ(lines[3], " 3. Village Raid: Steal stuff and burn other stuff");
+    EXPECT_STREQ(lines[4], " 4. Castle siege: Hurt things with big rocks.");
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(inkInRows(i * 20 + 1, i * 20 + 8), 0);
