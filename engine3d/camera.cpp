@@ -2,6 +2,7 @@
 // opening swing round the followed soldier.
 #include "engine3d/camera.h"
 #include "engine3d/camera_clearance.h"
+#include "engine3d/camera_free.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,10 @@ constexpr uint16_t kOpeningSwingFrames = 40;
 int32_t Angle(float degrees) { return num_TruncToInt(degrees * 4096.0f / 360.0f) & kMath3dAngleMask; }
 // The unit-eye view turns six degrees for every unit of input.
 int32_t EyeAngle(float input) { return Angle(input * 6.0f); }
+
+// The free camera's view axis rises or falls no steeper than this (its
+// upward part; about 65 degrees).
+constexpr float kFreeMostPitch = 0.9f;
 
 // Only an index of a character or vehicle on the field names a frame; any
 // other (-1 above all) would read a record that is not there.
@@ -179,8 +184,25 @@ void camera_UpdateFree() {
     Matrix4* frame = &gCamera.target.frame;
     gCamera.target.fov = kCameraStandardFov;
     math3d_FrameRotateWorldY(frame, mouseState.dx & kMath3dAngleMask);
+    // Never further up or down than a sane pitch: a long drag used to leave
+    // the view on the sky or straight down at the ground, with no way back
+    // but the opposite drag.
+    const Matrix4 before = *frame;
     math3d_FrameRotateLocalX(frame, (-mouseState.dy) & kMath3dAngleMask);
+    if (std::fabs(frame->m[2][1]) > kFreeMostPitch && std::fabs(frame->m[2][1]) > std::fabs(before.m[2][1]))
+        *frame = before;
     const float step = gCamera.speed;
+    // The arrows and the screen's edges slide the camera over the ground:
+    // sideways, and forward the way it faces.
+    if (gCamera.camYawInput != 0.0f) math3d_FrameMoveAlongX(frame, gCamera.camYawInput * step);
+    if (gCamera.camPitchInput != 0.0f) {
+        const float fx = frame->m[2][0], fz = frame->m[2][2];
+        const float flat = std::sqrt(fx * fx + fz * fz);
+        if (flat > 0.0f) {
+            math3d_FrameAddX(frame, gCamera.camPitchInput * step * fx / flat);
+            math3d_FrameAddZ(frame, gCamera.camPitchInput * step * fz / flat);
+        }
+    }
     if (mouseState.rightHeld || host_CharacterKeyHeld('q')) math3d_FrameMoveAlongZ(frame, step);
     if (mouseState.leftHeld || host_CharacterKeyHeld('a')) math3d_FrameMoveAlongZ(frame, -step);
     if (host_CharacterKeyHeld('w')) math3d_FrameMoveAlongY(frame, step);
@@ -322,6 +344,15 @@ void KeepClearOfObjects(Matrix4* frame, const Vector3& look, const Vector3& towa
 }
 
 }  // namespace
+
+void camera_TurnFree(float yawDegrees, float pitchDegrees) {
+    Matrix4* frame = &gCamera.target.frame;
+    math3d_FrameRotateWorldY(frame, Angle(yawDegrees));
+    const Matrix4 before = *frame;
+    math3d_FrameRotateLocalX(frame, Angle(pitchDegrees));
+    if (std::fabs(frame->m[2][1]) > kFreeMostPitch && std::fabs(frame->m[2][1]) > std::fabs(before.m[2][1]))
+        *frame = before;
+}
 
 void camera_UpdateTrack() {
     camera_TrackInput();
