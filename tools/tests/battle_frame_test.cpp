@@ -324,4 +324,29 @@ TEST_F(BattleFrame, ProbedPixelsKeepTheirColours) {
     }
 }
 
+// Looking up shows the sky's own texture, its cloud and blue, where the
+// fog's flat colour used to stand; at midnight the same sky is dark.
+TEST_F(BattleFrame, LookingUpShowsTheSkyTextureNotTheFog) {
+    const std::string up = Eye(kFieldX, kHigh, kFieldZ, kFieldX + 15, kHigh + 50, kFieldZ);
+    const Picture noon = Draw("--ticks 10 --time 12:00 " + up, "up-noon.png");
+    const Picture night = Draw("--ticks 10 --time 00:00 " + up, "up-night.png");
+    ASSERT_EQ(noon.status, 0) << noon.output;
+    ASSERT_EQ(night.status, 0) << night.output;
+    const std::vector<int> fog = FogColour("12:00");
+    int unlike = 0, shades = 0;
+    std::vector<bool> seen(1 << 15, false);
+    for (int y = 180; y < 300; y += 2)
+        for (int x = 260; x < 380; x += 2) {
+            const uint8_t* p = noon.At(x, y);
+            if (std::abs(p[0] - fog[0]) + std::abs(p[1] - fog[1]) + std::abs(p[2] - fog[2]) > 24) ++unlike;
+            const int key = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+            if (!seen[size_t(key)]) seen[size_t(key)] = true, ++shades;
+        }
+    EXPECT_GT(unlike, 60 * 60 / 2) << "most of the view up is sky, not fog";
+    EXPECT_GE(shades, 6) << "a texture, not one colour";
+    const std::vector<int> day = BoxMean(noon, 320, 240), dark = BoxMean(night, 320, 240);
+    EXPECT_GT(day[2], day[0]) << "blue over red at noon";
+    EXPECT_LT(dark[0] + dark[1] + dark[2], (day[0] + day[1] + day[2]) / 2);
+}
+
 }  // namespace
