@@ -74,8 +74,8 @@ void CheckModel(const ShapeModel& model, bool inward, Checked* out) {
                 }
                 const double length = std::sqrt(Dot(normal, normal));
                 if (length < 1e-12) continue;  // a degenerate sliver shows nothing
-                const V3 out = Sub(centre, middle);
-                double away = Dot(normal, out) / length;
+                const V3 outward = Sub(centre, middle);
+                double away = Dot(normal, outward) / length;
                 if (high - low < 1e-6) away = normal.y / length;  // flat: faces up
                 if (inward) away = -away;
                 ++out->faces;
