@@ -347,7 +347,8 @@ void KeepClearOfObjects(Matrix4* frame, const Vector3& look, const Vector3& towa
 
 void camera_TurnFree(float yawDegrees, float pitchDegrees) {
     Matrix4* frame = &gCamera.target.frame;
-    math3d_FrameRotateWorldY(frame, Angle(yawDegrees));
+    // A turn about the vertical by a positive angle swings the view to its left.
+    math3d_FrameRotateWorldY(frame, Angle(-yawDegrees));
     const Matrix4 before = *frame;
     math3d_FrameRotateLocalX(frame, Angle(pitchDegrees));
     if (std::fabs(frame->m[2][1]) > kFreeMostPitch && std::fabs(frame->m[2][1]) > std::fabs(before.m[2][1]))

@@ -121,9 +121,9 @@ void r3d_SetOverlayLayer(float depth);
 void r3d_QueueSprite(int32_t sprite, float x, float y, int32_t flags, int32_t anchor);
 void r3d_QueueLine(float x0, float y0, float x1, float y1, int32_t colour);
 void r3d_QueueRect(float x0, float y0, float x1, float y1, int32_t colour);
-// Takes a slot and draws nothing; the value (the radar's blip colour) is
-// not kept.
-void r3d_QueueMarker(float x, float y, int32_t value);
+// A radar blip: a small dot in colour 0xRRGGBB (the AI's blip colour, by
+// side); colour 0 takes its slot and draws nothing.
+void r3d_QueueMarker(float x, float y, int32_t colour);
 // While kept, each flush first copies the list it is about to draw, for the
 // headless tools' dumps; the copy of the last frame is answered.
 void r3d_KeepOverlaySnapshot(bool keep);

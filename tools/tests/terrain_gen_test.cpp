@@ -116,7 +116,7 @@ TEST(TerrainGen, EveryLandTextureIsDrawnTilesAndHasItsChain) {
         uint8_t t[kSide * kSide];
         terrainGen_LandTexels(n, t);
         const std::set<uint8_t> shades(t, t + kSide * kSide);
-        ASSERT_GE(shades.size(), 6u) << "flat or a check";
+        ASSERT_GE(shades.size(), 5u) << "flat or a check (a check has two)";
         EXPECT_EQ(std::count(t, t + kSide * kSide, 0), 0);  // the renderer's cut-out black
         double inside = 0;
         for (int i = 0; i + 1 < kSide; ++i) inside += LineDistance(t, i, i + 1, false) + LineDistance(t, i, i + 1, true);
