@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ai/runtime/ai_model_type.h"
@@ -29,9 +32,12 @@ struct Checked {
 };
 
 // Each face's normal (by its corners' order, as the maker winds them) must
-// point away from the middle of the part its corners belong to; a part that
-// is flat (a floor) faces up.  `inward` turns the test round for the sky,
-// which is seen from inside.
+// point away from the middle of the shell it belongs to: the faces joined to
+// it through corners at the same place.  A part may hold several shells (a
+// weapon's shaft, head and cross-guard), and a part's middle may lie outside
+// one of them (below a cross-guard's underside), so the whole part's middle
+// is no guide.  A shell that is flat (a floor) faces up.  `inward` turns the
+// test round for the sky, which is seen from inside.
 void CheckModel(const ShapeModel& model, bool inward, Checked* out) {
     for (size_t l = 0; l < model.source.levels.size(); ++l) {
         const ModelSourceLevel& level = model.source.levels[l];
@@ -43,31 +49,57 @@ void CheckModel(const ShapeModel& model, bool inward, Checked* out) {
                 const ModelVertex& v = level.vertices[base + i];
                 return V3{v.x, v.y, v.z};
             };
-            for (size_t f = 0; f < object.faces.size(); ++f) {
-                const ModelSourceFace& face = object.faces[f];
-                const int n = face.bits[0] & 3 ? 3 : 4;
-                // The part holding the face's first corner, and its middle.
-                const uint32_t at = base + face.corners[0];
-                V3 middle{0, 0, 0};
+            const auto corners = [](const ModelSourceFace& face) { return face.bits[0] & 3 ? 3 : 4; };
+            // Shells: faces sharing a corner's place are joined.
+            const size_t faces = object.faces.size();
+            std::vector<size_t> shell(faces);
+            for (size_t f = 0; f < faces; ++f) shell[f] = f;
+            const auto root = [&](size_t f) {
+                while (shell[f] != f) f = shell[f] = shell[shell[f]];
+                return f;
+            };
+            const auto place = [&](uint32_t i) {
+                const V3 v = vertex(i);
+                return std::make_tuple(std::lround(v.x * 1e4), std::lround(v.y * 1e4), std::lround(v.z * 1e4));
+            };
+            std::map<std::tuple<long, long, long>, size_t> first;
+            for (size_t f = 0; f < faces; ++f)
+                for (int c = 0; c < corners(object.faces[f]); ++c) {
+                    const auto [it, fresh] = first.emplace(place(object.faces[f].corners[c]), f);
+                    if (!fresh) shell[root(f)] = root(it->second);
+                }
+            // Each shell's middle (over its corners' distinct places) and height.
+            struct Shell {
+                V3 sum{0, 0, 0};
+                int count = 0;
                 double low = 1e30, high = -1e30;
-                for (const ModelSourcePart& p : object.parts)
-                    if (at >= p.first && at < p.first + p.count) {
-                        for (uint32_t v = p.first; v < p.first + p.count; ++v) {
-                            middle.x += level.vertices[v].x / p.count;
-                            middle.y += level.vertices[v].y / p.count;
-                            middle.z += level.vertices[v].z / p.count;
-                            low = std::min<double>(low, level.vertices[v].y);
-                            high = std::max<double>(high, level.vertices[v].y);
-                        }
-                        break;
-                    }
+            };
+            std::map<size_t, Shell> shells;
+            std::set<std::pair<size_t, std::tuple<long, long, long>>> counted;
+            for (size_t f = 0; f < faces; ++f)
+                for (int c = 0; c < corners(object.faces[f]); ++c) {
+                    const uint32_t i = object.faces[f].corners[c];
+                    Shell& s = shells[root(f)];
+                    if (!counted.insert({root(f), place(i)}).second) continue;
+                    const V3 v = vertex(i);
+                    s.sum = {s.sum.x + v.x, s.sum.y + v.y, s.sum.z + v.z};
+                    ++s.count;
+                    s.low = std::min(s.low, v.y);
+                    s.high = std::max(s.high, v.y);
+                }
+            for (size_t f = 0; f < faces; ++f) {
+                const ModelSourceFace& face = object.faces[f];
+                const int n = corners(face);
+                const Shell& s = shells[root(f)];
+                const V3 middle{s.sum.x / s.count, s.sum.y / s.count, s.sum.z / s.count};
+                const double low = s.low, high = s.high;
                 // Newell's normal and the face's middle.
                 V3 normal{0, 0, 0}, centre{0, 0, 0};
                 for (int c = 0; c < n; ++c) {
                     const V3 a = vertex(face.corners[c]), b = vertex(face.corners[(c + 1) % n]);
-                    normal.x -= (a.y - b.y) * (a.z + b.z);
-                    normal.y -= (a.z - b.z) * (a.x + b.x);
-                    normal.z -= (a.x - b.x) * (a.y + b.y);
+                    normal.x += (a.y - b.y) * (a.z + b.z);
+                    normal.y += (a.z - b.z) * (a.x + b.x);
+                    normal.z += (a.x - b.x) * (a.y + b.y);
                     centre.x += a.x / n;
                     centre.y += a.y / n;
                     centre.z += a.z / n;
