@@ -124,7 +124,9 @@ ShapeModel Arrow() {
                                             make.Vertex(0.06f, 0, 1.0f), make.Vertex(0, -0.06f, 1.0f)};
         const uint16_t tip = make.Vertex(0, 0, 1.25f);
         make.Fan(shaft, head, tip, true);
-        make.Face(shaft, head[3], head[2], head[1], head[0]);
+        // The head's back, facing the archer: wound the other way it faced
+        // into the head and the head showed hollow from behind.
+        make.Face(shaft, head[0], head[1], head[2], head[3]);
     }
     m.textures.push_back(Texture(kShaft));
     return m;
