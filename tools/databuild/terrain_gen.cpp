@@ -166,10 +166,15 @@ Colour RockLike(int x, int y, Colour base, uint32_t salt) {
 
 Colour WaterLike(int x, int y, Colour base, uint32_t salt, double depth) {
     const double swell = WrapFbm(x, y, 4, 3, salt);
-    // Wave crests: bands across the texture, broken by the swell.
+    // Wave crests: three bands across the texture (a whole number, so the
+    // last row runs on into the first), bent by the swell.  A crest rises
+    // and falls over a few rows rather than starting on one: a hard-edged
+    // crest that happened to begin at the texture's edge drew a line along
+    // every quad's side.
     const double band = std::sin(2.0 * kPi * (3.0 * y + 2.0 * swell * kTexSize / 4.0) / kTexSize);
-    Colour c = Scale(base, 0.85 + 0.3 * swell);
-    if (band > 0.86) c = Mix(c, Colour{150, 180, 200}, 0.45 * (1.0 - depth));
+    // Deep water shows its swell more strongly, so it is not one flat blue.
+    Colour c = Scale(base, 0.82 + (0.3 + 0.25 * depth) * swell);
+    c = Mix(c, Colour{150, 180, 200}, (0.45 - 0.25 * depth) * Step(0.2, 1.0, band));
     return Scale(c, 1.0 + 0.06 * Grain(x, y, salt + 9));
 }
 
@@ -230,8 +235,12 @@ Colour BaseColour(int type, int x, int y) {
             return cover > 0.45 ? Scale(kSnow, 0.9 + 0.12 * cover) : rock;
         }
         case 26: {  // snow: drifts with blue shadows
-            const Colour shadow{170, 182, 210};
-            return Scale(Mix(kSnow, shadow, Step(0.6, 0.2, broad) * 0.6), 1.0 + 0.04 * Grain(x, y, salt));
+            // Wind-packed ridges across the drifts, so the snow reads as
+            // lying snow and not as a white sheet.
+            const Colour shadow{150, 164, 200};
+            const double ridge = std::sin(2.0 * kPi * (2.0 * (x + 2 * y) / kTexSize + 0.8 * broad));
+            const double shade = Step(0.62, 0.25, broad) * 0.75 + 0.15 * Step(0.3, 1.0, ridge);
+            return Scale(Mix(kSnow, shadow, shade), 0.97 + 0.08 * Grain(x, y, salt));
         }
         case 32: case 34: {  // heather and light heather: flowers over the dark shrub
             const Colour shrub = Mix(kPeat, kMoss, 0.4);
