@@ -108,8 +108,9 @@ double LineDistance(const uint8_t* t, int i, int j, bool columns) {
 }  // namespace
 
 // Every texture the land table names is drawn: not a flat colour, not the
-// old two-tone check, a ground that runs on into itself at its edges as
-// smoothly as from one row to the next inside it, with its whole mip chain.
+// old two-tone check, with its whole mip chain; a ground type's own texture
+// runs on into itself at its edges as smoothly as from one row to the next
+// inside it.
 TEST(TerrainGen, EveryLandTextureIsDrawnTilesAndHasItsChain) {
     for (int n = 0; n < kTerrainGenLandTextures; ++n) {
         SCOPED_TRACE(n);
@@ -118,11 +119,18 @@ TEST(TerrainGen, EveryLandTextureIsDrawnTilesAndHasItsChain) {
         const std::set<uint8_t> shades(t, t + kSide * kSide);
         ASSERT_GE(shades.size(), 5u) << "flat or a check (a check has two)";
         EXPECT_EQ(std::count(t, t + kSide * kSide, 0), 0);  // the renderer's cut-out black
-        double inside = 0;
-        for (int i = 0; i + 1 < kSide; ++i) inside += LineDistance(t, i, i + 1, false) + LineDistance(t, i, i + 1, true);
-        inside /= 2 * (kSide - 1);
-        EXPECT_LE(LineDistance(t, kSide - 1, 0, false), 1.6 * inside + 8);
-        EXPECT_LE(LineDistance(t, kSide - 1, 0, true), 1.6 * inside + 8);
+        // A ground type's own texture lies beside itself; a transition's
+        // edges meet other textures (its pair's, checked below), never its
+        // own opposite edge.
+        int first = 0, second = 0, form = 0;
+        if (terrainGen_TransitionGroup(n, &first, &second, &form) == 0) {
+            double inside = 0;
+            for (int i = 0; i + 1 < kSide; ++i)
+                inside += LineDistance(t, i, i + 1, false) + LineDistance(t, i, i + 1, true);
+            inside /= 2 * (kSide - 1);
+            EXPECT_LE(LineDistance(t, kSide - 1, 0, false), 1.6 * inside + 8);
+            EXPECT_LE(LineDistance(t, kSide - 1, 0, true), 1.6 * inside + 8);
+        }
 
         const std::vector<uint8_t> file = terrainGen_LandTexture(n);
         TexSource source = texSource_Memory(file.data(), file.size());
