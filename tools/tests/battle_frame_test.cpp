@@ -251,18 +251,21 @@ constexpr int kTolerance = 12;
 // The interface's panel covers the view's top-left corner (x below 128, y
 // below 131): no probe looks there.
 const Probe kProbes[] = {
-    {"field", "near grass", 560, 200, 74, 115, 38},
-    {"field", "cottage wall", 305, 215, 113, 118, 123},
-    {"field", "a soldier", 445, 212, 18, 32, 93},
-    {"field-midnight", "near grass", 560, 200, 28, 40, 13},
+    // The near slope of a thatched roof, closed to the eye from outside.
+    {"field", "cottage roof", 560, 200, 94, 85, 15},
+    {"field", "cottage wall", 305, 215, 112, 118, 123},
+    {"field", "a soldier", 445, 212, 17, 31, 92},
+    {"field-midnight", "cottage roof", 560, 200, 71, 57, 10},
     {"field-midnight", "cottage wall", 305, 215, 96, 90, 93},
     {"soldiers", "a soldier's torso", 296, 238, 21, 33, 71},
-    {"soldiers", "cottage wall", 400, 200, 185, 195, 204},
-    {"soldiers", "sky", 200, 30, 168, 186, 204},
-    {"village", "sky", 320, 20, 168, 186, 204},
-    {"village", "far ground", 200, 110, 89, 129, 63},
-    {"village", "near grass", 300, 380, 63, 100, 35},
-    {"lake", "water under fog", 320, 120, 168, 186, 204},
+    {"soldiers", "cottage wall", 400, 200, 161, 172, 180},
+    {"soldiers", "sky", 200, 30, 206, 227, 243},
+    {"village", "sky", 320, 20, 200, 223, 238},
+    {"village", "far ground", 200, 110, 71, 103, 50},
+    {"village", "near grass", 300, 380, 48, 82, 24},
+    {"lake", "sky over the lake", 320, 120, 206, 225, 239},
+    {"lake", "far water in the fog", 320, 146, 149, 170, 192},
+    {"lake", "near water", 320, 300, 66, 98, 140},
 };
 
 std::vector<int> BoxMean(const Picture& p, int x, int y) {
@@ -312,9 +315,16 @@ TEST_F(BattleFrame, ProbedPixelsKeepTheirColours) {
         EXPECT_NEAR(got[1], probe.g, kTolerance);
         EXPECT_NEAR(got[2], probe.b, kTolerance);
     }
-    // Far out over the water the fog has the picture to itself.
-    const std::vector<int> fog = FogColour("12:00"), lake = BoxMean(pictureOf("lake"), 320, 60);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lake[c], fog[c], 6) << "channel " << c;
+    // Out over the water the fog thickens with distance: the water at the
+    // horizon is nearer the fog's colour than the water below the eye, and
+    // above the horizon the sky shows, not the fog.
+    const std::vector<int> fog = FogColour("12:00");
+    const auto fromFog = [&](int x, int y) {
+        const std::vector<int> p = BoxMean(pictureOf("lake"), x, y);
+        return std::abs(p[0] - fog[0]) + std::abs(p[1] - fog[1]) + std::abs(p[2] - fog[2]);
+    };
+    EXPECT_LT(fromFog(320, 146), fromFog(320, 300) / 2);
+    EXPECT_GT(fromFog(320, 60), 3 * 12);
     // The night is darker than the day everywhere the probes look.
     for (const Probe& probe : kProbes) {
         if (std::string(probe.view) != "field") continue;
