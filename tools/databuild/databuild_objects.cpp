@@ -80,7 +80,7 @@ void EngineParts(LevelMaker& make, ModelSourceLevel* level, const Skeleton& skel
 }
 
 // One state in one season: level 0 the shell, the floor (or stations) and,
-// standing, a roof; level 1 the shell and the roof.  A siege engine's shell also
+// standing, a roof; level 1 the shell alone.  A siege engine's shell also
 // carries its moving parts, and the model names the engine's set.
 ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, const char* season) {
     ShapeModel m;
@@ -109,10 +109,8 @@ ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, co
         if (set)
             EngineParts(make, &m.source.levels[size_t(level)], skeleton_ForSet(set), ground, halfX,
                         databuild_ModelHeight(type, r) * kToWorld, halfZ);
-        // The coarser level leaves out the floor but keeps the roof: the
-        // renderer takes it for anything further than a few units off, and
-        // without a roof every house in view stood open to the sky.
-        if (level == 0 && !floor.internal.empty()) {
+        if (level == 1) continue;
+        if (!floor.internal.empty()) {
             make.Object();
             make.Part(true);
             // Each quad as the AI lists it, (x, height, y) a corner.
