@@ -80,8 +80,9 @@ void EngineParts(LevelMaker& make, ModelSourceLevel* level, const Skeleton& skel
 }
 
 // One state in one season: level 0 the shell, the floor (or stations) and,
-// standing, a roof; level 1 the shell alone.  A siege engine's shell also
-// carries its moving parts, and the model names the engine's set.
+// standing, a roof; level 1 the shell with the roof in its object.  A siege
+// engine's shell also carries its moving parts, and the model names the
+// engine's set.
 ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, const char* season) {
     ShapeModel m;
     m.folder = databuild_ObjectFolder(r) + "\\" + state.folder + "\\" + season;
@@ -109,8 +110,11 @@ ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, co
         if (set)
             EngineParts(make, &m.source.levels[size_t(level)], skeleton_ForSet(set), ground, halfX,
                         databuild_ModelHeight(type, r) * kToWorld, halfZ);
-        if (level == 1) continue;
-        if (!floor.internal.empty()) {
+        // The coarser level leaves out the floor but keeps the roof, which
+        // the renderer shows for anything further than a few units off.  It
+        // goes into the shell's own object there: an object more for every
+        // house filled the renderer's object list in a large battle.
+        if (level == 0 && !floor.internal.empty()) {
             make.Object();
             make.Part(true);
             // Each quad as the AI lists it, (x, height, y) a corner.
@@ -125,8 +129,10 @@ ShapeModel StateModel(int type, const ModelTypeRecord& r, const State& state, co
             }
         }
         if (standing && !IsVehicle(r) && r.style != 5) {
-            make.Object();
-            make.Part(true);
+            if (level == 0) {
+                make.Object();
+                make.Part(true);
+            }
             // A ridge along the longer side.
             const float rise = std::min(halfX, halfZ) * 0.8f;
             const bool alongZ = halfZ >= halfX;
