@@ -19,7 +19,6 @@
 #include "battle/battle_ui_tools.h"
 #include "battle/battle_ui_world.h"
 #include "engine3d/ai3d_bridge.h"
-#include "engine3d/ai3d_services.h"
 #include "engine3d/camera.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
@@ -28,13 +27,6 @@
 #include "kernel/numeric.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
-
-namespace {
-bool sDeveloperText = false;
-}  // namespace
-
-void battleUi_SetDeveloperText(bool on) { sDeveloperText = on; }
-bool battleUi_DeveloperText() { return sDeveloperText; }
 
 namespace {
 
@@ -189,9 +181,6 @@ void battleUi_Frame(void* terrainGrid) {
     gBattleUi.randomFraction = float(crand_Next()) * (1.0f / 32768.0f);
     gBattleUi.terrainGrid = terrainGrid;
     r3d_ClearOverlay();
-    // The radar's dots round the view the scene was drawn from, queued after
-    // the clear so that the frame's flush draws them.
-    ai3D_DrawRadar(&gCamera.display.frame);
     gBattleUi.pointerX = int16_t(mouseState.x + 2);
     gBattleUi.pointerY = int16_t(mouseState.y + 1);
     gBattleUi.panelBottom = 0;
@@ -222,11 +211,9 @@ void battleUi_Frame(void* terrainGrid) {
     fx_AmbientSounds(gBattleUi.randomFraction);
     battleUi_DrawPointer();
     battleUi_DrawTextLarge(int(Width()) - 60, int(Height()) - 40, gBattleMessageLine, 1, false, false);
-    // The build line and the renderer's name are for the developers: a
-    // player's battle shows neither.
-    if (sDeveloperText) battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);
+    battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);
     battleUi_TooltipTick();
-    if (sDeveloperText) battleUi_DrawText(int(Width()) - 100, 10, "OpenGL Renderer", 0, false);
+    battleUi_DrawText(int(Width()) - 100, 10, "OpenGL Renderer", 0, false);
     fx_Update();
     if (!cmd_IsNetworked()) cmd_LocalTick();
     battleUi_CallHudHook();

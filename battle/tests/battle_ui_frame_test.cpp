@@ -8,10 +8,7 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
 #include "battle/battle_ui_select.h"
-#include "engine3d/camera.h"
-#include "engine3d/math3d.h"
 #include "engine3d/overlay.h"
-#include "engine3d/timed_event.h"
 #include "engine3d/r3d.h"
 #include "gfx2d/font.h"
 #include "platform/host/input.h"
@@ -92,61 +89,6 @@ TEST_F(UiFrame, AFrameQueuesThePanelTheRendererLineAndNoBarInAPastoralBattle) {
     gBattleUi.pastoral = 0;
     battleUi_Frame(nullptr);
     EXPECT_EQ(Lines(0xFF0000), 4);
-}
-
-Matrix4 gBlipFrame;
-int OneBlip() { return 1; }
-void TheBlip(int, int32_t* marker, const Matrix4** frame) {
-    *marker = 0xFF3008;
-    *frame = &gBlipFrame;
-}
-
-// The radar's dots are queued by the frame after it clears the list, so the
-// flush draws them: an enemy 50 units ahead of the view lies 24 radar
-// pixels above the radar's middle, in its side's colour.
-TEST_F(UiFrame, TheRadarShowsItsDotsAfterTheClear) {
-    Ai3dWorldCalls calls{};
-    calls.radarCount = OneBlip;
-    calls.radarEntry = TheBlip;
-    ai3D_SetWorldCalls(&calls);
-    gCamera.display.frame = gMath3dIdentity;
-    gBlipFrame = gMath3dIdentity;
-    gBlipFrame.m[3][2] = 50.0f;
-    r3d_QueueMarker(1, 1, 0x123456);  // a dot of an earlier frame: cleared
-    battleUi_Frame(nullptr);
-    ai3D_SetWorldCalls(nullptr);
-    int dots = 0;
-    for (int i = 0; i < gOverlay.itemCount; ++i) {
-        const OverlayItem& item = gOverlay.items[i];
-        if (item.kind != OVERLAY_MARKER) continue;
-        ++dots;
-        EXPECT_EQ(item.flags, 0xFF3008);
-        EXPECT_EQ(item.x, 64);
-        EXPECT_EQ(item.y, 40);
-    }
-    EXPECT_EQ(dots, 1);
-}
-
-// The renderer's name (top right) and the build line (bottom) are
-// developer text: only the "-devtext" switch puts them on a battle screen.
-TEST_F(UiFrame, TheRendererNameAndBuildLineShowOnlyUnderTheDeveloperSwitch) {
-    const auto textAt = [](int top, int bottom, int left) {
-        int n = 0;
-        for (int i = 0; i < gOverlay.itemCount; ++i)
-            if (gOverlay.items[i].kind >= 0 && gOverlay.items[i].y >= top &&
-                gOverlay.items[i].y < bottom && gOverlay.items[i].x >= left)
-                ++n;
-        return n;
-    };
-    battleUi_Frame(nullptr);
-    const int plainTop = textAt(0, 24, 540), plainBottom = textAt(455, 470, 100);
-    r3d_ClearOverlay();
-    battleUi_SetDeveloperText(true);
-    battleUi_Frame(nullptr);
-    const int devTop = textAt(0, 24, 540), devBottom = textAt(455, 470, 100);
-    battleUi_SetDeveloperText(false);
-    EXPECT_GE(devTop - plainTop, 10) << "\"OpenGL Renderer\" drawn";
-    EXPECT_GE(devBottom - plainBottom, 10) << "the build line drawn";
 }
 
 TEST_F(UiFrame, EscapeHeldForSeveralFramesActsOnce) {
