@@ -9,6 +9,7 @@
 #include "engine3d/tex3df.h"
 #include "engine3d/terrain.h"
 #include "engine3d/terrain_types.h"
+#include "tools/databuild/art_check.h"
 #include "tools/databuild/palettes.h"
 #include "tools/databuild/terrain_gen.h"
 
@@ -119,6 +120,10 @@ TEST(TerrainGen, EveryLandTextureIsDrawnTilesAndHasItsChain) {
         const std::set<uint8_t> shades(t, t + kSide * kSide);
         ASSERT_GE(shades.size(), 5u) << "flat or a check (a check has two)";
         EXPECT_EQ(std::count(t, t + kSide * kSide, 0), 0);  // the renderer's cut-out black
+        // The data check, which lists checker and flat land, passes it.
+        std::vector<uint32_t> rgb;
+        for (uint8_t i : t) rgb.push_back(palette_Game()[i]);
+        EXPECT_EQ(artCheck_LandTexels(rgb, kSide, kSide), ArtFault::kNone);
         // A ground type's own texture lies beside itself; a transition's
         // edges meet other textures (its pair's, checked below), never its
         // own opposite edge.
