@@ -84,6 +84,7 @@ void dad_Init() {
     // Only tests and tools init twice; the program's one archive stays open.
     if (gDad.stream) fclose(gDad.stream);
     gDad.stream = nullptr;
+    gDad.streamAt = -1;
     FreeTree();
     gDad.root = new DadDirectory;
     gDad.root->name = "dad:\\";
@@ -97,6 +98,7 @@ void dad_CloseArchive() {
     dad_FreeHandles();
     FILE* stream = gDad.stream;
     gDad.stream = nullptr;
+    gDad.streamAt = -1;
     FreeTree();
     if (stream && fclose(stream) != 0) dad_Fail("Could not close DAD file");
 }
@@ -187,6 +189,8 @@ void dad_OpenArchiveStream(FILE* stream) {
     dad_FreeChildren(gDad.root);
     gDad.current = gDad.root;
     gDad.stream = stream;
+    // The tree is read straight from the stream: no handle knows where it is.
+    gDad.streamAt = -1;
     if (!stream) dad_Fail("Could not open dad file");
 
     if (fseeko(stream, 0, SEEK_END) != 0) dad_Fail("Could not read DAD header");

@@ -14,9 +14,17 @@ static DadHandle& UsedHandle(int handle) {
 }
 
 static void SetFilePointer(const DadFileEntry* file, int64_t position) {
-    off_t at = off_t(gDad.dataBase + file->dataOffset + uint64_t(position));
-    if (!gDad.stream || fseeko(gDad.stream, at, SEEK_SET) != 0)
+    const int64_t at = int64_t(gDad.dataBase + file->dataOffset + uint64_t(position));
+    if (gDad.stream && at == gDad.streamAt) return;
+    gDad.streamAt = -1;
+    if (!gDad.stream || fseeko(gDad.stream, off_t(at), SEEK_SET) != 0)
         dad_Fail("Can not set file pointer in dad file");
+    gDad.streamAt = at;
+}
+
+// The stream moved on by n bytes from where SetFilePointer put it.
+static void Advanced(size_t n) {
+    if (gDad.streamAt >= 0) gDad.streamAt += int64_t(n);
 }
 
 int dad_Open(const char* path) {
@@ -31,7 +39,10 @@ int dad_Open(const char* path) {
         uint8_t* memory = new uint8_t[file->unpackedSize ? file->unpackedSize : 1];
         if (file->storedSize) {
             SetFilePointer(file, 0);
-            if (fread(memory, 1, file->storedSize, gDad.stream) != file->storedSize) {
+            const size_t got = fread(memory, 1, file->storedSize, gDad.stream);
+            Advanced(got);
+            if (got != file->storedSize) {
+                gDad.streamAt = -1;
                 delete[] memory;
                 dad_Fail("Could not complete read of %s from DAD", file->name.c_str());
             }
@@ -57,6 +68,7 @@ int dad_Read(int handle, int n, void* buffer) {
     }
     SetFilePointer(file, h.position);
     size_t got = fread(buffer, 1, size_t(n), gDad.stream);
+    Advanced(got);
     h.position += int64_t(got);
     if (got != size_t(n)) dad_Fail("Could not complete read of %s from DAD", file->name.c_str());
     return 1;
@@ -76,7 +88,11 @@ char* dad_ReadLine(int handle, int max, char* buffer) {
             c = h.memory[h.position + count];
         } else {
             c = fgetc(gDad.stream);
-            if (c == EOF) dad_Fail("fgets has failed on %s", file->name.c_str());
+            if (c == EOF) {
+                gDad.streamAt = -1;
+                dad_Fail("fgets has failed on %s", file->name.c_str());
+            }
+            Advanced(1);
         }
         buffer[count++] = char(c);
         if (c == '\r') break;

@@ -44,6 +44,11 @@ struct DadArchive {
     DadDirectory* root = nullptr;
     DadDirectory* current = nullptr;
     FILE* stream = nullptr;
+    // Where the handles' last read left the stream, or -1 when something
+    // else moved it: a read that follows on needs no seek, which would
+    // throw stdio's buffer away (a header read a byte at a time would cost
+    // a system call a byte).
+    int64_t streamAt = -1;
     uint64_t dataBase = 0;
     uint64_t fileSize = 0;
 };

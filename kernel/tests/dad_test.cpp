@@ -92,6 +92,43 @@ TEST_F(Dad, DataComesBackWhateverTheOrderFilesWereAddedIn) {
     EXPECT_EQ(ReadAll("empty.txt"), "");
 }
 
+// Reads that follow on from the last skip the seek: handles read in turn,
+// a seek back, a flagged file held in memory between them and the archive
+// opened again must each still get their own bytes.
+TEST_F(Dad, HandlesReadInTurnGetTheirOwnBytes) {
+    const std::string late = Pattern(5000, 3);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int a = dad_Open("z\\late.bin"), b = dad_Open("z\\late.bin"), c = dad_Open("a\\top.txt");
+        std::string fromA, fromB;
+        char buffer[64];
+        for (int i = 0; i < 40; ++i) {
+            // a a byte at a time, as the texture header reader goes
+            ASSERT_NE(dad_ReadLine(a, 1, buffer), nullptr);
+            fromA += buffer[0];
+            ASSERT_EQ(dad_Read(b, 7, buffer), 1);
+            fromB.append(buffer, 7);
+            if (i == 20) {
+                EXPECT_EQ(ReadAll("flagged.bin"), "xy\rz");
+                dad_Seek(b, 3, 0);
+                fromB = late.substr(0, 3);
+            }
+            if (i % 9 == 0 && i / 9 < 3) {
+                ASSERT_EQ(dad_Read(c, 1, buffer), 1);
+                EXPECT_EQ(buffer[0], "top"[i / 9]);
+            }
+        }
+        EXPECT_EQ(fromA, late.substr(0, fromA.size()));
+        EXPECT_EQ(fromB, late.substr(0, fromB.size()));
+        dad_Close(a);
+        dad_Close(b);
+        dad_Close(c);
+        dad_CloseArchive();
+        dad_Init();
+        dad_OpenArchive();
+    }
+}
+
 TEST_F(Dad, TwentyHandlesThenNoneLeft) {
     for (int i = 0; i < kDadHandles; ++i) EXPECT_EQ(dad_Open("lines.txt"), i);
     EXPECT_FATAL(dad_Open("lines.txt"), "No file handles available");
