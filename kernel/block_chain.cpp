@@ -628,12 +628,39 @@ void chain_Reset(BlockChain* c) {
     chain_Poison(c, 0, c->size);
 }
 
+void chain_MarkFresh(BlockChain* c) {
+    c->freshLow = c->top + kBlockHeader;
+    c->freshHigh = c->twoEnded ? c->bottom : c->size;
+    if (c->freshHigh < c->freshLow) c->freshLow = c->freshHigh = 0;
+}
+
+// The fresh bytes end below what the ends have reached: every write to the
+// region lies in a block, at an end marker or in an image's used part, all
+// of which are below the highest top plus its marker or at or above the
+// lowest bottom ever.
+static void LeaveFresh(BlockChain* c, uint64_t from, uint64_t to) {
+    if (c->freshLow >= c->freshHigh || to <= c->freshLow || from >= c->freshHigh) return;
+    if (from <= c->freshLow) c->freshLow = std::min(to, c->freshHigh);
+    else c->freshHigh = from;
+    if (c->freshLow >= c->freshHigh) c->freshLow = c->freshHigh = 0;
+}
+
+void chain_LeaveFresh(BlockChain* c, uint64_t from, uint64_t to) { LeaveFresh(c, from, to); }
+
 // A block handed out: its whole payload zeroed (images save the slack too),
-// then only the n bytes asked for left addressable.
+// then only the n bytes asked for left addressable.  The part still fresh
+// is zero already and stays untouched.
 static void* HandOut(BlockChain* c, uint64_t offset, uint64_t blockSize, uint64_t n) {
     c->used += blockSize;
     chain_Unpoison(c, offset + kBlockHeader, blockSize - kBlockHeader);
-    memset(c->base + offset + kBlockHeader, 0, blockSize - kBlockHeader);
+    uint64_t clearFrom = offset + kBlockHeader, clearTo = offset + blockSize;
+    if (c->freshLow < c->freshHigh) {
+        if (clearFrom >= c->freshLow && clearFrom < c->freshHigh) clearFrom = std::min(clearTo, c->freshHigh);
+        if (clearTo > c->freshLow && clearTo <= c->freshHigh) clearTo = std::max(clearFrom, c->freshLow);
+    }
+    if (clearTo > clearFrom) memset(c->base + clearFrom, 0, clearTo - clearFrom);
+    // The block and the end marker after an upward one are written from now on.
+    LeaveFresh(c, offset, offset + blockSize + kBlockHeader);
     chain_Poison(c, offset + kBlockHeader, blockSize - kBlockHeader);
     chain_Unpoison(c, offset + kBlockHeader, n);
     return chain_Payload(c, offset);

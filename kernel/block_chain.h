@@ -83,6 +83,11 @@ struct BlockChain {
     uint64_t downEnd = 0;   // offset of the downward end marker (size when one-ended)
     bool twoEnded = false;
     uint64_t used = 0;      // bytes of used blocks in both chains, kept as blocks change
+    // Bytes [freshLow, freshHigh) were never written since the region was
+    // mapped, so they are still the zeroes the system gave: a block carved
+    // there needs no clearing, and pages nobody uses are never touched.
+    // Empty unless the owner says the region came fresh (chain_MarkFresh).
+    uint64_t freshLow = 0, freshHigh = 0;
     std::unique_ptr<ChainIndex, ChainIndexDeleter> index;
 };
 
@@ -98,6 +103,12 @@ using ChainPinnedFn = bool (*)(void* context, uint64_t headerOffset);
 void chain_Init(BlockChain* chain, void* base, uint64_t size, bool twoEnded);
 // Empties both ends; nothing is destroyed.
 void chain_Reset(BlockChain* chain);
+// Says that the region between the ends is fresh zeroed memory (a new
+// anonymous mapping), untouched but for the end markers.
+void chain_MarkFresh(BlockChain* chain);
+// Bytes [from, to) are about to be written other than through a block handed
+// out (a heap image read in place): they are fresh no longer.
+void chain_LeaveFresh(BlockChain* chain, uint64_t from, uint64_t to);
 
 // Headers stay poisoned in the sanitizer build: these are the only way to them.
 GLEN_NO_ASAN inline uint64_t chain_Header(const BlockChain* chain, uint64_t offset) {

@@ -81,6 +81,10 @@ CKernel::CKernel(uint32_t heapSize, uintptr_t baseHint) : mHeapSize(heapSize) {
     mAtPreferredBase = baseHint != kKernelAnyBase && reinterpret_cast<uintptr_t>(raw) == baseHint;
     // mmap answers page-aligned memory, so the heap start needs no aligning.
     chain_Init(&mChain, raw, heapSize < 32 ? 32 : heapSize, true);
+    // A new anonymous mapping reads as zeroes: blocks carved from it need no
+    // clearing, and the pages of a large pool that are never used are never
+    // touched.
+    chain_MarkFresh(&mChain);
     mFrameTick = host_TickCount();
 }
 

@@ -151,6 +151,7 @@ int CKernel::ReadImage(CFile& file) {
     mPinCount = 0;
     // The blocks are written in place; the poisoning is made again after.
     chain_Unpoison(&mChain, 0, used + kBlockHeader);
+    chain_LeaveFresh(&mChain, 0, used + kBlockHeader);
     uint64_t at = 0;
     for (;;) {
         uint32_t tag;

@@ -2,6 +2,10 @@
 // relocation and pins, the downward end, the checks and the registry.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,6 +65,63 @@ TEST(KernelHeap, BlockSizesFollowTheOneFormulaAndPayloadsAreZeroedAndAligned) {
     char* again = static_cast<char*>(k.AllocUpNoCompact(40));
     EXPECT_EQ(again, dirty);
     for (int i = 0; i < 40; ++i) ASSERT_EQ(again[i], 0) << i;
+}
+
+// A new heap's pages are zero as the system maps them, so blocks carved
+// from them are not cleared (a large pool's unused pages stay untouched);
+// memory written once comes back zeroed however the ends moved back over it.
+TEST(KernelHeap, BlocksCarvedFromFreshOrUsedMemoryAreZeroAndFreshPagesStayUntouched) {
+    TempDataDir dir;
+    constexpr uint32_t kHeap = 8u << 20, kBig = 1u << 20;
+    OwnKernel own(kHeap);
+    CKernel& k = own.kernel;
+    const long page = sysconf(_SC_PAGESIZE);
+    // Where the system backs memory with huge pages whatever is asked, one
+    // header written would make a whole huge page resident.
+    madvise(k.HeapStart(), kHeap, MADV_NOHUGEPAGE);
+    // Pages of a block nobody wrote are not resident.
+    auto resident = [&](const void* p, size_t bytes) {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(page - 1);
+        const size_t pages = (reinterpret_cast<uintptr_t>(p) + bytes - first + size_t(page) - 1) / size_t(page);
+        std::vector<unsigned char> in(pages);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(first), pages * size_t(page), in.data()), 0);
+        size_t n = 0;
+        for (unsigned char c : in) n += c & 1;
+        return n;
+    };
+    auto allZero = [](const void* p, size_t bytes) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        return std::all_of(b, b + bytes, [](uint8_t v) { return v == 0; });
+    };
+    auto scribble = [](void* p, size_t bytes) { memset(p, 0x77, bytes); };
+
+    void* pool = k.AllocUp(kBig);
+    EXPECT_LE(resident(static_cast<uint8_t*>(pool) + page, kBig - 2 * size_t(page)), 0u);
+    EXPECT_TRUE(allZero(pool, kBig));
+    scribble(pool, kBig);
+    void* downPool = k.AllocDown(kBig);
+    EXPECT_TRUE(allZero(downPool, kBig));
+    scribble(downPool, kBig);
+
+    // Freed at the top, then carved again a little larger: the written part
+    // and the fresh part after it both read zero.
+    k.Free(pool);
+    void* again = k.AllocUp(kBig + 4096);
+    ASSERT_EQ(again, pool);
+    EXPECT_TRUE(allZero(again, kBig + 4096));
+    scribble(again, kBig + 4096);
+    k.Free(downPool);
+    void* downAgain = k.AllocDown(kBig + 4096);
+    EXPECT_TRUE(allZero(downAgain, kBig + 4096));
+    scribble(downAgain, kBig + 4096);
+
+    // After a change of state both ends start over on written memory.
+    k.Reset();
+    void* afterReset = k.AllocUp(2 * kBig);
+    EXPECT_TRUE(allZero(afterReset, 2 * kBig));
+    void* downAfterReset = k.AllocDown(2 * kBig);
+    EXPECT_TRUE(allZero(downAfterReset, 2 * kBig));
+    k.CheckHeap();
 }
 
 TEST(KernelHeap, FreeingTheLastBlockGivesItsSpaceBackToTheTop) {
