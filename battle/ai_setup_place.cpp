@@ -174,33 +174,32 @@ void aiSetup_LocalJunk(SetupState& s) {
         const float dx = float(col) + 0.5f - cx, dz = float(row) + 0.5f - cz;
         return dx * dx + dz * dz <= reach2;
     };
+    // One pass over the ground gathers every cell's junk (the scatter is the
+    // costly part of the battle's start, so it runs once per cell); the AI
+    // root's buffer is then taken at its exact size and filled.
+    std::vector<uint8_t> gathered;
+    std::vector<int32_t> firstTriple(size_t(kAiMapSize) * kAiMapSize, -1);
     int64_t count = 0;
+    uint8_t triples[3 * kJunkPerCell];
     for (int row = 0; row < kAiMapSize; ++row)
         for (int col = 0; col < kAiMapSize; ++col) {
             cells[row * kAiMapSize + col].scenery = -1;
             if (!inside(col, row)) continue;
-            const int n = CellJunk(col, row, nullptr);
-            if (n > 0) count += n + 1;
+            const int n = CellJunk(col, row, triples);
+            if (n <= 0) continue;
+            firstTriple[size_t(row) * kAiMapSize + size_t(col)] = int32_t(count);
+            gathered.insert(gathered.end(), triples, triples + 3 * n);
+            // A size of 0 ends a cell's list.
+            gathered.insert(gathered.end(), {0, 0, 0});
+            count += n + 1;
         }
     gJunk = nullptr;
     gJunkTriples = count;
     if (count == 0) return;
     auto* buffer = static_cast<uint8_t*>(aiRoot_NewBuffer(uint32_t(count * 3)));
-    int64_t next = 0;
-    uint8_t triples[3 * kJunkPerCell];
-    for (int row = 0; row < kAiMapSize; ++row)
-        for (int col = 0; col < kAiMapSize; ++col) {
-            if (!inside(col, row)) continue;
-            const int n = CellJunk(col, row, triples);
-            // The ground answers the same both times; should it not, the
-            // buffer's size still holds.
-            if (n <= 0 || next + n + 1 > count) continue;
-            cells[row * kAiMapSize + col].scenery = int32_t(next);
-            memcpy(buffer + 3 * next, triples, size_t(3 * n));
-            next += n;
-            buffer[3 * next] = buffer[3 * next + 1] = buffer[3 * next + 2] = 0;
-            ++next;
-        }
+    memcpy(buffer, gathered.data(), gathered.size());
+    for (size_t i = 0; i < firstTriple.size(); ++i)
+        if (firstTriple[i] >= 0) cells[i].scenery = firstTriple[i];
     gJunk = buffer;
 }
 
