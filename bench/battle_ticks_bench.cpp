@@ -9,9 +9,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_actor.h"
@@ -73,7 +76,9 @@ uint32_t CountHumans() {
 // of it given back at the end.
 class HeadlessBattle {
 public:
-    explicit HeadlessBattle(int soldiersPerSide)
+    // Without setUp the program is booted and the battle's file written, and
+    // SetUp does the rest: the battle's start as the program makes it.
+    explicit HeadlessBattle(int soldiersPerSide, bool setUp = true)
         : mKernel(32u << 20, kKernelAnyBase), mPrevious(kernel_SetGlobal(&mKernel)) {
         boot_RegisterAll();
         display_StartHeadless(800, 600);
@@ -92,6 +97,9 @@ public:
         gameFile_OpenWrite("benchbattle", "Bench");
         battleDesc_WriteBlocks(d);
         gameFile_Close();
+        if (setUp) SetUp();
+    }
+    void SetUp() {
         battle_Start3D();
         aiPolicy_CreateFile(kPolicyBattleSeed);
         aiSetup_ReadGameFile("benchbattle");
@@ -142,5 +150,37 @@ void BM_BattleTicks(benchmark::State& state) {
 // armies close and fight in it, where a longer run would mostly time the
 // quiet after the battle.
 BENCHMARK(BM_BattleTicks)->Arg(0)->Arg(100)->Arg(200)->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+// A 2 x 100 battle's start before its first tick, headless (the recording
+// GL, so no window's GL start): the 3D set-up with every land texture read
+// and the ground, the policy file written, the battle file read, the AI map
+// built, the scenery scattered and everybody placed.  Each iteration starts
+// on a new heap, as a new program would.
+void BM_BattleStart(benchmark::State& state) {
+    if (!BuildData()) {
+        state.SkipWithError("the default data set could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        HeadlessBattle battle(100, false);
+        const auto start = std::chrono::steady_clock::now();
+        battle.SetUp();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(battle.humans);
+    }
+}
+BENCHMARK(BM_BattleStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The reference: one copy of a heap's size (32 MB), about what the start
+// fills.
+void BM_BattleStartHeapCopy(benchmark::State& state) {
+    std::vector<uint8_t> from(32u << 20, 0x5A), to(32u << 20);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BattleStartHeapCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
