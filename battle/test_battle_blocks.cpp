@@ -54,6 +54,10 @@ void tbWrite_World(int32_t minutes, int32_t hours, int32_t day, int32_t month, i
         break;
     default: break;
     }
+    // A general angle of 0 is settled weather, which holds every strength
+    // at 0 whatever the other words say: the weather chosen would never
+    // show.  Any weather but fine is unsettled in full.
+    if (weather >= 1 && weather <= 4) w.weatherAngle = 3.14159265f;
     block_Write(w);
 }
 

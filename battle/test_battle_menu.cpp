@@ -86,7 +86,10 @@ TestBattleChoice testBattle_MenuValues(int32_t scenarioKey, int32_t timeKey, int
     c.day = 1;
     c.month = weatherKey >= 1 && weatherKey <= 4 ? kMonths[weatherKey - 1] : 6;
     c.year = kMenuYear;
-    c.weather = weatherKey >= 1 && weatherKey <= 4 ? weatherKey - 1 : 0;
+    // The scenarios' words for a storm (wind, heavy rain, a storm) stand at
+    // index 3 and for snow at 4; index 2 is only wind.
+    static const int32_t kWeathers[4] = {0, 1, 3, 4};
+    c.weather = weatherKey >= 1 && weatherKey <= 4 ? kWeathers[weatherKey - 1] : 0;
     return c;
 }
 

@@ -19,7 +19,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kApart = 0.4f;
 
 // Scenarios 1-6 are fought in June whatever the menu said, in December
-// under the one weather the menu never offers.
+// when it snows.
 int32_t ScenarioMonth(int32_t weather) { return weather == 4 ? 12 : 6; }
 
 void Common(int32_t drama, float x, float z, int32_t minutes, int32_t hours, int32_t day, int32_t year,

@@ -10,6 +10,7 @@
 
 #include "ai/runtime/ai_math.h"
 #include "battle/test_battles.h"
+#include "battle/world_clock.h"
 #include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "platform/display/display.h"
@@ -130,7 +131,7 @@ TEST_F(TestBattles, ClosingTheWindowAtTheMenuWritesNothing) {
 TEST_F(TestBattles, TheMenusKeysGiveTheirTimesMonthsAndWeathers) {
     const struct {
         int32_t timeKey, weatherKey, hours, month, weather;
-    } cases[] = {{1, 1, 6, 6, 0}, {2, 2, 12, 9, 1}, {3, 3, 18, 12, 2}, {4, 4, 0, 3, 3}};
+    } cases[] = {{1, 1, 6, 6, 0}, {2, 2, 12, 9, 1}, {3, 3, 18, 12, 3}, {4, 4, 0, 3, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeKey);
         const TestBattleChoice v = testBattle_MenuValues(5, c.timeKey, c.weatherKey);
@@ -168,10 +169,21 @@ TEST_F(TestBattles, TheScenariosWriteJuneAndTheirWeatherWords) {
         EXPECT_FLOAT_EQ(w.fogAngle, c.fog);
         EXPECT_FLOAT_EQ(w.stormValue, c.storm);
         EXPECT_FLOAT_EQ(w.snowValue, c.snow);
-        const float rates[] = {w.weatherAngle, w.weatherRate, w.rainRate, w.windRate, w.snowRate, w.fogRate,
-                               w.stormRate};
+        const float rates[] = {w.weatherRate, w.rainRate, w.windRate, w.snowRate, w.fogRate, w.stormRate};
         for (float r : rates) EXPECT_EQ(r, 0.0f);
+        // Fine weather is settled; any other is unsettled, so that its words
+        // act: the battle's clock rains where rain was chosen and snows where
+        // snow was.
+        EXPECT_FLOAT_EQ(w.weatherAngle, c.weather == 0 ? 0.0f : 3.14159265f);
+        worldClock_SetGeneralAngle(w.weatherAngle);
+        worldClock_SetRainAngle(w.rainAngle);
+        worldClock_SetSnowValue(w.snowValue);
+        EXPECT_EQ(worldClock_GetRain() > 0.0f, c.rain > 0.0f);
+        EXPECT_EQ(worldClock_GetSnow() > worldClock_GetRain(), c.snow > 0.0f);
     }
+    worldClock_SetGeneralAngle(0.0f);
+    worldClock_SetRainAngle(0.0f);
+    worldClock_SetSnowValue(0.0f);
 }
 
 TEST_F(TestBattles, TheTourTakesTheMonthGivenFineWeatherAndBuildsNothing) {
