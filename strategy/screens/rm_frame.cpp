@@ -58,6 +58,12 @@ void FeedScreenLink() {
     gScreenLink.mouseLeftChanged = mouseState.leftChanged ? 1 : 0;
 }
 
+void TabsInput() {
+    const int tab = rmScreen_TabsUpdate();
+    if (tab < 0) gRedrawFrame = 1;
+    else if (tab >= 1 && tab <= 12) gPendingScreen = uint8_t(tab);
+}
+
 }  // namespace
 
 int rmScreen_Frame() {
@@ -86,6 +92,9 @@ int rmScreen_Frame() {
         rmScreen_DispatchKeys();
     }
     if (quiet) rmScreen_Input();
+    // A tab's wipe, once begun, runs to its screen whatever else comes
+    // (day run, a page): the calendar waits for that screen.
+    else if (gTabs.wiping) TabsInput();
 
     if (gPageHold) event_Input();
     else gBattleList.Process();
@@ -140,9 +149,7 @@ void rmScreen_Input() {
     if (const rmScreen_Row* row = CurrentRow()) row->input();
     if (gPanels[PANEL_MAP].shown || (gRmScreen.currentScreen == SCREEN_TWORKERS && gWorkforceMapMode == 2))
         mapView_MouseInput();
-    const int tab = rmScreen_TabsUpdate();
-    if (tab < 0) gRedrawFrame = 1;
-    else if (tab >= 1 && tab <= 12) gPendingScreen = uint8_t(tab);
+    TabsInput();
 }
 
 void rmScreen_AdvanceAndDraw() {

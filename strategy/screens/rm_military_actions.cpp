@@ -50,6 +50,17 @@ bool KeyHeld(int code) { return keyState[code] != 0; }
 void RedrawBoxes() { gPanels[PANEL_BOX_AREA].redraw = 1; }
 void RedrawAll() { gFullRedraw = 1; }
 
+// The campaign map takes the box area's place for picking a target: the
+// map panel is shown from the next frame's layout on, and nothing picked
+// before it opened may stand as the target of the first click.
+void OpenTargetMap() {
+    gMilitaryMapOpen = -1;
+    gPanels[PANEL_MAP].shown = 1;
+    gMapView.pickedObject = nullptr;
+    gMapView.pickedKind = 0;
+    RedrawAll();
+}
+
 // Men of the carried troop type give their equipment back; wagons give
 // back themselves.
 void ReturnEquipment(loc_eco* l, int type, int shield, int armour, int men) {
@@ -373,7 +384,7 @@ void rmScreen_MilitaryMissionTabs() {
     if (!LeftPress()) return;
     gMilitary.tabLatch = 1;
     if (agentTab) {
-        gMilitaryMapOpen = -1;
+        OpenTargetMap();
         return;
     }
     if (!a) return;
@@ -389,7 +400,7 @@ void rmScreen_MilitaryMissionTabs() {
         RedrawAll();
         return;
     }
-    gMilitaryMapOpen = -1;
+    OpenTargetMap();
 }
 
 void rmScreen_MilitaryRestoreMission() {

@@ -759,3 +759,58 @@ TEST_F(MilitaryScreen, AnotherLocationPickedOnTheMapRedrawsThePanels) {
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// Every mission tab pressed on an army with a leader and a handful of men:
+// the army takes the tab's order and, except for training, the campaign map
+// opens in the box area's place with nothing picked on it yet.
+TEST_F(MilitaryScreen, EachMissionTabGivesItsOrderAndOpensTheMapForATarget) {
+    leader_CreateAll();
+    const struct {
+        int tab;
+        uint8_t order;
+        bool map;
+    } cases[] = {{1, ARMY_RETURNING, true}, {2, ARMY_ATTACK, true},   {3, ARMY_ENVOY, true},
+                 {4, ARMY_PATROL, true},    {5, ARMY_GARRISON, true}, {6, ARMY_AT_HOME, true},
+                 {7, ARMY_RAID, true},      {8, ARMY_TRAINING, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        army* a = Army(5);
+        a->leader = 2;
+        Build();
+        rmScreen_MilitaryClearSelection();
+        Select(a);
+        gPanels[PANEL_MAP].shown = 0;
+        gMilitaryMapOpen = 0;
+        gMapView.pickedObject = mL[1];
+        gHoveredSurface = gPanels[PANEL_BOX_AREA].index = 3;
+        gPanelMouse.x = int16_t(16 + 37 * (c.tab - 1) + 5);
+        gPanelMouse.y = 70;
+        mouseState.leftHeld = 1;
+        mouseState.leftChanged = 1;
+        rmScreen_MilitaryMissionTabs();
+        EXPECT_EQ(a->order, c.order);
+        EXPECT_EQ(a->moving, 1);
+        EXPECT_EQ(gMilitaryMissionArmy, a);
+        EXPECT_EQ(gPanels[PANEL_MAP].shown, c.map ? 1 : 0);
+        EXPECT_EQ(gMilitaryMapOpen, c.map ? -1 : 0);
+        if (c.map) {
+            EXPECT_EQ(gMapView.pickedObject, nullptr);
+        }
+        // Let go: the tabs listen again.
+        mouseState.leftHeld = 0;
+        mouseState.leftChanged = 1;
+        rmScreen_MilitaryMissionTabs();
+        mouseState = {};
+        gMilitaryMissionArmy = nullptr;
+        rmScreen_MilitaryFreeBoxes();
+        delete a;
+    }
+    gPanels[PANEL_MAP].shown = 0;
+    gMilitaryMapOpen = 0;
+}
+
+}  // namespace
+}  // namespace frame_test
