@@ -136,6 +136,8 @@ void rmScreen_MilitaryFreeBoxes();
 void rmScreen_MilitaryListArmies();
 void rmScreen_MilitaryBuildBoxes();
 void rmScreen_MilitaryMarkBoxes();
+// The pool box's count read again from the location's idle people.
+void rmScreen_MilitaryRefreshPool();
 void rmScreen_MilitaryBoxWriteBack(military_box* box);
 void rmScreen_MilitaryShowArmy(const army* a);
 void rmScreen_MilitaryPagePrev();

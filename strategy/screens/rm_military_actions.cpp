@@ -704,6 +704,7 @@ bool LeaderBoxesStale() {
 
 void rmScreen_MilitaryClick() {
     if (gMilitary.rebuild || (!gMilitaryDrag.dragging && LeaderBoxesStale())) Rebuild();
+    rmScreen_MilitaryRefreshPool();
     const void* picked = gMapView.pickedKind == PICKED_LOCATION ? gMapView.pickedObject : nullptr;
     if (picked != gMilitary.pickedLocation) {
         gMilitary.pickedLocation = picked;

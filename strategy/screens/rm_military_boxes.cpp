@@ -226,6 +226,16 @@ military_box* rmScreen_MilitaryFindBox(const army* a, int slot) {
     return nullptr;
 }
 
+void rmScreen_MilitaryRefreshPool() {
+    military_box* pool = gMilitary.pool;
+    const loc_eco* l = Here();
+    if (!pool || !l || pool->count == l->jobs[JOB_IDLE]) return;
+    // The day's step hands idle people to jobs and back while the screen is
+    // open: the box shows, and the write-back starts from, today's count.
+    pool->count = l->jobs[JOB_IDLE];
+    gPanels[PANEL_ARMY].redraw = 1;
+}
+
 void rmScreen_MilitaryBoxWriteBack(military_box* box) {
     if (!box) return;
     loc_eco* l = Here();

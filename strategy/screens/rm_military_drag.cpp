@@ -367,6 +367,7 @@ void rmScreen_MilitaryDragReset() {
 
 void rmScreen_MilitaryUpdate() {
     military_Drag& d = gMilitaryDrag;
+    rmScreen_MilitaryRefreshPool();
     if (gMilitaryMapOpen > 0) {
         // No box is shown under the map's panel.
         d.hovered = nullptr;

@@ -405,9 +405,10 @@ void handoff_WriteEngine(const army* a, int armyId, int slot) {
 }
 
 void CArmyReferenceList::WriteArmyBlocks(float x, float y, int mission) const {
+    // A visitor stands just off the point he is given, as a scout does.
     if (mission == MISSION_VISIT) {
-        x = x * 0.5f - 0.08f;
-        y = y * 0.5f - 0.08f;
+        x -= 0.08f;
+        y -= 0.08f;
     }
     for (const CArmyReference* r = head; r; r = r->next) {
         army* a = r->armyRecord;
@@ -533,8 +534,10 @@ void handoff_WriteGameFile(const handoff_Battle& battle) {
     }
     if (armies) {
         float ox = X + spread, oy = Y + spread, tx = X - spread, ty = Y - spread;
-        if (mission == MISSION_VISIT && battle.location)
-            ox = tx = float(battle.location->mapX), oy = ty = float(battle.location->mapY);
+        // The visitor goes to the village, at the battle's centre: the
+        // location's own point halved lies (1, 7) away from it, off the
+        // ground the battle maps for its people.
+        if (mission == MISSION_VISIT) ox = tx = X, oy = ty = Y;
         if (own) own->WriteArmyBlocks(ox, oy, mission);
         if (other) other->WriteArmyBlocks(tx, ty, mission);
     }

@@ -564,6 +564,45 @@ TEST_F(MilitaryDrag, CancellingReturnsEveryManAndKeepsEveryPieceOfEquipment) {
     }
 }
 
+// The day's step hands idle people to work while the screen is open: men
+// taken from the pool, raised into an army and disbanded again leave and
+// rejoin the people one for one, whatever the pool showed when it was built.
+TEST_F(MilitaryDrag, RaisingAndDisbandingAfterTheDayMovedTheIdleKeepEveryPerson) {
+    SetGoods(21, 10);
+    army* a = Army({Men(6, 20, 0, 1)});
+    Build();
+    ASSERT_EQ(gMilitary.pool->count, 40);
+    mHere->jobs[JOB_IDLE] = 18;  // the day's step: 22 went to work
+    auto people = [&] {
+        float n = mHere->population;
+        army* r = mHere->armyRing;
+        for (int k = 0; r && k < mHere->armyCount; ++k, r = r->next) n += float(army_CountTroops(r));
+        return n + float(gMilitaryDrag.storeItem ? 0 : gMilitaryDrag.count);
+    };
+    const float before = people();
+    const Census census = Count(mHere);
+    for (int i = 0; i < 3; ++i) Left(gMilitary.pool);
+    EXPECT_EQ(gMilitaryDrag.count, 3);
+    EXPECT_EQ(mHere->jobs[JOB_IDLE], 15);
+    EXPECT_EQ(gMilitary.pool->count, 15);
+    EXPECT_FLOAT_EQ(people(), before);
+    rmScreen_MilitaryRaiseArmy();
+    EXPECT_FLOAT_EQ(mHere->population, 97.0f);
+    EXPECT_FLOAT_EQ(people(), before);
+    EXPECT_EQ(Count(mHere), census);
+    // The new army, and the old one, disbanded with everything they carry.
+    for (int16_t i = 0; i < gMilitary.listedCount; ++i) {
+        gMilitary.flags[i] |= 2;
+        ++gMilitary.selectedCount;
+    }
+    rmScreen_MilitaryDisband(mHere);
+    EXPECT_EQ(mHere->armyCount, 0);
+    EXPECT_FLOAT_EQ(people(), before);
+    EXPECT_EQ(Count(mHere), census);
+    EXPECT_EQ(rm_GetLocationGoods(mHere, 38 + 1), 6);  // the old army's armour back in the stores
+    (void)a;
+}
+
 // On the frame's own clock: holding the left button moves one man per
 // repeat tick; after the release a second click within the window takes
 // the rest, a later one only one more.

@@ -78,8 +78,8 @@ TEST_F(BattleLaunch, AVisitFightsAOneManArmyThatIsGoneOnceWritten) {
     block_Get(records[8].data(), &visitor);
     EXPECT_EQ(visitor.clan, 1);
     EXPECT_EQ(visitor.leader, -1);
-    EXPECT_FLOAT_EQ(visitor.x, 14 * 0.5f - 0.08f);
-    EXPECT_FLOAT_EQ(visitor.z, 9 * 0.5f - 0.08f);
+    EXPECT_FLOAT_EQ(visitor.x, float(14 / 2 + 1) - 0.08f);  // the village, on the battle's map
+    EXPECT_FLOAT_EQ(visitor.z, float(9 / 2 + 7) - 0.08f);
     UnitBlock unit;
     block_Get(records[9].data(), &unit);
     EXPECT_EQ(unit.soldiers, 1);

@@ -530,8 +530,8 @@ TEST_F(Handoff, AVillageWritesItsPlainBuildingsAndASiegeItsStrongholdWithParts) 
     EXPECT_EQ(owner.id, 2);
     EXPECT_EQ(owner.player, 1);
     const ArmyBlock visitor = f[8].As<ArmyBlock>();
-    EXPECT_FLOAT_EQ(visitor.x, 14 * 0.5f - 0.08f);  // the location's map point
-    EXPECT_FLOAT_EQ(visitor.z, 5 * 0.5f - 0.08f);
+    EXPECT_FLOAT_EQ(visitor.x, 16.0f - 0.08f);  // by the village, at the battle's centre
+    EXPECT_FLOAT_EQ(visitor.z, 15.0f - 0.08f);
     const VillageBlock v = f[10].As<VillageBlock>();
     EXPECT_EQ(v.x, 16.0f);
     EXPECT_EQ(v.z, 15.0f);
