@@ -52,9 +52,12 @@ void hostEvent_Reset() { sDev = Devices{}; }
 
 void hostEvent_Key(int code, bool down) {
     code &= 0xFF;
+    // The buffer keeps the keys' changes: a release of a key that is up
+    // changes nothing and would only crowd out the presses after it.
+    const bool changed = (sDev.keys[code] != 0) != down;
     sDev.keys[code] = down ? 0x80 : 0;
     if (down) sDev.keysPressed[code] = 0x80;
-    Record(HOST_DEV_KEYBOARD, uint32_t(code), down ? 0x80u : 0u);
+    if (changed) Record(HOST_DEV_KEYBOARD, uint32_t(code), down ? 0x80u : 0u);
 }
 
 void hostEvent_MouseMove(int32_t x, int32_t y, int32_t dx, int32_t dy) {

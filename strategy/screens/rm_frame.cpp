@@ -109,6 +109,7 @@ int rmScreen_Frame() {
     }
     if (mouseState.rightHeld) ++gRmScreen.rightHeldFrames;
     else gRmScreen.rightHeldFrames = 0;
+    rmScreen_KeysFrameEnd();
     return gRedrawFrame;
 }
 

@@ -60,7 +60,13 @@ char sRename[kRenameLength + 1];
 RenameTarget sRenameTarget = RENAME_NONE;
 int sRenameClan = 0;
 
+// The keys as the previous frame saw them.
+unsigned char sKeysBefore[256];
+
 bool Down(int key) { return key_Held(keyState, key); }
+// One action a press: a key held over frames (a normal press lasts several)
+// acts on its first.
+bool Pressed(int key) { return rmScreen_KeyPressed(key); }
 bool Shift() { return Down(KEY_LSHIFT) || Down(KEY_RSHIFT); }
 bool Ctrl() { return Down(KEY_LCONTROL) || Down(KEY_RCONTROL); }
 
@@ -168,21 +174,26 @@ void rmScreen_RenameStore() {
 
 void rmScreen_SetExit(rmScreen_ExitFn exitFn) { sExit = exitFn; }
 
+bool rmScreen_KeyPressed(int key) { return Down(key) && !key_Held(sKeysBefore, key); }
+
+void rmScreen_KeysFrameEnd() { memcpy(sKeysBefore, keyState, sizeof sKeysBefore); }
+
 void rmScreen_ResetKeys() {
     gShellKeyLatch = 0;
+    memset(sKeysBefore, 0, sizeof sKeysBefore);
     sRenameTarget = RENAME_NONE;
     memset(sRename, 0, sizeof sRename);
 }
 
 void rmScreen_GlobalKeys() {
     // Escape with Backspace is the kernel's quit.
-    if (Down(KEY_ESCAPE) && !Down(KEY_BACK)) PostShellPage("GAME OPTIONS", -3, 0, kGameOptionsCallback);
+    if (Pressed(KEY_ESCAPE) && !Down(KEY_BACK)) PostShellPage("GAME OPTIONS", -3, 0, kGameOptionsCallback);
     if (Down(KEY_LCONTROL) && Down(KEY_X)) {
         if (sExit) sExit(0);
         else std::exit(0);
         return;
     }
-    if (Down(KEY_LSHIFT) && Down(KEY_LCONTROL) && Down(KEY_F)) {
+    if (Down(KEY_LSHIFT) && Down(KEY_LCONTROL) && Pressed(KEY_F)) {
         gAutomanageFractal = gAutomanageFractal == 1 ? 0 : 1;
         gFullRedraw = 1;
     }
@@ -190,23 +201,23 @@ void rmScreen_GlobalKeys() {
         BeginRename();
         rmScreen_WaitKeyUp(KEY_HOME);
     }
-    if (Down(KEY_N) && gRmScreen.currentScreen != SCREEN_TMILITAR) gScreenLink.daySkip = 1;
-    if (Down(KEY_PERIOD)) {
+    if (Pressed(KEY_N) && gRmScreen.currentScreen != SCREEN_TMILITAR) gScreenLink.daySkip = 1;
+    if (Pressed(KEY_PERIOD)) {
         gCalendar.clockSpeed += RM_CLOCK_STEP;
         if (gCalendar.clockSpeed > RM_CLOCK_MAX) gCalendar.clockSpeed = RM_CLOCK_MAX;
     }
-    if (Down(KEY_COMMA)) {
+    if (Pressed(KEY_COMMA)) {
         gCalendar.clockSpeed -= RM_CLOCK_STEP;
         if (gCalendar.clockSpeed < 0) gCalendar.clockSpeed = 0;
     }
-    if (Down(KEY_F1)) {
+    if (Pressed(KEY_F1)) {
         gScreenLink.fastMode = gScreenLink.fastMode ? 0 : 1;
         if (gScreenLink.fastMode && (mouseState.leftHeld || mouseState.rightHeld)) gScreenLink.fastMode = 0;
     }
-    if (Down(KEY_PRIOR)) rmScreen_SwitchPlayerClan(rmScreen_NextClan(gStrat.currentClan, 1));
-    if (Down(KEY_NEXT)) rmScreen_SwitchPlayerClan(rmScreen_NextClan(gStrat.currentClan, -1));
-    if (Shift() && Down(KEY_SLASH)) event_Post(kTestPageText, 8, 0, 4, rmScreen_TestPageChosen, nullptr, 0);
-    if (Down(KEY_B) && Down(KEY_LMENU) && gScreenSurface >= 0)
+    if (Pressed(KEY_PRIOR)) rmScreen_SwitchPlayerClan(rmScreen_NextClan(gStrat.currentClan, 1));
+    if (Pressed(KEY_NEXT)) rmScreen_SwitchPlayerClan(rmScreen_NextClan(gStrat.currentClan, -1));
+    if (Shift() && Pressed(KEY_SLASH)) event_Post(kTestPageText, 8, 0, 4, rmScreen_TestPageChosen, nullptr, 0);
+    if (Pressed(KEY_B) && Down(KEY_LMENU) && gScreenSurface >= 0)
         rmScreen_ParticleTransition(&gSurfaces[gScreenSurface]);
     if (Down(KEY_L)) {
         gShowAll = gShowAll == 0 ? 1 : 0;
@@ -230,14 +241,14 @@ void rmScreen_MapKeys() {
         gPendingScreen = SCREEN_TWORKERS;
         rmScreen_WaitKeyUp(KEY_M);
     }
-    if (Down(KEY_R)) {
+    if (Pressed(KEY_R)) {
         v.resourceView = v.resourceView ? 0 : 1;
         Redraw(PANEL_MAP);
         Redraw(PANEL_MAP_SIDE);
         Redraw(PANEL_BUTTON_BAR);
         Recolour();
     }
-    if (Down(KEY_T)) {
+    if (Pressed(KEY_T)) {
         v.relationTint = v.relationTint ? 0 : 1;
         Redraw(PANEL_MAP);
         Redraw(PANEL_BUTTON_BAR);

@@ -1,9 +1,11 @@
 // rm_keys.h -- the strategic game's keys: the ones every screen shares, the
 // map screens', the workforce and town screens', and the shell's state keys
 // that the pass reads after its frame.  Keys are polled from keyState once a
-// frame and debounced one of three ways: level keys act on every frame they
-// are down; waited keys act once and then read the keyboard until the key
-// is up, holding the frame; the shell's keys act once a press.
+// frame and debounced one of four ways: held keys (zoom, scroll) act on every
+// frame they are down; pressed keys act on the frame they go down, once a
+// press however long they are held; waited keys act once and then read the
+// keyboard until the key is up, holding the frame; the shell's keys act once
+// a press.
 #pragma once
 
 #include <cstdint>
@@ -53,3 +55,8 @@ using rmScreen_ExitFn = void (*)(int status);
 void rmScreen_SetExit(rmScreen_ExitFn exitFn);
 // Forgets the latch and any rename (new campaign, load, tests).
 void rmScreen_ResetKeys();
+// The frame's keys become the ones the next frame's presses are told from;
+// the frame calls it once at its end, whatever it read.
+void rmScreen_KeysFrameEnd();
+// Down on this frame and up on the frame before.
+bool rmScreen_KeyPressed(int key);

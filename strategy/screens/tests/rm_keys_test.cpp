@@ -463,3 +463,64 @@ TEST_F(KeysTest, AWaitedKeyHoldsTheFrameUntilReleasedSoCtrlLOnlyTogglesShowAll) 
     ASSERT_EQ(gEventQueue.count, 1);
     EXPECT_STREQ(Page()->text, "LOAD GAME");
 }
+
+namespace {
+
+// A key held over ten frames, as a normal press lasts, acts once; let go and
+// pressed again, once more.
+TEST_F(KeysTest, KeysHeldForTenFramesActOnce) {
+    gCalendar.clockSpeed = 10;
+    const int clan = gStrat.currentClan;
+    for (int frame = 0; frame < 10; ++frame) HostFrame({KEY_PERIOD});
+    EXPECT_FLOAT_EQ(gCalendar.clockSpeed, 10.2f);
+    HostFrame({});
+    for (int frame = 0; frame < 10; ++frame) HostFrame({KEY_COMMA});
+    EXPECT_FLOAT_EQ(gCalendar.clockSpeed, 10.0f);
+    HostFrame({});
+    for (int frame = 0; frame < 10; ++frame) HostFrame({KEY_PRIOR});
+    EXPECT_EQ(gStrat.currentClan, rmScreen_NextClan(clan, 1));
+    HostFrame({});
+    for (int frame = 0; frame < 10; ++frame) {
+        HostFrame({KEY_F1});
+        EXPECT_EQ(gScreenLink.fastMode, 1) << frame;
+    }
+    gScreenLink.fastMode = 0;
+    HostFrame({});
+    // N asks for one day's skip, not one a frame (the day's step takes the
+    // request in the frame that follows).
+    int skips = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        gScreenLink.daySkip = 0;
+        Global({KEY_N});
+        skips += gScreenLink.daySkip;
+        rmScreen_KeysFrameEnd();
+    }
+    EXPECT_EQ(skips, 1);
+}
+
+// Typed faster than the frames: a letter pressed again within one pass of
+// its release still types, and the name arrives whole.
+TEST_F(KeysTest, TypedHelloArrivesWholeEvenWhenTheDoubledLetterComesWithinAPass) {
+    Enter(SCREEN_TMAIN);
+    loc_eco* here = gStrat.currentLocation;
+    ASSERT_NE(here, nullptr);
+    HostFrame({KEY_HOME}, true);
+    ASSERT_EQ(gTextEntryActive, 1);
+    const int word[] = {KEY_H, KEY_E, KEY_L, KEY_L, KEY_O};
+    int held = 0;
+    for (int k : word) {
+        const uint32_t pass = hostHeadless_Pass();
+        if (held) hostHeadless_At(pass, {HEADLESS_KEY_UP, held});
+        hostHeadless_At(pass, {HEADLESS_KEY_DOWN, k});
+        held = k;
+        host_BeginPass();
+        gInput.ReadKeyboard(keyState);
+        Frame();
+    }
+    HostFrame({});
+    EXPECT_STREQ(here->name, "hello");
+    HostFrame({KEY_RETURN});
+    EXPECT_EQ(gTextEntryActive, 0);
+}
+
+}  // namespace
