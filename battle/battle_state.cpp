@@ -44,6 +44,7 @@
 #include "kernel/kernel.h"
 #include "kernel/random.h"
 #include "kernel/trace.h"
+#include "platform/host/host.h"
 #include "platform/host/input.h"
 #include "platform/host/keys.h"
 #include "platform/media/movie.h"
@@ -166,6 +167,8 @@ void battle_FrameStep() {
     if (battle_TickDue() && gTickRun < kMaxTickRun) {
         battle_Tick();
         ++gTickRun;
+        // Ticks behind the clock are caught up without waiting for frames.
+        hostPace_SkipNextWait();
     } else {
         battle_RecentreMouse();
         battle_RenderFrame();

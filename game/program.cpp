@@ -2,11 +2,15 @@
 // and the kernel loop.
 #include "game/program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ai/runtime/ai_data.h"
 #include "battle/battle_handover.h"
@@ -93,6 +97,33 @@ void win_WindowProc(int message, int param) {
     }
 }
 
+// The data folder is the current folder: its archive must be there to be
+// read, and the folders the game writes (the trace and the AI's files, the
+// saved games, the battle's files beside the archive) must take writing, or
+// the game would die at the first battle with its trace lost.
+bool program_CheckDataFolder(std::string* why) {
+    char here[4096];
+    const std::string folder = getcwd(here, sizeof here) ? here : ".";
+    FILE* archive = fopen("dad.io", "rb");
+    if (!archive) {
+        *why = "\"" + folder + "\" is no data folder: its archive dad.io cannot be read (" + strerror(errno) +
+               "); make one with \"glentool data build FOLDER\" and start the game in FOLDER";
+        return false;
+    }
+    fclose(archive);
+    for (const char* dir : {".", "corvelai/data", "savedata"}) {
+        struct stat st;
+        const bool exists = stat(dir, &st) == 0;
+        if (strcmp(dir, "savedata") == 0 && !exists) continue;  // made by the first save
+        if (!exists || !S_ISDIR(st.st_mode) || access(dir, W_OK) != 0) {
+            *why = "the data folder \"" + folder + "\" cannot be written to (" + dir + ": " +
+                   (exists ? strerror(errno) : "missing") + "); the game writes its battles and its trace there";
+            return false;
+        }
+    }
+    return true;
+}
+
 int program_Main(int argc, char** argv, HostBackendKind backend) {
     bool fullscreen = false, testBattle = false, net = false;
     const char* battleFile = nullptr;
@@ -152,6 +183,10 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         return 1;
     }
     program_ReadOptions(line.c_str());
+    if (!program_CheckDataFolder(&why)) {
+        fprintf(stderr, "glenmorven: %s\n", why.c_str());
+        return 1;
+    }
 
     trace_Open();
     boot_RegisterAll();

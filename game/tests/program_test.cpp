@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "testsupport/test_env.h"
@@ -206,11 +208,29 @@ TEST(Program, WithoutAnIntroMovieTheFrontEndComesAtOnce) {
     EXPECT_TRUE(warned);
 }
 
-TEST(ProgramDeath, WithoutTheArchiveTheProgramStopsWithAFatalBox) {
-    GTEST_FLAG_SET(death_test_style, "fast");
+// A folder without its archive, or one the game cannot write to, is said at
+// once with status 1: no window, no trace lost at the first battle.
+TEST(Program, AFolderWithoutTheArchiveOrNotWritableIsRefusedAtTheStart) {
     TempDataDir dir;
-    EXPECT_EXIT(RunWithScript([] { hostHeadless_At(5, {HEADLESS_CLOSE}); }, false),
-                testing::ExitedWithCode(1), "Fatal Error: Could not open dad file");
+    EXPECT_EQ(RunWithScript([] { hostHeadless_At(5, {HEADLESS_CLOSE}); }, false), 1);
+    std::string why;
+    EXPECT_FALSE(program_CheckDataFolder(&why));
+    EXPECT_NE(why.find("dad.io"), std::string::npos) << why;
+    EXPECT_NE(why.find("glentool data build"), std::string::npos) << why;
+    ASSERT_TRUE(std::filesystem::create_directories("corvelai/data"));
+    { std::ofstream("dad.io") << "x"; }
+    EXPECT_TRUE(program_CheckDataFolder(&why)) << why;
+    if (geteuid() != 0) {  // root writes anywhere
+        std::filesystem::permissions("corvelai/data", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_FALSE(program_CheckDataFolder(&why));
+        EXPECT_NE(why.find("corvelai/data"), std::string::npos) << why;
+        std::filesystem::permissions("corvelai/data", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+    std::filesystem::remove_all("corvelai");
+    EXPECT_FALSE(program_CheckDataFolder(&why));
+    EXPECT_NE(why.find("corvelai/data: missing"), std::string::npos) << why;
 }
 
 TEST(Program, OptionsAreFoundAnywhereInTheCommandLine) {

@@ -252,7 +252,9 @@ uint32_t host_TickCount() { return gHost ? gHost->TickCount() : 0; }
 
 void host_MessageBox(const char* caption, const char* text, HostBoxKind kind) {
     if (gHost) {
+        hostSignal_InBox(true);
         gHost->MessageBox(caption, text, kind);
+        hostSignal_InBox(false);
         return;
     }
     fprintf(stderr, "%s: %s\n", caption, text);

@@ -130,10 +130,30 @@ bool host_HasPresentation();
 // scaled to the window, at the 60 Hz pace.
 void host_Show(const HostImage* image, bool is555, const HostRect& rect);
 
-// Marks the start of one pass of the program's loop: the audio output is
-// filled (audio.h), and the headless back end applies its scripted events
-// and clock by pass.
+// SIGTERM and SIGINT: the first posts the window's close at the next pump
+// and makes host_QuitRequested true; a second, or one while a message box
+// is shown, ends the process at once (status 128 + the signal).
+void hostSignal_Install();
+// The signal received, 0 none.
+int hostSignal_Pending();
+// True once, for the pump that turns the signal into the window's close.
+bool hostSignal_TakeClose();
+void hostSignal_Reset();
+// Set while a message box holds the program.
+void hostSignal_InBox(bool shown);
+
+// Marks the start of one pass of the program's loop: in a window it first
+// waits for the next frame (a sixtieth of a second after the last pass
+// began); the audio output is filled (audio.h), and the headless back end
+// applies its scripted events and clock by pass, with no wait.
 void host_BeginPass();
+// The pass that calls it has more to do at once (the battle's ticks behind
+// the clock): the next pass begins without waiting.
+void hostPace_SkipNextWait();
+// The wait as it stands after start-up (tests).
+void hostPace_Reset();
+// Sleeps to the next frame's time; what host_BeginPass calls in a window.
+void hostPace_Wait();
 
 // Milliseconds from a fixed start, wrapping as an unsigned 32-bit value.
 uint32_t host_TickCount();

@@ -29,6 +29,10 @@ public:
     bool Init() override {
         // Key and mouse state must follow the window's own events, even when
         // SDL is told to run without a real display.
+        // SIGTERM and SIGINT are the program's own (host_signals.cpp): SDL's
+        // handlers would only queue a quit event that a message box never
+        // reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             snprintf(mError, sizeof mError, "no display available (%s)", SDL_GetError());
             return false;

@@ -34,6 +34,8 @@ void win_PostQuitMessage(int) { sQuitPosted = true; }
 
 int win_PumpMessages() {
     host_CollectEvents();
+    // A SIGTERM or SIGINT closes the window as its own close button does.
+    if (hostSignal_TakeClose()) sQueue.push_back({WIN_CLOSE, 0});
     // A message may post others; they are taken in the same pump.
     while (!sQueue.empty()) {
         Message m = sQueue.front();
@@ -43,7 +45,7 @@ int win_PumpMessages() {
         if (m.message == WIN_KILLFOCUS) gInput.LoseForeground();
         sProc(m.message, m.param);
     }
-    return sQuitPosted ? 1 : 0;
+    return sQuitPosted || hostSignal_Pending() ? 1 : 0;
 }
 
 void win_DefWindowProc(int message, int) {
@@ -72,5 +74,5 @@ void win_Reset() {
     gAppActive = 0;
 }
 
-int host_QuitRequested() { return sQuitPosted ? 1 : 0; }
+int host_QuitRequested() { return sQuitPosted || hostSignal_Pending() ? 1 : 0; }
 void host_ClearQuit() { sQuitPosted = false; }
