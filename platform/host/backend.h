@@ -40,6 +40,9 @@ public:
 
 THostBackend* host_NewSdlBackend();
 THostBackend* host_NewHeadlessBackend();
+// True when SDL shows its windows on a real display: not its dummy or
+// offscreen driver, which the tests and tools ask for.
+bool hostSdl_RealDisplay();
 
 // Events from a back end.  Positions are pixels of the image on show.
 void hostEvent_Key(int code, bool down);

@@ -265,8 +265,10 @@ THostBackend* host_NewHeadlessBackend() {
 
 void host_BeginPass() {
     // A window's pass waits for its frame; the headless runs, the tests and
-    // the benchmarks go as fast as they can.
-    if (host_IsInitialised() && host_Kind() == HOST_SDL) hostPace_Wait();
+    // the benchmarks (SDL's dummy and offscreen drivers among them) go as
+    // fast as they can.
+    if (host_IsInitialised() && host_Kind() == HOST_SDL && host_HasWindow() && hostSdl_RealDisplay())
+        hostPace_Wait();
     // Both back ends: the audio output is filled once a pass.
     hostAudio_Pump();
     if (!host_IsInitialised() || host_Kind() != HOST_HEADLESS || !gHeadless) return;

@@ -325,3 +325,8 @@ private:
 }  // namespace
 
 THostBackend* host_NewSdlBackend() { return new TSdlBackend; }
+
+bool hostSdl_RealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0;
+}
