@@ -3,8 +3,11 @@
 // campaign) and the end.
 #include "frontend/fd_state.h"
 
+#include <cstring>
+
 #include "frontend/fd_demo.h"
 #include "frontend/fd_machine.h"
+#include "frontend/fd_screens_parts.h"
 #include "gfx2d/background.h"
 #include "gfx2d/crossfade.h"
 #include "gfx2d/font.h"
@@ -41,6 +44,10 @@ void fd_InitScreenSet() {
     const uint8_t redraw = gFd.fullRedrawRequest;
     fd_ResetMachine();
     gFd.fullRedrawRequest = redraw;
+    // Escape acts on its release: one held when the front end last closed
+    // (F1 pressed with it) is no release here.
+    memset(gFdScreens.escapeDown, 0, sizeof gFdScreens.escapeDown);
+    gFdScreens.grabbed = 0;
     // Pinned: the kit reads it through a pointer the kernel does not move.
     void* buffer = gKernel->AllocUp(kBackgroundBytes);
     gKernel->Pin(buffer);

@@ -227,6 +227,11 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     CKernel& kernel = kernel_Create();
     kernel.ResetStates();
     kernel.Reset();
+    // A movie queued by a run that ended before it played (F1 in the front
+    // end with the quit keys held) is no part of this run: it would play
+    // before the intro.
+    gVidlocks.mQueued = 0;
+    gVidlocks.mQueuedState = 0;
     // The developer's starts: a battle from a game file, or the built-in
     // test battles, whose menu draws on the 800 x 600 screen the front end
     // would have set.  Either ends the program after its battle.

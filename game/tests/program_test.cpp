@@ -1,6 +1,7 @@
 // A whole run of the program on the headless host.
 #include <gtest/gtest.h>
 
+#include "frontend/fd_machine.h"
 #include "game/program.h"
 #include "kernel/dad.h"
 #include "platform/cdmusic/cd_music.h"
@@ -14,6 +15,7 @@
 #include "strategy/sim/rm_timestep.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -83,6 +85,102 @@ TEST(Program, EscapeWithBackspaceQuits) {
                   hostHeadless_At(8, {HEADLESS_KEY_DOWN, KEY_F1});
               }),
               0);
+}
+
+namespace {
+
+// The kernel's state lines of a run's trace, without their indent.
+std::vector<std::string> KernelStates(const TempDataDir& dir) {
+    std::vector<std::string> states;
+    for (const std::string& line : dir.TraceLines())
+        if (line.find("Kernel: ") != std::string::npos) states.push_back(line.substr(line.find_first_not_of('\t')));
+    return states;
+}
+
+}  // namespace
+
+// A run that quit with keys held and F1's movie queued (the quit keys end
+// the state F1 ends) leaves nothing to the next run in the same process: it
+// opens on the intro's card, which Escape skips, and the front end opens on
+// its main menu, not on the screen a release of the old Escape would open.
+TEST(Program, ARunAfterOneThatQuitWithKeysHeldAndAMovieQueuedStartsAfresh) {
+    {
+        TempDataDir dir;
+        EXPECT_EQ(RunWithScript([] {
+                      hostHeadless_KeyTap(2, KEY_ESCAPE);
+                      hostHeadless_At(6, {HEADLESS_KEY_DOWN, KEY_BACK});
+                      hostHeadless_At(7, {HEADLESS_KEY_DOWN, KEY_ESCAPE});
+                      hostHeadless_At(8, {HEADLESS_KEY_DOWN, KEY_F1});
+                  }),
+                  0);
+    }
+    TempDataDir dir;
+    EXPECT_EQ(RunWithScript([] {
+                  hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
+                  hostHeadless_At(8, {HEADLESS_CLOSE});
+              }),
+              0);
+    const std::vector<std::string> expected = {
+        "Enter:  Kernel: Intro startup",     "Leave:  Kernel: Intro startup - success",
+        "Enter:  Kernel: intro shutdown",    "Leave:  Kernel: intro shutdown",
+        "Enter:  Kernel: Front end startup", "Leave:  Kernel: Front end startup - success",
+        "Enter:  Kernel: Front end shutdown", "Leave:  Kernel: Front end shutdown"};
+    EXPECT_EQ(KernelStates(dir), expected);
+    EXPECT_EQ(gFd.currentScreen, FD_SCREEN_MAIN_MENU);
+}
+
+namespace {
+
+uint32_t gSignalPass = 0;
+void RaiseTermAtItsPass(uint32_t pass) {
+    if (pass == gSignalPass) raise(SIGTERM);
+}
+
+}  // namespace
+
+// SIGTERM closes the window as its close button does, whatever the program
+// is showing: the intro's card, the front end, the new campaign's movie or
+// the strategic game; the run ends with status 0 and leaves no quit behind.
+TEST(Program, ATermSignalEndsTheRunCleanlyInEveryState) {
+    const struct {
+        const char* state;
+        uint32_t signalPass;
+        bool newCampaign;    // F1 in the front end at pass 5
+        bool skipMovie;      // Escape at 7 skips its movie
+        bool strategicRuns;  // the strategic startup is traced
+    } cases[] = {
+        {"intro", 1, false, false, false},
+        {"front end", 4, false, false, false},
+        {"movie", 7, true, false, false},
+        {"strategic game", 10, true, true, true},
+    };
+    hostSignal_Install();
+    for (const auto& c : cases) {
+        TempDataDir dir;
+        gSignalPass = c.signalPass;
+        static bool newCampaign, skipMovie;
+        newCampaign = c.newCampaign;
+        skipMovie = c.skipMovie;
+        EXPECT_EQ(RunWithScript([] {
+                      hostHeadless_SetPassHook(RaiseTermAtItsPass);
+                      hostHeadless_KeyTap(2, KEY_ESCAPE);
+                      if (newCampaign) hostHeadless_KeyTap(5, KEY_F1);
+                      if (skipMovie) hostHeadless_KeyTap(7, KEY_ESCAPE);
+                  }),
+                  0)
+            << c.state;
+        EXPECT_FALSE(host_IsInitialised()) << c.state;
+        EXPECT_EQ(host_QuitRequested(), 0) << c.state;
+        const std::vector<std::string> states = KernelStates(dir);
+        ASSERT_FALSE(states.empty()) << c.state;
+        EXPECT_NE(states.back().find("shutdown"), std::string::npos) << c.state;
+        const bool strategic =
+            std::find(states.begin(), states.end(), "Leave:  Kernel: Resource management startup - success") !=
+            states.end();
+        EXPECT_EQ(strategic, c.strategicRuns) << c.state;
+    }
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
 }
 
 TEST(Program, RunsFromTheIntroThroughEveryStateAndTracesEachOne) {
@@ -217,7 +315,8 @@ TEST(Program, AFolderWithoutTheArchiveOrNotWritableIsRefusedAtTheStart) {
     EXPECT_FALSE(program_CheckDataFolder(&why));
     EXPECT_NE(why.find("dad.io"), std::string::npos) << why;
     EXPECT_NE(why.find("glentool data build"), std::string::npos) << why;
-    ASSERT_TRUE(std::filesystem::create_directories("corvelai/data"));
+    std::filesystem::create_directories("corvelai/data");
+    ASSERT_TRUE(std::filesystem::is_directory("corvelai/data"));
     { std::ofstream("dad.io") << "x"; }
     EXPECT_TRUE(program_CheckDataFolder(&why)) << why;
     if (geteuid() != 0) {  // root writes anywhere

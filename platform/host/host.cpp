@@ -118,6 +118,11 @@ void host_Shutdown() {
     gHost = nullptr;
     hostEvent_Reset();
     win_Reset();
+    // The run is over: a signal it answered, its frame clock and the keys it
+    // last read are nothing to a run started after it in the same process.
+    hostSignal_Reset();
+    hostPace_Reset();
+    memset(keyState, 0, sizeof keyState);
 }
 
 bool host_IsInitialised() { return gHost != nullptr; }

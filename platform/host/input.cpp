@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/host/keys.h"
 #include "platform/host/window.h"
 
 MouseState mouseState;
@@ -46,7 +47,9 @@ void TInput::Init() {
     mJoystick = host_HasJoystick();
     // Devices start acquired; the foreground ones are lost with the focus.
     Acquire();
-    // Buffered events from before the start are nobody's.
+    // Buffered events from before the start are nobody's, and no key reads
+    // as held until the keyboard says so.
+    memset(keyState, 0, sizeof keyState);
     HostDeviceEvent scratch[kHostDeviceBuffer];
     host_TakeDeviceEvents(HOST_DEV_KEYBOARD, scratch);
     host_TakeDeviceEvents(HOST_DEV_MOUSE, scratch);

@@ -14,7 +14,7 @@ namespace {
 
 class CampaignBattleRun : public BuiltDataTest {};
 
-bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+bool RunSaid(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
 
 TEST_F(CampaignBattleRun, TheMissionTabLeadsToABattleInThreeDimensionsAndItsResultComesBack) {
     std::string out;
@@ -30,11 +30,11 @@ TEST_F(CampaignBattleRun, TheMissionTabLeadsToABattleInThreeDimensionsAndItsResu
     // The battle the question handed over was the army's attack, and the
     // player won it.
     ASSERT_EQ(RunTool("gamefile dump --fields dummy", &out), 0) << out;
-    EXPECT_TRUE(Has(out, "Iain Dunbar")) << out;
+    EXPECT_TRUE(RunSaid(out, "Iain Dunbar")) << out;
     ASSERT_EQ(RunTool("gamefile dump --fields results", &out), 0) << out;
     const size_t user = out.find("name = \"User\"");
     ASSERT_NE(user, std::string::npos) << out;
-    EXPECT_TRUE(Has(out.substr(user, 200), "outcome = 4")) << out;
+    EXPECT_TRUE(RunSaid(out.substr(user, 200), "outcome = 4")) << out;
 
     // The strategic game came back after the battle, and its pages told of
     // the place taken.
