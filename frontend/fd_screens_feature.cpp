@@ -1,5 +1,6 @@
 // fd_screens_feature.cpp -- the feature screen's fourteen thumbnails with
 // their titles and descriptions, and the fourteen screenshots they open.
+#include "frontend/fd_demo.h"
 #include "frontend/fd_machine.h"
 #include "frontend/fd_screens.h"
 #include "frontend/fd_screens_parts.h"
@@ -72,9 +73,11 @@ void Description(surface_type* s) {
 }  // namespace
 
 // Escape leads to the skirmish screen, as the screen table has it, though
-// the back button leads to the main menu.
+// the back button leads to the main menu; while no raid has unlocked the
+// skirmish, Escape goes back to the main menu as the back button does.
 void fd_FeatureInput() {
-    if (fd_KeyReleased(FD_ESC_FEATURE, KEY_ESCAPE)) gFd.pendingScreen = FD_SCREEN_SKIRMISH;
+    if (fd_KeyReleased(FD_ESC_FEATURE, KEY_ESCAPE))
+        gFd.pendingScreen = gFdCampaign.skirmishUnlocked ? FD_SCREEN_SKIRMISH : FD_SCREEN_MAIN_MENU;
 }
 
 void fd_FeatureLayout() { fd_LayoutPanels(kPanels, kPanelCount); }

@@ -1,5 +1,6 @@
 // fd_screens_keys.cpp -- the key list: two pages of what each key does,
 // a page button and back to the options.
+#include "frontend/fd_demo.h"
 #include "frontend/fd_machine.h"
 #include "frontend/fd_screens.h"
 #include "frontend/fd_screens_parts.h"
@@ -70,10 +71,11 @@ void Bar(surface_type* s) {
 }  // namespace
 
 // Escape leads to the skirmish screen, as the screen table has it, though
-// the back button leads to the options.
+// the back button leads to the options; while no raid has unlocked the
+// skirmish, Escape goes back to the options as the back button does.
 void fd_KeysInput() {
     if (fd_KeyReleased(FD_ESC_KEYS, KEY_ESCAPE)) {
-        gFd.pendingScreen = FD_SCREEN_SKIRMISH;
+        gFd.pendingScreen = gFdCampaign.skirmishUnlocked ? FD_SCREEN_SKIRMISH : FD_SCREEN_OPTIONS;
         fd_ButtonSound();
     }
 }

@@ -5,8 +5,10 @@
 #include "frontend/fd_machine.h"
 #include "frontend/fd_screens.h"
 #include "frontend/fd_screens_parts.h"
+#include "gfx2d/font.h"
 #include "kernel/kernel.h"
 #include "platform/host/keys.h"
+#include "strategy/sim/text_db.h"
 
 namespace {
 
@@ -28,6 +30,18 @@ enum { RAID, SKIRMISH, INTRO, FEATURE, OPTIONS, QUIT };
 const MenuButton kButtons[6] = {
     {0, 7, 1206}, {50, 64, 1207}, {108, 122, 1208}, {166, 180, 1209}, {223, 237, 1210}, {280, 294, 1211},
 };
+constexpr int kLockedSkirmishText = 1927;
+constexpr int16_t kLockedSkirmishFont = 0;
+
+// The background shows every button; a skirmish no raid has unlocked yet is
+// dimmed there, with what opens it written under it.
+void DrawLockedSkirmish(surface_type* s) {
+    const MenuButton& b = kButtons[SKIRMISH];
+    const int32_t width = fd_FrameWidth(b.lit), height = fd_FrameHeight(b.lit);
+    fd_DimRect(s, 6, b.drawY, width, height);
+    draw2d_DrawText(s, int16_t(6 + width / 2), int16_t(b.drawY + height + 3), textDb_Text(kLockedSkirmishText),
+                    kLockedSkirmishFont, 2);
+}
 
 void Act(int button) {
     switch (button) {
@@ -57,6 +71,7 @@ void Act(int button) {
 }
 
 void MenuButtons(surface_type* s) {
+    if (!gFdCampaign.skirmishUnlocked) DrawLockedSkirmish(s);
     if (!fd_MouseOver(gMenu)) {
         // The hidden corner: a release there turns the weapon picker on.
         if (gFd.leftRelease && gFd.mouseX >= 650 && gFd.mouseX <= 773 && gFd.mouseY >= 560 && gFd.mouseY <= 587) {

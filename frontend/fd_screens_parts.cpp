@@ -1,10 +1,13 @@
 // fd_screens_parts.cpp -- panels, the standard draw and buttons.
 #include "frontend/fd_screens_parts.h"
 
+#include <algorithm>
+
 #include "frontend/fd_machine.h"
 #include "gfx2d/background.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/spritebank.h"
+#include "platform/display/display.h"
 #include "platform/host/keys.h"
 #include "platform/sound/battle_sound.h"
 
@@ -63,6 +66,29 @@ bool fd_Button(surface_type* surface, int16_t x, int16_t y, int32_t litFrame, in
 int32_t fd_FrameWidth(int32_t frame) {
     const sprite_frame* f = draw2d_Frame(frame);
     return f ? f->width : 0;
+}
+
+int32_t fd_FrameHeight(int32_t frame) {
+    const sprite_frame* f = draw2d_Frame(frame);
+    return f ? f->height : 0;
+}
+
+void fd_DimRect(surface_type* surface, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t left = std::max(x, 0), top = std::max(y, 0);
+    const int32_t right = std::min(x + width, surface->width), bottom = std::min(y + height, surface->height);
+    const bool is565 = gPixelFormat != 0;
+    for (int32_t row = top; row < bottom; ++row) {
+        uint16_t* p = reinterpret_cast<uint16_t*>(surface->pixels + size_t(row) * size_t(surface->pitch)) + left;
+        for (int32_t col = left; col < right; ++col, ++p) {
+            // Each field as 0-31 (green's low bit dropped in 565).
+            const int r = (*p >> (is565 ? 11 : 10)) & 31;
+            const int g = (*p >> (is565 ? 6 : 5)) & 31;
+            const int b = *p & 31;
+            // Three fifths of the brightness: still readable, plainly off.
+            const int grey = (r * 5 + g * 9 + b * 2) * 3 / (16 * 5);
+            *p = is565 ? uint16_t((grey << 11) | (grey << 6) | grey) : uint16_t((grey << 10) | (grey << 5) | grey);
+        }
+    }
 }
 
 bool fd_KeyReleased(int latch, int key, int otherKey) {

@@ -62,6 +62,10 @@ bool fd_Button(surface_type* surface, int16_t x, int16_t y, int32_t litFrame, in
                bool drawPressedOnRelease = true);
 // The width of a sprite frame of the loaded banks (0 when not loaded).
 int32_t fd_FrameWidth(int32_t frame);
+int32_t fd_FrameHeight(int32_t frame);
+// A control the player cannot use yet: the rectangle's pixels (clipped to
+// the surface) become a dim grey of their own brightness.
+void fd_DimRect(surface_type* surface, int32_t x, int32_t y, int32_t width, int32_t height);
 // True on the frame a key (or either of two) is let go after being held.
 bool fd_KeyReleased(int latch, int key, int otherKey = 0);
 

@@ -39,11 +39,12 @@ void fd_SetDisplayMode() {
 }
 
 void fd_InitScreenSet() {
-    // A battle writer's full-redraw request outlives the battle: the first
-    // frame back draws the whole screen, which the startup has cleared.
-    const uint8_t redraw = gFd.fullRedrawRequest;
+    // The startup clears the display: the first frame draws the whole screen
+    // over it, whatever state came before.  (Only a change of the screen
+    // surface's size asked for that; the strategic game leaves one of the
+    // front end's size, and the menu came back on black.)
     fd_ResetMachine();
-    gFd.fullRedrawRequest = redraw;
+    gFd.fullRedrawRequest = 1;
     // Escape acts on its release: one held when the front end last closed
     // (F1 pressed with it) is no release here.
     memset(gFdScreens.escapeDown, 0, sizeof gFdScreens.escapeDown);

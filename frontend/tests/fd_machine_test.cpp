@@ -220,6 +220,20 @@ TEST_F(FdMachine, F1QueuesTheMovieBeforeANewCampaignOnEveryScreenAndDuringASwitc
     }
 }
 
+// The strategic game leaves a screen surface of the front end's own size:
+// the first frame back draws the whole menu all the same, not only its
+// panels on the cleared display.
+TEST_F(FdMachine, BackFromAStateWithAScreenOfTheSameSizeTheFirstFrameDrawsEverything) {
+    StartMachine();
+    Pass();
+    fd_ReleaseAll();
+    gDrawCopies = true;
+    StartMachine();
+    Pass();
+    EXPECT_EQ(gFd.redraw, 1);
+    EXPECT_EQ(ScreenPixel(10, 300), BackgroundValue(1, 300));
+}
+
 TEST_F(FdMachine, AfterABattleTheResultsChooseTheRaidScreen) {
     // A raid whose leader came back with nothing.
     gameFile_OpenWrite("Results", "Results");

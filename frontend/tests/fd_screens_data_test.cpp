@@ -49,12 +49,14 @@ protected:
         return image;
     }
     // Pixels of the presented image that are not the background, outside
-    // the given rectangle.
+    // the given rectangle and the locked skirmish's (its button dimmed and
+    // the line under it, from the menu panel's left to its right).
     int StrayPixels(const std::vector<uint16_t>& front, int x0, int y0, int w, int h) {
         int stray = 0;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) {
                 if (x >= x0 && x < x0 + w && y >= y0 && y < y0 + h) continue;
+                if (x >= 78 && x < 434 && y >= 217 && y < 262) continue;
                 stray += front[size_t(y) * 800 + size_t(x)] != gBackground[size_t(y) * 800 + size_t(x)];
             }
         return stray;
@@ -77,6 +79,9 @@ TEST_P(RealDataTest, TheMainMenuIsItsBackgroundAndALitButtonIsItsFrame) {
     EXPECT_EQ(gFd.currentScreen, FD_SCREEN_MAIN_MENU);
     std::vector<uint16_t> front = Front();
     EXPECT_EQ(StrayPixels(front, 0, 0, 0, 0), 0);
+    // No raid has unlocked the skirmish: its button is not as the
+    // background has it.
+    EXPECT_NE(front[size_t(230) * 800 + 120], gBackground[size_t(230) * 800 + 120]);
     // The raid button under the mouse: exactly its lit frame at (84, 160).
     MouseAt(200, 173);
     Pass();

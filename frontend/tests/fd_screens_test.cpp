@@ -4,6 +4,8 @@
 // bars; the feature's thumbnails; Escape acting on its release only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frontend/tests/screens_fixture.h"
 #include "gfx2d/colour.h"
 #include "kernel/kernel_states.h"
@@ -76,7 +78,7 @@ TEST_F(ScreensTest, MenuButtonsByRowAndTheirActions) {
 TEST_F(ScreensTest, SkirmishButtonIsAbsentUntilARaidUnlocksIt) {
     Enter(FD_SCREEN_MAIN_MENU);
     Frame(200, MenuRow(70));
-    EXPECT_EQ(At(kMenuX + 6, kMenuY + 64), kBackground);
+    EXPECT_NE(At(kMenuX + 6, kMenuY + 64), 1207);
     Frame(200, MenuRow(70), 0, 1);
     EXPECT_EQ(gFd.pendingScreen, 0);
     EXPECT_EQ(Plays(FD_SOUND_BUTTON), 0);
@@ -85,6 +87,55 @@ TEST_F(ScreensTest, SkirmishButtonIsAbsentUntilARaidUnlocksIt) {
     EXPECT_EQ(At(kMenuX + 6, kMenuY + 64), 1207);
     Frame(200, MenuRow(70), 0, 1);
     EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_SKIRMISH);
+}
+
+namespace {
+
+// A 565 pixel as 0-31 fields.
+int Red(uint16_t p) { return p >> 11; }
+int Green(uint16_t p) { return (p >> 6) & 31; }
+int Blue(uint16_t p) { return p & 31; }
+
+}  // namespace
+
+// The background shows every button: a locked skirmish is dimmed to grey
+// over the whole of its button, the others keep their colour, and the line
+// under it says what opens it; once unlocked it is the background's own.
+TEST_F(ScreensTest, ALockedSkirmishLooksDisabledAndSaysWhatOpensIt) {
+    mBackground.assign(800 * 600, 0x7B4F);  // a bright blue-green, not grey
+    textDb_Reset();
+    LoadTextDb(MakeTextDb({{1927, "Bring loot home"}}));
+    Enter(FD_SCREEN_MAIN_MENU);
+    Frame(600, 300);
+    for (int x : {6, 180, 349})
+        for (int y : {64, 78, 92}) {
+            const uint16_t p = At(kMenuX + x, kMenuY + y);
+            EXPECT_EQ(Red(p), Green(p)) << x << "," << y;
+            EXPECT_EQ(Green(p), Blue(p)) << x << "," << y;
+            EXPECT_LT(Red(p) + Green(p) + Blue(p), Red(0x7B4F) + Green(0x7B4F) + Blue(0x7B4F));
+            EXPECT_GT(Red(p), 0);
+        }
+    EXPECT_EQ(At(kMenuX + 350, kMenuY + 78), 0x7B4F);  // beside the button
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 7), 0x7B4F);     // the raid button
+    EXPECT_EQ(At(kMenuX + 6, kMenuY + 122), 0x7B4F);   // the intro button
+    // The reason in the gap below the button: the font's glyphs (frames of
+    // value 1 here) centred under it.
+    int glyphs = 0, left = 800, right = 0;
+    for (int y = kMenuY + 93; y < kMenuY + 108; ++y)
+        for (int x = kMenuX; x < kMenuX + 356; ++x)
+            if (At(x, y) == 0x0001) {
+                ++glyphs;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(glyphs, 10);
+    EXPECT_NEAR((left + right) / 2, kMenuX + 6 + 172, 3);
+
+    gFdCampaign.skirmishUnlocked = 1;
+    Frame(600, 300);
+    EXPECT_EQ(At(kMenuX + 180, kMenuY + 78), 0x7B4F);
+    EXPECT_EQ(At(kMenuX + 180, kMenuY + 100), 0x7B4F);
+    textDb_Reset();
 }
 
 TEST_F(ScreensTest, TheHiddenCornerEnablesThePicker) {
@@ -126,19 +177,25 @@ TEST_F(ScreensTest, StandardDrawCopiesTheBackgroundOnlyOnARedraw) {
 }
 
 TEST_F(ScreensTest, EscapeActsOnItsReleaseOnly) {
+    // The keys' and the feature's Escape lead to the skirmish only once a
+    // raid has unlocked it; before, where their back buttons lead.
     struct Case {
         int screen;
         int key;
+        int unlocked;
         int pending;
         int sounds;
     } cases[] = {
-        {FD_SCREEN_MAIN_MENU, KEY_ESCAPE, FD_SCREEN_FEATURE, 0},
-        {FD_SCREEN_KEYS, KEY_ESCAPE, FD_SCREEN_SKIRMISH, 1},
-        {FD_SCREEN_FEATURE, KEY_ESCAPE, FD_SCREEN_SKIRMISH, 0},
-        {FD_SCREEN_FIRST_SHOT, KEY_ESCAPE, FD_SCREEN_FEATURE, 1},
-        {FD_SCREEN_LAST_SHOT, KEY_RETURN, FD_SCREEN_FEATURE, 1},
+        {FD_SCREEN_MAIN_MENU, KEY_ESCAPE, 0, FD_SCREEN_FEATURE, 0},
+        {FD_SCREEN_KEYS, KEY_ESCAPE, 1, FD_SCREEN_SKIRMISH, 1},
+        {FD_SCREEN_KEYS, KEY_ESCAPE, 0, FD_SCREEN_OPTIONS, 1},
+        {FD_SCREEN_FEATURE, KEY_ESCAPE, 1, FD_SCREEN_SKIRMISH, 0},
+        {FD_SCREEN_FEATURE, KEY_ESCAPE, 0, FD_SCREEN_MAIN_MENU, 0},
+        {FD_SCREEN_FIRST_SHOT, KEY_ESCAPE, 0, FD_SCREEN_FEATURE, 1},
+        {FD_SCREEN_LAST_SHOT, KEY_RETURN, 0, FD_SCREEN_FEATURE, 1},
     };
     for (const Case& c : cases) {
+        gFdCampaign.skirmishUnlocked = c.unlocked;
         Enter(c.screen);
         gFd.pendingScreen = 0;
         bsnd_ResetRecord();

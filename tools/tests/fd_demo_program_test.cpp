@@ -1,7 +1,9 @@
 // The demo campaign through the whole program, headless on the default data
-// set: from the main menu into the raid, and from the key list's Escape into
-// the skirmish, each battle fought until Left Ctrl and X abandon the field, and back
-// on its screen with the records as the "results" on disk say.
+// set: from the main menu into the raid, and, once a raid has unlocked it,
+// from the key list's Escape into the skirmish, each battle fought until Left
+// Ctrl and X abandon the field, and back on its screen with the records as
+// the "results" on disk say.  While no raid has unlocked the skirmish, the
+// key list's Escape and the main menu's skirmish button do not open it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,12 +60,14 @@ protected:
         return states;
     }
 
-    // The program's records against fresh ones with "results" applied.
+    // The program's records against fresh ones (the skirmish unlocked as
+    // the run had it) with "results" applied.
     static void ExpectRecordsAsTheResultsSay(int army) {
         const fd_CampaignFlags flags = gFdCampaign;
         const TCdemo_army kept = gDemoArmies[army];
         const TCdemo_village village = gDemoVillage;
         fd_InitDemoArmies();
+        gFdCampaign.skirmishUnlocked = flags.skirmishUnlocked;
         fd_ApplyResults("results");
         EXPECT_EQ(memcmp(&flags, &gFdCampaign, sizeof flags), 0);
         EXPECT_EQ(kept.RowCount(), gDemoArmies[army].RowCount());
@@ -95,8 +99,39 @@ TEST_F(DemoProgram, TheRaidFromTheMenuComesBackToTheRaidScreen) {
     ExpectRecordsAsTheResultsSay(0);
 }
 
+// What a raid that brought loot home leaves: the skirmish unlocked, here
+// once the front end has started with fresh records.
+void UnlockTheSkirmishOnTheMenu(uint32_t pass) {
+    if (pass == 4) gFdCampaign.skirmishUnlocked = 1;
+}
+
+// The screens shown by the end of each pass, in order, once each.
+std::vector<int> gScreensSeen;
+void NoteTheScreen(uint32_t) {
+    if (gScreensSeen.empty() || gScreensSeen.back() != gFd.currentScreen) gScreensSeen.push_back(gFd.currentScreen);
+}
+
+TEST_F(DemoProgram, ALockedSkirmishOpensNeitherFromTheKeyListNorFromTheMenu) {
+    host_Init(HOST_HEADLESS);
+    gScreensSeen.clear();
+    hostHeadless_SetPassHook(NoteTheScreen);
+    hostHeadless_KeyTap(2, KEY_ESCAPE);   // the intro's card: skipped
+    Click(5, 200, 400);                   // the options
+    Click(11, 171, 388);                  // the key list
+    hostHeadless_KeyTap(17, KEY_ESCAPE);  // its Escape: back to the options
+    Click(21, 63, 563);                   // the options' back button: the main menu
+    Click(27, 200, 230);                  // the dimmed skirmish button: nothing
+    hostHeadless_At(40, {HEADLESS_CLOSE});
+    ASSERT_EQ(Run(), 0);
+    const std::vector<int> seen = {0, FD_SCREEN_MAIN_MENU, FD_SCREEN_OPTIONS, FD_SCREEN_KEYS, FD_SCREEN_OPTIONS,
+                                   FD_SCREEN_MAIN_MENU};
+    EXPECT_EQ(gScreensSeen, seen);
+    EXPECT_FALSE(std::filesystem::exists("dummy"));
+}
+
 TEST_F(DemoProgram, TheSkirmishFromTheKeyListComesBackToTheSkirmishScreen) {
     host_Init(HOST_HEADLESS);
+    hostHeadless_SetPassHook(UnlockTheSkirmishOnTheMenu);
     hostHeadless_KeyTap(2, KEY_ESCAPE);  // the intro's card: skipped
     Click(5, 200, 400);                  // the options
     Click(11, 171, 388);                 // the key list

@@ -84,18 +84,28 @@ TEST_F(FdDemoTool, ApplyPrintsWhatEachResultsFileChangesInTurn) {
 
 // The shipped run scripts go into their battle and come back to a screen
 // drawn whole.
-TEST_F(FdDemoTool, TheRunScriptsFightTheirBattleAndComeBack) {
-    for (const char* script : {"demo_raid", "demo_skirmish"}) {
-        SCOPED_TRACE(script);
-        std::filesystem::remove("results");
-        std::filesystem::remove("back.png");
-        std::string out;
-        ASSERT_EQ(RunTool(std::string("run ") + GLEN_SOURCE_DIR + "/scripts/runs/" + script + ".txt", &out), 0) << out;
-        EXPECT_TRUE(std::filesystem::exists("results"));
-        EXPECT_EQ(PngSize(Slurp("back.png")), std::make_pair(800u, 600u));
-        const std::string before = Slurp(std::string(script) == "demo_raid" ? "raid.png" : "skirmish.png");
-        EXPECT_NE(Slurp("back.png"), before);  // the result's text is new
-    }
+TEST_F(FdDemoTool, TheRaidScriptFightsItsBattleAndComesBack) {
+    std::filesystem::remove("results");
+    std::filesystem::remove("back.png");
+    std::string out;
+    ASSERT_EQ(RunTool(std::string("run ") + GLEN_SOURCE_DIR + "/scripts/runs/demo_raid.txt", &out), 0) << out;
+    EXPECT_TRUE(std::filesystem::exists("results"));
+    EXPECT_EQ(PngSize(Slurp("back.png")), std::make_pair(800u, 600u));
+    EXPECT_NE(Slurp("back.png"), Slurp("raid.png"));  // the result's text is new
+}
+
+// Before a raid unlocks it, the skirmish opens from nowhere: the key list's
+// Escape comes back to the options, which the script's last shot shows.
+TEST_F(FdDemoTool, TheSkirmishScriptFindsItLocked) {
+    std::filesystem::remove("results");
+    std::filesystem::remove("dummy");
+    std::string out;
+    ASSERT_EQ(RunTool(std::string("run ") + GLEN_SOURCE_DIR + "/scripts/runs/demo_skirmish.txt", &out), 0) << out;
+    EXPECT_FALSE(std::filesystem::exists("dummy"));
+    for (const char* shot : {"menu.png", "keys.png", "back.png"})
+        EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(800u, 600u)) << shot;
+    EXPECT_NE(Slurp("back.png"), Slurp("keys.png"));
+    EXPECT_NE(Slurp("back.png"), Slurp("menu.png"));
 }
 
 }  // namespace
