@@ -57,11 +57,20 @@ void PickWeapon(const FDpanel& panel, const int* armies, int count) {
     for (int i = 0; i < count; ++i) gDemoArmies[armies[i]].SetGlobalWeapon(picked);
 }
 
+// A button of the bar's background that the campaign does not offer now:
+// dimmed, so that it does not look like one to press (the texts say why).
+void DimButton(surface_type* s, int32_t x, int32_t frame) { fd_DimRect(s, x, 0, fd_FrameWidth(frame), fd_FrameHeight(frame)); }
+
 void RaidBar(surface_type* s) {
     const bool unlocked = gFdCampaign.skirmishUnlocked != 0;
     const bool canRaid = !gFdCampaign.raidLeaderLost;
     const int32_t onward = fd_FrameWidth(1236);
+    if (!canRaid || unlocked) {
+        DimButton(s, 341, 1231);
+        DimButton(s, 729 - fd_FrameWidth(1232), 1232);
+    }
     if (unlocked) draw2d_BlitSprite(s, int16_t(766 - onward), 0, 1236);
+    if (unlocked && !canRaid) DimButton(s, 766 - onward, 1236);
     if (!fd_MouseOver(gRaidBar)) return;
     const int32_t x = gFd.mouseX;
     const int32_t raidWidth = fd_FrameWidth(1232);
@@ -97,15 +106,17 @@ void RaidArmy(surface_type* s) {
 }
 
 void SkirmishBar(surface_type* s) {
+    const int32_t battleWidth = fd_FrameWidth(1231);
+    const bool decided = gFdCampaign.skirmishWon || gFdCampaign.skirmishLostWithLeader;
+    if (decided) DimButton(s, 729 - battleWidth, 1231);
     if (!fd_MouseOver(gSkirmishBar)) return;
     const int32_t x = gFd.mouseX;
-    const int32_t battleWidth = fd_FrameWidth(1231);
     if (x < fd_FrameWidth(1230)) {
         if (fd_Button(s, 1, 0, 1230, 1232)) {
             gFd.pendingScreen = FD_SCREEN_MAIN_MENU;
             fd_ButtonSound();
         }
-    } else if (!gFdCampaign.skirmishWon && !gFdCampaign.skirmishLostWithLeader && x > 731 - battleWidth) {
+    } else if (!decided && x > 731 - battleWidth) {
         if (fd_Button(s, int16_t(729 - battleWidth), 0, 1231, 1233)) {
             fd_ButtonSound();
             fd_WriteSkirmishSetup();

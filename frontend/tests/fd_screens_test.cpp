@@ -95,6 +95,8 @@ namespace {
 int Red(uint16_t p) { return p >> 11; }
 int Green(uint16_t p) { return (p >> 6) & 31; }
 int Blue(uint16_t p) { return p & 31; }
+// A button the campaign does not offer: its background dimmed to grey.
+bool Dimmed(uint16_t p) { return p != kBackground && Red(p) == Green(p) && Green(p) == Blue(p) && Red(p) > 0; }
 
 }  // namespace
 
@@ -400,7 +402,9 @@ TEST_F(ScreensTest, RaidBarOffersWhatTheCampaignAllows) {
         Frame(kBarX + x, kBarY + 20, 0, 1);
         EXPECT_EQ(mKernel.State(), STATE_FRONTEND) << x;
     }
-    EXPECT_EQ(At(kBarX + 341, kBarY), kBackground);
+    EXPECT_TRUE(Dimmed(At(kBarX + 341, kBarY)));
+    EXPECT_TRUE(Dimmed(At(kBarX + 700, kBarY + 20)));
+    EXPECT_EQ(At(kBarX + 200, kBarY + 20), kBackground);
     Frame(kBarX + 30, kBarY + 20, 0, 1);
     EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_MAIN_MENU);
     // Unlocked: the way on to the skirmish is always shown, lit over it.
@@ -411,6 +415,7 @@ TEST_F(ScreensTest, RaidBarOffersWhatTheCampaignAllows) {
     EXPECT_EQ(At(kBarX + 766 - 137, kBarY), 1236);
     Frame(kBarX + 380, kBarY + 20, 0, 1);
     EXPECT_EQ(mKernel.State(), STATE_FRONTEND) << "no spy mission once unlocked";
+    EXPECT_TRUE(Dimmed(At(kBarX + 380, kBarY + 20)));
     Frame(kBarX + 700, kBarY + 20);
     EXPECT_EQ(At(kBarX + 766 - 137, kBarY), 1237);
     Frame(kBarX + 700, kBarY + 20, 0, 1);
@@ -426,7 +431,7 @@ TEST_F(ScreensTest, SkirmishBattleButtonUntilTheSkirmishIsDecided) {
     gFdCampaign.skirmishWon = 1;
     Frame(kBarX + 700, kBarY + 20, 0, 1);
     EXPECT_EQ(mKernel.State(), STATE_FRONTEND);
-    EXPECT_EQ(At(kBarX + 629, kBarY), kBackground);
+    EXPECT_TRUE(Dimmed(At(kBarX + 629, kBarY)));
     gFdCampaign.skirmishWon = 0;
     Frame(kBarX + 700, kBarY + 20, 0, 1);
     EXPECT_EQ(mKernel.State(), STATE_BATTLE);
