@@ -53,7 +53,13 @@ struct ImageKernel {
         kernel.RegisterBss(&gOtherState, 4);
         kernel.SetState(6);
     }
-    ~ImageKernel() { kernel_SetGlobal(previous); }
+    // The variables would otherwise keep pointing into this heap after it is
+    // gone, and the next kernel that registers them finds them dangling.
+    ~ImageKernel() {
+        gRoot = nullptr;
+        gOtherState = nullptr;
+        kernel_SetGlobal(previous);
+    }
     CKernel kernel;
     CKernel* previous;
 };
