@@ -280,6 +280,9 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         host_BeginPass();
     }
     if (status == 0) kernel.Run(ProgramStates());
+    // A battle handed over ends this run alone: a later run in the same
+    // process (the tools' tests) starts with none.
+    battle_ResetHandOver();
 
     gSndcd.Shutdown();
     host_CloseWindow();

@@ -17,9 +17,17 @@ TEST(HeapTool, SampleImageLoadsIntoTheSampleHeap) {
     TempDataDir dir;
     std::string out = dir.Path() + "/Seed Image.HP";
     ASSERT_EQ(RunTool("heap sample '" + out + "'").status, 0);
+    // The sample heap is made the global kernel while the test loads into
+    // it; whatever was global before is again afterwards, so that a later
+    // test in this process does not run on the sample's 64 KB.
+    struct GlobalKernelBack {
+        CKernel* previous = gKernel;
+        ~GlobalKernelBack() { kernel_SetGlobal(previous); }
+    } back;
     HeapSample* sample = nullptr;
     ASSERT_TRUE(heapSample_Get(&sample));
     CKernel& k = *sample->kernel;
+    kernel_SetGlobal(&k);
     // Another process wrote it, its heap perhaps elsewhere: the root and
     // the node's pointer lead into this heap after the load.
     std::string image = sample->folder + "/loaded.hp";
