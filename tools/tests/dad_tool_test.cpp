@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testsupport/test_env.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -233,8 +234,11 @@ TEST(DataTool, CaseTwinSourcesAreRefusedAndLinkedFoldersSkipped) {
 
 TEST(DataTool, BuildsFromTheProjectsOwnData) {
     TempDataDir dir;
-    ToolRun run = Tool(dir, "data build " + dir.Path() + "/game " + GLEN_SOURCE_DIR + "/data");
-    ASSERT_EQ(run.status, 0) << run.err;
+    // The test run's shared data set is this very build (glentool data build
+    // from the project's data, which must succeed for the set to exist), so
+    // its copy is what the build made; a binary run alone builds its own.
+    std::string error;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path() + "/game", &error)) << error;
     ToolRun list = Tool(dir, "dad list " + dir.Path() + "/game/dad.io");
     ASSERT_EQ(list.status, 0);
     // The strategic screens' assets: every background whole, every bank of

@@ -15,6 +15,7 @@
 #include "tools/databuild/databuild.h"
 #include "tools/databuild/databuild_textdb.h"
 #include "tools/databuild/textdb_source.h"
+#include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST(TextDbTool, DumpAndFormatTheShippedTexts) {
 TEST(TextDbTool, DumpReadsTheBuiltArchive) {
     TempDataDir dir;
     std::string error;
-    ASSERT_TRUE(databuild_Build(dir.Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error)) << error;
+    ASSERT_TRUE(testdata_DefaultDataInto(dir.Path(), &error)) << error;
     std::string out;
     ASSERT_EQ(RunTool("textdb dump 1928", &out), 0) << out;
     EXPECT_EQ(out, "1928\tLAST_ENTRY\n");
