@@ -33,7 +33,7 @@ constexpr int kDecadeDays = 3650;
 struct OwnKernel {
     OwnKernel() : kernel(new CKernel(kKernelHeapSize, kKernelAnyBase)), previous(kernel_SetGlobal(kernel)) {
         campaignYear_RegisterStrategic();
-        kernel->SetState(STATE_STRATEGIC);
+        kernel->EnterState(STATE_STRATEGIC);
     }
     ~OwnKernel() {
         kernel_SetGlobal(previous);

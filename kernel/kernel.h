@@ -106,6 +106,13 @@ public:
     // The game-state fields as after construction: state 3, nothing paused.
     void ResetStates();
     void SetState(int state);
+    // For code that runs a state's work without the loop (the day runner,
+    // tools and benchmarks that drive the strategic game): the state is set
+    // and its heap is its own until the next SetState of the driver's, as a
+    // running state's is until its shutdown.  A request the state's own code
+    // makes meanwhile (a campaign's end asking for the front end) stays a
+    // request: the heap's images and moves keep to this state's variables.
+    void EnterState(int state);
     int State() const { return mRequestedState; }
     int PreviousState() const { return mPreviousState; }
     // The state whose heap is in place now (STATE_NONE between states).
@@ -143,6 +150,10 @@ private:
     void ChangeHeap();
     int ImageFailed(CFile& file, const char* message);
     void ReadKeys();
+    // The state whose registered variables the heap holds: the one entered
+    // outside the loop, else the requested one (in the loop, the live state
+    // that has requested the next keeps its heap too: see Moved).
+    int HeapState() const { return mDrivenState != STATE_NONE ? mDrivenState : mRequestedState; }
 
     // heap
     uint32_t mHeapSize = 0;
@@ -172,6 +183,8 @@ private:
     // The state being run, from its startup to the end of its shutdown (0
     // between states): its heap stays its own after it has requested the next.
     int mLiveState = STATE_NONE;
+    // The state entered by EnterState outside the loop (0 when none).
+    int mDrivenState = STATE_NONE;
     bool mSysRqHeld = false;
 };
 

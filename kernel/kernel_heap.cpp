@@ -130,7 +130,7 @@ void CKernel::Moved(void* context, uintptr_t start, uintptr_t end, intptr_t delt
     // A state that has already requested the next one still owns the heap
     // until its shutdown has run: its variables move too, or its image would
     // be saved with pointers to where the data used to be.
-    if (k->mLiveState != STATE_NONE && k->mLiveState != k->mRequestedState)
+    if (k->mLiveState != STATE_NONE && k->mLiveState != k->HeapState())
         for (uint32_t i = 0; i < k->mBssCount; ++i)
             if (k->mBss[i].state == k->mLiveState) k->mRelocation.Move(*k->mBss[i].variable);
 }
@@ -161,7 +161,7 @@ void CKernel::Relocate() {
         b = header & ~uint64_t(3);
     }
     for (uint32_t i = 0; i < mBssCount; ++i)
-        if (mBss[i].state == mRequestedState) mRelocation.Move(*mBss[i].variable);
+        if (mBss[i].state == HeapState()) mRelocation.Move(*mBss[i].variable);
 }
 
 bool kernel_HeapStress() {
@@ -274,7 +274,7 @@ void CKernel::CheckHeap() const {
             trace_Error("Heap check: a pin names no used block");
     // The variables of the state whose heap this is: a state that has asked
     // for the next one still owns it until its shutdown has run.
-    int state = mLiveState != STATE_NONE ? mLiveState : mRequestedState;
+    int state = mLiveState != STATE_NONE ? mLiveState : HeapState();
     for (uint32_t i = 0; i < mBssCount; ++i) {
         void* value = *mBss[i].variable;
         if (mBss[i].state == state && value && chain_UsedBlockHolding(&mChain, value) == kNoBlock)

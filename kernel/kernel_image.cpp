@@ -69,9 +69,8 @@ int CKernel::ImageFailed(CFile& file, const char* message) {
 
 int CKernel::WriteImage(CFile& file) {
     chain_Merge(&mChain);
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < mBssCount; ++i)
-        if (mBss[i].state == mRequestedState) ++count;
+    const int state = HeapState();
+    uint32_t count = RegisteredCount(state);
     if (!file.Write(kImageMagic, 8) || !PutU32(file, kImageVersion) ||
         !PutU32(file, uint32_t(sizeof(void*))) || !PutU32(file, uint32_t(kBlockGranule)) ||
         !PutU32(file, count) || !PutU64(file, kernel_ClassLayoutHash()))
@@ -79,7 +78,7 @@ int CKernel::WriteImage(CFile& file) {
     if (!PutU64(file, reinterpret_cast<uintptr_t>(mChain.base)) || !PutU64(file, mChain.top))
         return 0;
     for (uint32_t i = 0; i < mBssCount; ++i)
-        if (mBss[i].state == mRequestedState &&
+        if (mBss[i].state == state &&
             !PutU64(file, reinterpret_cast<uintptr_t>(*mBss[i].variable)))
             return 0;
     std::vector<uint8_t> scratch;
@@ -130,8 +129,9 @@ int CKernel::ReadImage(CFile& file) {
         return 0;
     if (memcmp(magic, kImageMagic, 8) != 0) return ImageFailed(file, "Not a heap image");
     std::vector<void**> variables;
+    const int state = HeapState();
     for (uint32_t i = 0; i < mBssCount; ++i)
-        if (mBss[i].state == mRequestedState) variables.push_back(mBss[i].variable);
+        if (mBss[i].state == state) variables.push_back(mBss[i].variable);
     if (version != kImageVersion || pointerSize != sizeof(void*) || granule != kBlockGranule ||
         count != variables.size() || hash != kernel_ClassLayoutHash())
         return ImageFailed(file, "Heap image is from another build");
@@ -279,6 +279,9 @@ void CKernel::SetHeapFile(const char* name) {
 
 void CKernel::SwapHeap(int noSave, int empty) {
     char name[kKernelHeapFileSize];
+    // The heap passes to the requested state: a state entered from outside
+    // the loop is left with it.
+    mDrivenState = STATE_NONE;
     if (!noSave) {
         // The previous state's variables are the ones its image holds.
         snprintf(name, sizeof name, "Kernel%u.swp", unsigned(mPreviousState));

@@ -89,6 +89,7 @@ void Call(void (*fn)()) {
 }  // namespace
 
 void CKernel::ResetStates() {
+    mDrivenState = STATE_NONE;
     mRequestedState = STATE_INTRO;
     mPreviousState = STATE_NONE;
     mPaused = 0;
@@ -108,6 +109,11 @@ void CKernel::ResetStates() {
 void CKernel::SetState(int state) {
     mPreviousState = mRequestedState;
     mRequestedState = state;
+}
+
+void CKernel::EnterState(int state) {
+    SetState(state);
+    mDrivenState = state;
 }
 
 void CKernel::AllowPause(int flag) {
@@ -185,6 +191,8 @@ void CKernel::Run(const KernelProgram& program) {
 void CKernel::RunState(int state, const KernelStateOps& ops) {
     const StateTexts* texts = TextsOf(state);
     trace_Enter("%s", texts->startup);
+    // The loop runs the states from here: none is driven from outside.
+    mDrivenState = STATE_NONE;
     mLiveState = state;
     Call(ops.startup);
     if (StartupSucceeded(state, mRequestedState)) {

@@ -138,6 +138,35 @@ TEST(KernelImage, ReloadInAnotherKernelMovesEveryPointerOfTheStateByTheDifferenc
     }
 }
 
+// A state driven outside the loop (the day runner's strategic game) that
+// asks for the next one -- the campaign over for the player -- still owns
+// its heap: a compaction moves its variables, and its image holds them and
+// loads in another kernel.
+TEST(KernelImage, AStateEnteredOutsideTheLoopKeepsItsHeapAfterRequestingTheNext) {
+    TempDataDir dir;
+    ImageKernel first;
+    first.kernel.EnterState(6);
+    BuildCampaign(first.kernel);
+    gRoot = gRoot->mNext;  // the object above the hole, which a compaction moves
+    first.kernel.SetState(4);
+    EXPECT_EQ(first.kernel.State(), 4);  // the request stands
+    const CImageNode* before = gRoot;
+    first.kernel.Compact();
+    EXPECT_NE(gRoot, before);
+    auto check = [](CKernel& k) {
+        ASSERT_EQ(k.IsObject(gRoot), 1);
+        EXPECT_EQ(gRoot->Value(), 40);
+        ASSERT_EQ(k.IsObject(gRoot->mNext), 1);
+        EXPECT_EQ(gRoot->mNext->mNext, gRoot);
+        EXPECT_STREQ(gRoot->mText, "more");
+    };
+    check(first.kernel);
+    ASSERT_EQ(first.kernel.SaveHeap("Camp.hp"), 1);
+    ImageKernel second;
+    ASSERT_EQ(second.kernel.LoadHeap("Camp.hp"), 1);
+    check(second.kernel);
+}
+
 TEST(KernelImage, EmptyHeapImageHoldsOnlyHeaderVariablesAndEndMark) {
     TempDataDir dir;
     ImageKernel own;

@@ -21,6 +21,7 @@
 #include "strategy/sim/spy.h"
 #include "game/strat_boot.h"
 #include "kernel/crand.h"
+#include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
 #include "strategy/sim/calendar.h"
@@ -743,6 +744,11 @@ const std::vector<std::string>& dayRun_PageTexts() { return gPageTexts; }
 const std::vector<dayRun_Page>& dayRun_Pages() { return gPages; }
 
 void dayRun_Start(int campaign) {
+    // The runner drives the strategic game's days without the loop: the
+    // campaign's end for the player (its clan's last location lost) asks
+    // for the front end, and the world goes on here with its heap still the
+    // strategic game's, to be saved and compacted as such.
+    if (gKernel) gKernel->EnterState(STATE_STRATEGIC);
     screenLink_Reset();
     strat_ResetState();
     ai_LoadModelTypes();

@@ -240,7 +240,7 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
         mKernel = new CKernel(kHeap, kKernelAnyBase);
         kernel_SetGlobal(mKernel);
         RegisterStrategicPointers();
-        mKernel->SetState(STATE_STRATEGIC);
+        mKernel->EnterState(STATE_STRATEGIC);
         ASSERT_NE(mKernel->HeapStart(), first->HeapStart());
         ASSERT_EQ(mKernel->LoadHeap("campaign.img"), 1);
         // Nothing may still lean on the old heap: under the sanitizer any
@@ -256,6 +256,31 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
     EXPECT_TRUE(dayRun_StoresBytes() == straight) << "the reloaded run's world differs";
     Close();
     chain_Unpoison(&first->Chain(), 0, first->HeapSize());
+    delete first;
+}
+
+// The player's clan lost its last location and the player answered the
+// page: the campaign asks for the front end, and the day runner's world goes
+// on.  Its heap is still the strategic game's: saved after the request it
+// loads again in another kernel, with the world as it was.
+TEST_F(DayRun, ACampaignOverForThePlayerStillSavesAndLoads) {
+    Open();
+    Run(2);
+    if (HasFatalFailure()) return;
+    rm_DefeatMovie5(1, nullptr);
+    ASSERT_EQ(mKernel->State(), STATE_FRONTEND);
+    Run(1);
+    const std::string saved = dayRun_StoresBytes();
+    TempDataDir images;
+    ASSERT_EQ(mKernel->SaveHeap("campaign.img"), 1);
+    CKernel* first = mKernel;
+    mKernel = new CKernel(kHeap, kKernelAnyBase);
+    kernel_SetGlobal(mKernel);
+    RegisterStrategicPointers();
+    mKernel->EnterState(STATE_STRATEGIC);
+    EXPECT_EQ(mKernel->LoadHeap("campaign.img"), 1);
+    EXPECT_TRUE(dayRun_StoresBytes() == saved) << "the loaded world differs";
+    Close();
     delete first;
 }
 
