@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
@@ -193,8 +195,27 @@ void CAIActor::Die() {
 
 namespace {
 
-// One pass of Perceive: the rows kept nearest first, equal distances in the
-// order met; past the table's room only the nearest stay.
+// The rows one pass of Perceive meets, in the order met, and a sort key
+// for each: its distance's bits above its place in that order.  Sorted and
+// cut to the table's room when the pass is over; kept between passes for
+// their storage.
+std::vector<AIPerceptionRow> gMet;
+std::vector<uint64_t> gMetKeys;
+
+// A distance's bits order as the distance does, it being a square root:
+// never below 0.  One that is not a number sorts last.
+uint32_t DistanceBits(float distance) {
+    if (std::isnan(distance)) return 0x7F800000u;
+    if (!(distance > 0.0f)) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    return bits;
+}
+
+// One pass of Perceive: every row met is gathered, then the nearest kept
+// in order, equal distances in the order met, past the table's room only
+// the nearest.  (Sorting each row into place as it came moved up to the
+// whole table for every row: in a crowd the pass went quadratic.)
 struct PerceptionPass {
     AIPerception& p;
     const CAIActor* perceiver;
@@ -202,17 +223,19 @@ struct PerceptionPass {
     float r2;
 
     void AddRow(CAIArtefact* a, float dx, float dy, float distance) {
-        AIPerceptionRow* rows = p.rows;
-        int32_t n = p.rowCount;
-        if (n == kAIPerceptionLimit) {
-            if (!(distance < rows[n - 1].distance)) return;
-            n -= 1;
-        }
-        AIPerceptionRow* at = std::upper_bound(
-            rows, rows + n, distance, [](float d, const AIPerceptionRow& row) { return d < row.distance; });
-        std::move_backward(at, rows + n, rows + n + 1);
-        *at = AIPerceptionRow{a, dx, dy, distance, -1, -1};
-        p.rowCount = n + 1;
+        gMetKeys.push_back(uint64_t(DistanceBits(distance)) << 32 | uint64_t(gMet.size()));
+        gMet.push_back(AIPerceptionRow{a, dx, dy, distance, -1, -1});
+    }
+
+    void Finish() {
+        const size_t n = std::min(gMet.size(), size_t(kAIPerceptionLimit));
+        const auto cut = gMetKeys.begin() + std::ptrdiff_t(n);
+        if (n < gMetKeys.size()) std::nth_element(gMetKeys.begin(), cut, gMetKeys.end());
+        std::sort(gMetKeys.begin(), cut);
+        for (size_t i = 0; i < n; ++i) p.rows[i] = gMet[gMetKeys[i] & 0xFFFFFFFFu];
+        p.rowCount = int32_t(n);
+        gMet.clear();
+        gMetKeys.clear();
     }
 
     bool IsEnemy(const CAIArtefact* a) const {
@@ -284,6 +307,7 @@ void CAIActor::Perceive(CAIActor* actor, float r) {
                     if (a != actor) pass.Visit(a);
         }
     }
+    pass.Finish();
     if (ai_kernel.dramaType == AI_DRAMA_PASTORAL) {
         p.enemyCount = 0;
         p.enemyStrength = 0.0f;

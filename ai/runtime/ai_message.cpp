@@ -51,6 +51,19 @@ void ai_PostMessage(CAIActor* sender, CAIActor* receiver, uint32_t dueTick, uint
     }
 }
 
+// An alarm carries nothing and its reading only raises the receiver's
+// alert, so an alarm queued right behind an unread one like it changes
+// nothing: skipped, unless delivering it would wake the receiver.  In a
+// melee every blow alarms the whole crowd around its target, and the
+// queues would otherwise fill with hundreds of copies a tick.
+static bool RepeatsAlarm(const CAIActor* receiver, uint32_t type, const CAIObject* object1,
+                         const CAIObject* object2, int32_t value) {
+    if (type != kAIMessageAlarm) return false;
+    const ai_message* tail = receiver->queueTail;
+    return tail && tail->type == type && tail->object1 == object1 && tail->object2 == object2 &&
+           tail->value == value && receiver->dueTick >= ai_kernel.tick;
+}
+
 static void Broadcast(CAIActor* sender, uint32_t dueTick, uint32_t type, CAIObject* object1,
                       CAIObject* object2, int32_t value, bool groupOnly) {
     if (!sender) return;
@@ -65,6 +78,7 @@ static void Broadcast(CAIActor* sender, uint32_t dueTick, uint32_t type, CAIObje
         if (!a || !a->IsKindOf(actorId)) continue;
         CAIActor* receiver = static_cast<CAIActor*>(a);
         if (groupOnly && receiver->GetGroupId() != group) continue;
+        if (!later && RepeatsAlarm(receiver, type, object1, object2, value)) continue;
         ai_message* m = NewMessage(sender, receiver, dueTick, type, object1, object2, value);
         if (later) {
             // Each in front of the one inserted before it.

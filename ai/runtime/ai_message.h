@@ -8,6 +8,10 @@
 class CAIActor;
 class CAIObject;
 
+// The alarm: its reading may only raise the receiver's alert, so repeats
+// of it waiting in one queue are folded into one.
+constexpr uint32_t kAIMessageAlarm = 6;
+
 struct ai_message {
     uint32_t postTick;
     uint32_t dueTick;

@@ -234,6 +234,28 @@ TEST_F(AIActorTest, ThreeHundredHumansInOneCellKeepTheNearestRowsAndCountEveryOn
     }
 }
 
+// Rows at equal distances stay in the order the cell walk met them, also
+// where the table's room cuts through them: 100 near ones, then the first
+// 155 of the 200 farther ones met.
+TEST_F(AIActorTest, EqualDistancesKeepTheOrderMetWhereTheTableIsCut) {
+    ai_Tick();
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    std::vector<CAIArtefact*> farther, nearer;
+    for (int i = 0; i < 200; ++i) farther.push_back(At(1, 10.9f, 10.5f));
+    for (int i = 0; i < 100; ++i) nearer.push_back(At(1, 10.5f, 10.7f));
+    std::vector<CAIArtefact*> expected;
+    for (CAIArtefact* a = me->cell->firstOccupant; a; a = a->nextInCell)
+        if (std::find(nearer.begin(), nearer.end(), a) != nearer.end()) expected.push_back(a);
+    for (CAIArtefact* a = me->cell->firstOccupant; a && expected.size() < size_t(kAIPerceptionLimit); a = a->nextInCell)
+        if (std::find(farther.begin(), farther.end(), a) != farther.end()) expected.push_back(a);
+    CAIActor::Perceive(me, 4.1f);
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 300);
+    EXPECT_EQ(Rows(), expected);
+    for (int32_t i = 0; i < ai_kernel.perception.rowCount; ++i) {
+        EXPECT_EQ(ai_kernel.perception.rows[i].left, -1);
+    }
+}
+
 TEST_F(AIActorTest, DeathLeavesTheCellAndTheMinimapAndLowersTheCombatCount) {
     ai_Tick();
     CLoggingSoldier* a = new CLoggingSoldier();

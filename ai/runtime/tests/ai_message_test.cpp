@@ -134,3 +134,44 @@ TEST(AIMessage, FutureBroadcastIsQueuedOnceInFrontOfTheSameTick) {
     EXPECT_EQ(m->next->value, 2);
     EXPECT_EQ(m->next->next->value, 1);
 }
+
+namespace {
+
+int32_t QueuedOfType(const CAIActor* a, uint32_t type) {
+    int32_t n = 0;
+    for (const ai_message* m = a->queueHead; m; m = m->next) n += m->type == type ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Every blow alarms the crowd around its target: an alarm right behind an
+// unread one is folded into it, while one behind another message, or one
+// that must wake its receiver, is queued.
+TEST(AIMessage, AnAlarmBehindAnUnreadAlarmIsFoldedUnlessItMustWakeItsReceiver) {
+    MessageWorld world;
+    CListener* sender = new CListener();
+    CListener* to = new CListener();
+    for (int i = 0; i < 3; ++i) ai_Tick();  // tick 2; both idle
+    Perceived({to});
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, kAIMessageAlarm, nullptr, nullptr, 0);
+    EXPECT_EQ(to->dueTick, 3u) << "the first alarm wakes it";
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, kAIMessageAlarm, nullptr, nullptr, 0);
+    EXPECT_EQ(QueuedOfType(to, kAIMessageAlarm), 1);
+    ai_PostMessage(nullptr, to, ai_kernel.tick, 3, nullptr, nullptr, 1);
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, kAIMessageAlarm, nullptr, nullptr, 0);
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, kAIMessageAlarm, nullptr, nullptr, 0);
+    EXPECT_EQ(QueuedOfType(to, kAIMessageAlarm), 2) << "one on each side of the hit";
+    // Taken off the wheel with the alarm unread: the next one is queued and
+    // wakes it again.
+    CAIActor::ScheduleAt(to, 0);
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, kAIMessageAlarm, nullptr, nullptr, 0);
+    EXPECT_EQ(QueuedOfType(to, kAIMessageAlarm), 3);
+    EXPECT_EQ(to->dueTick, 3u);
+    // Other messages are never folded.
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, 5, nullptr, nullptr, 2);
+    ai_BroadcastToPerceived(sender, ai_kernel.tick, 5, nullptr, nullptr, 2);
+    EXPECT_EQ(QueuedOfType(to, 5), 2);
+    ai_Tick();
+    EXPECT_EQ(to->queueHead, nullptr);
+}
