@@ -29,6 +29,13 @@
 #include "platform/host/keys.h"
 
 namespace {
+bool sDeveloperText = false;
+}  // namespace
+
+void battleUi_SetDeveloperText(bool on) { sDeveloperText = on; }
+bool battleUi_DeveloperText() { return sDeveloperText; }
+
+namespace {
 
 constexpr int16_t kPanelHeight = 131;
 constexpr int16_t kDefaultShape = 4;
@@ -211,9 +218,11 @@ void battleUi_Frame(void* terrainGrid) {
     fx_AmbientSounds(gBattleUi.randomFraction);
     battleUi_DrawPointer();
     battleUi_DrawTextLarge(int(Width()) - 60, int(Height()) - 40, gBattleMessageLine, 1, false, false);
-    battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);
+    // The build line and the renderer's name are for the developers: a
+    // player's battle shows neither.
+    if (sDeveloperText) battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);
     battleUi_TooltipTick();
-    battleUi_DrawText(int(Width()) - 100, 10, "OpenGL Renderer", 0, false);
+    if (sDeveloperText) battleUi_DrawText(int(Width()) - 100, 10, "OpenGL Renderer", 0, false);
     fx_Update();
     if (!cmd_IsNetworked()) cmd_LocalTick();
     battleUi_CallHudHook();

@@ -10,6 +10,10 @@
 void battleUi_Frame(void* terrainGrid);
 // Once at battle start, after the 3D engine and the set-up.
 void battleUi_Init();
+// The build line and the renderer's name on the battle screen, off unless
+// the program was started with "-devtext".
+void battleUi_SetDeveloperText(bool on);
+bool battleUi_DeveloperText();
 // The balance bar glides from 0 again (its next frame shows the target).
 void battleUi_ClearSmoothedBar();
 

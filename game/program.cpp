@@ -16,6 +16,7 @@
 #include "battle/battle_handover.h"
 #include "battle/battle_net_start.h"
 #include "battle/battle_state.h"
+#include "battle/battle_ui_frame.h"
 #include "frontend/fd_state.h"
 #include "game/boot.h"
 #include "game/strat_boot.h"
@@ -130,9 +131,12 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     const char* netFile = nullptr;
     NetStartOptions netStart;
     std::string line, why;
+    // A run in the same process starts without the last one's switch.
+    battleUi_SetDeveloperText(false);
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-fullscreen") == 0) fullscreen = true;
         if (strcmp(argv[i], "-testbattle") == 0) testBattle = true;
+        if (strcmp(argv[i], "-devtext") == 0) battleUi_SetDeveloperText(true);
         // The networked start's words take a value each, which is no option.
         const bool host = strcmp(argv[i], "-nethost") == 0, join = strcmp(argv[i], "-netjoin") == 0;
         if (host || join || strcmp(argv[i], "-netplayers") == 0 || strcmp(argv[i], "-netbattle") == 0 ||

@@ -77,7 +77,7 @@ TEST_F(UiFrame, TheBarShowsItsFirstTargetAtOnceThenGlidesAPixelAFrame) {
     EXPECT_EQ(white.v.ends[1], 479);
 }
 
-TEST_F(UiFrame, AFrameQueuesThePanelTheRendererLineAndNoBarInAPastoralBattle) {
+TEST_F(UiFrame, AFrameQueuesThePanelAndNoBarInAPastoralBattle) {
     gBattleUi.pastoral = 1;
     battleUi_Frame(nullptr);
     ASSERT_GT(gOverlay.itemCount, 0);
@@ -89,6 +89,28 @@ TEST_F(UiFrame, AFrameQueuesThePanelTheRendererLineAndNoBarInAPastoralBattle) {
     gBattleUi.pastoral = 0;
     battleUi_Frame(nullptr);
     EXPECT_EQ(Lines(0xFF0000), 4);
+}
+
+// The renderer's name and the build line at the screen's edges are
+// developer text: only the "-devtext" switch puts them on a battle screen.
+TEST_F(UiFrame, TheRendererNameAndBuildLineShowOnlyUnderTheDeveloperSwitch) {
+    const auto textAt = [](int top, int bottom, int left) {
+        int n = 0;
+        for (int i = 0; i < gOverlay.itemCount; ++i)
+            if (gOverlay.items[i].kind >= 0 && gOverlay.items[i].y >= top && gOverlay.items[i].y < bottom &&
+                gOverlay.items[i].x >= left)
+                ++n;
+        return n;
+    };
+    battleUi_Frame(nullptr);
+    const int plainTop = textAt(0, 24, 540), plainBottom = textAt(455, 470, 100);
+    r3d_ClearOverlay();
+    battleUi_SetDeveloperText(true);
+    battleUi_Frame(nullptr);
+    const int devTop = textAt(0, 24, 540), devBottom = textAt(455, 470, 100);
+    battleUi_SetDeveloperText(false);
+    EXPECT_GE(devTop - plainTop, 10) << "\"OpenGL Renderer\" drawn";
+    EXPECT_GE(devBottom - plainBottom, 10) << "the build line drawn";
 }
 
 TEST_F(UiFrame, EscapeHeldForSeveralFramesActsOnce) {
