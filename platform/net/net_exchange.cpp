@@ -103,7 +103,9 @@ int32_t NetExchange::HostExchange(int32_t repeats) {
             PutWord(mSlots[i], 0);
         }
     memcpy(mHistory[mFrame % kNetHistoryFrames], mSlots, sizeof mSlots);
-    for (auto& slot : mSlots) PutWord(slot, 0);
+    // By index rather than over the rows: gcc -O3 otherwise warns of a write
+    // past the array that no row makes.
+    for (int i = 0; i < kNetExchangeSlots; ++i) PutWord(&mSlots[i][0], 0);
     memset(mPending, 0, sizeof mPending);
     ++mFrame;
     return 0;
