@@ -148,8 +148,10 @@ ArtFault artCheck_BattleCell(const std::vector<uint8_t>& texels, int number, int
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) any = any || texels[i] != 0;
     if (!any) return ArtFault::kEmpty;
     const std::vector<uint8_t> box = gfxSprites_PlaceholderCell(number, width, height);
-    return std::equal(box.begin(), box.end(), texels.begin()) && !box.empty() ? ArtFault::kPlaceholder
-                                                                              : ArtFault::kNone;
+    if (!box.empty() && std::equal(box.begin(), box.end(), texels.begin())) return ArtFault::kPlaceholder;
+    // Any picture that carries its own sprite number written on it is a
+    // stand-in too, whatever its ground.
+    return gfxSprites_ShowsNumber(texels, width, height, number) ? ArtFault::kPlaceholder : ArtFault::kNone;
 }
 
 namespace {

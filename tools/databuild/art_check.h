@@ -1,6 +1,6 @@
 // art_check.h -- finds the art a player would see as unfinished: a sprite
 // frame that is a numbered box, empty or flat, a battle sprite that is a
-// numbered box, and a land texture that is a checker or flat.  "glentool
+// numbered box or shows its own number, and a land texture that is a checker or flat.  "glentool
 // data check" runs it over a built data folder; the builder's tests run it
 // over each bank they draw.
 #pragma once
@@ -34,7 +34,8 @@ int artCheck_FontFrames(const std::vector<SpriteArt>& frames);
 ArtFault artCheck_LandTexels(const std::vector<uint32_t>& rgb, int width, int height);
 
 // Battle sprite `number`'s rectangle on its page, as palette indexes: empty,
-// or the numbered box the builder paints for that number.
+// the numbered box the builder paints for that number, or any picture with
+// that number written on it in the builder's digits (a numbered plate).
 ArtFault artCheck_BattleCell(const std::vector<uint8_t>& texels, int number, int width, int height);
 
 // Every finding in the data folder, one line each ("PATH frame N: placeholder").

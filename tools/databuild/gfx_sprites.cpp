@@ -124,44 +124,216 @@ void Placeholder(Cell& cell, int number) {
     Digits(cell, x0, y0, number, scale, Colour{255, 255, 160});
 }
 
-// A sign of the interface not yet given its own picture: a bevelled plate
-// in one of twelve hues with one of eight marks, a rim of one of three
-// metals, and rivets along its foot set by the number's bits, so that no
-// two signs look alike even where the palette merges two hues.
+// ---- The interface's symbols: what a unit is doing, drawn in a box ---------------
+
+// A pen over a square box of the cell in design units 0-16.
+struct Pen {
+    Cell& cell;
+    double x0, y0, s;
+    double X(double u) const { return x0 + u * s; }
+    double Y(double v) const { return y0 + v * s; }
+    void Seg(double a, double b, double c, double d, double t, Colour k) const {
+        cell.Segment(X(a), Y(b), X(c), Y(d), std::max(1.0, t * s), k);
+    }
+    void Tri(double a, double b, double c, double d, double e, double f, Colour k) const {
+        cell.Triangle(X(a), Y(b), X(c), Y(d), X(e), Y(f), k);
+    }
+    void Dot(double u, double v, double r, Colour k) const { cell.Disc(X(u), Y(v), std::max(0.7, r * s), k); }
+    void Ring(double u, double v, double r, double t, Colour k) const {
+        const double cx = X(u), cy = Y(v), ro = r * s, ri = std::max(0.0, (r - t) * s);
+        cell.Fill(k, [=](double x, double y) {
+            const double d = std::hypot(x - cx, y - cy);
+            return d <= ro && d >= ri;
+        });
+    }
+    void Box(double a, double b, double c, double d, Colour k) const {
+        cell.Fill(k, [=, this](double x, double y) { return x >= X(a) && x < X(c) && y >= Y(b) && y < Y(d); });
+    }
+    void Arrow(double a, double b, double c, double d, double t, Colour k) const {
+        const double dx = c - a, dy = d - b, l = std::max(1e-6, std::hypot(dx, dy)), ux = dx / l, uy = dy / l;
+        Seg(a, b, c - 2.5 * ux, d - 2.5 * uy, t, k);
+        Tri(c + ux, d + uy, c - 4 * ux - 3.2 * uy, d - 4 * uy + 3.2 * ux, c - 4 * ux + 3.2 * uy, d - 4 * uy - 3.2 * ux, k);
+    }
+};
+
+constexpr int kBattleSymbols = 29;
+
+// Symbol n: 0-23 the behaviours in the order of their codes, then the
+// worry raids' three looks, entering a building and waiting.
+void BattleSymbol(const Pen& p, int n, Colour ink) {
+    const Colour steel{215, 220, 230}, wood{170, 115, 55}, flame{250, 150, 40}, dark{40, 30, 25};
+    switch (n % kBattleSymbols) {
+    case 0:  // scouting: an open eye
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s - 8, v = (y - p.y0) / p.s - 8;
+            return std::fabs(v) <= 4.2 * (1 - (u * u) / 49.0) && std::fabs(u) < 7;
+        });
+        p.Dot(8, 8, 2.4, dark);
+        p.Dot(8, 8, 1.0, ink);
+        break;
+    case 1:  // routing: a broken sword, its point falling away
+        p.Seg(3, 13, 8, 8, 1.8, steel), p.Seg(2, 10, 6, 14, 1.4, wood);
+        p.Seg(10, 6, 13.5, 2.5, 1.8, steel);
+        break;
+    case 2:  // sent away: out of the field past its edge
+        p.Seg(12, 2, 12, 14, 1.2, ink);
+        p.Arrow(2, 8, 15, 8, 1.8, ink);
+        break;
+    case 3:  // guarding: a shield
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            return v >= 2 && v <= 15 && std::fabs(u - 8) <= (v < 8 ? 6.0 : 6.0 * (15 - v) / 7.0);
+        });
+        p.Seg(8, 3, 8, 13, 1.2, dark), p.Seg(3, 7, 13, 7, 1.2, dark);
+        break;
+    case 4:  // at work in the fields: a pitchfork
+        p.Seg(8, 6, 8, 15, 1.4, wood);
+        for (double u : {4.5, 8.0, 11.5}) p.Seg(u, 1.5, u, 6, 1.1, steel);
+        p.Seg(4.5, 6, 11.5, 6, 1.2, steel);
+        break;
+    case 5:  // at home: a cottage
+        p.Box(3, 8, 13, 15, ink), p.Tri(1.5, 8.5, 14.5, 8.5, 8, 2, Colour{190, 80, 50});
+        p.Box(7, 11, 9.5, 15, dark);
+        break;
+    case 6:  // marching: two footprints
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            return (u - 5.5) * (u - 5.5) / 4.0 + (v - 10) * (v - 10) / 12.0 <= 1 ||
+                   (u - 10.5) * (u - 10.5) / 4.0 + (v - 5.5) * (v - 5.5) / 12.0 <= 1;
+        });
+        break;
+    case 7:  // patrolling: an arrow round a circle
+        p.Ring(8, 8, 6, 1.8, ink);
+        p.Tri(11.5, 1.0, 11.5, 6.5, 15.5, 3.5, ink);
+        break;
+    case 8:  // attacking: crossed swords
+        p.Seg(3, 3, 13, 13, 1.6, steel), p.Seg(13, 3, 3, 13, 1.6, steel);
+        p.Seg(9.5, 13.5, 13.5, 9.5, 1.4, wood), p.Seg(2.5, 9.5, 6.5, 13.5, 1.4, wood);
+        break;
+    case 9:  // charging on horseback: a horseshoe
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s - 8, v = (y - p.y0) / p.s - 7;
+            const double d = std::hypot(u, v);
+            return d <= 6 && d >= 3.5 && v > -7 && !(v > 1.5 && std::fabs(u) < 3.5);
+        });
+        for (double u : {3.5, 12.5}) p.Dot(u, 8, 0.7, dark);
+        break;
+    case 10:  // against an engine: a spoked wheel under a sword
+        p.Ring(8, 9.5, 5.5, 1.5, wood);
+        p.Seg(8, 4, 8, 15, 1.0, wood), p.Seg(2.5, 9.5, 13.5, 9.5, 1.0, wood);
+        p.Seg(3, 1.5, 14, 1.5, 1.5, steel);
+        break;
+    case 11:  // leaving a building: a doorway and an arrow out of it
+        p.Box(2, 2, 8, 15, wood), p.Box(3.5, 4, 6.5, 15, dark);
+        p.Arrow(5, 9, 15.5, 9, 1.8, ink);
+        break;
+    case 12:  // fighting inside: a sword in a house
+        p.Box(2.5, 7, 13.5, 15, Colour{150, 140, 120}), p.Tri(1, 7.5, 15, 7.5, 8, 1.5, Colour{150, 70, 45});
+        p.Seg(8, 4, 8, 14, 1.6, steel), p.Seg(5.5, 11, 10.5, 11, 1.2, wood);
+        break;
+    case 13:  // storming a building: flames on its roof
+        p.Box(2.5, 8, 13.5, 15, Colour{150, 140, 120}), p.Tri(1, 8.5, 15, 8.5, 8, 3.5, Colour{150, 70, 45});
+        p.Tri(5, 7, 11, 7, 8, 0.5, flame), p.Dot(8, 6, 1.6, Colour{255, 230, 120});
+        break;
+    case 14:  // raiding: a bulging sack
+        p.Dot(8, 10.5, 4.8, Colour{200, 170, 100}), p.Tri(5, 2.5, 11, 2.5, 8, 7, Colour{200, 170, 100});
+        p.Seg(5.5, 5.5, 10.5, 5.5, 1.2, wood);
+        break;
+    case 15:  // shooting: a drawn bow and its arrow
+        p.cell.Fill(wood, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            const double d = std::hypot(u - 2, v - 8);
+            return d <= 7.5 && d >= 6.2 && u > 2;
+        });
+        p.Seg(2.8, 1.2, 2.8, 14.8, 0.6, ink);
+        p.Arrow(2.8, 8, 15, 8, 1.2, steel);
+        break;
+    case 16:  // archers holding: a bow over a shield
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            return v >= 5 && v <= 15.5 && std::fabs(u - 9) <= (v < 10 ? 5.0 : 5.0 * (15.5 - v) / 5.5);
+        });
+        p.cell.Fill(wood, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            const double d = std::hypot(u - 4, v - 8);
+            return d <= 6.5 && d >= 5.2 && u > 4;
+        });
+        p.Seg(4, 1.5, 4, 14.5, 0.6, steel);
+        break;
+    case 17:  // retreating: a double arrow back
+        p.Arrow(14, 5.5, 2, 5.5, 1.8, ink), p.Arrow(14, 11, 2, 11, 1.8, ink);
+        break;
+    case 18:  // gone from the field: a cross
+        p.Seg(3, 3, 13, 13, 2.4, Colour{220, 60, 50}), p.Seg(13, 3, 3, 13, 2.4, Colour{220, 60, 50});
+        break;
+    case 19:  // loose order: scattered men
+        for (auto [u, v] : {std::pair{3.0, 4.0}, {10.0, 2.5}, {14.0, 9.0}, {5.5, 12.5}, {9.5, 8.0}, {12.0, 14.0}})
+            p.Dot(u, v, 1.5, ink);
+        break;
+    case 20:  // in single file: men one behind the other
+        for (int i = 0; i < 4; ++i) p.Dot(2.5 + 3.7 * i, 12.5 - 3.0 * i, 1.5, ink);
+        break;
+    case 21:  // lined up: three ranks
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) p.Dot(2.5 + 3.7 * c, 4 + 4 * r, 1.2, ink);
+        break;
+    case 22:  // a wedge of men
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c <= r; ++c) p.Dot(8 - 1.9 * r + 3.8 * c, 2.5 + 3.6 * r, 1.2, ink);
+        break;
+    case 23:  // a ring of men
+        for (int i = 0; i < 8; ++i) p.Dot(8 + 5.8 * std::cos(i * M_PI / 4), 8 + 5.8 * std::sin(i * M_PI / 4), 1.3, ink);
+        p.Dot(8, 8, 1.3, Colour{220, 60, 50});
+        break;
+    case 24:  // a raid with torches
+        p.Seg(8, 7, 8, 15.5, 1.6, wood), p.Dot(8, 5, 3.2, flame), p.Dot(8, 4.5, 1.5, Colour{255, 230, 120});
+        break;
+    case 25:  // an alarm: a bell
+        p.Dot(8, 6, 4, ink), p.Tri(4, 6, 12, 6, 8, 1, ink);
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            return v >= 6 && v <= 12.5 && std::fabs(u - 8) <= 4 + (v - 6) * 0.35;
+        });
+        p.Seg(2, 12.5, 14, 12.5, 1.4, ink), p.Dot(8, 14.5, 1.4, flame);
+        break;
+    case 26:  // a night raid: a crescent moon
+        p.cell.Fill(ink, [&](double x, double y) {
+            const double u = (x - p.x0) / p.s, v = (y - p.y0) / p.s;
+            return std::hypot(u - 8, v - 8) < 6.5 && std::hypot(u - 11, v - 6) > 5.0;
+        });
+        break;
+    case 27:  // entering a building: an arrow into a doorway
+        p.Box(9, 2, 15, 15, wood), p.Box(10.5, 4, 13.5, 15, dark);
+        p.Arrow(0.5, 9, 12, 9, 1.8, ink);
+        break;
+    default:  // waiting: an hourglass
+        p.Tri(3, 2, 13, 2, 8, 8, Colour{220, 190, 110}), p.Tri(3, 14, 13, 14, 8, 8, Colour{220, 190, 110});
+        p.Seg(2.5, 1.5, 13.5, 1.5, 1.2, wood), p.Seg(2.5, 14.5, 13.5, 14.5, 1.2, wood);
+        break;
+    }
+}
+
+// A sign of the interface: a bevelled plate in one of twelve hues with a
+// rim of one of three metals, and on it one of the interface's symbols, so
+// that no two plates of the pages look alike.
 void Sign(Cell& cell, int number) {
-    static const Colour kHues[12] = {{170, 60, 50},  {200, 130, 50}, {190, 180, 70}, {100, 160, 60},
-                                     {50, 130, 80},  {50, 150, 150}, {60, 100, 180}, {110, 70, 170},
-                                     {160, 70, 140}, {130, 95, 60},  {150, 150, 140}, {90, 100, 90}};
+    static const Colour kHues[12] = {{150, 50, 40},  {170, 100, 40}, {150, 140, 50}, {80, 130, 50},
+                                     {40, 110, 70},  {40, 120, 120}, {50, 80, 150},  {90, 60, 140},
+                                     {130, 60, 110}, {110, 80, 50},  {110, 110, 100}, {70, 80, 70}};
     static const Colour kRims[3] = {{210, 175, 90}, {190, 195, 205}, {170, 110, 60}};
-    const Colour hue = kHues[number % 12], rim = kRims[(number / 96) % 3];
-    const Colour light{std::min(255, hue.r + 60), std::min(255, hue.g + 60), std::min(255, hue.b + 60)};
-    const Colour ink{250, 245, 225};
+    const Colour hue = kHues[(number / kBattleSymbols) % 12], rim = kRims[(number / (kBattleSymbols * 12)) % 3];
+    const Colour light{std::min(255, hue.r + 50), std::min(255, hue.g + 50), std::min(255, hue.b + 50)};
+    const Colour dark{hue.r / 2, hue.g / 2, hue.b / 2};
     const int w = cell.Width(), h = cell.Height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
             if (corner) continue;
             const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            cell.Set(x, y, edge ? rim : (x == 1 || y == 1) ? light : hue);
+            cell.Set(x, y, edge ? rim : (x == 1 || y == 1) ? light : (x == w - 2 || y == h - 2) ? dark : hue);
         }
-    const double cx = w / 2.0, cy = h / 2.0, r = h / 2.0 - 3;
-    switch ((number / 12) % 8) {
-    case 0: cell.Segment(cx - r, cy, cx + r, cy, 2, ink), cell.Segment(cx, cy - r, cx, cy + r, 2, ink); break;
-    case 1: cell.Segment(cx - r, cy - r, cx + r, cy + r, 2, ink), cell.Segment(cx - r, cy + r, cx + r, cy - r, 2, ink); break;
-    case 2: cell.Fill(ink, [&](double x, double y) { return std::fabs(x - cx) + std::fabs(y - cy) <= r; }); break;
-    case 3:
-        cell.Fill(ink, [&](double x, double y) {
-            const double d = std::hypot(x - cx, y - cy);
-            return d <= r && d >= r - 2;
-        });
-        break;
-    case 4: cell.Triangle(cx - r, cy + r, cx + r, cy + r, cx, cy - r, ink); break;
-    case 5: cell.Triangle(cx - r, cy - r, cx + r, cy - r, cx, cy + r, ink); break;
-    case 6: cell.Triangle(cx - r, cy - r, cx - r, cy + r, cx + r, cy, ink); break;
-    default: cell.Triangle(cx + r, cy - r, cx + r, cy + r, cx - r, cy, ink); break;
-    }
-    for (int bit = 0; bit < 10 && 3 + 3 * bit < w - 2; ++bit)
-        if (number >> bit & 1) cell.Set(3 + 3 * bit, h - 2, rim);
+    const double side = std::min(w, h) - 3.0;
+    BattleSymbol(Pen{cell, (w - side) / 2.0, (h - side) / 2.0, side / 16.0}, number, Colour{250, 245, 225});
 }
 
 // A stone tumbling through eight turns of its marks.
@@ -608,23 +780,75 @@ void Badge(Cell& cell, int number) {
     Digits(cell, (cell.Width() - 3) / 2, (cell.Height() - 5) / 2, number, 1, Colour{255, 245, 200});
 }
 
-// A unit's behaviour: a pennant on its pole with the code below it.
-void Behaviour(Cell& cell, int code) {
-    const Colour hues[6] = {{200, 60, 40}, {60, 140, 220}, {220, 190, 50}, {70, 170, 70}, {170, 80, 190}, {230, 130, 40}};
-    const Colour pennant = hues[code % 6];
-    cell.Segment(3, 2, 3, 20, 1.5, Colour{150, 110, 60});
-    cell.Triangle(4, 2, 4, 10, 12 + (code / 6) % 5, 6, pennant);
-    Digits(cell, 10, 13, code, 1, Colour{235, 235, 225});
+// A unit's behaviour: its symbol on a small shield-shaped plaque whose
+// colour tells the kind of thing it does: red fighting, blue moving, green
+// holding or at work, gold in formation, grey leaving the field.
+Colour BehaviourHue(int code) {
+    switch (code) {
+    case 8: case 9: case 10: case 12: case 13: case 14: case 15: case 24: return Colour{150, 40, 32};
+    case 0: case 6: case 7: case 11: case 19: case 20: case 27: return Colour{45, 80, 150};
+    case 3: case 4: case 5: case 16: case 25: case 26: return Colour{45, 115, 55};
+    case 21: case 22: case 23: return Colour{160, 120, 30};
+    default: return Colour{95, 90, 85};
+    }
 }
 
-// The little state icon over a health bar: a coloured pip with a mark
-// that differs per state.
+void Behaviour(Cell& cell, int code) {
+    const int w = cell.Width(), h = cell.Height();
+    const Colour hue = BehaviourHue(code);
+    const Colour light{std::min(255, hue.r + 70), std::min(255, hue.g + 70), std::min(255, hue.b + 70)};
+    const Colour rim{200, 170, 100};
+    cell.Fill(rim, [&](double x, double y) {
+        return y >= 0 && y <= h && std::fabs(x - w / 2.0) <= (y < h * 0.6 ? w / 2.0 : (w / 2.0) * (h - y) / (h * 0.4));
+    });
+    cell.Fill(hue, [&](double x, double y) {
+        return y >= 1.2 && y <= h - 1.5 &&
+               std::fabs(x - w / 2.0) <= (y < h * 0.6 ? w / 2.0 - 1.2 : (w / 2.0 - 1.2) * (h - 1.5 - y) / (h * 0.4 - 1.5));
+    });
+    for (int x = 2; x < w - 2; ++x) cell.Set(x, 1, light);
+    const double side = w - 4.0;
+    BattleSymbol(Pen{cell, 2.0, 2.0, side / 16.0}, code, Colour{250, 245, 225});
+}
+
+// The little state icon over a health bar, 8 x 8: one pictogram a state,
+// each in its own colour with a dark rim, readable at one pixel a stroke.
 void StateIcon(Cell& cell, int state) {
-    const Colour hues[5] = {{230, 60, 50}, {80, 150, 240}, {240, 210, 60}, {90, 200, 90}, {210, 110, 220}};
-    cell.Disc(3.5, 3.5, 3.5, hues[state % 5]);
-    const int mark = state / 5;
-    if (mark == 1) cell.Segment(1, 3.5, 6, 3.5, 1.2, Colour{20, 20, 20});
-    if (mark == 2) cell.Disc(3.5, 3.5, 1.3, Colour{20, 20, 20});
+    static const char* const kPictures[15][8] = {
+        {"..##....", "...#....", "....#...", "##.###..", "....#...", "...#....", "..##....", "........"},  // bow
+        {"........", "........", "........", "#.#.#.#.", "#.#.#.#.", "........", "........", "........"},  // file
+        {"#######.", "#######.", "#######.", "#######.", ".#####..", "..###...", "...#....", "........"},  // shield
+        {"###.....", "#.#..#..", "#.#...#.", "#.######", "#.#...#.", "#.#..#..", "###.....", "........"},  // out
+        {"...#....", "..###...", ".#####..", "#.#.#.#.", "#..#..#.", "#.#.#.#.", "#######.", "........"},  // inside
+        {"...#....", "..###...", ".#####..", "#######.", "#.....#.", "#..#..#.", "#######.", "........"},  // house
+        {"..#.....", ".#......", "########", ".#......", "..#.....", "........", "........", "........"},  // back
+        {"........", "..###...", ".#...#..", "#..#..#.", ".#...#..", "..###...", "........", "........"},  // eye
+        {".#...#..", "#.....#.", "#.....#.", "#.....#.", ".#...#..", "..###...", "........", "........"},  // shoe
+        {"#.....#.", ".#...#..", "..#.#...", "...#....", "..#.#...", ".#...#..", "#.....#.", "........"},  // swords
+        {"..###...", ".#.#.#..", "#..#..#.", "#######.", "#..#..#.", ".#.#.#..", "..###...", "........"},  // wheel
+        {"...#....", "....#...", "######..", "....#...", "...#....", "........", "........", "........"},  // march
+        {"..####..", ".#....#.", "#......#", "#......#", "#......#", ".#....#.", "..##.#..", "....##.."},  // patrol
+        {"#.#.#...", "#.#.#...", "#####...", "..#.....", "..#.....", "..#.....", "..#.....", "........"},  // fork
+        {"..##....", ".#.####.", "#..####.", "#..####.", "#...##..", ".#......", "..##....", "........"},  // hold
+    };
+    static const Colour kInks[15] = {{240, 200, 90},  {200, 200, 255}, {90, 150, 255},  {230, 230, 230}, {255, 120, 80},
+                                     {255, 170, 90},  {150, 200, 255}, {255, 255, 160}, {230, 170, 110}, {255, 80, 70},
+                                     {210, 150, 80},  {120, 220, 255}, {120, 255, 160}, {190, 230, 110}, {255, 220, 120}};
+    const int s = state % 15;
+    for (int y = 0; y < 8 && y < cell.Height(); ++y)
+        for (int x = 0; x < 8 && x < cell.Width(); ++x) {
+            if (kPictures[s][y][x] == '#') {
+                cell.Set(x, y, kInks[s]);
+                continue;
+            }
+            // A dark rim round the strokes keeps them apart from the bar.
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near = near || (nx >= 0 && ny >= 0 && nx < 8 && ny < 8 && kPictures[s][ny][nx] == '#');
+                }
+            if (near) cell.Set(x, y, Colour{24, 20, 18});
+        }
 }
 
 // A siege vehicle by type: 0 a catapult's arm, 1 a ram's beam under its
@@ -978,6 +1202,34 @@ std::vector<uint8_t> gfxSprites_PlaceholderCell(int number, int width, int heigh
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out[size_t(y * width + x)] = page[size_t(y) * kGfxPageSide + size_t(x)];
     return out;
+}
+
+bool gfxSprites_ShowsNumber(const std::vector<uint8_t>& texels, int width, int height, int number) {
+    if (number < 0 || width < 3 || height < 5 || texels.size() < size_t(width) * size_t(height)) return false;
+    const std::string text = std::to_string(number);
+    auto at = [&](int x, int y) { return texels[size_t(y) * size_t(width) + size_t(x)]; };
+    for (int scale = 1; scale <= 2; ++scale) {
+        const int w = (int(text.size()) * 4 - 1) * scale, h = 5 * scale;
+        for (int y0 = 0; y0 + h <= height; ++y0)
+            for (int x0 = 0; x0 + w <= width; ++x0) {
+                // Every stroke of every digit in one ink, every gap between
+                // strokes in anything else: the number painted whole.
+                const uint8_t ink = at(x0, y0 + (kDigits[text[0] - '0'][0][0] == '#' ? 0 : scale));
+                bool match = ink != 0;
+                for (size_t d = 0; d < text.size() && match; ++d)
+                    for (int row = 0; row < 5 && match; ++row)
+                        for (int col = 0; col < 3 && match; ++col) {
+                            const bool stroke = kDigits[text[d] - '0'][row][col] == '#';
+                            for (int sy = 0; sy < scale && match; ++sy)
+                                for (int sx = 0; sx < scale && match; ++sx) {
+                                    const uint8_t p = at(x0 + (int(d) * 4 + col) * scale + sx, y0 + row * scale + sy);
+                                    match = stroke ? p == ink : p != ink;
+                                }
+                        }
+                if (match) return true;
+            }
+    }
+    return false;
 }
 
 std::vector<uint8_t> gfxSprites_Definitions(const std::vector<GfxSpriteRow>& rows) {

@@ -30,6 +30,11 @@ std::vector<std::vector<uint8_t>> gfxSprites_Paint(const std::vector<GfxSpriteRo
 // The numbered box the table's "placeholder" draws for a sprite of that
 // size, as palette indexes, so that a check can know one when it sees it.
 std::vector<uint8_t> gfxSprites_PlaceholderCell(int number, int width, int height);
+// True when a sprite's texels (palette indexes, width x height) show the
+// given number in the builder's little digit font, at one or two pixels a
+// stroke, anywhere in the rectangle: a plate marked with its own number
+// stands in for a picture.
+bool gfxSprites_ShowsNumber(const std::vector<uint8_t>& texels, int width, int height, int number);
 // "gfx.txd": 800 records of five little-endian i32.
 std::vector<uint8_t> gfxSprites_Definitions(const std::vector<GfxSpriteRow>& rows);
 // A page as a p8 texture file through the sprite palette.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
 #include <fstream>
 #include <map>
 #include <set>
@@ -171,9 +170,28 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
         EXPECT_EQ(cell[0], 0) << row.number;
         EXPECT_NE(cell[size_t(row.width + 1)], 0) << row.number;
         EXPECT_NE(cell, gfxSprites_PlaceholderCell(row.number, row.width, row.height)) << row.number;
+        EXPECT_FALSE(gfxSprites_ShowsNumber(cell, row.width, row.height, row.number)) << row.number;
         EXPECT_TRUE(signs.insert(cell).second) << row.number << " looks like another sign";
     }
     EXPECT_EQ(signs.size(), 243u);
+    // The behaviour icons and the health bars' state icons: each its own
+    // picture, none marked with its code or its number, each with at
+    // least three colours (a symbol on a ground, not a flat mark).
+    for (const char* picture : {"behaviour", "state"}) {
+        std::set<std::vector<uint8_t>> seen;
+        for (const GfxSpriteRow& row : rows) {
+            if (row.picture != picture) continue;
+            std::vector<uint8_t> cell;
+            for (int y = 0; y < row.height; ++y)
+                for (int x = 0; x < row.width; ++x) cell.push_back(texel(row.number, x, y));
+            EXPECT_TRUE(seen.insert(cell).second) << picture << " " << row.number << " looks like another";
+            EXPECT_FALSE(gfxSprites_ShowsNumber(cell, row.width, row.height, row.number)) << row.number;
+            EXPECT_FALSE(gfxSprites_ShowsNumber(cell, row.width, row.height, std::atoi(row.frame.c_str())))
+                << picture << " " << row.number << " shows its code";
+            EXPECT_GE(std::set<uint8_t>(cell.begin(), cell.end()).size(), 3u) << picture << " " << row.number;
+        }
+        EXPECT_EQ(seen.size(), std::string(picture) == "behaviour" ? 29u : 15u);
+    }
     // Left is right mirrored about the cell's centre (pixel x to 30 - x),
     // down is up mirrored, and none of them is its own mirror.
     int rightAsymmetric = 0, upAsymmetric = 0;
