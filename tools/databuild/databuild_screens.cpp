@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "kernel/numeric.h"
-#include "tools/databuild/font_glyphs.h"
 #include "tools/databuild/icon_art.h"
 #include "tools/databuild/tga_writer.h"
 
@@ -14,7 +13,6 @@ constexpr uint16_t Rgb555(int r, int g, int b) { return uint16_t((r << 10) | (g 
 
 constexpr uint16_t kGround = Rgb555(5, 6, 4);
 constexpr uint16_t kOutline = Rgb555(18, 20, 12);
-constexpr uint16_t kName = Rgb555(28, 26, 18);
 
 const char* const kNames[kScreenCount] = {"cmap",     "csettle",  "cleaders", "carmy",  "cstores",
                                           "ctrade",   "cmessage", "tmain",    "tworkers", "tmilitar",
@@ -97,29 +95,6 @@ void Outline(std::vector<uint16_t>& image, const PanelRect& r, uint16_t colour) 
     for (int y = r.y0; y <= r.y1; ++y) Put(image, r.x0, y, colour), Put(image, r.x1, y, colour);
 }
 
-// Capitals and digits from the font's glyphs; anything else is a gap.
-int Text(std::vector<uint16_t>& image, int x, int y, const char* text, int scale, uint16_t colour) {
-    for (const char* p = text; *p; ++p) {
-        int glyph = 0;
-        if (*p >= 'a' && *p <= 'z') glyph = 1 + (*p - 'a');
-        else if (*p >= 'A' && *p <= 'Z') glyph = 1 + (*p - 'A');
-        else if (*p >= '0' && *p <= '9') glyph = 53 + (*p - '0');
-        if (!glyph) {
-            x += 4 * scale;
-            continue;
-        }
-        std::vector<std::string> rows = fontGlyphs_Rows(glyph);
-        for (size_t gy = 0; gy < rows.size(); ++gy)
-            for (size_t gx = 0; gx < rows[gy].size(); ++gx)
-                if (rows[gy][gx] == '#')
-                    for (int sy = 0; sy < scale; ++sy)
-                        for (int sx = 0; sx < scale; ++sx)
-                            Put(image, x + int(gx) * scale + sx, y + int(gy) * scale + sy, colour);
-        x += (int(rows[0].size()) + 1) * scale;
-    }
-    return x;
-}
-
 // The picture on each tab, 27 x 27, of what its screen shows.
 SpriteArt TabPicture(int tab) {
     SpriteArt art;
@@ -160,7 +135,6 @@ std::vector<PanelRect> databuild_ScreenPanels(int screen) {
 
 std::vector<uint16_t> databuild_ScreenBackground(int screen) {
     std::vector<uint16_t> image(size_t(kScreenWidth) * kScreenHeight, kGround);
-    Text(image, 17, 3, databuild_ScreenName(screen), 1, kName);
     for (const PanelRect& r : databuild_ScreenPanels(screen)) Outline(image, r, kOutline);
     // The tabs last, whole over any outline: every pixel that is to light up
     // must carry its tab colour.

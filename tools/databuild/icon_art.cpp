@@ -448,6 +448,37 @@ SpriteArt Badge(int i, int w, int h) {
     return c.art;
 }
 
+// An army's strength plate: a board in the order's colour with a pale
+// cartouche across its middle, where the screen writes the army's men, and
+// the order's own symbol small on each end, so the number never stands on
+// a picture.
+SpriteArt Tally(int i, int w, int h) {
+    Canvas c(w, h);
+    const Col hue = kHues[(i * 5 + 1) % 12];
+    const Col rim = Mix(hue, kBlack, 0.45), light = Mix(hue, kWhite, 0.35);
+    const Col parchment{226, 212, 176}, shade{196, 180, 142};
+    const int mid0 = std::max(3, w / 2 - 12), mid1 = std::min(w - 4, w / 2 + 12);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool cartouche = x >= mid0 && x <= mid1 && y >= 3 && y <= h - 4;
+            Col p = Scale(hue, 1.1 - 0.3 * double(y) / std::max(1, h - 1));
+            if (edge) p = kOutline;
+            else if (x == 1 || y == 1) p = light;
+            else if (x == w - 2 || y == h - 2) p = rim;
+            else if (cartouche) p = (x == mid0 || y == 3) ? shade : parchment;
+            c.Put(x, y, p);
+        }
+    // A small order mark in each end of the board.
+    const double end = std::max(4, mid0 - 1);
+    for (double left : {1.0, double(mid1 + 1)}) {
+        c.Box(left, h / 2.0 - end / 2.0, end, end);
+        Symbol(c, i, kWhite);
+    }
+    c.Box(0, 0, w, h);
+    return c.art;
+}
+
 SpriteArt ButtonFrame(int i, int w, int h) {
     Canvas c(w, h);
     const int look = i % 3, symbol = i / 3;
@@ -628,6 +659,22 @@ bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* o
         c.Line(3, 1, 3, 15.5, 1.2, kWood);
         c.Poly({{4, 1.5}, {14, 1.5}, {11.5, 5}, {14, 8.5}, {4, 8.5}}, kRed);
         c.Disc(3, 1, 1, kGold);
+    } else if (name == "countframe") {
+        // A framed picture whose foot is a plain dark strip open to the
+        // frame's bottom edge: the count written under the icon stands
+        // there, clear of any rim, even where the next frame abuts.
+        SpriteArt art = iconArt_Panel(width, height, 4);
+        const int strip = std::min(height / 2, 12);
+        for (int y = height - strip; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool side = x == 0 || x == width - 1;
+                const Col p = side ? kOutline : y == height - strip ? Col{84, 60, 30} : Col{30, 24, 18};
+                art.pixels[size_t(y) * size_t(width) + size_t(x)] = To565(p);
+            }
+        // Its top row is the strip's dark too: stacked, a count that runs a
+        // row past its frame's foot still stands on dark, not on the rim.
+        for (int x = 1; x < width - 1; ++x) art.pixels[size_t(x)] = To565(Col{30, 24, 18});
+        return *out = art, true;
     } else if (name == "letter") {  // a folded letter under its seal
         c.Rect(1, 3.5, 15, 13, kWool);
         c.Poly({{1, 3.5}, {15, 3.5}, {8, 9.5}}, {210, 204, 186});
@@ -668,6 +715,7 @@ bool iconArt_Family(const std::string& family, int count, int width, int height,
             out->push_back(c.art);
         } else if (family == "troops") out->push_back(Troop(i, width, height));
         else if (family == "emblems") out->push_back(Badge(i, width, height));
+        else if (family == "tallies") out->push_back(Tally(i, width, height));
         else if (family == "buttons") out->push_back(ButtonFrame(i, width, height));
         else if (family == "gauge") out->push_back(Gauge(i, width, height));
         else if (family == "pips") {

@@ -13,7 +13,8 @@
 // Known families: goods (the 45 goods types), goodslit (the same, lit as
 // when picked), weapons (the 15 weapons, then shields, armour and siege
 // engines), troops (a soldier with his weapon, by troop type), emblems
-// (a symbol on a badge), buttons (a button with a symbol in its plain,
+// (a symbol on a badge), tallies (a board with a pale cartouche for a
+// number and the symbol small at each end), buttons (a button with a symbol in its plain,
 // hovered and pressed looks by turn), gauge (a filled bar of sevenths), pips
 // (a rating's gems, dull red to bright gold),
 // faces (portraits), panels (a framed panel with a woven ground), arrows
@@ -33,5 +34,6 @@ SpriteArt iconArt_Face(int number, int width, int height);
 
 // One named picture: lock, marker (a location pin), cell (a list row's
 // ground), slot (a wanted goods slot), banner, people, food, soldiers,
-// coins, purse, purselit, bag1-bag3 (small to large), letter.  False when unknown.
+// coins, purse, purselit, bag1-bag3 (small to large), letter, countframe (a
+// framed picture with a dark strip at its foot for a count).  False when unknown.
 bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out);

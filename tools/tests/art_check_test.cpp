@@ -113,9 +113,34 @@ TEST(ArtCheckFrame, KnowsTheBattlePagesNumberedBox) {
     const std::vector<uint8_t> box = gfxSprites_PlaceholderCell(251, 32, 16);
     EXPECT_EQ(artCheck_BattleCell(box, 251, 32, 16), ArtFault::kPlaceholder);
     EXPECT_EQ(artCheck_BattleCell(std::vector<uint8_t>(32 * 16, 0), 251, 32, 16), ArtFault::kEmpty);
-    std::vector<uint8_t> drawn = box;
-    drawn[40] = uint8_t(drawn[40] + 1);
-    EXPECT_EQ(artCheck_BattleCell(drawn, 251, 32, 16), ArtFault::kNone);
+    // A box touched up off its digits still shows its number.
+    std::vector<uint8_t> touched = box;
+    touched[40] = uint8_t(touched[40] + 1);
+    EXPECT_EQ(artCheck_BattleCell(touched, 251, 32, 16), ArtFault::kPlaceholder);
+}
+
+TEST(ArtCheckFrame, APictureMarkedWithItsOwnNumberIsAStandIn) {
+    // A striped plate with a small numbered label in its corner: marked
+    // with its own number it stands in for art; the same plate under
+    // another number is only a plate that carries some figure.
+    std::vector<uint8_t> plate(32 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) plate[size_t(y * 32 + x)] = uint8_t(x % 3 == 0 ? 40 : 41);
+    const std::vector<uint8_t> label = gfxSprites_PlaceholderCell(251, 13, 7);
+    ASSERT_EQ(label.size(), 13u * 7u);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) plate[size_t((y + 8) * 32 + x + 18)] = label[size_t(y * 13 + x)];
+    EXPECT_TRUE(gfxSprites_ShowsNumber(plate, 32, 16, 251));
+    EXPECT_EQ(artCheck_BattleCell(plate, 251, 32, 16), ArtFault::kPlaceholder);
+    EXPECT_FALSE(gfxSprites_ShowsNumber(plate, 32, 16, 252));
+    EXPECT_EQ(artCheck_BattleCell(plate, 252, 32, 16), ArtFault::kNone);
+    // A stroke of the digits broken is no longer the number.
+    const size_t stroke = size_t((8 + 1) * 32 + 18 + 1);
+    plate[stroke] = 41;
+    EXPECT_FALSE(gfxSprites_ShowsNumber(plate, 32, 16, 251));
+    // Rectangles too small for the digits never match, and never read out of bounds.
+    EXPECT_FALSE(gfxSprites_ShowsNumber(std::vector<uint8_t>(4, 1), 2, 2, 7));
+    EXPECT_FALSE(gfxSprites_ShowsNumber(std::vector<uint8_t>(3, 1), 32, 16, 7));
 }
 
 TEST(ArtCheckBank, RefusesBytesThatAreNotABank) {
@@ -140,7 +165,7 @@ TEST(IconArt, EveryFamilyDrawsDistinctFinishedPictures) {
     };
     const Case kCases[] = {{"goods", 45, 20, 16},  {"goodslit", 45, 20, 16}, {"weapons", 24, 20, 20},
                            {"armour", 9, 20, 20},  {"troops", 33, 24, 28},   {"emblems", 148, 20, 20},
-                           {"buttons", 16, 36, 20}, {"gauge", 7, 30, 12},    {"pips", 7, 18, 12},    {"faces", 60, 76, 81},
+                           {"tallies", 10, 36, 22}, {"buttons", 16, 36, 20}, {"gauge", 7, 30, 12},    {"pips", 7, 18, 12},    {"faces", 60, 76, 81},
                            {"panels", 3, 241, 242}, {"ornaments", 204, 16, 16}, {"arrows", 6, 25, 25},
                            {"listarrows", 6, 16, 25}, {"uparrows", 6, 12, 12}, {"buildings", 18, 24, 24}};
     for (const Case& c : kCases) {
@@ -164,7 +189,7 @@ TEST(IconArt, EveryFamilyDrawsDistinctFinishedPictures) {
 TEST(IconArt, NamedPicturesAndFacesDiffer) {
     std::vector<SpriteArt> named;
     for (const char* name : {"lock", "marker", "cell", "slot", "banner", "people", "food", "soldiers", "coins",
-                             "purse", "purselit", "bag1", "bag2", "bag3", "letter"}) {
+                             "purse", "purselit", "bag1", "bag2", "bag3", "letter", "countframe"}) {
         SpriteArt a;
         ASSERT_TRUE(iconArt_Single(name, 20, 22, &a)) << name;
         EXPECT_EQ(artCheck_Frame(a), ArtFault::kNone) << name;

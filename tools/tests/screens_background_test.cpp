@@ -91,19 +91,12 @@ TEST(ScreenBackgrounds, PanelsAreOutlinedWhereTheLayoutPutsThem) {
     EXPECT_STREQ(databuild_ScreenName(14), "");
 }
 
-TEST(ScreenBackgrounds, EachScreenShowsItsOwnName) {
-    // The name's corner differs between screens whose names differ.
-    auto Corner = [](int screen) {
-        std::vector<uint16_t> image = databuild_ScreenBackground(screen);
-        std::vector<uint16_t> corner;
-        for (int y = 3; y < 14; ++y)
-            for (int x = 17; x < 90; ++x) corner.push_back(At(image, x, y));
-        return corner;
-    };
-    std::vector<std::vector<uint16_t>> seen;
+TEST(ScreenBackgrounds, NoScreenCarriesItsFileNameInTheCorner) {
+    // The file's name is ours, not the player's: the corner above the
+    // status bar is bare ground on every screen.
     for (int screen = 1; screen <= kScreenCount; ++screen) {
-        std::vector<uint16_t> c = Corner(screen);
-        for (const auto& other : seen) EXPECT_NE(c, other) << "screen " << screen;
-        seen.push_back(c);
+        std::vector<uint16_t> image = databuild_ScreenBackground(screen);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 200; ++x) ASSERT_EQ(At(image, x, y), At(image, 0, 0)) << "screen " << screen;
     }
 }
