@@ -29,7 +29,10 @@ int16_t gStoresHoverRow = -1;
 namespace {
 
 constexpr int kGoodsNumbers = 69;
-constexpr int kItemsALine = 24, kItemStep = 27, kFirstItemX = 108, kLineStep = 50, kBlockHeight = 100;
+// Twenty-three goods a line, 23.5 pixels apart (in halves), so that a full
+// line ends inside the block's 655-pixel row and two lines hold all 45
+// goods, with room between two three-digit amounts.
+constexpr int kItemsALine = 23, kItemHalfSteps = 47, kFirstItemX = 108, kLineStep = 50, kBlockHeight = 100;
 constexpr int16_t kGoodsFrame = 2170;
 constexpr int kOneLocation = 718, kLocations = 719;
 constexpr int16_t kGoTo = 1, kUp = 2, kDown = 3;
@@ -140,7 +143,11 @@ void rmScreen_StoresTableDraw() {
     const int count = int(gStores.size());
     char text[64];
     std::snprintf(text, sizeof text, "%d %s", count, textDb_Text(count == 1 ? kOneLocation : kLocations));
-    draw2d_DrawText(s, 10, 4, text, 10, 0);
+    // The title stands in the header over the table: the first block's
+    // name starts six rows below the table's top and would run through it.
+    surface_type* header = rmScreen_PanelSurface(PANEL_STORES_HEADER);
+    if (header) draw2d_DrawText(header, 10, 4, text, 10, 0);
+    else draw2d_DrawText(s, 10, 4, text, 10, 0);
     for (int k = 0; k < RM_STORES_BLOCKS && gStoresScroll + k < count; ++k) {
         const loc_eco* l = gStores[size_t(gStoresScroll + k)];
         const int top = kBlockHeight * k;
@@ -151,7 +158,7 @@ void rmScreen_StoresTableDraw() {
         for (int type = 0; type < kGoodsNumbers; ++type) {
             const int32_t amount = rm_GetLocationGoods(l, type);
             if (amount <= 0) continue;
-            const int x = kFirstItemX + kItemStep * (item % kItemsALine);
+            const int x = kFirstItemX + kItemHalfSteps * (item % kItemsALine) / 2;
             const int y = 10 + top + kLineStep * (item / kItemsALine);
             ++item;
             draw2d_BlitSprite(s, int16_t(x + 10), int16_t(y - 5), int16_t(kGoodsFrame + type));

@@ -951,8 +951,8 @@ void Popup(Cell& cell, const std::string& piece) {
     }
 }
 
-// Store kind k: one of four shapes in one of twelve colours (no two kinds
-// alike), its number small at the right.
+// Store kind k: one of four shapes (sack, crate, barrel, jar) in one of
+// twelve colours, so that no two kinds look alike.
 void Store(Cell& cell, int kind) {
     static const Colour kHues[12] = {{200, 60, 50},  {220, 150, 50}, {220, 210, 80},  {120, 190, 60},
                                      {60, 150, 80},  {60, 180, 180}, {70, 120, 210},  {120, 80, 200},
@@ -985,13 +985,10 @@ void Store(Cell& cell, int kind) {
         cell.Segment(6, 2, 13, 2, 1.5, dark);
         break;
     }
-    const std::string text = std::to_string(kind);
-    const int x0 = cell.Width() - int(text.size()) * 4, y0 = h - 6;
-    for (size_t d = 0; d < text.size(); ++d)
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (kDigits[text[d] - '0'][row][col] == '#')
-                    cell.Set(x0 + int(d) * 4 + col, y0 + row, Colour{255, 255, 200});
+    // A light glint on the upper left of the shape, so it reads as round
+    // or raised rather than as a flat patch of colour.
+    const Colour glint{std::min(255, c.r + 70), std::min(255, c.g + 70), std::min(255, c.b + 70)};
+    cell.Disc(7, h / 2.0, 1.2, glint);
 }
 
 void Draw(Cell& cell, const GfxSpriteRow& row) {

@@ -24,7 +24,7 @@ const FontStyle kStyles[20] = {
     {Rgb(31, 63, 31), true, 1},  {Rgb(31, 58, 22), true, 1}, {Rgb(31, 50, 6), true, 1},
     {Rgb(24, 48, 24), true, 1},  {Rgb(31, 63, 31), true, 2}, {Rgb(31, 50, 6), true, 2},
     {Rgb(31, 16, 12), true, 1},  {Rgb(16, 44, 31), true, 1}, {Rgb(12, 56, 12), true, 1},
-    {Rgb(31, 40, 4), true, 2},   {Rgb(10, 16, 4), false, 1}, {Rgb(31, 63, 28), true, 1},
+    {Rgb(31, 40, 4), true, 2},   {Rgb(30, 52, 16), true, 1}, {Rgb(31, 63, 28), true, 1},
     {Rgb(20, 42, 22), true, 1},  {Rgb(31, 62, 8), true, 1},  {Rgb(10, 58, 31), true, 1},
     {Rgb(26, 36, 10), true, 1},  {Rgb(18, 36, 18), true, 1}, {Rgb(31, 63, 31), true, 1},
     {Rgb(31, 62, 8), true, 1},   {Rgb(31, 50, 6), true, 1},

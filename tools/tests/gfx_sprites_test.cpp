@@ -174,10 +174,11 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
         EXPECT_TRUE(signs.insert(cell).second) << row.number << " looks like another sign";
     }
     EXPECT_EQ(signs.size(), 243u);
-    // The behaviour icons and the health bars' state icons: each its own
-    // picture, none marked with its code or its number, each with at
-    // least three colours (a symbol on a ground, not a flat mark).
-    for (const char* picture : {"behaviour", "state"}) {
+    // The behaviour icons, the health bars' state icons and the store
+    // kinds: each its own picture, none marked with its code or its
+    // number, each with at least three colours (a symbol on a ground, not
+    // a flat mark).
+    for (const char* picture : {"behaviour", "state", "store"}) {
         std::set<std::vector<uint8_t>> seen;
         for (const GfxSpriteRow& row : rows) {
             if (row.picture != picture) continue;
@@ -190,7 +191,8 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
                 << picture << " " << row.number << " shows its code";
             EXPECT_GE(std::set<uint8_t>(cell.begin(), cell.end()).size(), 3u) << picture << " " << row.number;
         }
-        EXPECT_EQ(seen.size(), std::string(picture) == "behaviour" ? 29u : 15u);
+        const std::map<std::string, size_t> counts{{"behaviour", 29}, {"state", 15}, {"store", 39}};
+        EXPECT_EQ(seen.size(), counts.at(picture)) << picture;
     }
     // Left is right mirrored about the cell's centre (pixel x to 30 - x),
     // down is up mirrored, and none of them is its own mirror.

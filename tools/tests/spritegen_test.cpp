@@ -132,12 +132,15 @@ TEST(SpriteGen, TheDefaultManifestMakesBanksTheLoaderAccepts) {
     for (int f = 16; f <= 21; ++f) EXPECT_EQ(draw2d_Frame(town + f)->width, 25) << f;
     // The box area's two backgrounds span its width.
     for (int f : {190, 212}) EXPECT_EQ(draw2d_Frame(tmil + f)->width, 690) << f;
-    // The location panel's three backgrounds fill its surface; the knobs,
-    // buttons and icons between them stay small.
+    // The location panel's three backgrounds span its width and stop above
+    // the tab bar (the panel's surface at y 339 reaches below the tabs' top
+    // at 552, and an opaque background would hide the last three tabs);
+    // the knobs, buttons and icons between them stay small.
     const int twork = town + 102;
     for (int f : {21, 22, 164}) {
         EXPECT_EQ(draw2d_Frame(twork + f)->width, 241) << f;
-        EXPECT_EQ(draw2d_Frame(twork + f)->height, 242) << f;
+        EXPECT_LE(339 + draw2d_Frame(twork + f)->height, 552) << f;
+        EXPECT_GE(draw2d_Frame(twork + f)->height, 200) << f;
     }
     for (int f : {15, 24, 54, 93, 163, 167, 172}) EXPECT_LT(draw2d_Frame(twork + f)->width, 64) << f;
     // Its first fourteen frames are the button layers: the graph row's
