@@ -91,8 +91,10 @@ FdCanvas Screen(int screen) {
         SliderTracks(c);
         break;
     case 3:
-        c.Fill(128, 146, 552, 366, kArea);
-        c.Outline(126, 144, 556, 370, kAreaEdge);
+        // Down to 526: the first page's last key name is drawn at y 501 and
+        // is eleven rows tall, clear of the bar at 548.
+        c.Fill(128, 146, 552, 380, kArea);
+        c.Outline(126, 144, 556, 384, kAreaEdge);
         Area(c, fdLayout::kKeysBar);
         break;
     case 4:

@@ -10,6 +10,11 @@
 //
 // "glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png" runs a script of
 // the kit's drawing calls (tools/drawscript/drawscript.h) on a black image.
+//
+// "glentool gfx montage OUT.png [--columns N] [--half] IN.png..." lays PNG
+// files out in a grid, row by row in the order given (each cell as large
+// as the largest picture, or half that with --half), so that a whole set
+// of screen shots can be looked over in one picture.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <png.h>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "png/png16.h"
+#include "png/png_rgba.h"
 #include "tools/databuild/spritegen.h"
 #include "tools/drawscript/drawscript.h"
 #include "tools/glentool/commands.h"
@@ -293,6 +300,106 @@ int Draw(int argc, char** argv) {
     return 0;
 }
 
+// A PNG file as 8-bit RGBA rows; false when it cannot be read.
+bool ReadPng(const char* path, std::vector<uint8_t>* rgba, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGBA;
+    // A picture over 16,384 pixels a side is no screen shot: refused
+    // rather than allocated.
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        return false;
+    }
+    rgba->assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    *width = int(image.width);
+    *height = int(image.height);
+    return true;
+}
+
+int Montage(int argc, char** argv) {
+    // montage OUT.png [--columns N] [--half] IN.png...
+    const char* out = argc >= 1 ? argv[0] : nullptr;
+    long columns = 8;
+    bool half = false;
+    std::vector<const char*> inputs;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--columns") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            columns = strtol(argv[++i], &end, 10);
+            if (*end || columns < 1 || columns > 64) out = nullptr;
+        } else if (strcmp(argv[i], "--half") == 0) {
+            half = true;
+        } else {
+            inputs.push_back(argv[i]);
+        }
+    }
+    if (!out || inputs.empty()) {
+        fprintf(stderr, "usage: glentool gfx montage OUT.png [--columns N] [--half] IN.png...\n");
+        return 2;
+    }
+    struct Picture {
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+    };
+    std::vector<Picture> pictures(inputs.size());
+    int cellW = 0, cellH = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (!ReadPng(inputs[i], &pictures[i].rgba, &pictures[i].width, &pictures[i].height)) {
+            fprintf(stderr, "glentool gfx montage: cannot read \"%s\" as a PNG\n", inputs[i]);
+            return 1;
+        }
+        cellW = std::max(cellW, pictures[i].width);
+        cellH = std::max(cellH, pictures[i].height);
+    }
+    const int step = half ? 2 : 1, gap = 4;
+    cellW = (cellW + step - 1) / step;
+    cellH = (cellH + step - 1) / step;
+    const int cols = int(std::min<size_t>(size_t(columns), pictures.size()));
+    const int rows = int((pictures.size() + size_t(cols) - 1) / size_t(cols));
+    const int64_t w = int64_t(cols) * (cellW + gap) + gap, h = int64_t(rows) * (cellH + gap) + gap;
+    if (w * h > kMaxSheetPixels) {
+        fprintf(stderr, "glentool gfx montage: %lld x %lld pixels is too large; use --half or fewer columns\n",
+                static_cast<long long>(w), static_cast<long long>(h));
+        return 1;
+    }
+    // A dark slate ground between the cells.
+    std::vector<uint8_t> sheet(size_t(w) * size_t(h) * 4);
+    for (size_t p = 0; p < sheet.size(); p += 4) sheet[p] = 40, sheet[p + 1] = 42, sheet[p + 2] = 48, sheet[p + 3] = 255;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& pic = pictures[i];
+        const int x0 = gap + int(i % size_t(cols)) * (cellW + gap), y0 = gap + int(i / size_t(cols)) * (cellH + gap);
+        for (int y = 0; y * step < pic.height; ++y)
+            for (int x = 0; x * step < pic.width; ++x) {
+                // Halving averages each 2 x 2 block that lies inside the picture.
+                int sum[4] = {}, n = 0;
+                for (int dy = 0; dy < step; ++dy)
+                    for (int dx = 0; dx < step; ++dx) {
+                        const int sx = x * step + dx, sy = y * step + dy;
+                        if (sx >= pic.width || sy >= pic.height) continue;
+                        const uint8_t* q = &pic.rgba[(size_t(sy) * size_t(pic.width) + size_t(sx)) * 4];
+                        for (int c = 0; c < 4; ++c) sum[c] += q[c];
+                        ++n;
+                    }
+                uint8_t* d = &sheet[(size_t(y0 + y) * size_t(w) + size_t(x0 + x)) * 4];
+                for (int c = 0; c < 3; ++c) d[c] = uint8_t(sum[c] / n);
+                d[3] = 255;
+            }
+    }
+    if (!png_WriteRgba(out, sheet.data(), int(w), int(w), int(h))) {
+        fprintf(stderr, "glentool gfx montage: cannot write \"%s\"\n", out);
+        return 1;
+    }
+    printf("%s: %zu pictures, %d x %d cells, %lld x %lld\n", out, pictures.size(), cellW, cellH,
+           static_cast<long long>(w), static_cast<long long>(h));
+    return 0;
+}
+
 }  // namespace
 
 int glentool_Gfx(int argc, char** argv) {
@@ -312,8 +419,10 @@ int glentool_Gfx(int argc, char** argv) {
     }
     if (argc == 4 && strcmp(argv[0], "text") == 0) return Text(argv[1], argv[2], argv[3]);
     if (argc >= 1 && strcmp(argv[0], "draw") == 0) return Draw(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "montage") == 0) return Montage(argc - 1, argv + 1);
     fprintf(stderr, "usage: glentool gfx sheet BANK OUT.png [--from F] [--count N]\n"
                     "       glentool gfx text FONT TEXT OUT.png\n"
-                    "       glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n");
+                    "       glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n"
+                    "       glentool gfx montage OUT.png [--columns N] [--half] IN.png...\n");
     return 2;
 }

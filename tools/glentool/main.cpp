@@ -82,7 +82,9 @@ const Command kCommands[] = {
                           "  glentool gfx text FONT TEXT OUT.png\n"
                           "                         draw a line of text in one of the fonts\n"
                           "  glentool gfx draw [--555] [--size WxH] SCRIPT OUT.png\n"
-                          "                         draw with the 2D kit, one call a line"},
+                          "                         draw with the 2D kit, one call a line\n"
+                          "  glentool gfx montage OUT.png [--columns N] [--half] IN.png...\n"
+                          "                         lay PNG files out in a grid, in the order given"},
     {"gl", glentool_Gl, "gl info                the battle's GL surface, headless: renderer, packed pixels, bits\n"
                         "  glentool gl light HH:MM\n"
                         "                         the lighting of a time of day\n"

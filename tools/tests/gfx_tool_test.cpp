@@ -5,11 +5,13 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank_writer.h"
+#include "png/png_rgba.h"
 #include "testsupport/test_env.h"
 #include "tools/tests/tool_run.h"
 
@@ -187,4 +189,46 @@ TEST(GfxTool, ABadDrawLineIsReportedByItsNumber) {
         EXPECT_EQ(RunTool(std::string("gfx draw --size ") + size + " " + script + " " + out, &text), 2) << size;
     EXPECT_EQ(RunTool("gfx draw --bright " + script + " " + out, &text), 2);
     EXPECT_EQ(RunTool("gfx draw " + dir.Path() + "/missing.txt " + out, &text), 1);
+}
+
+TEST(GfxTool, AMontageLaysPicturesOutRowByRow) {
+    TempDataDir dir;
+    // Three pictures of different sizes and colours: red 8 x 6, green 4 x 4,
+    // blue 6 x 2; two columns, halved: cells of 4 x 3 with 4-pixel gaps.
+    const struct {
+        int w, h;
+        uint8_t r, g, b;
+    } kPictures[] = {{8, 6, 255, 0, 0}, {4, 4, 0, 255, 0}, {6, 2, 0, 0, 255}};
+    std::string inputs;
+    for (int i = 0; i < 3; ++i) {
+        const auto& p = kPictures[i];
+        std::vector<uint8_t> rgba(size_t(p.w * p.h) * 4);
+        for (size_t k = 0; k < rgba.size(); k += 4) rgba[k] = p.r, rgba[k + 1] = p.g, rgba[k + 2] = p.b, rgba[k + 3] = 255;
+        const std::string path = dir.Path() + "/in" + std::to_string(i) + ".png";
+        ASSERT_TRUE(png_WriteRgba(path.c_str(), rgba.data(), p.w, p.w, p.h));
+        inputs += " " + path;
+    }
+    const std::string out = dir.Path() + "/montage.png";
+    std::string text;
+    ASSERT_EQ(RunTool("gfx montage " + out + " --columns 2 --half" + inputs, &text), 0) << text;
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = test_ReadPng(out, false, &w, &h);
+    ASSERT_EQ(w, 4 + 2 * (4 + 4));
+    ASSERT_EQ(h, 4 + 2 * (3 + 4));
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return std::array<int, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    EXPECT_EQ(at(4, 4), (std::array<int, 3>{255, 0, 0}));      // first cell, first row
+    EXPECT_EQ(at(7, 6), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(12, 4), (std::array<int, 3>{0, 255, 0}));     // second cell beside it
+    EXPECT_NE(at(12, 6), (std::array<int, 3>{0, 255, 0}));     // the green one is only 2 high halved
+    EXPECT_EQ(at(4, 11), (std::array<int, 3>{0, 0, 255}));     // third cell, next row
+    EXPECT_NE(at(2, 2), (std::array<int, 3>{255, 0, 0}));      // the ground between cells
+
+    // No pictures, or one that is not a PNG: a message, no picture.
+    EXPECT_EQ(RunTool("gfx montage " + out, &text), 2);
+    WriteBytes(dir.Path() + "/bad.png", {1, 2, 3});
+    EXPECT_EQ(RunTool("gfx montage " + out + " " + dir.Path() + "/bad.png", &text), 1);
+    EXPECT_NE(text.find("cannot read"), std::string::npos) << text;
 }
