@@ -520,6 +520,21 @@ void Panel(Cell& cell) {
     cell.Segment(114, 11, 124, 11, 2.0, Colour{230, 230, 200});
     cell.Segment(119, 6, 119, 16, 2.0, Colour{230, 230, 200});
     cell.Segment(114, h - 11, 124, h - 11, 2.0, Colour{230, 230, 200});
+    // Options: a cog wheel; hiding the panels: a bar with a chevron folding
+    // up into it.
+    const Colour ink{230, 230, 200};
+    for (int t = 0; t < 8; ++t) {
+        const double a = t * M_PI / 4;
+        cell.Segment(11 + 4.5 * std::cos(a), 11 + 4.5 * std::sin(a), 11 + 6.2 * std::cos(a), 11 + 6.2 * std::sin(a),
+                     2.0, ink);
+    }
+    cell.Fill(ink, [](double x, double y) {
+        const double d = std::hypot(x - 11, y - 11);
+        return d <= 5.0 && d >= 2.2;
+    });
+    cell.Segment(6, h - 15, 16, h - 15, 1.5, ink);
+    cell.Segment(6.5, h - 7, 11, h - 12, 1.6, ink);
+    cell.Segment(11, h - 12, 15.5, h - 7, 1.6, ink);
 }
 
 // ---- The pointer tools and order menus ----------------------------------------
