@@ -16,9 +16,8 @@
 namespace {
 
 
-// The AI keeps no behaviour code on its units yet: their behaviour agents
-// carry no code the interface could show.
-int32_t Behaviour(const CUnit*) { return kUiNoBehaviour; }
+// The code of the behaviour that leads the unit, as the AI keeps it.
+int32_t Behaviour(const CUnit* unit) { return unit && unit->behaviour >= 0 ? unit->behaviour : kUiNoBehaviour; }
 
 int LeaderCount() { return aiWorld_LeaderCount(); }
 

@@ -17,6 +17,7 @@
 #include "ai/world/ai_drama_state.h"
 #include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_soldier.h"
+#include "ai/world/ai_unit.h"
 #include "kernel/trace.h"
 
 namespace {
@@ -424,6 +425,10 @@ int CAIHuman::JoinAgent(CAIAgent* a) {
     }
     anchorX = x, anchorZ = y;
     humanFlags |= HUMAN_HELD_AT_POST;
+    // The unit shows the behaviour its soldiers were last put to.
+    if (IsKindOf(CSoldier::sClassEntry->id))
+        if (CUnit* unit = aiWorld_GetUnit(static_cast<CSoldier*>(this)->unitIndex))
+            unit->behaviour = aiUnit_BehaviourCode(a);
     return 1;
 }
 

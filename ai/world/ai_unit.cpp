@@ -3,7 +3,9 @@
 #include "ai/world/ai_unit.h"
 
 #include <cfloat>
+#include <iterator>
 
+#include "ai/runtime/ai_class.h"
 #include "ai/world/ai_soldier.h"
 
 CUnit::CUnit() { tableIndex = aiWorld_AddUnit(this); }
@@ -68,4 +70,20 @@ uint32_t CUnit::GetDeadMask() const {
     for (uint32_t i = 0; i < rosterCount && i < uint32_t(kAiUnitRoster); ++i)
         if (roster[i] && roster[i]->Condition() == ARTEFACT_ALIVE) mask &= ~(1u << i);
     return mask;
+}
+
+int32_t aiUnit_BehaviourCode(const CAIObject* agent) {
+    static const char* const kNames[] = {
+        "CAIScout",   "CAIRout",     "CAISodOff",    "CAIGuardBE",     "CAIVillager1", "CAIVillager2",
+        "CAIWalker",  "CAIPatrol",   "CAIAttack",    "CAIAttackH",     "CAIAttackV",   "CAILeaveModel",
+        "CAIAttackBI", "CAIAttackBE", "CAIRaidBI",   "CAIAttackWA",    "CAIDefendWA",  "CAIRetreat",
+        "CAIHairyKipper", "CAILoose", "CAIConga",    "CAILineUp",      "CAIWedgie",    "CAISurround"};
+    static uint32_t ids[std::size(kNames)] = {};
+    if (ids[0] == 0)
+        for (size_t i = 0; i < std::size(kNames); ++i) ids[i] = aiClass_Hash(kNames[i]);
+    if (!agent) return -1;
+    const uint32_t id = agent->GetClassId();
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (ids[i] == id) return int32_t(i);
+    return -1;
 }

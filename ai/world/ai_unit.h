@@ -59,4 +59,13 @@ public:
     float tuning[4] = {};
     int32_t spare2 = 0;
     int32_t formationRow = 0;  // 0 mounted, 1 bowmen, 2 foot
+    // The behaviour that leads it: the code of the agent its soldiers last
+    // joined (aiUnit_BehaviourCode), or -1 before any.
+    int32_t behaviour = -1;
 };
+
+// A behaviour agent's code: its class's place among the first 24 behaviour
+// classes in their registration order (the scout 0 ... the surround 23),
+// which the interface's behaviour icons are drawn for; -1 for any other
+// object or none.
+int32_t aiUnit_BehaviourCode(const CAIObject* agent);

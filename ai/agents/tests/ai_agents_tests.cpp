@@ -10,6 +10,9 @@
 #include "ai/runtime/ai_object.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
+#include "ai/world/ai_soldier.h"
+#include "ai/world/ai_unit.h"
+#include "ai/world/ai_world.h"
 
 namespace {
 
@@ -63,6 +66,37 @@ TEST_F(AgentModule, EachBehaviourIsAnAgentOfItsOwnClass) {
         // A new agent waits for its first think at the next tick.
         EXPECT_EQ(static_cast<CAIAgent*>(made)->dueTick, ai_kernel.tick + 1);
     }
+}
+
+// A unit keeps the code of the behaviour its soldiers last joined: the
+// agent class's place in the behaviour icons' order; a behaviour without
+// an icon of its own (the raids, the door) and other objects have none.
+TEST_F(AgentModule, AUnitKeepsTheCodeOfTheBehaviourItsSoldiersJoined) {
+    const struct {
+        const char* agent;
+        int32_t code;
+    } cases[] = {{"CAIScout", 0},     {"CAIRout", 1},      {"CAIGuardBE", 3},    {"CAIWalker", 6},
+                 {"CAIPatrol", 7},    {"CAIAttack", 8},    {"CAILeaveModel", 11}, {"CAIRaidBI", 14},
+                 {"CAIRetreat", 17},  {"CAILoose", 19},    {"CAILineUp", 21},    {"CAIWedgie", 22},
+                 {"CAISurround", 23}, {"CAIWorry1", -1},   {"CAIEnterBuilding", -1}};
+    CAIHuman* soldier = Soldier(0, 20.0f, 20.0f);
+    CUnit* unit = aiWorld_GetUnit(static_cast<CSoldier*>(soldier)->unitIndex);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->behaviour, -1) << "none before its first agent";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agent);
+        CAIObject* made = aiClass_CreateByName(c.agent);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(aiUnit_BehaviourCode(made), c.code);
+        auto* agent = static_cast<CAIAgent*>(made);
+        agent->AllocateMembers(1, 1);
+        // Joined past the rally lock-out of the join before.
+        soldier->rallyLockout = 0;
+        ASSERT_EQ(soldier->JoinAgent(agent), 1);
+        EXPECT_EQ(unit->behaviour, c.code);
+    }
+    EXPECT_EQ(aiUnit_BehaviourCode(soldier), -1);
+    EXPECT_EQ(aiUnit_BehaviourCode(nullptr), -1);
 }
 
 TEST_F(AgentModule, AScriptSetsTheFiveTraceSwitches) {
