@@ -56,6 +56,10 @@ void battleUi_SetForces(const BattleUiForces* forces);
 const BattleUiForces& battleUi_Forces();
 // The battle's answers from the AI's tables and the bridge's records.
 void battleUiForces_Install();
+class CAIHuman;
+// A human's health bar value for battleUi_HealthColour: green at ease, red
+// fighting, light blue alert, blue routing.
+float battleUiForces_HealthState(const CAIHuman* human);
 
 // ---- Leader portraits ---------------------------------------------------------------
 

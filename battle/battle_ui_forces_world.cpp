@@ -71,7 +71,7 @@ bool Actor(int number, BattleUiForceActor* out) {
         out->crewNeeded = v->crewNeeded;
         return true;
     }
-    if (a->IsKindOf(CAIHuman::sClassEntry->id)) out->colourValue = static_cast<const CAIHuman*>(a)->threat;
+    if (a->IsKindOf(CAIHuman::sClassEntry->id)) out->colourValue = battleUiForces_HealthState(static_cast<const CAIHuman*>(a));
     if (a->IsKindOf(CLeader::sClassEntry->id)) {
         out->leaderIndex = int32_t(static_cast<const CLeader*>(a)->leaderIndex);
     } else if (a->IsKindOf(CSoldier::sClassEntry->id)) {
@@ -83,5 +83,17 @@ bool Actor(int number, BattleUiForceActor* out) {
 const BattleUiForces kBattleForces = {LeaderCount, LeaderPortrait, Army, Slot, Actor};
 
 }  // namespace
+
+// What a health bar's colour tells of its soldier, as a value the colour
+// table reads in four bands: green at ease, red fighting (an opponent),
+// light blue alert (enemies in view or an alarm heard), blue routing.  The
+// threat smoother's level was tried first, but it is a sum of enemy
+// ratings, not a fraction, and put every bar in the last band.
+float battleUiForces_HealthState(const CAIHuman* h) {
+    if (h->humanFlags & HUMAN_ROUTING) return 0.9f;
+    if (h->opponent) return 0.3f;
+    if ((h->humanFlags & HUMAN_ALERT) || (h->actorFlags & ACTOR_SEES_ENEMY)) return 0.6f;
+    return 0.0f;
+}
 
 void battleUiForces_Install() { battleUi_SetForces(&kBattleForces); }

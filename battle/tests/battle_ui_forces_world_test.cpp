@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "ai/world/ai_army.h"
+#include "ai/world/ai_human.h"
+#include "ai/world/ai_soldier.h"
+#include "ai/world/ai_unit.h"
 #include "ai/world/ai_world.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/tests/setup_world.h"
@@ -54,6 +57,40 @@ TEST_F(ForcesWorld, LeadersArmiesAndSlotsAreReadFromTheBattle) {
     ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 5, &slot));
     EXPECT_EQ(slot.kind, 0);
     EXPECT_FALSE(f.slot(aiWorld_GetArmy(0), 10, &slot));
+    battleUi_SetForces(nullptr);
+}
+
+// A unit's behaviour code reaches its slot and its soldiers; a soldier's
+// bar is green at ease, red fighting, light blue alert, blue routing.
+TEST_F(ForcesWorld, SoldiersShowTheirUnitsBehaviourAndTheirStateInTheBarsColour) {
+    BattleFile file;
+    Read(file);
+    battleUiForces_Install();
+    const BattleUiForces& f = battleUi_Forces();
+    CUnit* unit = aiWorld_GetArmy(0)->units[0];
+    ASSERT_NE(unit, nullptr);
+    unit->behaviour = 8;
+    BattleUiForceSlot slot{};
+    ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 0, &slot));
+    EXPECT_EQ(slot.behaviour, 8);
+    CSoldier* soldier = unit->roster[0];
+    ASSERT_NE(soldier, nullptr);
+    CSoldier* enemy = aiWorld_GetArmy(1)->units[0]->roster[0];
+    const struct {
+        const char* state;
+        uint32_t humanFlags;
+        CAIActor* opponent;
+        int32_t colour;
+    } cases[] = {{"at ease", 0, nullptr, 0x00C000},
+                 {"fighting", HUMAN_ALERT, enemy, 0xFF0000},
+                 {"alert", HUMAN_ALERT, nullptr, 0x0080FF},
+                 {"routing", HUMAN_ROUTING | HUMAN_ALERT, enemy, 0x0000FF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        soldier->humanFlags = (soldier->humanFlags & ~(HUMAN_ALERT | HUMAN_ROUTING)) | c.humanFlags;
+        soldier->opponent = c.opponent;
+        EXPECT_EQ(battleUi_HealthColour(battleUiForces_HealthState(soldier)), c.colour);
+    }
     battleUi_SetForces(nullptr);
 }
 
