@@ -17,7 +17,10 @@ namespace {
 
 
 // The code of the behaviour that leads the unit, as the AI keeps it.
-int32_t Behaviour(const CUnit* unit) { return unit && unit->behaviour >= 0 ? unit->behaviour : kUiNoBehaviour; }
+int32_t Behaviour(CUnit* unit) {
+    const int32_t code = unit ? unit->CurrentBehaviour() : -1;
+    return code >= 0 ? code : kUiNoBehaviour;
+}
 
 int LeaderCount() { return aiWorld_LeaderCount(); }
 
@@ -44,7 +47,7 @@ bool Slot(const void* object, int slot, BattleUiForceSlot* out) {
     const CArmy* army = static_cast<const CArmy*>(object);
     *out = BattleUiForceSlot{0, kUiNoBehaviour, 0, 0, -1};
     if (!army || slot < 0 || slot >= kAiArmySlots) return false;
-    if (const CUnit* u = army->units[slot]) {
+    if (CUnit* u = army->units[slot]) {
         out->kind = 1;
         out->behaviour = Behaviour(u);
         out->soldiers = int32_t(u->livingCount);

@@ -401,6 +401,13 @@ void CAIHuman::SetAgentIndex(CAIAgent* a, int32_t index) {
     if (a && a == ownAgent) ownMemberIndex = index;
 }
 
+// The unit shows what its soldiers follow, worked out afresh once one of
+// them joins or leaves an agent.
+void CAIHuman::UnitBehaviourChanged() {
+    if (IsKindOf(CSoldier::sClassEntry->id))
+        if (CUnit* unit = aiWorld_GetUnit(static_cast<CSoldier*>(this)->unitIndex)) unit->BehaviourChanged();
+}
+
 int CAIHuman::JoinAgent(CAIAgent* a) {
     const uint32_t now = ai_kernel.tick;
     if (!a || Condition() != ARTEFACT_ALIVE || int64_t(now) < int64_t(rallyLockout) ||
@@ -425,16 +432,14 @@ int CAIHuman::JoinAgent(CAIAgent* a) {
     }
     anchorX = x, anchorZ = y;
     humanFlags |= HUMAN_HELD_AT_POST;
-    // The unit shows the behaviour its soldiers were last put to.
-    if (IsKindOf(CSoldier::sClassEntry->id))
-        if (CUnit* unit = aiWorld_GetUnit(static_cast<CSoldier*>(this)->unitIndex))
-            unit->behaviour = aiUnit_BehaviourCode(a);
+    UnitBehaviourChanged();
     return 1;
 }
 
 void CAIHuman::LeaveAgent(CAIAgent* a) {
     if (!a) return;
     if (a == agent) CAIActor::SetAgent(this, nullptr, 0);
+    UnitBehaviourChanged();
     if (a != ownAgent) return;
     if (OwnAgentHolds()) ownAgent->RemoveMember(ownMemberIndex);
     ownAgent = nullptr;

@@ -234,5 +234,6 @@ private:
     void Break();
     // The own agent still lists the human where it thinks it stands.
     bool OwnAgentHolds() const;
+    void UnitBehaviourChanged();
     bool IsEnemy(const CAIArtefact* a) const;
 };

@@ -5,7 +5,9 @@
 #include <cfloat>
 #include <iterator>
 
+#include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_class.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/world/ai_soldier.h"
 
 CUnit::CUnit() { tableIndex = aiWorld_AddUnit(this); }
@@ -72,12 +74,32 @@ uint32_t CUnit::GetDeadMask() const {
     return mask;
 }
 
+int32_t CUnit::CurrentBehaviour() {
+    if (behaviourTick == ai_kernel.tick) return behaviour;
+    // A soldier keeps no code of its own: the one routing comrade of a unit
+    // that was last to join an agent would otherwise speak for all, and an
+    // agent that ended would go on speaking.
+    int32_t votes[kAiBehaviourCodes] = {};
+    int32_t best = -1;
+    for (uint32_t i = 0; i < rosterCount && i < uint32_t(kAiUnitRoster); ++i) {
+        const CSoldier* s = roster[i];
+        if (!s || s->Condition() != ARTEFACT_ALIVE || !s->agent) continue;
+        const int32_t code = aiUnit_BehaviourCode(s->agent);
+        if (code < 0) continue;
+        if (++votes[code] > (best < 0 ? 0 : votes[best])) best = code;
+    }
+    behaviour = best;
+    behaviourTick = ai_kernel.tick;
+    return behaviour;
+}
+
 int32_t aiUnit_BehaviourCode(const CAIObject* agent) {
     static const char* const kNames[] = {
         "CAIScout",   "CAIRout",     "CAISodOff",    "CAIGuardBE",     "CAIVillager1", "CAIVillager2",
         "CAIWalker",  "CAIPatrol",   "CAIAttack",    "CAIAttackH",     "CAIAttackV",   "CAILeaveModel",
         "CAIAttackBI", "CAIAttackBE", "CAIRaidBI",   "CAIAttackWA",    "CAIDefendWA",  "CAIRetreat",
         "CAIHairyKipper", "CAILoose", "CAIConga",    "CAILineUp",      "CAIWedgie",    "CAISurround"};
+    static_assert(std::size(kNames) == kAiBehaviourCodes);
     static uint32_t ids[std::size(kNames)] = {};
     if (ids[0] == 0)
         for (size_t i = 0; i < std::size(kNames); ++i) ids[i] = aiClass_Hash(kNames[i]);

@@ -11,6 +11,9 @@
 class CSoldier;
 class CAIActor;
 
+// The behaviour codes a unit can show, 0 to 23 (aiUnit_BehaviourCode).
+constexpr int kAiBehaviourCodes = 24;
+
 class CUnit : public CAIObject {
     AI_CLASS(CUnit, CAIObject)
 public:
@@ -59,9 +62,16 @@ public:
     float tuning[4] = {};
     int32_t spare2 = 0;
     int32_t formationRow = 0;  // 0 mounted, 1 bowmen, 2 foot
-    // The behaviour that leads it: the code of the agent its soldiers last
-    // joined (aiUnit_BehaviourCode), or -1 before any.
+    // The behaviour that leads it now: the code (aiUnit_BehaviourCode) of
+    // the agent most of its living soldiers follow, -1 when none follows
+    // one.  Worked out at most once a tick: the interface asks for every
+    // selected soldier each frame.
+    int32_t CurrentBehaviour();
+    // Forgets the code worked out this tick (a soldier joined or left).
+    void BehaviourChanged() { behaviourTick = UINT32_MAX; }
+
     int32_t behaviour = -1;
+    uint32_t behaviourTick = UINT32_MAX;
 };
 
 // A behaviour agent's code: its class's place among the first 24 behaviour

@@ -68,10 +68,11 @@ TEST_F(AgentModule, EachBehaviourIsAnAgentOfItsOwnClass) {
     }
 }
 
-// A unit keeps the code of the behaviour its soldiers last joined: the
-// agent class's place in the behaviour icons' order; a behaviour without
-// an icon of its own (the raids, the door) and other objects have none.
-TEST_F(AgentModule, AUnitKeepsTheCodeOfTheBehaviourItsSoldiersJoined) {
+// A behaviour's code is its agent class's place in the behaviour icons'
+// order; a behaviour without an icon of its own (the raids, the door) and
+// other objects have none.  A soldier alone in its unit shows what it
+// follows.
+TEST_F(AgentModule, AUnitShowsTheCodeOfTheBehaviourItsSoldierFollows) {
     const struct {
         const char* agent;
         int32_t code;
@@ -82,7 +83,9 @@ TEST_F(AgentModule, AUnitKeepsTheCodeOfTheBehaviourItsSoldiersJoined) {
     CAIHuman* soldier = Soldier(0, 20.0f, 20.0f);
     CUnit* unit = aiWorld_GetUnit(static_cast<CSoldier*>(soldier)->unitIndex);
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->behaviour, -1) << "none before its first agent";
+    aiWorld_Census();
+    ASSERT_EQ(unit->FindInRoster(soldier), 0);
+    EXPECT_EQ(unit->CurrentBehaviour(), -1) << "none before its first agent";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.agent);
         CAIObject* made = aiClass_CreateByName(c.agent);
@@ -93,10 +96,38 @@ TEST_F(AgentModule, AUnitKeepsTheCodeOfTheBehaviourItsSoldiersJoined) {
         // Joined past the rally lock-out of the join before.
         soldier->rallyLockout = 0;
         ASSERT_EQ(soldier->JoinAgent(agent), 1);
-        EXPECT_EQ(unit->behaviour, c.code);
+        EXPECT_EQ(unit->CurrentBehaviour(), c.code);
     }
     EXPECT_EQ(aiUnit_BehaviourCode(soldier), -1);
     EXPECT_EQ(aiUnit_BehaviourCode(nullptr), -1);
+}
+
+// The unit shows what most of its living soldiers follow now: one comrade
+// breaking into a rout does not make the whole unit show the rout, a
+// behaviour that ended shows no more, and the dead have no say.
+TEST_F(AgentModule, AUnitShowsWhatMostOfItsLivingSoldiersFollowNow) {
+    CAIHuman* a = Soldier(0, 20.0f, 20.0f);
+    CAIHuman* b = Soldier(0, 21.0f, 20.0f);
+    CAIHuman* c = Soldier(0, 22.0f, 20.0f);
+    CUnit* unit = aiWorld_GetUnit(static_cast<CSoldier*>(a)->unitIndex);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(static_cast<CSoldier*>(c)->unitIndex, static_cast<CSoldier*>(a)->unitIndex);
+    aiWorld_Census();
+    ASSERT_EQ(unit->rosterCount, 3u);
+    auto* attack = Make<CAIAgent>("CAIAttack", {a, b});
+    EXPECT_EQ(unit->CurrentBehaviour(), 8);
+    // The last to join, alone in its rout, is outvoted.
+    auto* rout = Make<CAIAgent>("CAIRout", {c});
+    EXPECT_EQ(unit->CurrentBehaviour(), 8);
+    // The attack ends: its members leave it, and the rout is all that leads.
+    attack->Disband();
+    EXPECT_EQ(unit->CurrentBehaviour(), 1);
+    // The routing soldier falls: nothing leads the unit.
+    c->Damage(c->health);
+    battle.Run(1);
+    EXPECT_NE(c->Condition(), ARTEFACT_ALIVE);
+    EXPECT_EQ(unit->CurrentBehaviour(), -1);
+    (void)rout;
 }
 
 TEST_F(AgentModule, AScriptSetsTheFiveTraceSwitches) {
