@@ -69,8 +69,7 @@ bool Building(uint32_t offset, BattleUiBuilding* out) {
     const CAIBuilding* b = static_cast<const CAIBuilding*>(a);
     out->side = int32_t(a->Relation());
     out->flags = b->buildingFlags;
-    // The AI's models carry no vehicle entry yet: no building takes vehicles.
-    out->vehicleEntry = false;
+    out->vehicleEntry = b->vehicleEntry != 0;
     out->occupied = b->occupants != nullptr;
     return true;
 }
@@ -166,6 +165,8 @@ int BuildingShape(const BattleUiBuilding& b) {
 }  // namespace
 
 void battleUi_SetToolWorld(const BattleUiToolWorld* world) { sWorld = world ? world : &kBattleToolWorld; }
+
+const BattleUiToolWorld* battleUi_ToolWorld() { return sWorld; }
 
 void battleUi_ResetTools() {
     gUiTools = BattleUiTools{-1, -1, 0, 0, 0, 0, kNoHeading, 1, 0, 0, 0, TOOL_SELECT, SHAPE_DEFAULT};

@@ -51,7 +51,7 @@ constexpr int16_t kTooltipDelay = 15;
 struct BattleUiBuilding {
     int32_t side;        // the relation code toward the local human
     uint32_t flags;      // its AI building's flag word
-    bool vehicleEntry;   // its AI model takes vehicles in
+    bool vehicleEntry;   // its AI model can be moved into (a building with doors)
     bool occupied;       // someone is inside
 };
 
@@ -66,6 +66,7 @@ struct BattleUiToolWorld {
 
 // The battle's (the default) or a test's.
 void battleUi_SetToolWorld(const BattleUiToolWorld* world);
+const BattleUiToolWorld* battleUi_ToolWorld();
 
 struct BattleUiTools {
     int16_t pickedCharacter;  // -1 none

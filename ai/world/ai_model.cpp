@@ -74,7 +74,7 @@ void CAIModel::Model(int32_t modelType) {
     if (type) {
         outline = nullptr;
         floorTiles = nullptr;
-        outlineCount = floorTileCount = doorCount = 0;
+        outlineCount = floorTileCount = doorCount = vehicleEntry = 0;
     }
     type = modelType;
     ModelTypeRecord& r = gModelTypes[modelType];
@@ -177,6 +177,7 @@ void CAIModel::Bind() {
         Turn(c, s, r.doorDirections[k][0], r.doorDirections[k][1], &doorDirections[k][0], &doorDirections[k][1]);
     }
     doorCount = static_cast<int32_t>(r.doorCount);
+    vehicleEntry = doorCount > 0 && r.floorTileCount > 0 && r.style != 6 && r.style != 7 ? 1 : 0;
 }
 
 void CAIModel::SetClan(int32_t clanIndex) {

@@ -72,6 +72,10 @@ public:
     int32_t clan = -1;
     float doorPoints[4][2] = {};
     float doorDirections[4][2] = {};
+    // 1 when the order to move into the model can be given: a building whose
+    // data has doors to walk in by (a vehicle's doors are its crew's
+    // stations, no way in).
+    int32_t vehicleEntry = 0;
 
 private:
     int Avoid(const float* from, float* to, float* step, float margin, float sign);

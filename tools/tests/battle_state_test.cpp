@@ -11,6 +11,15 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_settings.h"
+#include "ai/runtime/ai_root.h"
+#include "ai/world/ai_building.h"
+#include "ai/world/ai_model.h"
+#include "ai/world/ai_soldier.h"
+#include "ai/world/ai_unit.h"
+#include "ai/world/ai_world.h"
+#include "battle/battle_commands.h"
+#include "battle/battle_ui_select.h"
+#include "battle/battle_ui_tools.h"
 #include "battle/battle_description.h"
 #include "platform/media/movie.h"
 #include "battle/battle_state.h"
@@ -237,6 +246,69 @@ TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {
     EXPECT_EQ(PassesToLeave(1, 50), 1);
     battle_Shutdown();
     EXPECT_EQ(gVidlocks.mQueued, 0);  // a covert battle not won has none
+}
+
+// A soldier unit of the player's own stockade, ordered into one of its
+// towers the way the interface orders it (the tower as the target, order
+// 9), walks in: the tower's data has a door, so its model can be entered.
+// A pastoral battle, so that nobody fights and no drama takes the unit.
+TEST_F(BattleState, SoldiersOrderedIntoTheirOwnTowerWalkIn) {
+    const char text[] =
+        "drama pastoral\ncentre 136 247\nsite stronghold 1 owner 1\n"
+        "side A human\nclan \"McA\"\narmy 136 247\nsoldiers 4 dagger none none\n"
+        "side B computer\nclan \"McB\"\narmy 139 244\nsoldiers 1 club none none\n";
+    BattleDescription d;
+    std::string error;
+    ASSERT_TRUE(battleDesc_Parse(text, sizeof text - 1, &d, &error)) << error;
+    gameFile_OpenWrite("Dummy", "Handed over");
+    battleDesc_WriteBlocks(d);
+    Start(STATE_STRATEGIC);
+    const CAIPlayer* me = ai_HumanPlayer();
+    ASSERT_NE(me, nullptr);
+    CUnit* unit = nullptr;
+    for (int32_t u = 0; u < aiWorld_UnitCount() && !unit; ++u)
+        if (CUnit* x = aiWorld_GetUnit(u); x && x->livingCount > 0 && x->living[0]->owner == me->index) unit = x;
+    ASSERT_NE(unit, nullptr);
+    // The own tower nearest the unit that the order can move into.
+    CAIBuilding* tower = nullptr;
+    float best = 0.0f;
+    int walls = 0;
+    for (int i = 0; i < aiModel_Count(); ++i) {
+        CAIModel* a = aiModel_Get(i);
+        if (!a || !a->IsKindOf(CAIBuilding::sClassEntry->id)) continue;
+        auto* b = static_cast<CAIBuilding*>(a);
+        // A palisade has no door: nobody is ordered into it.
+        if (gModelTypes[b->type].style == 5) {
+            ++walls;
+            EXPECT_EQ(b->vehicleEntry, 0);
+        }
+        if (!(b->buildingFlags & 0x10) || !b->vehicleEntry || b->clan != unit->clan) continue;
+        const float dx = b->x - unit->centreX, dz = b->y - unit->centreZ, d2 = dx * dx + dz * dz;
+        if (!tower || d2 < best) tower = b, best = d2;
+    }
+    ASSERT_NE(tower, nullptr) << "the stockade's towers have doors";
+    EXPECT_GT(walls, 0);
+    // The interface sees an own building it can move the selection into.
+    BattleUiBuilding seen{};
+    ASSERT_TRUE(battleUi_ToolWorld()->building(aiRoot_OffsetOf(tower), &seen));
+    EXPECT_TRUE(seen.vehicleEntry);
+    EXPECT_TRUE(seen.side == UI_SIDE_OWN || seen.side == UI_SIDE_OTHER);
+    cmd_SelectUnit(int(unit->tableIndex));
+    cmd_ToggleTarget(aiRoot_OffsetOf(tower));
+    gPendingOrder = {9, -1.0f, -1.0f, kNoHeading};
+    cmd_GiveOrder();
+    int inside = 0;
+    for (int pass = 0; pass < 4000 && inside == 0; ++pass) {
+        At(uint32_t(mKernel.TimeInState()) + 10000);
+        battle_FrameStep();
+        ASSERT_EQ(mKernel.State(), STATE_BATTLE);
+        for (uint32_t k = 0; k < unit->rosterCount; ++k) {
+            const CSoldier* s = unit->roster[k];
+            if (s && s->IsInside() && s->floor && s->floor->owner == tower) ++inside;
+        }
+    }
+    EXPECT_GT(inside, 0) << "nobody walked into the tower";
+    battle_Shutdown();
 }
 
 }  // namespace
