@@ -262,6 +262,15 @@ void CAIHuman::UpdateThreat() {
     if (n <= 0) return;
     const float steps = float(n);
     const float target = ai_kernel.perception.enemyStrength;
+    // The first reading is where the threat starts from, not a surge: a
+    // smoother that had risen from nothing to the enemy in view within one
+    // tick broke every raw soldier who saw the enemy as the battle began.
+    if (threatTick == 0) {
+        threatTick = int32_t(ai_kernel.tick);
+        threatInput = target;
+        threatSlope = threatSlopeChange = 0.0f;
+        return;
+    }
     // The ticks skipped are caught up with inputs in equal steps.
     const float step = (target - threatInput) / steps;
     const float change = (step - threatSlope) / steps;

@@ -94,6 +94,32 @@ TEST_F(AiHumanLife, BreakingOddsFollowRankAndTheBalanceOfStrength) {
     }
 }
 
+// The first reading of the threat is where it starts from: a raw soldier
+// with the enemy in view as the battle begins does not take it for a surge
+// and break; a threat that then comes at once still breaks it.
+TEST_F(AiHumanLife, TheEnemyInViewAtTheFirstReadingIsNoSurge) {
+    CUnit* unit = Unit(nullptr, 0);
+    CSoldier* s = Fighter(0, 10.0f, 10.0f, unit);
+    CSoldier* enemy = Fighter(1, 30.0f, 10.0f);
+    Recount();
+    s->rank = 0.0f;
+    s->actorFlags |= ACTOR_BUSY;  // no opponent choice in the way
+    ASSERT_EQ(s->threatTick, 0);
+    for (uint32_t tick = 1; tick <= 3; ++tick) {
+        ai_kernel.tick = tick;
+        // Odds of breaking 1 once the slope quickens: no friend in view.
+        Perceived(s, {enemy}, 100.0f, 0.0f);
+        s->ProcessMessages();
+        EXPECT_EQ(s->humanFlags & HUMAN_ROUTING, 0u) << "tick " << tick;
+    }
+    EXPECT_EQ(s->threatInput, 100.0f);
+    EXPECT_EQ(s->threatSlopeChange, 0.0f);
+    ai_kernel.tick = 4;
+    Perceived(s, {enemy}, 300.0f, 0.0f);
+    s->ProcessMessages();
+    EXPECT_NE(s->humanFlags & HUMAN_ROUTING, 0u);
+}
+
 TEST_F(AiHumanLife, ARoutCalledByAComradeTakesTheBrokenHumanIn) {
     CUnit* unit = Unit(nullptr, 0);
     CSoldier* s = Fighter(0, 10.0f, 10.0f, unit);
