@@ -82,10 +82,15 @@ TEST_F(BattlePlay, AnOverlayLineWritesTheInterfacesListAsDrawn) {
     EXPECT_EQ(held.rfind("0.250 sprite 0 0 0 ", 0), 0u) << held;  // the panel comes first
     EXPECT_NE(held.find(" rect 0 0 402 401 202 201 colour 0x0000FF\n"), std::string::npos) << held;
     EXPECT_EQ(after.find(" rect "), std::string::npos) << after;
-    // The balance bar's four rows, white and red, below everything.
+    // The balance bar's four rows, white and red, below everything (the
+    // health bars of the soldiers selected, red while they fight, lie on
+    // their own layer).
     size_t white = 0, red = 0;
-    for (size_t at = 0; (at = after.find("colour 0xFFFFFF", at)) != std::string::npos; ++at) ++white;
-    for (size_t at = 0; (at = after.find("colour 0xFF0000", at)) != std::string::npos; ++at) ++red;
+    for (size_t at = 0; (at = after.find("\n0.200 line", at)) != std::string::npos; ++at) {
+        const std::string row = after.substr(at + 1, after.find('\n', at + 1) - at - 1);
+        if (row.find("colour 0xFFFFFF") != std::string::npos) ++white;
+        if (row.find("colour 0xFF0000") != std::string::npos) ++red;
+    }
     EXPECT_EQ(white, 4u);
     EXPECT_EQ(red, 4u);
 }
