@@ -99,13 +99,13 @@ TEST(GfxSprites, TheShippedTableDrawsTheBattlesPicturesWhereTheyAreCalled) {
         const char* picture;
     } drawn[] = {{429, 436, "boulder"}, {437, 441, "blood"}, {585, 598, "arrow"}, {599, 606, "flame"},
                  {607, 607, "spark"},   {608, 611, "smoke"}, {612, 612, "rain"},   {613, 613, "snow"},
-                 {614, 616, "splash"},  {617, 617, "orbit"},  {60, 250, "glyph"},  {284, 366, "glyph"},
+                 {614, 616, "splash"},  {617, 617, "orbit"},  {60, 68, "glyph"},   {98, 250, "glyph"},  {284, 366, "glyph"},
                  {463, 534, "glyph"},   {0, 0, "panel"},      {201, 201, "marker"},
                  {1, 1, "menubar"},     {6, 25, "button"},    {28, 28, "hover"},   {29, 29, "pressed"},
                  {386, 394, "pointer"}, {399, 400, "pointer"}, {404, 404, "pointer"}, {407, 408, "pointer"},
                  {406, 406, "stores"},  {409, 412, "bracket"},
                  {2, 2, "armypage"},    {3, 3, "tabrow"},     {4, 5, "tab"},     {367, 369, "header"},
-                 {370, 373, "slotmark"}, {377, 382, "badge"}, {31, 59, "behaviour"}, {413, 427, "state"},
+                 {370, 373, "slotmark"}, {377, 382, "badge"}, {31, 59, "behaviour"}, {69, 97, "behaviour"}, {413, 427, "state"},
                  {655, 655, "vehicle"}, {657, 658, "vehicle"}, {660, 661, "vehicle"},
                  {442, 458, "popup"},   {618, 654, "store"},   {656, 656, "store"},   {659, 659, "store"}};
     std::map<int, std::string> expected;
@@ -135,7 +135,7 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
     std::string error;
     ASSERT_TRUE(gfxSprites_ParseTable(ShippedTable(), &rows, &error)) << error;
     const std::vector<std::vector<uint8_t>> pages = gfxSprites_Paint(rows);
-    ASSERT_EQ(pages.size(), 14u);
+    ASSERT_EQ(pages.size(), 15u);
     // No two rectangles share a texel, so no picture paints over another.
     std::vector<std::vector<int>> owner(pages.size(), std::vector<int>(kGfxPageSide * kGfxPageSide, -1));
     for (const GfxSpriteRow& row : rows)
@@ -191,7 +191,7 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
                 << picture << " " << row.number << " shows its code";
             EXPECT_GE(std::set<uint8_t>(cell.begin(), cell.end()).size(), 3u) << picture << " " << row.number;
         }
-        const std::map<std::string, size_t> counts{{"behaviour", 29}, {"state", 15}, {"store", 39}};
+        const std::map<std::string, size_t> counts{{"behaviour", 58}, {"state", 15}, {"store", 39}};
         EXPECT_EQ(seen.size(), counts.at(picture)) << picture;
     }
     // Left is right mirrored about the cell's centre (pixel x to 30 - x),
@@ -269,8 +269,8 @@ TEST_F(SpritesTool, APageAndAnOverlayFrameAsPngs) {
     ASSERT_EQ(RunTool("sprites page 8 page8.png", &out), 0) << out;
     EXPECT_NE(out.find("page 8\t256 x 256\t46 sprites"), std::string::npos) << out;
     EXPECT_EQ(PngSize(Slurp("page8.png")), (std::pair<uint32_t, uint32_t>{768, 768}));
-    EXPECT_NE(RunTool("sprites page 14 page14.png", &out), 0);
-    EXPECT_NE(out.find("no sprites\\gfx>.3df"), std::string::npos) << out;
+    EXPECT_NE(RunTool("sprites page 15 page15.png", &out), 0);
+    EXPECT_NE(out.find("no sprites\\gfx?.3df"), std::string::npos) << out;
     EXPECT_EQ(RunTool("sprites page -1 x.png", &out), 2);
 
     const std::string script =
