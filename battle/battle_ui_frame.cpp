@@ -19,6 +19,7 @@
 #include "battle/battle_ui_tools.h"
 #include "battle/battle_ui_world.h"
 #include "engine3d/ai3d_bridge.h"
+#include "engine3d/ai3d_services.h"
 #include "engine3d/camera.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
@@ -229,4 +230,9 @@ void battleUi_Frame(void* terrainGrid) {
     if (!gBattleUi.pastoral) battleUi_DrawBalanceBar();
     if (Held(KEY_LCONTROL) && Held(KEY_C) && ai_kernel.cheatMode && ai3D_CharacterCount() > 0)
         gCamera.camSubject = (gCamera.camSubject + 1) % ai3D_CharacterCount();
+    // The radar's dots round the view the scene was drawn from. Queued by the
+    // scene they were cleared away with the list above before any flush; and
+    // queued last, a full radar (up to 256 blips) cannot crowd the panels,
+    // the text or the pointer out of the list's 800 items.
+    ai3D_DrawRadar(&gCamera.display.frame);
 }

@@ -100,6 +100,26 @@ void DrawEnds(const OverlayItem& item) {
     gGl.End();
 }
 
+// A radar blip: a dot of three by three pixels in its colour.  A blip of
+// colour 0 (something the AI keeps off the radar) leaves none.
+void DrawMarker(const OverlayItem& item) {
+    if ((item.flags & 0xFFFFFF) == 0) return;
+    gGl.Disable(GL_TEXTURE_2D);
+    gBound_texture = 0;
+    r3d_SetBlend(false);
+    r3d_SetAlphaTest(false);
+    gGl.Color3f(Channel(item.flags, 16), Channel(item.flags, 8), Channel(item.flags, 0));
+    const float x = float(item.x), y = float(item.y);
+    // Wound as the sprites are, down then across: the other way round is
+    // culled.
+    gGl.Begin(GL_QUADS);
+    gGl.Vertex3f(x - 1.0f, y - 1.0f, 0.0f);
+    gGl.Vertex3f(x - 1.0f, y + 2.0f, 0.0f);
+    gGl.Vertex3f(x + 2.0f, y + 2.0f, 0.0f);
+    gGl.Vertex3f(x + 2.0f, y - 1.0f, 0.0f);
+    gGl.End();
+}
+
 }  // namespace
 
 int r3d_InitScreenPoints() {
@@ -180,12 +200,12 @@ void r3d_QueueRect(float x0, float y0, float x1, float y1, int32_t colour) {
     QueueEnds(OVERLAY_RECT, x0, y0, x1, y1, colour);
 }
 
-void r3d_QueueMarker(float x, float y, int32_t) {
+void r3d_QueueMarker(float x, float y, int32_t colour) {
     OverlayItem* item = NewItem(OVERLAY_MARKER);
     if (!item) return;
     item->x = num_TruncToInt(x);
     item->y = num_TruncToInt(y);
-    item->flags = 0;
+    item->flags = colour;
 }
 
 int r3d_CompareLayers(const void* a, const void* b) {
@@ -248,7 +268,7 @@ void r3d_FlushOverlay() {
             switch (item.kind) {
             case OVERLAY_RECT:
             case OVERLAY_LINE: DrawEnds(item); break;
-            case OVERLAY_MARKER: break;
+            case OVERLAY_MARKER: DrawMarker(item); break;
             default: DrawSprite(item); break;
             }
         }

@@ -312,6 +312,8 @@ int32_t r3d_RenderScene(const Viewport* viewport, const Camera* camera, int32_t 
     if (gScene.lowest == kNoGroundYet) gScene.lowest = 0.0f;
     r3d_TerrainGroundPass(frame);
     r3d_PlaceLabels(frame);
-    ai3D_DrawRadar(&camera->frame);
+    // The radar is queued by the battle interface's frame, after it has
+    // cleared the overlay list: queued here, its dots were cleared away
+    // before any flush could draw them.
     return 1;
 }

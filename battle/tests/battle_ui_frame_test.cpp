@@ -8,7 +8,10 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
 #include "battle/battle_ui_select.h"
+#include "engine3d/camera.h"
+#include "engine3d/math3d.h"
 #include "engine3d/overlay.h"
+#include "engine3d/timed_event.h"
 #include "engine3d/r3d.h"
 #include "gfx2d/font.h"
 #include "platform/host/input.h"
@@ -89,6 +92,66 @@ TEST_F(UiFrame, AFrameQueuesThePanelAndNoBarInAPastoralBattle) {
     gBattleUi.pastoral = 0;
     battleUi_Frame(nullptr);
     EXPECT_EQ(Lines(0xFF0000), 4);
+}
+
+Matrix4 gBlipFrame;
+int gBlipCount = 1;
+int Blips() { return gBlipCount; }
+void TheBlip(int, int32_t* marker, const Matrix4** frame) {
+    *marker = 0xFF3008;
+    *frame = &gBlipFrame;
+}
+
+struct RadarWorld {
+    explicit RadarWorld(int blips) {
+        gBlipCount = blips;
+        calls.radarCount = Blips;
+        calls.radarEntry = TheBlip;
+        ai3D_SetWorldCalls(&calls);
+        gCamera.display.frame = gMath3dIdentity;
+        gBlipFrame = gMath3dIdentity;
+        gBlipFrame.m[3][2] = 50.0f;
+    }
+    ~RadarWorld() { ai3D_SetWorldCalls(nullptr); }
+    Ai3dWorldCalls calls{};
+};
+
+int Markers() {
+    int n = 0;
+    for (int i = 0; i < gOverlay.itemCount; ++i) n += gOverlay.items[i].kind == OVERLAY_MARKER;
+    return n;
+}
+
+// The radar's dots are queued by the frame after it clears the list, so the
+// flush draws them: an enemy 50 units ahead of the view lies 24 radar pixels
+// above the radar's middle, in its side's colour.
+TEST_F(UiFrame, TheRadarShowsItsDotsAfterTheClear) {
+    RadarWorld world(1);
+    r3d_QueueMarker(1, 1, 0x123456);  // a dot of an earlier frame: cleared
+    battleUi_Frame(nullptr);
+    ASSERT_EQ(Markers(), 1);
+    for (int i = 0; i < gOverlay.itemCount; ++i) {
+        const OverlayItem& item = gOverlay.items[i];
+        if (item.kind != OVERLAY_MARKER) continue;
+        EXPECT_EQ(item.flags, 0xFF3008);
+        EXPECT_EQ(item.x, 64);
+        EXPECT_EQ(item.y, 40);
+        EXPECT_EQ(item.depth, 0.15f);
+    }
+}
+
+// The radar takes what room the list has left after the interface: with more
+// blips than the list holds, the panels, text and pointer are still queued.
+TEST_F(UiFrame, AFullRadarCrowdsOutNothingOfTheInterface) {
+    battleUi_Frame(nullptr);
+    const int alone = gOverlay.itemCount;
+    r3d_ClearOverlay();
+    {
+        RadarWorld world(kOverlayMaxItems);
+        battleUi_Frame(nullptr);
+    }
+    EXPECT_EQ(gOverlay.itemCount - Markers(), alone);
+    EXPECT_EQ(Markers(), kOverlayMaxItems - alone);
 }
 
 // The renderer's name and the build line at the screen's edges are

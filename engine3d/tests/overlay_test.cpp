@@ -140,10 +140,10 @@ TEST_F(Overlay, LinesAndRectanglesTruncateTheirEndsAndTakeTheColourWord) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(Overlay, ItemsWithoutALayerMarkersAndBadSpritesDrawNothing) {
+TEST_F(Overlay, ItemsWithoutALayerUncolouredMarkersAndBadSpritesDrawNothing) {
     r3d_QueueLine(0, 0, 1, 1, 0x010000);      // no layer yet this frame
     r3d_SetOverlayLayer(1.0f);
-    r3d_QueueMarker(5, 5, 0x00FF00);           // takes a slot, no pixels
+    r3d_QueueMarker(5, 5, 0);                  // kept off the radar: a slot, no pixels
     r3d_QueueSprite(7, 0, 0, 0, 0);            // its page is outside the table
     r3d_QueueSprite(800, 0, 0, 0, 0);          // refused: no such sprite
     r3d_QueueSprite(-2, 0, 0, 0, 0);
@@ -151,6 +151,21 @@ TEST_F(Overlay, ItemsWithoutALayerMarkersAndBadSpritesDrawNothing) {
     r3d_EndFrame();
     EXPECT_EQ(glFake_Count("Begin"), 0);
     EXPECT_EQ(glFake_Count("BindTexture"), 0);
+}
+
+// The radar's blips are dots in their side's colour round their point.
+TEST_F(Overlay, AMarkerIsADotInItsColour) {
+    r3d_SetOverlayLayer(0.15f);
+    r3d_QueueMarker(40.7f, 20.2f, 0x2050FF);
+    r3d_EndFrame();
+    ASSERT_EQ(Count("Begin", GL_QUADS), 1);
+    EXPECT_EQ(DrawnColours(), std::vector<int>({0x20}));
+    std::vector<std::pair<double, double>> corners;
+    for (const GlCall& c : glFake_Calls())
+        if (c.name == "Vertex3f") corners.push_back({c.args[0], c.args[1]});
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_EQ(corners[0], std::make_pair(39.0, 19.0));
+    EXPECT_EQ(corners[2], std::make_pair(42.0, 22.0));
 }
 
 TEST_F(Overlay, AnEmptyListIsNotFlushed) {
