@@ -1020,7 +1020,12 @@ void Draw(Cell& cell, const GfxSpriteRow& row) {
         cell.Segment(4, 1, 4, 7, 1.5, Colour{255, 220, 120});
         cell.Disc(4, 4, 1.0, Colour{255, 255, 255});
     } else if (row.picture == "rain") {
-        cell.Segment(2, 0, 2, 32, 1.5, Colour{150, 170, 200});
+        // A long streak, brightest at its head (the drop's point is the
+        // sprite's bottom): a drop is drawn only thousandths of a world unit
+        // wide, so a thin faint line vanished at the battle's 640 x 480.
+        const double mid = cell.Width() * 0.5;
+        cell.Segment(mid, 1, mid, cell.Height() - 1, 5.0, Colour{175, 195, 225});
+        cell.Segment(mid, cell.Height() * 0.45, mid, cell.Height() - 2, 8.0, Colour{225, 235, 250});
     } else if (row.picture == "snow") {
         cell.Disc(4, 4, 2.5, Colour{250, 250, 250});
     } else if (row.picture == "orbit") {

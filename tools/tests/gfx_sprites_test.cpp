@@ -258,7 +258,7 @@ TEST(GfxSprites, PagesHoldEveryPictureInItsOwnRectangleAndTheDefinitionsMatch) {
         EXPECT_EQ(field(n, 3), r.width);
         EXPECT_EQ(field(n, 4), r.height);
     }
-    EXPECT_EQ(field(612, 3), 4);
+    EXPECT_EQ(field(612, 3), 12);
     EXPECT_FALSE(gfxSprites_PageFile(pages[0]).empty());
 }
 
