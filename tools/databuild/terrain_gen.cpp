@@ -145,7 +145,7 @@ double Cells(int x, int y, int cells, uint32_t salt, uint32_t* which) {
 constexpr Colour kGrass{78, 112, 44}, kDarkGrass{50, 82, 34}, kDryGrass{128, 124, 66};
 constexpr Colour kEarth{112, 82, 52}, kPeat{64, 48, 34}, kStone{122, 116, 104};
 constexpr Colour kSlate{92, 98, 112}, kSand{196, 180, 132}, kSea{36, 74, 112};
-constexpr Colour kSnow{218, 222, 230}, kHeather{104, 70, 96}, kMoss{70, 92, 42};
+constexpr Colour kSnow{236, 240, 246}, kHeather{104, 70, 96}, kMoss{70, 92, 42};
 
 Colour GrassLike(int x, int y, Colour base, uint32_t salt, double patches) {
     const double broad = WrapFbm(x, y, 4, 3, salt);
@@ -162,6 +162,34 @@ Colour RockLike(int x, int y, Colour base, uint32_t salt) {
     Colour c = Scale(base, 0.78 + 0.45 * broad + 0.15 * Grain(x, y, salt + 3));
     if (crack < 0.035) c = Scale(c, 0.55);  // dark seams between the slabs
     return c;
+}
+
+// Lying snow: white, shaded blue-grey in the hollows of its drifts, with a
+// few trodden tracks running across it.  Winter pulls these types down over
+// the lowland where a battle is fought, so they must read as snow first.
+Colour SnowLike(int x, int y, uint32_t salt) {
+    const Colour shadow{150, 164, 200};
+    const double drift = WrapFbm(x, y, 4, 4, salt + 80);
+    const double ridge = std::sin(2.0 * kPi * (2.0 * (x + 2 * y) / kTexSize + 0.8 * drift));
+    double shade = 0.55 * Step(0.6, 0.25, drift) + 0.12 * Step(0.3, 1.0, ridge);
+    // Tracks: two bent furrows (whole numbers of waves across, so they run on
+    // into the next quad), trodden grey in their middles.
+    for (int k = 0; k < 2; ++k) {
+        const double along = 2.0 * kPi * (k == 0 ? x : y) / kTexSize;
+        const double centre = kTexSize * (0.3 + 0.45 * k) + 2.5 * std::sin(along + 1.7 * k);
+        const double across = std::fabs((k == 0 ? y : x) - centre);
+        shade = std::max(shade, 0.6 * Step(1.6, 0.4, across));
+    }
+    return Scale(Mix(kSnow, shadow, shade), 0.98 + 0.06 * Grain(x, y, salt));
+}
+
+// Snow over rock: the rock shows where the cover thins below `bare`, its
+// edges shadowed blue where the snow lies thin.
+Colour SnowOnRock(int x, int y, Colour rock, uint32_t salt, double bare) {
+    const double cover = WrapFbm(x, y, 4, 4, salt + 70);
+    if (cover < bare) return Scale(RockLike(x, y, rock, salt), 0.85);
+    const Colour snow = SnowLike(x, y, salt);
+    return Mix(snow, Colour{140, 150, 178}, 0.5 * Step(bare + 0.06, bare, cover));
 }
 
 Colour WaterLike(int x, int y, Colour base, uint32_t salt, double depth) {
@@ -193,7 +221,7 @@ Colour BaseColour(int type, int x, int y) {
         }
         case 2: return RockLike(x, y, kStone, salt);
         case 10: return RockLike(x, y, kSlate, salt);
-        case 30: return RockLike(x, y, Mix(kSlate, kSnow, 0.3), salt);
+        case 30: return SnowOnRock(x, y, kSlate, salt, 0.5);  // slate drifted over
         case 4: case 6: {  // earth and dark earth: clods in the soil
             uint32_t which = 0;
             const double d = Cells(x, y, 7, salt, &which);
@@ -229,19 +257,8 @@ Colour BaseColour(int type, int x, int y) {
         }
         case 20: return WaterLike(x, y, kSea, salt, 0.5);
         case 22: return WaterLike(x, y, Scale(kSea, 0.7), salt, 0.9);
-        case 24: {  // snow lying on rock
-            const Colour rock = RockLike(x, y, kStone, salt);
-            const double cover = WrapFbm(x, y, 4, 4, salt + 70);
-            return cover > 0.45 ? Scale(kSnow, 0.9 + 0.12 * cover) : rock;
-        }
-        case 26: {  // snow: drifts with blue shadows
-            // Wind-packed ridges across the drifts, so the snow reads as
-            // lying snow and not as a white sheet.
-            const Colour shadow{150, 164, 200};
-            const double ridge = std::sin(2.0 * kPi * (2.0 * (x + 2 * y) / kTexSize + 0.8 * broad));
-            const double shade = Step(0.62, 0.25, broad) * 0.75 + 0.15 * Step(0.3, 1.0, ridge);
-            return Scale(Mix(kSnow, shadow, shade), 0.97 + 0.08 * Grain(x, y, salt));
-        }
+        case 24: return SnowOnRock(x, y, kStone, salt, 0.36);  // snow lying on rock
+        case 26: return SnowLike(x, y, salt);  // snow: drifts with blue shadows and tracks
         case 32: case 34: {  // heather and light heather: flowers over the dark shrub
             const Colour shrub = Mix(kPeat, kMoss, 0.4);
             const Colour bloom = type == 32 ? kHeather : Mix(kHeather, Colour{170, 130, 160}, 0.4);
