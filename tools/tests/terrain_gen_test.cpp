@@ -169,6 +169,13 @@ TEST(TerrainGen, GroundTypesHaveTheirOwnColours) {
     EXPECT_GT(heather[0], heather[1]);        // purple over green
     EXPECT_GT(snow[0], rock[0] + 50);         // white over grey
     EXPECT_LT(std::abs(rock[0] - rock[2]), 40);  // grey
+    // Winter lays the snowy types over the battlefield: snow on rock and on
+    // slate read as snow first, nearer the snow's white than the bare rock.
+    for (int n : {24, 30}) {
+        const std::vector<double> c = mean(n);
+        EXPECT_GT(c[0], rock[0] + 25) << n;
+        EXPECT_GE(c[2], c[0]) << n;  // its shade blue-grey, not brown
+    }
 }
 
 // A transition shows its two grounds, and where the quad's corners along an
