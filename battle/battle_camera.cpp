@@ -5,6 +5,7 @@
 #include "battle/battle_camera.h"
 
 #include "ai/runtime/ai_actor.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_world_player.h"
 #include "engine3d/ai3d_bridge.h"
@@ -15,13 +16,27 @@ namespace {
 
 Vector3 sLookTarget{}, sLookPoint{};
 
+// The centre soldier of a player, or -1.
+int32_t CentreCharacterOf(CAIPlayer* p) {
+    if (!p || !CPlayer::sClassEntry || !p->IsKindOf(CPlayer::sClassEntry->id)) return -1;
+    const CAIActor* centre = static_cast<CPlayer*>(p)->GetCentreActor();
+    return centre ? centre->GetObject3D() : -1;
+}
+
 CameraSubject LocalCentreCharacter() {
     CAIPlayer* human = ai_HumanPlayer();
-    if (!human) return {-1, -1};
-    if (!CPlayer::sClassEntry || !human->IsKindOf(CPlayer::sClassEntry->id)) return {-1, human->index};
-    auto* player = static_cast<CPlayer*>(human);
-    const CAIActor* centre = player->GetCentreActor();
-    return {centre ? centre->GetObject3D() : -1, player->index};
+    if (!human) {
+        // A battle between computer sides has no soldier of the watcher's
+        // own: the camera follows the first side's centre soldier, so the
+        // opening view shows the fight, not the map's start point (which
+        // can lie hundreds of units off it). No player is named as local.
+        for (int i = 0; i < kAIMaxPlayers; ++i) {
+            const int32_t n = CentreCharacterOf(ai_kernel.players[i]);
+            if (n >= 0) return {n, -1};
+        }
+        return {-1, -1};
+    }
+    return {CentreCharacterOf(human), human->index};
 }
 
 // The followed character's place, or the free look point without one,

@@ -71,6 +71,19 @@ TEST_F(BattlePlay, ThePrintersFollowTheFramesAndTheFunctionKeysChangeTheCamera) 
     EXPECT_EQ(PngSize(Slurp("frame100.png")), std::make_pair(640u, 480u));
 }
 
+// A battle between two computer sides has no soldier of the watcher's own:
+// the camera opens on a soldier of the first side, in the fight, not on the
+// map's start point hundreds of units off it.
+TEST_F(BattlePlay, ABattleOfComputersOpensOnASoldierInTheFight) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_english.txt english", &output), 0) << output;
+    ASSERT_EQ(RunTool("battle play --frames 2 --print camera english", &output), 0) << output;
+    const auto frames = CameraLines(output);
+    ASSERT_EQ(frames.count(1), 1u) << output;
+    EXPECT_EQ(frames.at(1).at("mode"), "3 track");
+    EXPECT_NE(frames.at(1).at("subject"), "-1") << output;
+}
+
 TEST_F(BattlePlay, AnOverlayLineWritesTheInterfacesListAsDrawn) {
     // A box dragged with the left button shows while it is held, and is
     // gone once the button is up.
