@@ -145,7 +145,7 @@ double Cells(int x, int y, int cells, uint32_t salt, uint32_t* which) {
 constexpr Colour kGrass{78, 112, 44}, kDarkGrass{50, 82, 34}, kDryGrass{128, 124, 66};
 constexpr Colour kEarth{112, 82, 52}, kPeat{64, 48, 34}, kStone{122, 116, 104};
 constexpr Colour kSlate{92, 98, 112}, kSand{196, 180, 132}, kSea{36, 74, 112};
-constexpr Colour kSnow{236, 240, 246}, kHeather{104, 70, 96}, kMoss{70, 92, 42};
+constexpr Colour kSnow{214, 218, 224}, kHeather{104, 70, 96}, kMoss{70, 92, 42};
 
 Colour GrassLike(int x, int y, Colour base, uint32_t salt, double patches) {
     const double broad = WrapFbm(x, y, 4, 3, salt);
@@ -180,7 +180,7 @@ Colour SnowLike(int x, int y, uint32_t salt) {
         const double across = std::fabs((k == 0 ? y : x) - centre);
         shade = std::max(shade, 0.6 * Step(1.6, 0.4, across));
     }
-    return Scale(Mix(kSnow, shadow, shade), 0.98 + 0.06 * Grain(x, y, salt));
+    return Scale(Mix(kSnow, shadow, shade), 0.96 + 0.1 * Grain(x, y, salt));
 }
 
 // Snow over rock: the rock shows where the cover thins below `bare`, its
@@ -221,7 +221,7 @@ Colour BaseColour(int type, int x, int y) {
         }
         case 2: return RockLike(x, y, kStone, salt);
         case 10: return RockLike(x, y, kSlate, salt);
-        case 30: return SnowOnRock(x, y, kSlate, salt, 0.5);  // slate drifted over
+        case 30: return SnowOnRock(x, y, kSlate, salt, 0.42);  // slate drifted over
         case 4: case 6: {  // earth and dark earth: clods in the soil
             uint32_t which = 0;
             const double d = Cells(x, y, 7, salt, &which);
