@@ -84,6 +84,22 @@ std::vector<army*> HomeArmies(const loc_eco* location) {
     return out;
 }
 
+// A location keeps at most a quarter of its folk under arms: its home
+// armies' men at most a third of the people still at home.  Without it a
+// clan filled its armies to their limits from any village, its men stood
+// idle at home for good, and the villages they left starved and emptied.
+constexpr int kLevyShare = 3;
+
+int HomeMen(const loc_eco* location) {
+    int men = 0;
+    for (const army* a : HomeArmies(location)) men += army_FightingMen(a);
+    return men;
+}
+
+int LevyRoom(const loc_eco* location) {
+    return num_TruncToInt(location->population) / kLevyShare - HomeMen(location);
+}
+
 std::vector<army*> ClanArmies(int clan) {
     std::vector<army*> out;
     if (CArmyReferenceList* list = clan_ArmyList(clan))
@@ -111,6 +127,20 @@ void Disband(army* a, loc_eco* location) {
         if (s.men > 0 && s.troopType <= ARMY_TROOP_TYPE_LAST) men += s.men;
     gPeopleMoved[location->serial] += men;
     army_DisbandIntoLocation(a, location);
+}
+
+// Men let go from a slot go home to their location's idle people, with
+// their equipment back in its stores.
+void SendHome(loc_eco* location, army_TroopSlot& slot, int men) {
+    men = std::min<int>(men, slot.men);
+    if (men <= 0) return;
+    rmScreen_SlotReturnEquipment(slot, men, location);
+    slot.men = num_Narrow<int16_t>(slot.men - men);
+    if (slot.troopType > ARMY_TROOP_TYPE_LAST) return;  // an engine is no man
+    gPeopleMoved[location->serial] += men;
+    location->jobs[JOB_IDLE] = num_Narrow<int16_t>(location->jobs[JOB_IDLE] + men);
+    location->population += float(men);
+    location->populationShown += float(men);
 }
 
 // Every full combination of the weapon: each shield with each armour.
@@ -228,6 +258,7 @@ void clan_RecallIdleArmies(CClanData* data) {
 void clan_LocationArmies(CClanData* data, loc_eco* location) {
     if (!data || !location) return;
     CKernelPin pinData(data), pinLocation(location);
+    clan_SendLevyHome(location);
     int32_t budget = loc_TaxableSurplus(location);
     if (budget >= 0) {
         clan_BuildArmies(data, location, &budget);
@@ -248,6 +279,27 @@ void clan_LocationArmies(CClanData* data, loc_eco* location) {
     }
 }
 
+void clan_SendLevyHome(loc_eco* location) {
+    if (!location) return;
+    int over = -LevyRoom(location);
+    if (over <= 0) return;
+    // The armies standing idle or on guard at home let men go, the last
+    // army's last slot first; an army left with no fighting men is
+    // disbanded by the building after.
+    std::vector<army*> armies = HomeArmies(location);
+    for (auto a = armies.rbegin(); a != armies.rend() && over > 0; ++a) {
+        if (!army_IsAtHome(*a) || ((*a)->order != ARMY_IDLE && (*a)->order != ARMY_AT_HOME)) continue;
+        for (int k = ARMY_SLOTS - 1; k >= 0 && over > 0; --k) {
+            army_TroopSlot& slot = (*a)->slots[k];
+            if (slot.men <= 0 || slot.troopType > ARMY_TROOP_TYPE_LAST) continue;
+            const int men = std::min<int>(over, slot.men);
+            SendHome(location, slot, men);
+            over -= men;
+            if (slot.men == 0) slot = army_TroopSlot{};
+        }
+    }
+}
+
 // ---- spending a surplus ----------------------------------------------------
 
 void clan_BuildArmies(CClanData* data, loc_eco* location, int32_t* budget) {
@@ -257,7 +309,9 @@ void clan_BuildArmies(CClanData* data, loc_eco* location, int32_t* budget) {
     for (army* a : HomeArmies(location))
         if (army_IsAtHome(a) && army_CountTroops(a) < data->maxTroops) clan_FillArmy(data, a, budget);
     const CArmyReferenceList* list = clan_ArmyList(data->clan);
-    if (*budget > 0 && list && list->Count() != data->maxArmies) {
+    // Only a clan short of its armies raises more: one over its limit (its
+    // posture lowered it) would otherwise raise at every location and turn.
+    if (*budget > 0 && list && list->Count() < data->maxArmies) {
         if (garrisons == 0) clan_RaiseArmy(data, location, budget);
         clan_RaiseArmyOrDrop(data, location, budget);
     }
@@ -272,15 +326,15 @@ void clan_Recruit(CClanData* data, army* a, int weapon, int e2, int e3, int32_t*
     int given = 0;
     for (int index : {weapon, e2, e3})
         if (index >= 0 && index < kItems) items[given++] = index;
+    const bool engine = weapon >= kEngineFirst && weapon <= kEngineLast;
     // Men come from the idle people, each with one of every item given;
-    // the last person stays.
-    int available = loc_PeopleFree(home);
+    // the last person stays, and the levy holds.
+    int available = engine ? loc_PeopleFree(home) : std::min(loc_PeopleFree(home), LevyRoom(home));
     for (int k = 0; k < given; ++k) {
         const int store = StoreOf(home, items[k]);
         if (store <= 0) return;
         available = std::min(available, store);
     }
-    const bool engine = weapon >= kEngineFirst && weapon <= kEngineLast;
     int left = num_TruncToInt(std::min(double(available), double(*budget) * kRecruitsPerUnit));
     if (engine) left = std::min(left, 1);
     if (left <= 0 || army_CountTroops(a) >= data->maxTroops) return;
@@ -314,7 +368,10 @@ void clan_Recruit(CClanData* data, army* a, int weapon, int e2, int e3, int32_t*
         s.armourCode = code3;
         TakeFromStores(home, items, given, d);
         *budget = Moved(*budget, -double(d) * kRecruitCost);
-        LeavePeople(home, d);
+        // An engine is hauled by the army's fighting men (four to each, as
+        // the fill asks): it takes nobody from home, as none goes back there
+        // when the army is disbanded.
+        if (!engine) LeavePeople(home, d);
         left -= d;
     }
 }
@@ -374,11 +431,12 @@ int clan_ShrinkArmies(CClanData*, loc_eco* location, int32_t* budget) {
             for (army_TroopSlot& s : a->slots) {
                 const double saved = double(s.men) * kRecruitCost;
                 if (saved < -double(*budget)) {
+                    SendHome(location, s, s.men);
                     s = army_TroopSlot{};
                     *budget = Moved(*budget, saved);
                 } else {
                     const int dismissed = num_TruncToInt(std::ceil(-double(*budget) * kRecruitsPerUnit));
-                    s.men = num_Narrow<int16_t>(s.men - dismissed);
+                    SendHome(location, s, dismissed);
                     *budget = 0;
                     break;
                 }

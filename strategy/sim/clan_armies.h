@@ -24,6 +24,9 @@ void clan_RecallIdleArmies(CClanData* data);
 // One location's decisions: spend a surplus on armies or recover a deficit
 // from them, then put a garrison in place.
 void clan_LocationArmies(CClanData* data, loc_eco* location);
+// Men over the location's levy (its home armies' fighting men at most a
+// third of its people) go home from the armies idle or on guard there.
+void clan_SendLevyHome(loc_eco* location);
 void clan_BuildArmies(CClanData* data, loc_eco* location, int32_t* budget);
 
 // Men of one combination (a weapon index or -1, items 15..17 or -1 and

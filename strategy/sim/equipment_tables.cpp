@@ -65,16 +65,19 @@ const float* weapon_OffenceTable(int code) {
     return kOffence[code - 1];
 }
 
+void rmScreen_SlotReturnEquipment(const army_TroopSlot& s, int men, loc_eco* location) {
+    if (!location || men <= 0) return;
+    if (s.troopType >= ARMY_ENGINE_FIRST && s.troopType <= ARMY_ENGINE_LAST) {
+        Give(location, GOODS_RAM + s.troopType - ARMY_ENGINE_FIRST, 1);
+        return;
+    }
+    if (const int w = equip_TroopWeapon(s.troopType); w >= 0) Give(location, GOODS_WEAPON_FIRST + w, men);
+    if (s.defenceCode > 0 && s.defenceCode <= kCodeMax) Give(location, kShieldFirstGoods + s.defenceCode, men);
+    if (s.armourCode > 0 && s.armourCode <= kCodeMax) Give(location, kArmourFirstGoods + s.armourCode, men);
+}
+
 void rmScreen_ArmyReturnEquipment(const army* a, loc_eco* location) {
     if (!a || !location) return;
-    for (const army_TroopSlot& s : a->slots) {
-        if (s.men <= 0) continue;
-        if (s.troopType >= ARMY_ENGINE_FIRST && s.troopType <= ARMY_ENGINE_LAST) {
-            Give(location, GOODS_RAM + s.troopType - ARMY_ENGINE_FIRST, 1);
-            continue;
-        }
-        if (const int w = equip_TroopWeapon(s.troopType); w >= 0) Give(location, GOODS_WEAPON_FIRST + w, s.men);
-        if (s.defenceCode > 0 && s.defenceCode <= kCodeMax) Give(location, kShieldFirstGoods + s.defenceCode, s.men);
-        if (s.armourCode > 0 && s.armourCode <= kCodeMax) Give(location, kArmourFirstGoods + s.armourCode, s.men);
-    }
+    for (const army_TroopSlot& s : a->slots)
+        if (s.men > 0) rmScreen_SlotReturnEquipment(s, s.men, location);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class army;
+struct army_TroopSlot;
 class loc_eco;
 
 constexpr int EQUIP_TROOP_TYPES = 24;   // 0-23
@@ -38,3 +39,5 @@ const float* weapon_OffenceTable(int code);
 // siege engine one of its goods; otherwise its weapon, shield and armour,
 // one per man.
 void rmScreen_ArmyReturnEquipment(const army* a, loc_eco* location);
+// The same for men of one slot (an engine slot gives back its engine).
+void rmScreen_SlotReturnEquipment(const army_TroopSlot& slot, int men, loc_eco* location);

@@ -205,7 +205,10 @@ loc_eco* loc_CreateFounded(int territory, int x, int y, int clan, int population
     l->autoTrade = 1;
 
     crand_Seed(uint32_t(l->serial));
-    loc_AddRandomBuildings1(l, 1, 1);
+    // The founders bring their homes with them, as the start locations have
+    // theirs: with a single house for all of them their crowding made a
+    // plague certain at the first test, and it took most of them.
+    loc_AddRandomBuildings1(l, num_TruncToInt(double(p) * 0.8), 1);
     loc_AddRandomBuildings4(l, num_TruncToInt(double(p) * 0.5), 1);
     loc_AddRandomBuildings10(l, loc_TotalBulkStock(l) / 2, 1);
     loc_AddRandomBuildings20(l, loc_TotalEquipmentStock(l) / 2, 1);

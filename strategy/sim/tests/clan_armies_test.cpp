@@ -51,17 +51,18 @@ protected:
         d->maxArmies = maxArmies;
         return d;
     }
-    // A location of the clan with idle people among its 100, money for a
-    // budget (money - 2 x 100 people, whole, at a tax rate of 1) and an
-    // equipment store per item.
-    loc_eco* Home(int clan, int idle, int budget, const std::map<int, int>& stores = {}, int x = 2) {
+    // A location of the clan with idle people among its people (100 unless
+    // said), money for a budget (money - 2 x its people, whole, at a tax
+    // rate of 1) and an equipment store per item.
+    loc_eco* Home(int clan, int idle, int budget, const std::map<int, int>& stores = {}, int x = 2,
+                  int people = 100) {
         loc_eco* l = Town("Home", clan, x);
         for (int16_t& job : l->jobs) job = 0;
         l->jobs[JOB_IDLE] = int16_t(idle);
-        l->jobs[0] = int16_t(100 - idle);
-        l->population = 100.0f;
+        l->jobs[0] = int16_t(people - idle);
+        l->population = float(people);
         l->taxRate = 1.0f;
-        l->money = float(200 + budget);
+        l->money = float(2 * people + budget);
         for (const auto& [item, amount] : stores) l->equipment[item] = float(amount);
         return l;
     }
@@ -170,16 +171,18 @@ TEST_F(ClanArmies, RecruitingOneCombination) {
          {{25, 13, 0, 1}, {5, 13, 0, 1}},
          {{2, 0}, {18, 0}}, 94},
         {"without equipment", -1, -1, -1, {}, 7, 100, 40, {}, {{7, 5}}, {}, 98},
-        {"a siege engine, one a slot and one a call", 21, -1, -1, {{21, 3}}, 30, 100, 40, {{10, 20}},
-         {{10, 20}, {1, 30}}, {{21, 2}}, 99},
+        {"a siege engine, one a slot and one a call, hauled by the army's men", 21, -1, -1, {{21, 3}}, 30, 100, 40,
+         {{10, 20}}, {{10, 20}, {1, 30}}, {{21, 2}}, 99},
         {"a full army takes none", 0, -1, -1, {{0, 30}}, 30, 100, 40, {{25, 20}, {15, 6}}, {{25, 20}, {15, 6}},
          {{0, 30}}, 100},
         {"no budget, no men", 0, -1, -1, {{0, 30}}, 30, 0, 40, {}, {}, {{0, 30}}, 0},
     };
+    // Enough people that the levy (a third of them) never binds here.
+    constexpr int kPeople = 300;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loc_eco* home = Home(2, c.idle, 0, c.stores, 2 + n++);
+        loc_eco* home = Home(2, c.idle, 0, c.stores, 2 + n++, kPeople);
         CClanData* d = Data(2, c.maxTroops);
         army* a = Raised(home, c.before);
         int32_t budget = c.budget;
@@ -190,32 +193,87 @@ TEST_F(ClanArmies, RecruitingOneCombination) {
             EXPECT_FLOAT_EQ(after[i].rank, c.after[i].rank);
         for (const auto& [item, amount] : c.storesAfter) EXPECT_EQ(home->equipment[item], float(amount)) << item;
         int before = 0, now = 0;
-        for (const Slot& s : c.before) before += s.men;
-        for (const Slot& s : after) now += s.men;
-        // Every recruit leaves the idle people and the population.
+        for (const Slot& s : c.before) before += s.type < ARMY_ENGINE_FIRST ? s.men : 0;
+        for (const Slot& s : after) now += s.type < ARMY_ENGINE_FIRST ? s.men : 0;
+        // Every recruit leaves the idle people and the population; an
+        // engine takes nobody.
         EXPECT_EQ(home->jobs[JOB_IDLE], c.idle - (now - before));
-        EXPECT_EQ(home->population, float(100 - (now - before)));
+        EXPECT_EQ(home->population, float(kPeople - (now - before)));
         EXPECT_EQ(budget, c.budgetAfter);
     }
 }
 
-// A home where everyone is idle gives every man but one: the last person
-// stays, and the location keeps at least one.
-TEST_F(ClanArmies, RecruitingLeavesTheLastPersonAtHome) {
-    for (float population : {100.0f, 100.5f}) {
-        SCOPED_TRACE(population);
-        loc_eco* home = Home(2, 100, 0, {{0, 300}}, population > 100.0f ? 4 : 3);
-        home->population = population;
+// A location sends at most a third of its people to its armies, counting
+// the men its armies hold already; the last person always stays.
+TEST_F(ClanArmies, RecruitingStopsAtTheLevyAndLeavesTheLastPersonAtHome) {
+    struct Case {
+        const char* what;
+        float population;
+        int held;  // men already in a home army
+        int recruits;
+    };
+    const Case cases[] = {
+        {"a third of a hundred", 100.0f, 0, 33},
+        {"a part person counts for none", 101.5f, 0, 33},
+        {"less the men under arms", 100.0f, 20, 13},
+        {"none over the levy", 100.0f, 40, 0},
+        {"two people give none", 2.0f, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loc_eco* home = Home(2, num_TruncToInt(c.population), 0, {{0, 300}}, 3 + n++);
+        home->jobs[0] = 0;
+        home->population = c.population;
         CClanData* d = Data(2, 400);
+        army* held = c.held ? Raised(home, {{c.held, 20}}) : nullptr;
         army* a = Raised(home, {});
         int32_t budget = 1000;
         clan_Recruit(d, a, 0, -1, -1, &budget);
-        EXPECT_EQ(army_CountTroops(a), 99);
-        EXPECT_EQ(home->jobs[JOB_IDLE], 1);
-        EXPECT_EQ(home->population, population - 99.0f);
+        EXPECT_EQ(army_CountTroops(a), c.recruits);
+        EXPECT_EQ(home->population, c.population - float(c.recruits));
         Forget(a);
+        if (held) Forget(held);
         Forget(home);
     }
+}
+
+// Men over the levy go home from the armies idle or on guard at home, the
+// last slots first, with their equipment back in the stores; armies away
+// and engines keep theirs.
+TEST_F(ClanArmies, MenOverTheLevyGoHomeFromTheArmiesAtHome) {
+    clan_ResetPeopleMoved();
+    loc_eco* home = Home(2, 0, 0, {}, 2, 60);  // a levy of 20
+    army* guard = Raised(home, {{15, 20}}, ARMY_AT_HOME);
+    army* idle = Raised(home, {{10, 20}, {1, 30}, {10, 6, 1, 0}}, ARMY_IDLE);
+    army* away = Raised(home, {{5, 20}}, ARMY_STATIONED);
+    army_PlaceAt(away, Town("There", 2, 12));
+    // 40 men under arms, the 5 away among them: 20 over, taken from the
+    // idle army's last slot, then its first.
+    clan_SendLevyHome(home);
+    EXPECT_EQ(Show(Slots(guard)), Show({{15, 20}}));
+    EXPECT_EQ(Show(Slots(idle)), Show({{1, 30}}));
+    EXPECT_EQ(Show(Slots(away)), Show({{5, 20}}));
+    EXPECT_EQ(home->population, 80.0f);
+    EXPECT_EQ(home->jobs[JOB_IDLE], 20);
+    EXPECT_EQ(home->equipment[0], 10.0f) << "claymores back";
+    EXPECT_EQ(home->equipment[1], 10.0f) << "weapons of type 6 back";
+    EXPECT_EQ(home->equipment[15], 10.0f) << "shields back";
+    EXPECT_EQ(home->equipment[21], 0.0f) << "the engine stays";
+    EXPECT_EQ(clan_PeopleMoved(home), 20);
+    // Within the levy nothing moves.
+    clan_SendLevyHome(home);
+    EXPECT_EQ(home->population, 80.0f);
+}
+
+// A clan over its limit of armies (its posture lowered it) raises no more.
+TEST_F(ClanArmies, AClanOverItsLimitOfArmiesRaisesNoMore) {
+    loc_eco* home = Home(2, 50, 9800, {{0, 30}}, 2, 300);
+    CClanData* d = Data(2);
+    for (int k = 0; k < 6; ++k) Raised(home, {{5, 20}}, ARMY_AT_HOME);
+    clan_LocationArmies(d, home);
+    EXPECT_EQ(d->maxArmies, 5);
+    EXPECT_EQ(OwnArmies(home).size(), 6u);
 }
 
 // Fills from rich stores, whatever the draws: no slot above 25 men, every
@@ -255,7 +313,7 @@ TEST_F(ClanArmies, AFillNeverOverfillsASlotAndTakesOneItemPerManAndItem) {
         EXPECT_GE(army_FightingMen(a), 4 * engines) << "crew for its engines";
         for (int i = 0; i < EQUIP_STORES_ITEMS; ++i)
             EXPECT_EQ(40 - num_TruncToInt(home->equipment[i]), carried[size_t(i)]) << "item " << i;
-        EXPECT_EQ(home->jobs[JOB_IDLE], 90 - (men - 6));
+        EXPECT_EQ(home->jobs[JOB_IDLE], 90 - (men - engines - 6)) << "an engine takes nobody";
         Forget(a);
         Forget(home);
     }
@@ -264,7 +322,7 @@ TEST_F(ClanArmies, AFillNeverOverfillsASlotAndTakesOneItemPerManAndItem) {
 // ---- the decisions of a location --------------------------------------------
 
 TEST_F(ClanArmies, ASurplusRaisesAGarrisonAndAFieldArmyFromTheStoresAndIdlePeople) {
-    loc_eco* home = Home(2, 50, 9800, {{0, 30}});
+    loc_eco* home = Home(2, 50, 9800, {{0, 30}}, 2, 300);
     CClanData* d = Data(2);
     clan_LocationArmies(d, home);
     const std::vector<army*> armies = OwnArmies(home);
@@ -276,12 +334,12 @@ TEST_F(ClanArmies, ASurplusRaisesAGarrisonAndAFieldArmyFromTheStoresAndIdlePeopl
     EXPECT_EQ(armies[1]->order, ARMY_IDLE);
     EXPECT_EQ(Show(Slots(armies[1])), Show({{10, 5}}));
     EXPECT_EQ(home->jobs[JOB_IDLE], 0);
-    EXPECT_EQ(home->population, 50.0f);
+    EXPECT_EQ(home->population, 250.0f);
     EXPECT_EQ(home->equipment[0], 0.0f);
 
     // At its limit of armies the clan only fills what it has.
     home->jobs[JOB_IDLE] = 20;
-    home->population = 70.0f;
+    home->population = 270.0f;
     d->maxArmies = 2;
     clan_LocationArmies(d, home);
     ASSERT_EQ(OwnArmies(home).size(), 2u);
@@ -344,8 +402,10 @@ TEST_F(ClanArmies, ADeficitIsMadeGoodFromTrainingArmiesThenByThinningThem) {
     };
     const Case cases[] = {
         {"worth less than the deficit: disbanded", -5, ARMY_IDLE, {{10, 6}}, 0, -3, {}, 10},
-        {"slots let go until one covers the rest", -3, ARMY_IDLE, {{10, 6}, {20, 20}}, 1, 0, {{15, 20}}, 0},
-        {"a trained man is worth more, kept", -3, ARMY_TRAINING, {{10, 6}}, 0, -1, {}, 0},
+        {"slots let go until one covers the rest, the men home", -3, ARMY_IDLE, {{10, 6}, {20, 20}}, 1, 0,
+         {{15, 20}}, 15},
+        {"a trained man is worth more: the army kept, its men let go home", -3, ARMY_TRAINING, {{10, 6}}, 0, -1,
+         {}, 10},
         {"the garrison is never thinned", -3, ARMY_AT_HOME, {{10, 6}}, 0, -3, {{10, 6}}, 0},
     };
     int n = 0;

@@ -377,6 +377,10 @@ TEST_F(LocCreate, AFoundedLocationIsNamedFromTwoOrThreeParts) {
     EXPECT_GE(l->money, 240.0f);
     EXPECT_LE(l->money, 240.0f + 32767 / 15);
     EXPECT_EQ(loc_GetStock(l, 10), 60);  // stores without random
+    // Its founders brought their homes: housing for 0.8 of them, as a start
+    // location has, so the crowding does not bring a plague at once.
+    EXPECT_GE(l->built1, 64);
+    EXPECT_LT(l->built1, 64 + 2 * 6);
     EXPECT_STREQ(l->name, "Town9");     // the clan's name until it has its own
     int withMiddle = 0;
     for (int i = 0; i < 400; ++i) {
