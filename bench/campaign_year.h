@@ -52,12 +52,7 @@ struct CampaignYearPart {
 // as the program's start registers them.
 inline void campaignYear_RegisterStrategic() {
     boot_RegisterAll();
-    loc_RegisterPointers();
-    stratText_Register();
-    clan_Register();
-    route_Register();
-    caravan_RegisterPointers();
-    rm_RegisterStateVariables();
+    boot_RegisterStrategicPointers();
 }
 
 inline bool campaignYear_BuildData() {

@@ -68,12 +68,7 @@ private:
     bool Start() {
         if (!BuildData()) return false;
         boot_RegisterAll();
-        loc_RegisterPointers();
-        stratText_Register();
-        clan_Register();
-        route_Register();
-        caravan_RegisterPointers();
-        rm_RegisterStateVariables();
+        boot_RegisterStrategicPointers();
         gPixelFormat = 1;
         if (display_StartHeadless(800, 600) != 1) return false;
         dad_Init();

@@ -97,15 +97,7 @@ bool Reloaded(int campaign, std::string* bytes, std::string* error) {
         // The first kernel stays mapped: the second cannot have its base.
         OwnKernel second;
         const bool loaded = second.kernel->LoadHeap(image.c_str()) != 0;
-        // What lives outside the heap as a new process starts it.
-        clan_ResetTurnCursors();
-        rm_SetRandomSeed(0);
-        rm_SetCampaignRandomState(0);
-        crand_Seed(1);
-        rand_Seed(gGameRandomState, 0);
-        gClanLiveCount = CLAN_LIVE_AT_START;
-        gLeaderArrivalCursor = 0;
-        gRoute.width = gRoute.height = 0;
+        dayRun_NewProcessState();
         if (!loaded || !strat_ApplyRunState(run) || !route_Resume()) {
             *error = "the heap image cannot be loaded";
         } else {

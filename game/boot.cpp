@@ -77,16 +77,21 @@ void boot_RegisterAll() {
     objDb_SetBridgeClear(ai3D_ClearBridge);  // a battle's set-up empties the bridge with the database
     aiWorld_RegisterPlayerClass();  // CPlayer, the battle side the set-up makes
     loc_RegisterClasses();
+    caravan_Register();
+    army_Register();  // its lists' pointer: with the campaign's variables
+    battle_RegisterClasses();
+    rmEvents_RegisterClasses();
+    boot_RegisterStrategicPointers();
+    rm_RegisterStateKeywordsAndClasses();
+    event_StaticInit();
+    fd_CreateDemoRecords();  // the demo campaign's records, outside the kernel heap
+}
+
+void boot_RegisterStrategicPointers() {
     loc_RegisterPointers();
     stratText_Register();
     clan_Register();
     route_Register();
-    caravan_Register();
     caravan_RegisterPointers();
-    army_Register();  // its lists' pointer: with the campaign's variables
-    battle_RegisterClasses();
-    rmEvents_RegisterClasses();
-    rm_RegisterStatePointers();
-    event_StaticInit();
-    fd_CreateDemoRecords();  // the demo campaign's records, outside the kernel heap
+    rm_RegisterStateVariables();
 }

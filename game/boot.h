@@ -9,3 +9,10 @@
 
 // Runs every module's registration once; later calls do nothing.
 void boot_RegisterAll();
+// The strategic game's pointer variables, registered with the kernel that
+// is global now, in the order the program's start registers them: the
+// order is what lets two kernels read each other's heap images.
+// boot_RegisterAll calls it for the kernel of its time; a later kernel of
+// the same process (a test's, a benchmark's) calls it for its own.  A
+// variable already registered with the kernel is not listed again.
+void boot_RegisterStrategicPointers();

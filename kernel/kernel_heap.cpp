@@ -104,6 +104,10 @@ void CKernel::Reset() {
 }
 
 void CKernel::RegisterBss(void** variable, int state) {
+    // Once is enough: a variable listed twice would be moved twice by a
+    // compaction or a heap image's load.
+    for (uint32_t i = 0; i < mBssCount; ++i)
+        if (mBss[i].variable == variable && mBss[i].state == state) return;
     if (mBssCount >= uint32_t(kKernelBssEntries)) trace_Error("Kernel out of BSS registry space");
     mBss[mBssCount++] = {variable, state};
 }

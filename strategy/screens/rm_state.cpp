@@ -60,8 +60,7 @@ void TraceCampaign(const char* how) {
 
 }  // namespace
 
-void rm_RegisterStatePointers() {
-    rm_RegisterStateVariables();
+void rm_RegisterStateKeywordsAndClasses() {
     clan_RegisterStatKeyword();
     agents_RegisterClasses();
 }

@@ -11,11 +11,10 @@ struct CArmyReferenceList;
 void rm_Startup();
 void rm_Update();
 void rm_Shutdown();
-// Registers the pointer variables of state 6 that travel in its heap image
-// and the data script's "clan_stat" statement.
-void rm_RegisterStatePointers();
-// The pointer variables alone, with the kernel in use (a test's second
-// kernel that must read the first one's images).
+// The data script's "clan_stat" statement and the agents' classes.
+void rm_RegisterStateKeywordsAndClasses();
+// The pointer variables of state 6 that travel in its heap image, with the
+// kernel in use (one of the boot's strategic pointer registrations).
 void rm_RegisterStateVariables();
 
 // A new campaign on the running campaign's map; 1.

@@ -1,5 +1,6 @@
 // army.cpp -- the army record: its life in its home's ring and its clan's
 // list, its troop slots, where it stands and its leader.
+#include "strategy/sim/census.h"
 #include "strategy/sim/army.h"
 
 #include "kernel/kernel.h"
@@ -74,6 +75,7 @@ void army::Relocate(const KernelRelocation& relocation) {
 army::~army() {
     // An empty record (the class registry's) was never in a ring.
     if (!home) return;
+    census_Count(CENSUS_ARMY_GONE, -double(census_ArmyMen(this)));
     loc_RemoveArmy(home, this);
     if (territory_record* t = army_TerritoryUnder(this)) t->armies.Remove(this);
     if (targetLocation) targetLocation->armiesPresent.Remove(this);

@@ -2,6 +2,7 @@
 // march and what it does on arrival; disbanding; a territory changing hands.
 #include <cstring>
 
+#include "strategy/sim/census.h"
 #include "kernel/failure.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
@@ -340,7 +341,12 @@ void army_DisbandIntoLocation(army* a, loc_eco* location) {
         location->population += float(men);
         location->populationShown += float(men);
         location->jobs[JOB_IDLE] = num_Narrow<int16_t>(location->jobs[JOB_IDLE] + men);
+    } else {
+        census_Count(CENSUS_ARMY_GONE, -double(men));
     }
+    // Its men are home (or gone): the deletion takes nobody with it.
+    for (army_TroopSlot& s : a->slots)
+        if (s.troopType <= ARMY_TROOP_TYPE_LAST) s.men = 0;
     if (a->leader)
         if (leaders_type* l = leader_Get(a->leader - 1)) l->army = nullptr;
     delete a;

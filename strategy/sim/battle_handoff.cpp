@@ -1,5 +1,6 @@
 // battle_handoff.cpp -- the game file a campaign battle is fought from, and
 // its results read back.
+#include "strategy/sim/census.h"
 #include "strategy/sim/battle_handoff.h"
 
 #include <cmath>
@@ -746,6 +747,13 @@ void handoff_ReadResults(handoff_Battle* battle, const char* fileName) {
         for (army_TroopSlot& slot : a->slots) slot.men = 0;
         a->unitCounter = 0;
     };
+    // The men the sides held, to count those the battle cost.
+    static int sMen;
+    sMen = 0;
+    auto count = [](army* a) { sMen += census_ArmyMen(a); };
+    ForEachArmy(battle->attackers, count);
+    ForEachArmy(battle->defenders, count);
+    const int before = sMen;
     ForEachArmy(battle->attackers, clearSide);
     ForEachArmy(battle->defenders, clearSide);
     gReading = fileName;
@@ -757,6 +765,10 @@ void handoff_ReadResults(handoff_Battle* battle, const char* fileName) {
     handoff_ReadBuildings();
     handoff_ReadPlayers(battle);
     gameFile_Close();
+    sMen = 0;
+    ForEachArmy(battle->attackers, count);
+    ForEachArmy(battle->defenders, count);
+    census_Count(CENSUS_BATTLE, double(sMen - before));
     gReading = "Results";
     if (battle->location) loc_PrisonOverflow(battle->location);
     trace_Print("Battle results read: attackers %u, defenders %u, %d fates", battle->attackerOutcome,

@@ -1,6 +1,7 @@
 // battle_resolve.cpp -- deciding a battle without the 3D battle: the
 // arithmetic duels, diplomacy between computer clans, the hostility an
 // attack leaves behind, and the ratings a finished battle gives.
+#include "strategy/sim/census.h"
 #include "strategy/sim/battle_resolve.h"
 
 #include <cmath>
@@ -30,6 +31,8 @@ constexpr double kLeaderKilledDraw = 0.7;
 
 bool IsEngine(int troopType) { return troopType >= ARMY_ENGINE_FIRST; }
 bool Fights(const army_TroopSlot* s) { return s->men > 0 && !IsEngine(s->troopType); }
+// The people a slot holds: an engine is none.
+int SlotMen(const army_TroopSlot& s) { return s.men > 0 && s.troopType <= ARMY_TROOP_TYPE_LAST ? s.men : 0; }
 
 // The fighting units of one side (men and a troop type below 30), found
 // from any index without walking the fallen again: each entry leads to the
@@ -136,11 +139,13 @@ void battle_FightUnits(battle_Units* attackers, battle_Units* defenders) {
         army_TroopSlot* loser = attackerWins ? ud : ua;
         const double strong = attackerWins ? sa : sd;
         const double weak = attackerWins ? sd : sa;
+        const int before = SlotMen(*loser) + SlotMen(*winner);
         loser->men = 0;
         if (attackerWins) fd.Fell(d);
         else fa.Fell(a);
         const int kept = int((strong - weak) * winner->men / (strong + weak));
         winner->men = int16_t(kept < 1 ? 1 : kept);
+        census_Count(CENSUS_BATTLE, double(SlotMen(*winner) - before));
         if (++di == defenders->count) di = 0;
         if (++ai == attackers->count) ai = 0;
     }

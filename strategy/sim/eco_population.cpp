@@ -1,5 +1,6 @@
 // eco_population.cpp -- hunger, health, morale, the population's terms and
 // the plague.
+#include "strategy/sim/census.h"
 #include "strategy/sim/eco_population.h"
 
 #include "kernel/crand.h"
@@ -111,6 +112,7 @@ void eco_UpdatePopulation(loc_eco* location) {
     rmScreen_WorkersLoadLocks();
     rmScreen_WorkersLoad();
     rmScreen_WorkersAddPeople(location, change);
+    census_Count(CENSUS_PEOPLE_STEP, double(p) - double(location->population));
     location->population = p;
     location->populationShown = p;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "strategy/sim/census.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
@@ -39,6 +40,7 @@ void loc_TrainAgents(loc_eco* location) {
         // The new agent is one of the idle people, and leaves with the post.
         --location->jobs[JOB_IDLE];
         location->population -= 1.0f;
+        census_Count(CENSUS_AGENTS, -1.0);
         loc_TallyAgentTrained();
     }
 }

@@ -1,5 +1,6 @@
 // loc_eco.cpp -- the location record: creation, the ring, deletion and
 // relocation.
+#include "strategy/sim/census.h"
 #include "strategy/sim/loc_eco.h"
 
 #include "strategy/sim/prisoner.h"
@@ -102,6 +103,7 @@ loc_eco::~loc_eco() {
     if (!gStrat.deletingAll) {
         loc_RehomeCaravans(this);
         loc_RehomeArmies(this);
+        census_Count(CENSUS_LOCATION_GONE, -double(population));
     }
     if (clan_record* c = clan_Get(clan)) --c->locationCount;
     if (territory_record* t = territory_Get(territory))

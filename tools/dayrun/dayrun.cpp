@@ -29,6 +29,7 @@
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/caravan.h"
+#include "strategy/sim/census.h"
 #include "strategy/sim/clan_armies.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
@@ -45,6 +46,7 @@
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/rm_random.h"
 #include "strategy/sim/rm_timestep.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 
@@ -71,6 +73,8 @@ struct Before {
     int agentLevels;
 };
 std::map<int, Before> gBefore;
+// The people in locations and the men in armies before the day.
+double gCensusBefore = 0;
 // Of the last day: agents trained and locations founded.
 int gTrained = 0;
 int gFounded = 0;
@@ -112,8 +116,21 @@ int Trained(const loc_eco* l, const Before& before) {
     return AgentLevels(l) - before.agentLevels - agentLevels_Changed(l);
 }
 
+// The people in locations and the men of their armies, wherever these are.
+double Census() {
+    double people = 0;
+    EachLocation([&](const loc_eco* l) {
+        people += double(l->population);
+        const army* a = l->armyRing;
+        for (int k = 0; a && k < l->armyCount; ++k, a = a->next) people += census_ArmyMen(a);
+    });
+    return people;
+}
+
 void TakeBefore() {
     gBefore.clear();
+    census_Reset();
+    gCensusBefore = Census();
     clan_ResetPeopleMoved();
     agentLevels_Reset();
     EachLocation([](const loc_eco* l) { gBefore[l->serial] = Before{l->population, AgentLevels(l)}; });
@@ -723,6 +740,22 @@ void ProcessBattles() {
     }
 }
 
+// The census: the people in locations and the men in armies changed only
+// by the named changes, each counted where it happened.
+bool CheckCensus(dayRun_Fault* fault) {
+    if (gBefore.empty()) return true;
+    const double change = Census() - gCensusBefore;
+    if (std::fabs(change - census_CountedAll()) <= kPopulationSlack * double(gStrat.locationCount)) return true;
+    std::string counted;
+    for (int k = 0; k < CENSUS_KINDS; ++k)
+        counted += std::string(k ? ", " : "") + census_KindName(census_Kind(k)) + " " +
+                   std::to_string(census_Counted(census_Kind(k)));
+    fault->location = "world";
+    fault->field = "census";
+    fault->detail = "changed by " + std::to_string(change) + ", counted " + counted;
+    return false;
+}
+
 }  // namespace
 
 // The answer a player of fixed habits gives: every proposal accepted, every
@@ -775,6 +808,17 @@ void dayRun_Start(int campaign) {
     gStartYear = gCalendar.year;
     gBefore.clear();
     gTrained = gFounded = 0;
+}
+
+void dayRun_NewProcessState() {
+    clan_ResetTurnCursors();
+    rm_SetRandomSeed(0);
+    rm_SetCampaignRandomState(0);
+    crand_Seed(1);
+    rand_Seed(gGameRandomState, 0);
+    gClanLiveCount = CLAN_LIVE_AT_START;
+    gLeaderArrivalCursor = 0;
+    gRoute.width = gRoute.height = 0;
 }
 
 void dayRun_Stop() {
@@ -842,8 +886,9 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         return broken("calendar", "gameSeconds", std::to_string(gCalendar.gameSeconds));
     if (gDaysRun % kDaysPerYear == 0 && gCalendar.year != gStartYear + gDaysRun / kDaysPerYear)
         return broken("calendar", "year", std::to_string(gCalendar.year));
+    // The census last: it walks the armies the checks above found sound.
     return CheckCaravans(fault) && CheckArmies(fault) && CheckEvents(fault) && CheckClans(fault) &&
-           CheckAgents(fault) && CheckPrisoners(fault) && CheckBattles(fault);
+           CheckAgents(fault) && CheckPrisoners(fault) && CheckBattles(fault) && CheckCensus(fault);
 }
 
 std::string dayRun_Describe(const dayRun_Fault& fault) {

@@ -47,6 +47,11 @@ struct dayRun_Fault {
 void dayRun_Start(int campaign);
 // Gives back what the start took.
 void dayRun_Stop();
+// The days' state outside the heap as a new process starts it (the clans'
+// turn cursors, the generators, the live clans, the leaders' arrivals and
+// the route grid's size): what a heap image loaded into a fresh process
+// finds, for a second kernel of the same process to start from the same.
+void dayRun_NewProcessState();
 
 // One day of the world: calendar_Advance by a day, then rm_TimeStep, then
 // the player's pages answered (dayRun_PageTexts), then the battle list

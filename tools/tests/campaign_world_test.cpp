@@ -47,16 +47,6 @@ namespace {
 
 constexpr uint32_t kHeap = 32u << 20;
 
-// The strategic game's pointer variables, registered with one kernel in
-// the boot sequence's order, so that two kernels read each other's images.
-void RegisterStrategicPointers() {
-    loc_RegisterPointers();
-    stratText_Register();
-    clan_Register();
-    route_Register();
-    rm_RegisterStateVariables();
-}
-
 class CampaignWorld : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
@@ -67,7 +57,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gBuilt);
         mPrevious = kernel_SetGlobal(&mKernel);
-        RegisterStrategicPointers();
+        boot_RegisterStrategicPointers();
         mKernel.SetState(STATE_STRATEGIC);
         screenLink_Reset();
         strat_ResetState();
@@ -287,7 +277,7 @@ TEST_F(CampaignWorld, TheCampaignComesBackFromAHeapImageAtAnotherBase) {
         // The first kernel stays mapped, so the second cannot have its base.
         CKernel second(kHeap, kKernelAnyBase);
         kernel_SetGlobal(&second);
-        RegisterStrategicPointers();
+        boot_RegisterStrategicPointers();
         second.SetState(STATE_STRATEGIC);
         ASSERT_NE(second.HeapStart(), mKernel.HeapStart());
         gStrat.currentLocation = nullptr;

@@ -21,6 +21,7 @@
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/caravan.h"
+#include "strategy/sim/census.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/loc_eco.h"
@@ -59,29 +60,6 @@ constexpr int kDays = 365;      // a year
 constexpr int kImageDay = 100;
 #endif
 
-// The strategic game's pointer variables, which a compaction and a heap
-// image move, registered with the kernel that is global now.
-void RegisterStrategicPointers() {
-    loc_RegisterPointers();
-    stratText_Register();
-    clan_Register();
-    route_Register();
-    caravan_RegisterPointers();
-    rm_RegisterStateVariables();
-}
-
-// The days' state outside the heap as the program starts it.
-void NewProcessOutsideTheHeap() {
-    clan_ResetTurnCursors();
-    rm_SetRandomSeed(0);
-    rm_SetCampaignRandomState(0);
-    crand_Seed(1);
-    rand_Seed(gGameRandomState, 0);
-    gClanLiveCount = CLAN_LIVE_AT_START;
-    gLeaderArrivalCursor = 0;
-    gRoute.width = gRoute.height = 0;
-}
-
 class DayRun : public BuiltDataTest {
 protected:
     static void SetUpTestSuite() {
@@ -97,7 +75,7 @@ protected:
     void Open(int campaign = 0) {
         mKernel = new CKernel(kHeap, kKernelAnyBase);
         mPrevious = kernel_SetGlobal(mKernel);
-        RegisterStrategicPointers();
+        boot_RegisterStrategicPointers();
         mKernel->SetState(STATE_STRATEGIC);
         dad_Init();
         dad_OpenArchive();
@@ -239,7 +217,7 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
         // The first kernel stays mapped, so the second cannot have its base.
         mKernel = new CKernel(kHeap, kKernelAnyBase);
         kernel_SetGlobal(mKernel);
-        RegisterStrategicPointers();
+        boot_RegisterStrategicPointers();
         mKernel->EnterState(STATE_STRATEGIC);
         ASSERT_NE(mKernel->HeapStart(), first->HeapStart());
         ASSERT_EQ(mKernel->LoadHeap("campaign.img"), 1);
@@ -249,7 +227,7 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
     }
     // As a new process finds it: what lives outside the heap as the program
     // starts it, then what a saved game carries put back.
-    NewProcessOutsideTheHeap();
+    dayRun_NewProcessState();
     ASSERT_TRUE(strat_ApplyRunState(run));
     ASSERT_TRUE(route_Resume());
     Run(kDays - kImageDay);
@@ -276,7 +254,7 @@ TEST_F(DayRun, ACampaignOverForThePlayerStillSavesAndLoads) {
     CKernel* first = mKernel;
     mKernel = new CKernel(kHeap, kKernelAnyBase);
     kernel_SetGlobal(mKernel);
-    RegisterStrategicPointers();
+    boot_RegisterStrategicPointers();
     mKernel->EnterState(STATE_STRATEGIC);
     EXPECT_EQ(mKernel->LoadHeap("campaign.img"), 1);
     EXPECT_TRUE(dayRun_StoresBytes() == saved) << "the loaded world differs";
@@ -358,6 +336,36 @@ TEST_F(DayRun, ACaravanRingCountThatIsNotItsWalkIsReported) {
     EXPECT_EQ(fault.location, "caravans");
     EXPECT_EQ(fault.field, "count");
     --gCaravans.count;
+    EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+}
+
+// The census: men taken from an army that nobody counts break it; the same
+// men counted as fallen in battle keep it.
+TEST_F(DayRun, TheCensusCatchesPeopleGoneUncounted) {
+    Open();
+    Run(3);
+    army* a = nullptr;
+    for (loc_eco* l : dayRun_Locations())
+        if (l->armyRing && census_ArmyMen(l->armyRing) > 5) {
+            a = l->armyRing;
+            break;
+        }
+    ASSERT_NE(a, nullptr);
+    army_TroopSlot* slot = nullptr;
+    for (army_TroopSlot& s : a->slots)
+        if (s.men > 5 && s.troopType <= ARMY_TROOP_TYPE_LAST) slot = &s;
+    ASSERT_NE(slot, nullptr);
+    dayRun_Fault fault;
+    ASSERT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+    slot->men = int16_t(slot->men - 5);
+    EXPECT_FALSE(dayRun_CheckInvariants(&fault));
+    EXPECT_EQ(fault.location, "world");
+    EXPECT_EQ(fault.field, "census");
+    EXPECT_NE(fault.detail.find("battle 0.0"), std::string::npos) << fault.detail;
+    census_Count(CENSUS_BATTLE, -5);
+    EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
+    slot->men = int16_t(slot->men + 5);
+    census_Count(CENSUS_BATTLE, 5);
     EXPECT_TRUE(dayRun_CheckInvariants(&fault)) << dayRun_Describe(fault);
 }
 
