@@ -413,6 +413,22 @@ TEST(KernelHeapDeath, The1025thRegistrationEndsTheProgram) {
                 testing::ExitedWithCode(1), "Kernel out of BSS registry space");
 }
 
+// A second kernel's registrations in one process ask for every variable
+// again: a variable takes one place in the registry however often it is
+// registered, so the registry still holds as many others.
+TEST(KernelHeapDeath, AVariableRegisteredAgainTakesOnePlace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDataDir dir;
+    OwnKernel own;
+    static void* again;
+    for (int i = 0; i <= kKernelBssEntries; ++i) own.kernel.RegisterBss(&again, 6);
+    static void* others[kKernelBssEntries - 1];
+    for (void*& v : others) own.kernel.RegisterBss(&v, 6);
+    static void* oneTooMany;
+    EXPECT_EXIT(own.kernel.RegisterBss(&oneTooMany, 6), testing::ExitedWithCode(1),
+                "Kernel out of BSS registry space");
+}
+
 TEST(KernelHeap, NoCompactAllocationNeverMovesABlock) {
     if (kernel_HeapStress()) GTEST_SKIP() << "the heap stress switch compacts on the fill, which moves the block this test watches stay put";
     TempDataDir dir;
