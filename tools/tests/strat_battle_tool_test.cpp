@@ -130,7 +130,13 @@ TEST_F(StratBattleTool, TheOtherAnswersAndMissionsEndWithoutABattleRun) {
             // The arithmetic decides: one side wins, and the location
             // follows an attack or a siege, never a raid.
             EXPECT_TRUE((l.attackers == 3) != (l.defenders == 3)) << r.output;
-            EXPECT_EQ(l.ownerAfter, l.attackers == 3 && c.mission != 1 ? attackerClan : l.ownerBefore);
+            // A siege won by its engine alone (one unit left standing) takes
+            // nothing: the broken army goes home and no clan stands there.
+            const bool engineAlone = c.mission == 8 && MenOf(l.after, "attackers") == 1;
+            if (!engineAlone)
+                EXPECT_EQ(l.ownerAfter, l.attackers == 3 && c.mission != 1 ? attackerClan : l.ownerBefore);
+            else
+                EXPECT_EQ(l.ownerAfter, l.ownerBefore);
             EXPECT_LE(MenOf(l.after, "attackers"), MenOf(l.before, "attackers"));
         }
     }
