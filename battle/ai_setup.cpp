@@ -47,6 +47,8 @@ int32_t gBattleRandom[kRandStateWords];
 
 namespace {
 
+bool gComputerForEverySide;
+
 // The multiplayer seed: every machine of a networked battle simulates the
 // same battle.
 constexpr int32_t kMultiplayerSeed = 1415926535;
@@ -301,6 +303,10 @@ void CreatePlayers(SetupState& s) {
         auto* p = static_cast<CAIPlayer*>(aiClass_CreateByName("CPlayer"));
         p->SetName(b.name);
         p->SetControl(b.control);
+        // The local side keeps its place as the human player (set above),
+        // so results are told from its side, but its control is the
+        // computer's.
+        if (gComputerForEverySide) p->SetControl(AI_CONTROL_COMPUTER);
         p->reserved = b.id;
         p->orderSpeed = b.orderFactor;
         s.players.push_back(p);
@@ -480,6 +486,8 @@ void aiSetup_SetVillage(float x, float z, float radius) {
 void aiSetup_SetStronghold(float x, float z, float radius) {
     gRecord.strongholdX = x, gRecord.strongholdZ = z, gRecord.strongholdRadius = radius;
 }
+
+void aiSetup_SetComputerForEverySide(bool on) { gComputerForEverySide = on; }
 
 void aiSetup_ReadGameFile(const char* name) {
     ResetHooks();

@@ -27,6 +27,13 @@ extern int32_t gBattleRandom[kRandStateWords];
 // a count the battle cannot hold -- is fatal through trace_Error.
 void aiSetup_ReadGameFile(const char* name);
 
+// With `on`, the next files read hand every side to the computer, as a
+// computer side is run (its planner, goal broker and dramas), while the
+// side a person would have commanded stays the one outcomes are told for.
+// Headless runs use it: nobody gives that side its orders there, so left
+// to itself it would stand for ever.  A battle in a window never sets it.
+void aiSetup_SetComputerForEverySide(bool on);
+
 // Where the blocks' values go: a Unit or Leader block's four tuning values
 // become the human's rank, tuneB (held as 1 - value), tuneC and tuneA (a
 // unit keeps them in that order in CUnit::tuning); a Building block's id,

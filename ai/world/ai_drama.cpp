@@ -238,6 +238,9 @@ int32_t CAIAmbush::Setup() {
         return result;
     }
     for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers; ++p) {
+        // The player's own side lies in wait, even when a headless run hands
+        // it to the computer: only the others travel as caravans.
+        if (p == ai_kernel.humanPlayer) continue;
         if (!planner || planner->GetPlayerType(p) != AI_CONTROL_COMPUTER) continue;
         static constexpr int32_t kKinds[2] = {ARTEFACT_VEHICLE, ARTEFACT_HUMAN};
         uint32_t members = 0;

@@ -43,7 +43,7 @@ int Usage() {
             "       glentool battle site [--ground flat:H|test:SEED|terrain] --stronghold T | --village N\n"
             "                            [--centre X Z] OUT.png\n"
             "       glentool battle make DESC FILE\n"
-            "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... FILE\n"
+            "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... [--local-idle] FILE\n"
             "       glentool battle soak [--seeds N] [--max-ticks N] [--jobs J] [--sizes A,B,...] [--only WORD]\n"
             "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
             "       glentool battle frame [--seed N] [--ticks N] [--time HH:MM] [--at X Y Z --look X Y Z]\n"

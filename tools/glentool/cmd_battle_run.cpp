@@ -1,5 +1,5 @@
 // cmd_battle_run.cpp -- "glentool battle run [--seed N] [--max-ticks N]
-// [--type TICK:TEXT]... FILE":
+// [--type TICK:TEXT]... [--local-idle] FILE":
 // a whole battle from a set-up game file, headless and without frames.
 //
 // In a data folder: the program boots as the game does, the 3D engine
@@ -14,6 +14,12 @@
 // TICK (counted from 1, as --max-ticks counts them); a code it carries is
 // confirmed on the battle's message line and printed as
 // "event TICK cheat text=TEXT".
+//
+// Nobody commands a side in a headless run, so every side, the local one
+// too, is run by the computer as a computer side is (its planner, goals and
+// dramas) and the battle is the one a player would have fought against the
+// computer; results and outcomes are still told from the local side.
+// --local-idle leaves the local side to stand without orders instead.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,8 +90,11 @@ int glentool_BattleRun(int argc, char** argv) {
     long seed = 0, maxTicks = kDefaultTicks;
     const char* file = nullptr;
     std::vector<TypedLine> typed;
+    bool localIdle = false;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--local-idle") == 0) {
+            localIdle = true;
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!glentool_ParseLong(argv[++i], 0, 0x7FFFFFFF, &seed)) {
                 fprintf(stderr, "glentool battle run: \"%s\" is no seed (0 to 2147483647)\n", argv[i]);
                 return 2;
@@ -134,7 +143,9 @@ int glentool_BattleRun(int argc, char** argv) {
     gl_UseLibrary();
     battle_Start3D();
     aiPolicy_CreateFile(kPolicyBattleSeed);
+    aiSetup_SetComputerForEverySide(!localIdle);
     aiSetup_ReadGameFile(file);
+    aiSetup_SetComputerForEverySide(false);
     anim_LoadTimings();
 
     const uint32_t humans = CountHumans();
