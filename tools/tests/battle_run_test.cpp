@@ -147,6 +147,21 @@ TEST_F(BattleRun, TheAmbushsCaravanGetsThroughAndTheBattleEnds) {
     EXPECT_NE(run.output.find("player\tComputer\twon\n"), std::string::npos) << run.output;
 }
 
+// Headless, nobody commands the local side, so the run hands it to the
+// computer: the pass the player holds in the first test battle is fought to
+// an end, where a side left idle stands until the cap.
+TEST_F(BattleRun, ASideNobodyCommandsIsFoughtByTheComputerAndTheBattleEnds) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle test 1 1 1 --seed 1 pass", &output), 0) << output;
+    const Run handed = Fight("pass", "--seed 7 --max-ticks 6000");
+    ASSERT_EQ(handed.status, 0) << handed.output;
+    EXPECT_TRUE(Decided(handed.output)) << handed.output;
+    EXPECT_NE(handed.output.find("player\tHuman\t"), std::string::npos) << handed.output;
+    const Run idle = Fight("pass", "--seed 7 --max-ticks 6000 --local-idle");
+    ASSERT_EQ(idle.status, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result\tundecided\n"), std::string::npos) << idle.output;
+}
+
 // The soak's short form: one generated battle of ten a side on two seeds,
 // each fought to its end in a child run, a row a fight and the table.
 TEST_F(BattleRun, TheSoakFightsEachBattleOnEachSeedAndTabulatesTheTicks) {
