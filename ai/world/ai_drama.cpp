@@ -1,6 +1,6 @@
-// ai_drama.cpp -- the dramas: the base, the siege that does nothing of its
-// own, and the pastoral, covert and ambush scenes.  The battle drama is in
-// ai_drama_battle.cpp.
+// ai_drama.cpp -- the dramas: the base, the siege that only sends a local
+// side run by the computer to the attack, and the pastoral, covert and
+// ambush scenes.  The battle drama is in ai_drama_battle.cpp.
 //
 // Agents are made by class name through the registry, so the battle world
 // needs nothing of the behaviours' library; a class that is not registered
@@ -184,7 +184,13 @@ int32_t CAIPastoral::Setup() {
     return result;
 }
 
+int32_t CAISiege::Setup() {
+    aiDrama_AttackForHandedLocal(planner);
+    return result;
+}
+
 int32_t CAICovert::Setup() {
+    aiDrama_AttackForHandedLocal(planner);
     Defenders d;
     FindDefenders(&d);
     if (gAiDramaAlarm.raised) {

@@ -23,7 +23,7 @@ public:
     CAIDrama();
 
     // Answers result, which the planner takes as success when it is 0 or
-    // more.  The base and the siege do nothing else.
+    // more.  The base does nothing else.
     virtual int32_t Setup();
 
     int32_t result = 0;
@@ -44,6 +44,9 @@ public:
 
 class CAISiege : public CAIDrama {
     AI_CLASS(CAISiege, CAIDrama)
+public:
+    // Nothing of its own but the attack of a local side run by the computer.
+    int32_t Setup() override;
 };
 
 class CAIPastoral : public CAIDrama {
@@ -79,5 +82,14 @@ extern int32_t gAiDramaTracing;
 // Registers the six drama classes and "Drama_Tracing", and installs the
 // planner's calls into the battle world (from aiWorld_RegisterClasses).
 void aiDrama_RegisterClasses();
+// When the local player's side is run by the computer (a headless run hands
+// it over), its fighters, in groups not yet in use, go for the enemy: each a
+// destroy goal against the first enemy human group not in use, engaged or
+// not, for the side came to attack them.  In a siege or a raid the local
+// side is the attacker; a computer side there only holds or guards, so
+// without this both would wait for ever.  Nothing when the local side is
+// a person's.
+void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner);
+
 // Fills and installs the planner's table of calls into dramas and brokers.
 void aiPlanner_InstallWorld();

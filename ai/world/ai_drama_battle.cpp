@@ -224,3 +224,36 @@ void CAIBattle::MakeDestroyGoal(CAIMnemePtr* group) {
         }
     }
 }
+
+void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner) {
+    const int32_t local = ai_kernel.humanPlayer;
+    if (!planner || local < 0 || local >= kPlannerPlayers || !Computer(local)) return;
+    if (planner->GetPlayerType(local) != AI_CONTROL_COMPUTER) return;
+    auto* broker = static_cast<CAIGoalBroker*>(planner->GetGoalBroker(local));
+    if (!broker) return;
+    broker->MarkGroups();
+    for (int32_t kind = 0; kind < int32_t(kMnemeKinds); ++kind)
+        for (CAIMnemePtr* g = planner->GetMnemePtrs(local, kind); g; g = g->nextGroup) {
+            int32_t clan = -1, army = -1;
+            if (g->inUse || !Fighter(g, &clan, &army)) continue;
+            for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers && !g->inUse; ++p) {
+                if (p == local || ai_kernel.relations[local][p] != AI_RELATION_ENEMY) continue;
+                for (CAIMnemePtr* t = planner->GetMnemePtrs(p, ARTEFACT_HUMAN); t; t = t->nextGroup) {
+                    if (t->inUse || t->currentCount == 0) continue;
+                    auto* goal = static_cast<CAIGoal*>(aiClass_CreateByName("CAIDestroyGoal"));
+                    if (!goal) {
+                        broker->UnmarkGroups();
+                        return;
+                    }
+                    goal->AddOwnGroup(g);
+                    goal->SetTarget(t);
+                    broker->AddGoal(goal);
+                    g->inUse = 1;
+                    t->inUse = 1;
+                    aiDrama_Note(DRAMA_EVENT_GOAL, local, p, 0);
+                    break;
+                }
+            }
+        }
+    broker->UnmarkGroups();
+}
