@@ -7,6 +7,7 @@
 
 #include "platform/host/gl_backend.h"
 #include "platform/host/host.h"
+#include "platform/host/show_gate.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ public:
             glReadBuffer(GL_COLOR_ATTACHMENT0);
         }
         SDL_GL_SwapWindow(mWindow);
+        // The 2D screens' last frame is no longer what the window shows.
+        hostShow_Invalidate();
         if (!mVsync) {
             Uint64 now = SDL_GetTicks64();
             if (mLast && now - mLast < 16) SDL_Delay(Uint32(16 - (now - mLast)));

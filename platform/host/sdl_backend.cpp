@@ -10,6 +10,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/keys.h"
+#include "platform/host/show_gate.h"
 #include "platform/host/window.h"
 
 namespace {
@@ -158,7 +159,16 @@ public:
             hostEvent_Window(WIN_KILLFOCUS, 0);
             break;
         case SDL_WINDOWEVENT_MINIMIZED: hostEvent_Window(WIN_MINIMISE, 0); break;
-        case SDL_WINDOWEVENT_RESTORED: hostEvent_Window(WIN_ACTIVATE, 1); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            hostShow_Invalidate();
+            hostEvent_Window(WIN_ACTIVATE, 1);
+            break;
+        // The window lost what it showed: the next frame goes out even
+        // when its pixels are the last ones sent.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED: hostShow_Invalidate(); break;
         default: break;
         }
     }
@@ -241,12 +251,14 @@ public:
     bool CreatePresentation() override {
         if (mRenderer) return true;
         if (!mWindow) return false;
+        hostShow_Invalidate();
         mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
         return mRenderer != nullptr;
     }
 
     void ReleasePresentation() override {
+        hostShow_Reset();
         if (mTexture) SDL_DestroyTexture(mTexture);
         if (mRenderer) SDL_DestroyRenderer(mRenderer);
         mTexture = nullptr;
@@ -270,7 +282,11 @@ public:
             mTexHeight = height;
             if (!mTexture) return;
             SDL_RenderSetLogicalSize(mRenderer, width, height);
+            hostShow_Invalidate();
         }
+        // A still screen draws the same pixels every pass: those already
+        // on show are not sent through the renderer again.
+        if (!hostShow_Changed(image, is555, rect)) return;
         const uint8_t* first = image->pixels + size_t(rect.top) * size_t(image->pitch) +
                                size_t(rect.left) * (image->bitsPerPixel / 8);
         SDL_UpdateTexture(mTexture, nullptr, first, image->pitch);
@@ -284,7 +300,7 @@ public:
         mLastPresent = SDL_GetTicks64();
     }
 
-    void ImageGone(const HostImage*) override {}
+    void ImageGone(const HostImage*) override { hostShow_Invalidate(); }
 
 private:
     // The screen's sizes as 16-bit 565 modes, largest first as SDL lists
