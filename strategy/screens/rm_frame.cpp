@@ -158,7 +158,7 @@ void rmScreen_AdvanceAndDraw() {
         event_Input();
     } else {
         const float elapsed = gScreenLink.fastMode ? kDaySeconds : calendar_ElapsedSeconds();
-        calendar_Advance(elapsed);
+        calendar_Advance(calendar_TakeFrameSeconds(elapsed));
         // A new campaign's first frame is a new day, however little time
         // it took; the advance itself cleared the flag.
         if (gStrat.firstDay) {

@@ -18,7 +18,13 @@ calendar_Clock gClock = host_TickCount;
 constexpr int kMonthNameText = 9;
 constexpr int kWeekdayNameText = 2;
 constexpr float kSecondsPerDay = 86400.0f;
+// A game minute: the clock shows minutes, and a minute's step on the day
+// of the year is rounded by less than a hundredth.
+constexpr double kFrameBite = 60.0;
 const uint8_t kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Game seconds the frames have measured and the calendar not yet taken.
+double gHeldSeconds = 0;
 
 }  // namespace
 
@@ -32,6 +38,7 @@ void calendar_Init() {
     gCalendar.year = kCalendarStartYear;
     calendar_UpdateLeapYear();
     gCalendar.clockSpeed = 0;
+    gHeldSeconds = 0;
     gCalendar.militaryFactor = 2.4f;
     calendar_UpdateDate();
     gCalendar.newDay = 1;
@@ -47,6 +54,15 @@ float calendar_ElapsedSeconds() {
         return kSecondsPerDay;
     }
     return float(double(delta) * 0.01 * std::exp2(double(gCalendar.clockSpeed) * 0.2));
+}
+
+float calendar_TakeFrameSeconds(float elapsed) {
+    gHeldSeconds += double(elapsed);
+    if (gHeldSeconds < kFrameBite) return 0.0f;
+    // Whole seconds, as the game seconds count them; the rest waits.
+    const double seconds = std::floor(gHeldSeconds);
+    gHeldSeconds -= seconds;
+    return float(seconds);
 }
 
 void calendar_Advance(float seconds) {
@@ -108,6 +124,7 @@ void calendar_ResetModule() {
     gCalendar.weekday = 0;
     gCalendar.year = 0;
     gCalendar.gameSeconds = 0;
+    gHeldSeconds = 0;
 }
 
 void calendar_ForgetNames() {

@@ -44,6 +44,12 @@ float calendar_ElapsedSeconds();
 // Moves the clock on; sets the new-day flag when the day changed (once per
 // call however far) and turns the year at most once.
 void calendar_Advance(float seconds);
+// What a frame hands to calendar_Advance of the elapsed seconds: they are
+// held until they make a game minute and then given at once.  At the
+// slowest speed a frame of a sixtieth of a second is a sixth of a game
+// second, which the whole game seconds would drop and the day of the year
+// (a float near 180) could not hold, so the clock stood still.
+float calendar_TakeFrameSeconds(float elapsed);
 void calendar_UpdateDate();
 void calendar_UpdateLeapYear();
 void calendar_UpdateWeekday();

@@ -123,6 +123,52 @@ TEST_F(Calendar, GameSecondsAndElapsedTime) {
     EXPECT_EQ(gCalendar.gameSeconds, 86412u);
 }
 
+// Frames a sixtieth of a second apart, as a window paces them: the clock
+// runs at the speed's rate, where each frame's sixth of a game second
+// alone was lost to the whole seconds and to the float day of the year.
+TEST_F(Calendar, FramesOfASixtiethMoveTheClockAtItsRate) {
+    struct Case {
+        const char* what;
+        float speed;
+        int frames;
+        uint32_t gameSeconds;  // at the rate, within the minute held back
+    } cases[] = {
+        {"speed 0: a real minute is ten game minutes", 0, 3750, 600},
+        {"speed 5: twice that", 5, 3750, 1200},
+        {"a few frames: held, nothing lost", 0, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gCalendar = {};
+        calendar_Init();
+        gCalendar.clockSpeed = c.speed;
+        const uint32_t startSeconds = gCalendar.gameSeconds;
+        const float startDay = gCalendar.dayOfYear;
+        const int startMinute = gCalendar.hour * 60 + gCalendar.minute;
+        for (int f = 0; f < c.frames; ++f) {
+            gNow += 16;
+            calendar_Advance(calendar_TakeFrameSeconds(calendar_ElapsedSeconds()));
+        }
+        const uint32_t run = gCalendar.gameSeconds - startSeconds;
+        EXPECT_LE(run, c.gameSeconds);
+        EXPECT_GE(run + 60, c.gameSeconds);
+        // The day of the year, whose fraction the clock shows, keeps pace.
+        EXPECT_NEAR((gCalendar.dayOfYear - startDay) * 86400.0f, float(run), 0.02f * float(run) + 1.0f);
+        calendar_UpdateDate();
+        EXPECT_NEAR(gCalendar.hour * 60 + gCalendar.minute - startMinute, int(run / 60), 1);
+    }
+    // What was held comes in with the next whole minute: none of it is lost.
+    gCalendar = {};
+    calendar_Init();
+    float given = 0;
+    for (int f = 0; f < 90; ++f) given += calendar_TakeFrameSeconds(1.25f);
+    EXPECT_EQ(given, 60.0f);
+    EXPECT_EQ(calendar_TakeFrameSeconds(59.0f), 111.0f);
+    EXPECT_EQ(calendar_TakeFrameSeconds(0.25f), 0.0f);
+    // A day run's day goes through at once.
+    EXPECT_EQ(calendar_TakeFrameSeconds(86400.0f), 86400.0f);
+}
+
 TEST_F(Calendar, DatesWeekdaysAndTheModuleReset) {
     struct Case {
         float day;
