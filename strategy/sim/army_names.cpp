@@ -33,12 +33,11 @@ const char* army_DisplayName(const army* a, int font, int width, char* buffer, i
     return buffer;
 }
 
-void army_FileName(const army* a, char* buffer, int size) {
-    if (!buffer || size <= 0) return;
-    buffer[0] = 0;
-    if (!a) return;
-    std::snprintf(buffer, size_t(size), "%d %s %s", a->number, HomeName(a), textDb_Text(a->typeText));
-}
+// The name the pages and the battle are given is the one the screens show,
+// whole ("1st Skye Warband"), so the player knows his army wherever it is
+// named: the number bare and the word drawn when the army was raised ("1
+// Skye Explorers") named another army than the screens'.
+void army_FileName(const army* a, char* buffer, int size) { army_DisplayName(a, 0, 0, buffer, size); }
 
 const char* army_OrderName(int code) {
     static const char* const kNames[] = {"Idle",     "Raiding",  "Diplomacy", "Patrol",  "Garrison",

@@ -10,5 +10,6 @@ const char* clan_Name(int clan);
 const char* territory_Name(int territory);
 // Forename, a blank, surname of leader n (1-based), into the buffer.
 void leader_FullName(int leader, char* buffer, int size);
-// Number, home and type of the army, into the buffer.
+// The army's whole name as the screens show it (number with its ordinal,
+// home, its order's word), into the buffer: the pages and the battle files.
 void army_FileName(const army* a, char* buffer, int size);

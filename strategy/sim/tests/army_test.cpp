@@ -171,8 +171,12 @@ TEST_F(Armies, NamesWithTheirOrdinalAndCutToAWidthWithAnApostrophe) {
     char small[6];
     EXPECT_STREQ(army_DisplayName(a, 3, 16, small, sizeof small), "22nd'");
 
+    // The pages and the battle name it whole, as the screens do.
     army_FileName(a, name, sizeof name);
-    EXPECT_EQ(std::string(name), "22 Home " + std::string(textDb_Text(a->typeText)));
+    EXPECT_EQ(std::string(name), "22nd Home " + std::string(textDb_Text(ARMY_ORDER_TEXT_FIRST + a->order)));
+    char small2[6];
+    army_FileName(a, small2, sizeof small2);
+    EXPECT_STREQ(small2, "22nd ");
     struct Order {
         int code;
         const char* name;

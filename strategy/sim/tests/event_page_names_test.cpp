@@ -290,6 +290,27 @@ TEST_F(PageNames, ALeaderlessArmysQuestionNamesItsCaptain) {
     EXPECT_EQ(std::string(textDb_Format(1128, 8)).find("captain"), std::string::npos);
 }
 
+// A page names an army as the screens do, its number with its ordinal, its
+// home and its order's word, never the battle files' form with its number
+// bare and a word drawn when it was raised.
+TEST_F(PageNames, ABattleQuestionNamesTheArmyAsTheScreensDo) {
+    LoadTextDb(MakeTextDb(ShippedTexts(false)));
+    army* attacker = Led(mHome, 12, ARMY_ATTACK, 3);
+    attacker->typeText = 471;
+    gBattleList.Join(attacker, BATTLE_SIDE_LOCATION, mFoe->mapX, mFoe->mapY, mFoe, nullptr, nullptr);
+    Led(mFoe, 7, ARMY_AT_HOME, 9);
+    gBattleList.Process();
+    ASSERT_EQ(gEventQueue.count, 1);
+    char shown[64];
+    army_DisplayName(attacker, 0, 0, shown, int(sizeof shown));
+    const std::string expected = std::to_string(attacker->number) + rm_OrdinalSuffix(attacker->number) + " Home " +
+                                 textDb_Text(ARMY_ORDER_TEXT_FIRST + ARMY_ATTACK);
+    EXPECT_EQ(std::string(shown), expected);
+    const std::string text = gEventPages[0].text;
+    EXPECT_EQ(text.rfind(expected + " under ", 0), 0u) << text;
+    EXPECT_EQ(text.find("Explorers"), std::string::npos) << text;
+}
+
 // Another clan's envoy at the player's location: the question names the
 // envoy's leader and clan, and the prisoner he offers where his form takes
 // one.
