@@ -65,7 +65,8 @@ const MovieCard kCards[] = {
     {"rpl\\scottish_victory.rpl", 640, 480, 10, 30, "VICTORY", "THE PIPES PLAY IN THE GLEN"},
     {"rpl\\Victory_in_England.rpl", 480, 360, 10, 30, "VICTORY IN THE SOUTH", "THE RAID COMES HOME"},
     {"rpl\\Defeat_of_Village.rpl", 320, 240, 10, 30, "THE VILLAGE IS LOST", "SMOKE OVER THE ROOFS"},
-    {"rpl\\Defeat_of_Scottish.rpl", 480, 360, 10, 30, "THE CLANS ARE BEATEN", "THE FIELD IS THEIRS"},
+    // The card a field battle won by the player plays.
+    {"rpl\\Defeat_of_Scottish.rpl", 480, 360, 10, 30, "THE FIELD IS OURS", "THE ENEMY BREAKS AND RUNS"},
     {"rpl\\movie\\squareup.rpl", 320, 240, 10, 30, "SQUARING UP", "TWO HOSTS MEET"},
     {"rpl\\movie\\gameon.rpl", 320, 240, 10, 30, "TO ARMS", "THE GAME IS ON"},
     {"rpl\\movie\\emove.rpl", 320, 240, 10, 30, "THE SOUTHRONS MARCH", "DUST ON THE ROAD"},

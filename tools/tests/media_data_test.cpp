@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/runtime/ai_kernel.h"
+#include "battle/battle_state.h"
 #include "platform/cdmusic/cd_music.h"
 #include "platform/media/movie.h"
 #include "platform/media/rpl_file.h"
@@ -64,6 +66,43 @@ TEST(MediaData, TheIntroAndEveryQueuedCodeHaveAMovie) {
         titles.insert(m.title);
     }
     EXPECT_EQ(titles.size(), 17u);  // each its own title
+}
+
+// What the player reads after each kind of battle, won and lost: the card
+// of the movie the battle's end queues, or none.
+TEST(MediaData, TheCardABattlesEndPlaysSaysHowItWentForThePlayer) {
+    TempDataDir dir;
+    BuildMedia(dir);
+    struct Case {
+        int32_t drama;
+        int32_t status;
+        const char* title;  // null: no movie
+        const char* subtitle;
+    } cases[] = {
+        {1, AI_OUTCOME_WON, "THE FIELD IS OURS", "THE ENEMY BREAKS AND RUNS"},
+        {1, AI_OUTCOME_LOST, "UTTER DEFEAT", "THE CLAN IS SCATTERED"},
+        {2, AI_OUTCOME_WON, "THE CASTLE FALLS", "ITS WALLS ARE BROKEN"},
+        {2, AI_OUTCOME_LOST, nullptr, nullptr},
+        {3, AI_OUTCOME_WON, nullptr, nullptr},
+        {4, AI_OUTCOME_WON, "THE VILLAGE BURNS", "NO ONE IS LEFT TO TELL"},
+        {4, AI_OUTCOME_LOST, nullptr, nullptr},
+        {5, AI_OUTCOME_WON, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drama " << c.drama << " status " << c.status);
+        const int32_t code = battle_OutcomeMovie(c.drama, c.status);
+        if (!c.title) {
+            EXPECT_EQ(code, 0);
+            continue;
+        }
+        const char* path = movie_PathOfCode(code);
+        ASSERT_NE(path, nullptr);
+        RplMovie m;
+        const char* why = "";
+        ASSERT_TRUE(rpl_Load(path, &m, &why)) << path << ": " << why;
+        EXPECT_STREQ(m.title, c.title);
+        EXPECT_STREQ(m.subtitle, c.subtitle);
+    }
 }
 
 TEST(MediaTool, CdInfoAndPlayShowTheDiscAndTheTrackChosen) {
