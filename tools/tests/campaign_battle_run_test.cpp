@@ -31,6 +31,9 @@ TEST_F(CampaignBattleRun, TheMissionTabLeadsToABattleInThreeDimensionsAndItsResu
     // player won it.
     ASSERT_EQ(RunTool("gamefile dump --fields dummy", &out), 0) << out;
     EXPECT_TRUE(RunSaid(out, "Iain Dunbar")) << out;
+    // The army goes into the battle under the name the screens and the
+    // question gave it.
+    EXPECT_TRUE(RunSaid(out, "name = \"1st Skye Warband\"")) << out;
     ASSERT_EQ(RunTool("gamefile dump --fields results", &out), 0) << out;
     const size_t user = out.find("name = \"User\"");
     ASSERT_NE(user, std::string::npos) << out;
