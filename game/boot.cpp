@@ -42,10 +42,18 @@ void boot_RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The registry of pointer variables lives in the kernel, and this runs
+    // once a process, so it must fill the program's own kernel even when a
+    // test or a tool has a kernel of its own installed: filled into that
+    // one, the registrations would go with it, and the program run later in
+    // the same process would keep its strategic pointers in no heap (its
+    // front end then frees a text block a state change had already freed).
+    // A second kernel registers them itself (boot_RegisterStrategicPointers).
+    CKernel* installed = kernel_SetGlobal(nullptr);
+    kernel_Create();
     // Kernel and core services, then the AI runtime, the battle world, the
     // 3D engine, the battle, the strategic game and the front end: each
     // module adds its one call here in that order.
-    kernel_Create();  // the registry of pointer variables lives in the kernel
     aiObject_Register();  // also builds the AI sine table
     aiPolicy_Init();  // the policy generator's first seed
     ai_RegisterClasses();
@@ -85,6 +93,7 @@ void boot_RegisterAll() {
     rm_RegisterStateKeywordsAndClasses();
     event_StaticInit();
     fd_CreateDemoRecords();  // the demo campaign's records, outside the kernel heap
+    if (installed) kernel_SetGlobal(installed);
 }
 
 void boot_RegisterStrategicPointers() {
