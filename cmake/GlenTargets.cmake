@@ -86,7 +86,7 @@ endfunction()
 # The slow test executables' seconds in a sanitizer build on one core, for
 # ctest's order; the rest count ten.
 set(GLEN_TEST_SECONDS_dayrun_tests 150)
-set(GLEN_TEST_SECONDS_tools_tests 150)
+set(GLEN_TEST_SECONDS_tools_tests 700)
 set(GLEN_TEST_SECONDS_stratscreens_tests 110)
 set(GLEN_TEST_SECONDS_engine3d_tests 100)
 set(GLEN_TEST_SECONDS_game_tests 60)
