@@ -59,6 +59,39 @@ elseif(GLEN_SANITIZE)
   target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The program's own sources compile in unity groups: a source of ours is
+# mostly the standard library's headers read again and its templates
+# instantiated and instrumented again, and a group of sources does that
+# once, which more than halves the time of the sources it takes.  Unlike the
+# tests' batches the groups are listed (cmake/unity_groups.cmake), so that a
+# new source never moves others into a batch with a helper of the same name;
+# it compiles on its own until it joins a group.
+option(GLEN_UNITY_PROGRAM "Compile the program's own sources in their unity groups" ON)
+function(glen_unity_group target)
+  string(JOIN "|" _group ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY GLEN_UNITY_GROUPS_${target} "${_group}")
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/unity_groups.cmake)
+# glen_unity_groups(NAME): the target NAME, made in the current folder,
+# compiles its listed groups as units.
+function(glen_unity_groups name)
+  if(NOT GLEN_UNITY_PROGRAM)
+    return()
+  endif()
+  get_property(_groups GLOBAL PROPERTY GLEN_UNITY_GROUPS_${name})
+  if(NOT _groups)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(_n 0)
+  foreach(_group IN LISTS _groups)
+    string(REPLACE "|" ";" _files "${_group}")
+    list(TRANSFORM _files PREPEND ${PROJECT_SOURCE_DIR}/)
+    set_source_files_properties(${_files} PROPERTIES UNITY_GROUP ${name}_${_n})
+    math(EXPR _n "${_n} + 1")
+  endforeach()
+endfunction()
+
 # glen_library(NAME DIR DEPS...): one static library from DIR/*.cpp.
 function(glen_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -68,6 +101,7 @@ function(glen_library name dir)
   add_library(${name} STATIC ${_srcs})
   target_link_libraries(${name} PUBLIC glen_options ${ARGN})
   target_link_libraries(${name} PRIVATE glen_strict_warnings)
+  glen_unity_groups(${name})
 endfunction()
 
 # glen_tests(NAME DIR DEPS...): one GoogleTest executable from DIR/tests/*.cpp.

@@ -1,0 +1,763 @@
+# Generated: the unity groups of the program's own sources, by target.
+# Each group is a set of sources of one target that compile together as
+# one unit; the sources of a group define no file-scope helper of the same
+# name (same-named helpers of different signatures would quietly overload
+# one another).  A source in no group compiles on its own, so a new source
+# builds as before until it is added to a group here.  glen_unity_groups()
+# in GlenTargets.cmake applies them.  A source whose own macros, pragmas or
+# file-scope using-directives would reach the sources after it in a group
+# stays out of every group (databuild_frontend.cpp).
+
+glen_unity_group(glen_aiagents
+  ai/agents/agent_mechanics.cpp
+  ai/agents/ai_agents.cpp
+  ai/agents/ai_archers.cpp
+  ai/agents/ai_enter_building.cpp
+  ai/agents/ai_formation_layouts.cpp
+)
+glen_unity_group(glen_aiagents
+  ai/agents/ai_patrol.cpp
+  ai/agents/ai_retreat.cpp
+  ai/agents/ai_walker.cpp
+)
+glen_unity_group(glen_aiharness
+  ai/world/harness/ai_battle_harness.cpp
+  ai/world/harness/ai_battle_scenes.cpp
+)
+glen_unity_group(glen_airuntime
+  ai/runtime/ai_actor.cpp
+  ai/runtime/ai_actor_path.cpp
+  ai/runtime/ai_artefact.cpp
+  ai/runtime/ai_artefact_tables.cpp
+  ai/runtime/ai_cheat.cpp
+  ai/runtime/ai_class.cpp
+  ai/runtime/ai_data.cpp
+  ai/runtime/ai_front.cpp
+)
+glen_unity_group(glen_airuntime
+  ai/runtime/ai_agent.cpp
+  ai/runtime/ai_kernel.cpp
+  ai/runtime/ai_map.cpp
+  ai/runtime/ai_map_area.cpp
+  ai/runtime/ai_map_occupancy.cpp
+  ai/runtime/ai_map_path.cpp
+  ai/runtime/ai_map_path_deliver.cpp
+  ai/runtime/ai_map_search.cpp
+)
+glen_unity_group(glen_airuntime
+  ai/runtime/ai_map_sight.cpp
+  ai/runtime/ai_map_walls.cpp
+  ai/runtime/ai_math.cpp
+  ai/runtime/ai_message.cpp
+  ai/runtime/ai_missile.cpp
+  ai/runtime/ai_missile_flight.cpp
+  ai/runtime/ai_mneme.cpp
+  ai/runtime/ai_mneme_ptr.cpp
+)
+glen_unity_group(glen_airuntime
+  ai/runtime/ai_mneme_set.cpp
+  ai/runtime/ai_object.cpp
+  ai/runtime/ai_planner.cpp
+  ai/runtime/ai_player.cpp
+  ai/runtime/ai_policy.cpp
+  ai/runtime/ai_proximity.cpp
+  ai/runtime/ai_root.cpp
+  ai/runtime/ai_selection.cpp
+)
+glen_unity_group(glen_airuntime
+  ai/runtime/ai_sequencer.cpp
+  ai/runtime/ai_settings.cpp
+  ai/runtime/ai_stat.cpp
+  ai/runtime/ai_stronghold.cpp
+  ai/runtime/ai_strongholds_hooks.cpp
+  ai/runtime/ai_tick.cpp
+  ai/runtime/ai_timebomb.cpp
+  ai/runtime/script_file.cpp
+)
+glen_unity_group(glen_airuntime
+  ai/runtime/script_keyword.cpp
+  ai/runtime/script_lexer.cpp
+  ai/runtime/script_parser.cpp
+  ai/runtime/script_value.cpp
+)
+glen_unity_group(glen_aiworld
+  ai/world/ai_army.cpp
+  ai/world/ai_building.cpp
+  ai/world/ai_clan.cpp
+  ai/world/ai_drama.cpp
+  ai/world/ai_drama_battle.cpp
+  ai/world/ai_drama_state.cpp
+  ai/world/ai_goal.cpp
+  ai/world/ai_goal_broker.cpp
+)
+glen_unity_group(glen_aiworld
+  ai/world/ai_goal_destroy.cpp
+  ai/world/ai_human.cpp
+  ai/world/ai_human_fight.cpp
+  ai/world/ai_human_move.cpp
+  ai/world/ai_model.cpp
+  ai/world/ai_model_file.cpp
+  ai/world/ai_model_mount.cpp
+  ai/world/ai_model_path.cpp
+)
+glen_unity_group(glen_aiworld
+  ai/world/ai_model_pools.cpp
+  ai/world/ai_model_regen.cpp
+  ai/world/ai_model_register.cpp
+  ai/world/ai_ordnance.cpp
+  ai/world/ai_ordnance_table.cpp
+  ai/world/ai_planner_calls.cpp
+  ai/world/ai_siege.cpp
+  ai/world/ai_soldier.cpp
+)
+glen_unity_group(glen_aiworld
+  ai/world/ai_unit.cpp
+  ai/world/ai_vehicle.cpp
+  ai/world/ai_world.cpp
+  ai/world/ai_world_calls.cpp
+  ai/world/ai_world_census.cpp
+  ai/world/ai_world_dump.cpp
+  ai/world/ai_world_player.cpp
+)
+glen_unity_group(glen_battle
+  battle/ai_results.cpp
+  battle/ai_setup.cpp
+  battle/ai_setup_place.cpp
+  battle/battle_camera.cpp
+  battle/battle_commands.cpp
+  battle/battle_description.cpp
+)
+glen_unity_group(glen_battle
+  battle/battle_events_register.cpp
+  battle/battle_fx.cpp
+  battle/battle_handover.cpp
+  battle/battle_music.cpp
+  battle/battle_net.cpp
+  battle/battle_net_start.cpp
+  battle/battle_net_state.cpp
+)
+glen_unity_group(glen_battle
+  battle/battle_play.cpp
+  battle/battle_play_camera.cpp
+  battle/battle_site.cpp
+  battle/battle_state.cpp
+  battle/battle_ui.cpp
+  battle/battle_ui_camera.cpp
+  battle/battle_ui_forces_world.cpp
+)
+glen_unity_group(glen_battle
+  battle/battle_ui_frame.cpp
+  battle/battle_ui_menus.cpp
+  battle/battle_ui_text.cpp
+)
+glen_unity_group(glen_battle
+  battle/class_id_keyword.cpp
+  battle/equipment_codes.cpp
+  battle/test_battle_blocks.cpp
+  battle/test_battle_menu.cpp
+  battle/test_battles.cpp
+  battle/world_clock.cpp
+)
+glen_unity_group(glen_battle
+  battle/ai_setup_forces.cpp
+  battle/battle_events_print.cpp
+  battle/battle_fx_weather.cpp
+  battle/battle_ui_forces.cpp
+)
+glen_unity_group(glen_battle
+  battle/battle_ui_popup.cpp
+  battle/battle_ui_select.cpp
+)
+glen_unity_group(glen_battle
+  battle/battle_ui_popup_stores.cpp
+  battle/battle_ui_tools.cpp
+)
+glen_unity_group(glen_bench
+  bench/agents_bench.cpp
+  bench/ai_actor_bench.cpp
+  bench/ai_battle_bench.cpp
+  bench/ai_route_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/ai_sight_bench.cpp
+  bench/ai_tick_bench.cpp
+  bench/ai_world_bench.cpp
+  bench/battle_frame_bench.cpp
+  bench/battle_fx_bench.cpp
+  bench/battle_resolve_bench.cpp
+  bench/battle_site_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/battle_ui_bench.cpp
+  bench/blit_bench.cpp
+  bench/building_panel_bench.cpp
+  bench/caravan_bench.cpp
+  bench/clan_turn_bench.cpp
+  bench/dad_bench.cpp
+  bench/eco_forecast_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/fd_frame_bench.cpp
+  bench/formation_bench.cpp
+  bench/kernel_heap_bench.cpp
+  bench/kit_effects_bench.cpp
+  bench/known_mask_bench.cpp
+  bench/map_image_bench.cpp
+  bench/map_overlay_bench.cpp
+  bench/math3d_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/media_bench.cpp
+  bench/military_screen_bench.cpp
+  bench/model_bench.cpp
+  bench/motion_bench.cpp
+  bench/net_traffic_bench.cpp
+  bench/overlay_bench.cpp
+  bench/path_bench.cpp
+  bench/r3d_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/rle_bench.cpp
+  bench/route_find_bench.cpp
+  bench/save_game_bench.cpp
+  bench/script_bench.cpp
+  bench/siege_bench.cpp
+  bench/soldier_bench.cpp
+  bench/strat_decade_bench.cpp
+  bench/strat_frame_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/strat_year_bench.cpp
+  bench/terrain_bench.cpp
+  bench/terrain_lod_bench.cpp
+  bench/textdb_format_bench.cpp
+  bench/worked_land_bench.cpp
+)
+glen_unity_group(glen_bench
+  bench/ai_map_bench.cpp
+  bench/ai_planner_bench.cpp
+  bench/battle_ticks_bench.cpp
+  bench/display_bench.cpp
+  bench/tables_graph_bench.cpp
+)
+glen_unity_group(glen_cdmusic
+  platform/cdmusic/cd_drive.cpp
+  platform/cdmusic/cd_folder_disc.cpp
+  platform/cdmusic/cd_music.cpp
+  platform/cdmusic/cd_wav.cpp
+)
+glen_unity_group(glen_databuild
+  tools/databuild/art_check.cpp
+  tools/databuild/campaign_map.cpp
+  tools/databuild/databuild.cpp
+  tools/databuild/databuild_aimodels.cpp
+  tools/databuild/databuild_aiscripts.cpp
+  tools/databuild/databuild_animations.cpp
+  tools/databuild/databuild_campaign_maps.cpp
+)
+glen_unity_group(glen_databuild
+  tools/databuild/databuild_media.cpp
+  tools/databuild/databuild_military.cpp
+  tools/databuild/databuild_models.cpp
+  tools/databuild/databuild_objects.cpp
+  tools/databuild/databuild_palettes.cpp
+  tools/databuild/databuild_skeletons.cpp
+)
+glen_unity_group(glen_databuild
+  tools/databuild/databuild_soldiers.cpp
+  tools/databuild/databuild_sources.cpp
+  tools/databuild/databuild_spritebanks.cpp
+  tools/databuild/databuild_steps.cpp
+  tools/databuild/databuild_terrain.cpp
+  tools/databuild/databuild_textdb.cpp
+  tools/databuild/databuild_timeofday.cpp
+)
+glen_unity_group(glen_databuild
+  tools/databuild/databuild_tuning.cpp
+  tools/databuild/fd_art.cpp
+  tools/databuild/fd_paint.cpp
+  tools/databuild/font_glyphs.cpp
+)
+glen_unity_group(glen_databuild
+  tools/databuild/palettes.cpp
+  tools/databuild/terrain_gen.cpp
+  tools/databuild/textdb_source.cpp
+  tools/databuild/tga_writer.cpp
+)
+glen_unity_group(glen_databuild
+  tools/databuild/battle_portraits.cpp
+  tools/databuild/databuild_screens.cpp
+  tools/databuild/databuild_sounds.cpp
+)
+glen_unity_group(glen_dayrun
+  tools/dayrun/dayrun.cpp
+  tools/dayrun/dayrun_sortie.cpp
+)
+glen_unity_group(glen_display
+  platform/display/display.cpp
+  platform/display/display_text.cpp
+)
+glen_unity_group(glen_drawscript
+  tools/drawscript/drawscript.cpp
+  tools/drawscript/drawtriangle.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/ai3d_bridge.cpp
+  engine3d/ai3d_bridge_state.cpp
+  engine3d/ai3d_cells.cpp
+  engine3d/ai3d_fake.cpp
+  engine3d/ai3d_fire_lights.cpp
+  engine3d/ai3d_floors.cpp
+  engine3d/ai3d_grounds.cpp
+  engine3d/ai3d_radar.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/anim_set.cpp
+  engine3d/anim_text.cpp
+  engine3d/anim_timing.cpp
+  engine3d/camera.cpp
+  engine3d/core3d_clock.cpp
+  engine3d/core3d_files.cpp
+  engine3d/core3d_fpu.cpp
+  engine3d/core3d_memory.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/math3d_plane.cpp
+  engine3d/math3d_quat.cpp
+  engine3d/model_bounds.cpp
+  engine3d/model_join.cpp
+  engine3d/model_lists.cpp
+  engine3d/model_load.cpp
+  engine3d/model_simplify.cpp
+  engine3d/model_square_table.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/model_textures.cpp
+  engine3d/model_write.cpp
+  engine3d/motion_events.cpp
+  engine3d/objdb_geometry.cpp
+  engine3d/objdb_geometry_ai.cpp
+  engine3d/overlay.cpp
+  engine3d/pal_file.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/palette.cpp
+  engine3d/particles.cpp
+  engine3d/pool.cpp
+  engine3d/r3d_init.cpp
+  engine3d/r3d_models.cpp
+  engine3d/r3d_sprites.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/r3d_terrain.cpp
+  engine3d/terrain_contents.cpp
+  engine3d/terrain_light.cpp
+  engine3d/terrain_map.cpp
+  engine3d/terrain_scatter.cpp
+  engine3d/tex3df_decode.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/tex3df_read.cpp
+  engine3d/tex3df_source.cpp
+  engine3d/tex_gl.cpp
+  engine3d/tex_idlist.cpp
+  engine3d/tex_load_standin.cpp
+  engine3d/timed_event.cpp
+  engine3d/timed_event_callbacks.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/timed_event_calls.cpp
+  engine3d/unit_model.cpp
+  engine3d/viewport.cpp
+)
+glen_unity_group(glen_engine3d
+  engine3d/r3d_frame.cpp
+  engine3d/r3d_scene.cpp
+  engine3d/terrain_lod.cpp
+  engine3d/tex3df_write.cpp
+)
+glen_unity_group(glen_frontend
+  frontend/fd_demo_battles.cpp
+  frontend/fd_demo_panel.cpp
+  frontend/fd_demo_records.cpp
+  frontend/fd_demo_results.cpp
+  frontend/fd_machine.cpp
+  frontend/fd_screen_table.cpp
+  frontend/fd_screens_demo.cpp
+)
+glen_unity_group(glen_frontend
+  frontend/fd_screens_keys.cpp
+  frontend/fd_screens_parts.cpp
+  frontend/fd_state.cpp
+)
+glen_unity_group(glen_game
+  game/boot.cpp
+  game/program.cpp
+  game/strat_boot.cpp
+)
+glen_unity_group(glen_gfx2d
+  gfx2d/background.cpp
+  gfx2d/blit.cpp
+  gfx2d/colour.cpp
+  gfx2d/crossfade.cpp
+  gfx2d/cursor_item.cpp
+  gfx2d/fd_cursor.cpp
+  gfx2d/fd_draw.cpp
+)
+glen_unity_group(glen_gfx2d
+  gfx2d/fd_text.cpp
+  gfx2d/font.cpp
+  gfx2d/image.cpp
+  gfx2d/kit_link.cpp
+  gfx2d/marker.cpp
+  gfx2d/pix16.cpp
+  gfx2d/pix16_blend.cpp
+  gfx2d/pix16_rows.cpp
+)
+glen_unity_group(glen_gfx2d
+  gfx2d/pix16_span.cpp
+  gfx2d/raster_edges.cpp
+  gfx2d/raster_tables.cpp
+  gfx2d/raster_triangle.cpp
+  gfx2d/screen_fade.cpp
+  gfx2d/shapes.cpp
+  gfx2d/spritebank.cpp
+  gfx2d/spritebank_source.cpp
+)
+glen_unity_group(glen_gfx2d
+  gfx2d/spritebank_writer.cpp
+  gfx2d/surface.cpp
+  gfx2d/text_entry.cpp
+  gfx2d/tooltip.cpp
+)
+glen_unity_group(glen_host
+  platform/host/audio.cpp
+  platform/host/frame_pace.cpp
+  platform/host/gl_surface.cpp
+  platform/host/gl_surface_egl.cpp
+  platform/host/gl_surface_sdl.cpp
+  platform/host/headless_backend.cpp
+  platform/host/host.cpp
+  platform/host/host_signals.cpp
+)
+glen_unity_group(glen_host
+  platform/host/input.cpp
+  platform/host/keymap.cpp
+  platform/host/sdl_backend.cpp
+  platform/host/window.cpp
+)
+glen_unity_group(glen_kernel
+  kernel/block_chain.cpp
+  kernel/crand.cpp
+  kernel/dad.cpp
+  kernel/dad_builder.cpp
+  kernel/dad_handle.cpp
+  kernel/dad_path.cpp
+  kernel/failure.cpp
+  kernel/file.cpp
+)
+glen_unity_group(glen_kernel
+  kernel/game_blocks.cpp
+  kernel/game_file_layout.cpp
+  kernel/kernel_classes.cpp
+  kernel/kernel_heap.cpp
+  kernel/kernel_image.cpp
+  kernel/kernel_loop.cpp
+  kernel/path.cpp
+)
+glen_unity_group(glen_kernel
+  kernel/random.cpp
+  kernel/rle.cpp
+  kernel/rle_file.cpp
+  kernel/time_seed.cpp
+  kernel/tokparse.cpp
+  kernel/tokscan.cpp
+  kernel/trace.cpp
+)
+glen_unity_group(glen_media
+  platform/media/movie_player.cpp
+  platform/media/movie_queue.cpp
+  platform/media/movie_states.cpp
+  platform/media/rpl_card.cpp
+  platform/media/rpl_file.cpp
+  platform/media/sysinfo.cpp
+)
+glen_unity_group(glen_net
+  platform/net/net_dplay.cpp
+  platform/net/net_exchange.cpp
+  platform/net/net_input.cpp
+  platform/net/net_results.cpp
+  platform/net/net_session.cpp
+  platform/net/net_setup.cpp
+)
+glen_unity_group(glen_png
+  png/png16.cpp
+  png/png_file.cpp
+  png/png_rgba.cpp
+)
+glen_unity_group(glen_sound
+  platform/sound/battle_sound.cpp
+  platform/sound/sound.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/calendar_draw.cpp
+  strategy/screens/campaign_world.cpp
+  strategy/screens/event_buttons.cpp
+  strategy/screens/event_page.cpp
+  strategy/screens/leader_rating.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/map_agents.cpp
+  strategy/screens/map_image.cpp
+  strategy/screens/map_layers.cpp
+  strategy/screens/particle_transition.cpp
+  strategy/screens/pie_segment.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/relation_colour.cpp
+  strategy/screens/rm_agent_panels.cpp
+  strategy/screens/rm_battle_launch.cpp
+  strategy/screens/rm_building_panel_input.cpp
+  strategy/screens/rm_campaign.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_cleaders_draw.cpp
+  strategy/screens/rm_cmap.cpp
+  strategy/screens/rm_cmessage.cpp
+  strategy/screens/rm_constructions.cpp
+  strategy/screens/rm_csettle.cpp
+  strategy/screens/rm_cstores.cpp
+  strategy/screens/rm_ctrade.cpp
+  strategy/screens/rm_frame.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_graph.cpp
+  strategy/screens/rm_hotspots.cpp
+  strategy/screens/rm_keys.cpp
+  strategy/screens/rm_location_arrows.cpp
+  strategy/screens/rm_location_overview.cpp
+  strategy/screens/rm_military_actions.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_military_draw.cpp
+  strategy/screens/rm_panel_mouse.cpp
+  strategy/screens/rm_panels.cpp
+  strategy/screens/rm_save.cpp
+  strategy/screens/rm_save_record.cpp
+  strategy/screens/rm_screen_common.cpp
+  strategy/screens/rm_screen_table.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_state.cpp
+  strategy/screens/rm_tables.cpp
+  strategy/screens/rm_tabs.cpp
+  strategy/screens/rm_tmain.cpp
+  strategy/screens/rm_tmilitar.cpp
+  strategy/screens/rm_tnews.cpp
+  strategy/screens/rm_town_bars.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_town_pies.cpp
+  strategy/screens/rm_ttrade.cpp
+  strategy/screens/rm_tworkers.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/event_lists.cpp
+  strategy/screens/map_input.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_cleaders.cpp
+  strategy/screens/rm_military_boxes.cpp
+  strategy/screens/rm_screen_assets.cpp
+  strategy/screens/rm_trade_draw.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/rm_tworkers_slots.cpp
+  strategy/screens/wanted_goods.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/event_save_pages.cpp
+  strategy/screens/map_overlay.cpp
+  strategy/screens/map_view.cpp
+)
+glen_unity_group(glen_stratscreens
+  strategy/screens/event_trade.cpp
+  strategy/screens/rm_building_panel.cpp
+  strategy/screens/rm_tworkers_buttons.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/agent_common.cpp
+  strategy/sim/army.cpp
+  strategy/sim/army_march.cpp
+  strategy/sim/army_names.cpp
+  strategy/sim/army_reference.cpp
+  strategy/sim/battle_handoff.cpp
+  strategy/sim/battle_handoff_members.cpp
+  strategy/sim/battle_list.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/battle_resolve.cpp
+  strategy/sim/battle_resolve_finish.cpp
+  strategy/sim/battle_resolve_pages.cpp
+  strategy/sim/calendar.cpp
+  strategy/sim/caravan.cpp
+  strategy/sim/caravan_links.cpp
+  strategy/sim/clan.cpp
+  strategy/sim/clan_agents.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/clan_armies.cpp
+  strategy/sim/clan_data.cpp
+  strategy/sim/clan_locations.cpp
+  strategy/sim/clan_stat.cpp
+  strategy/sim/clan_territory.cpp
+  strategy/sim/clan_turn.cpp
+  strategy/sim/diplomacy_envoy.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/eco_construction.cpp
+  strategy/sim/eco_horizon.cpp
+  strategy/sim/eco_land.cpp
+  strategy/sim/eco_market.cpp
+  strategy/sim/eco_population.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/eco_production.cpp
+  strategy/sim/eco_storage.cpp
+  strategy/sim/eco_trade_plan.cpp
+  strategy/sim/eco_workforce.cpp
+  strategy/sim/eco_workforce_search.cpp
+  strategy/sim/encounters.cpp
+  strategy/sim/equipment_tables.cpp
+  strategy/sim/event_queue.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/leader.cpp
+  strategy/sim/loc_agents.cpp
+  strategy/sim/loc_armies.cpp
+  strategy/sim/loc_buildings.cpp
+  strategy/sim/loc_clan_queries.cpp
+  strategy/sim/loc_create.cpp
+  strategy/sim/loc_daily.cpp
+  strategy/sim/loc_daily_plan.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/loc_daily_update.cpp
+  strategy/sim/loc_eco.cpp
+  strategy/sim/loc_found.cpp
+  strategy/sim/loc_land.cpp
+  strategy/sim/loc_neighbours.cpp
+  strategy/sim/loc_rehome.cpp
+  strategy/sim/loc_ring.cpp
+  strategy/sim/loc_scatter.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/loc_sellers.cpp
+  strategy/sim/loc_stock.cpp
+  strategy/sim/loc_water.cpp
+  strategy/sim/messenger.cpp
+  strategy/sim/msg_format.cpp
+  strategy/sim/news.cpp
+  strategy/sim/raid.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/record_names.cpp
+  strategy/sim/relation_text.cpp
+  strategy/sim/rm_attack.cpp
+  strategy/sim/rm_campaign_random.cpp
+  strategy/sim/rm_events.cpp
+  strategy/sim/rm_goods_access.cpp
+  strategy/sim/rm_random.cpp
+  strategy/sim/rm_timestep.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/route_campaign.cpp
+  strategy/sim/route_costs.cpp
+  strategy/sim/route_find.cpp
+  strategy/sim/route_grid.cpp
+  strategy/sim/route_openings.cpp
+  strategy/sim/route_roads.cpp
+  strategy/sim/run_state.cpp
+  strategy/sim/scout.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/screen_link.cpp
+  strategy/sim/sim_state.cpp
+  strategy/sim/spy.cpp
+  strategy/sim/start_positions.cpp
+  strategy/sim/start_tables.cpp
+  strategy/sim/strat_constants.cpp
+  strategy/sim/strat_text_register.cpp
+  strategy/sim/territory.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/territory_encounter_messenger.cpp
+  strategy/sim/text_db.cpp
+  strategy/sim/text_message.cpp
+  strategy/sim/weather.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/diplomacy.cpp
+  strategy/sim/eco_crafts.cpp
+)
+glen_unity_group(glen_stratsim
+  strategy/sim/eco_forecast.cpp
+  strategy/sim/eco_price.cpp
+  strategy/sim/prisoner.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_ai.cpp
+  tools/glentool/cmd_ai_human.cpp
+  tools/glentool/cmd_ai_ordnance.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_battle_frame.cpp
+  tools/glentool/cmd_battle_fx.cpp
+  tools/glentool/cmd_battle_make.cpp
+  tools/glentool/cmd_battle_soak.cpp
+  tools/glentool/cmd_battle_test.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_dad.cpp
+  tools/glentool/cmd_data.cpp
+  tools/glentool/cmd_gamefile.cpp
+  tools/glentool/cmd_gfx.cpp
+  tools/glentool/cmd_heap.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_media.cpp
+  tools/glentool/cmd_model.cpp
+  tools/glentool/cmd_rle.cpp
+  tools/glentool/cmd_run.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_script.cpp
+  tools/glentool/cmd_soldier.cpp
+  tools/glentool/cmd_sound.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_ai_scene.cpp
+  tools/glentool/cmd_battle_play.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_strat_shot.cpp
+  tools/glentool/model_views.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_aimap.cpp
+  tools/glentool/cmd_battle_run.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_strat_days.cpp
+  tools/glentool/cmd_textdb.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/gl_shot.cpp
+  tools/glentool/ground_choice.cpp
+  tools/glentool/host_file.cpp
+  tools/glentool/main.cpp
+)
+glen_unity_group(glentool
+  tools/glentool/cmd_aimodel.cpp
+  tools/glentool/cmd_battle_site.cpp
+)
