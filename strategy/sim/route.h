@@ -154,6 +154,14 @@ void route_Shutdown();
 // A new route from (x0, y0) to (x1, y1) with the given step cost, or null
 // when there is none (or an end lies off the map).  May compact the heap.
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost);
+// Searches that drew no random numbers are kept and answered again until
+// the grid's walls or roads change; every change made through this file's
+// functions calls this.  Whatever writes grid words itself must call it too.
+void route_ForgetRoutes();
+// Only the kept searches that read a cell of this box (inclusive) are
+// forgotten: a search never reads a cell outside the box of cells it
+// touched, so a change elsewhere leaves its answer as it was.
+void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY);
 
 // ---- roads ----
 // Finds a route and keeps it as a road; its cells get the road bit.  1 when

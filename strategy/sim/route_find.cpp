@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "kernel/crand.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
@@ -230,7 +233,93 @@ struct Search {
     }
 };
 
+
+// ---- routes remembered ----
+// A search whose steps drew no random numbers (none priced a water cell)
+// depends only on its ends, its step cost and the grid's walls and roads:
+// asked again before any of those change, it finds the same route and
+// expands the same cells.  Scouts, spies and caravans ask for the same few
+// routes between locations and territory centres over and over, so such a
+// search is kept and handed out again.  A search that drew numbers is never
+// kept: asking again must draw again, and the numbers differ.
+struct CacheKey {
+    int32_t x0, y0, x1, y1;
+    route_StepCost cost;
+    bool operator==(const CacheKey& o) const {
+        return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1 && cost == o.cost;
+    }
+};
+struct CacheKeyHash {
+    size_t operator()(const CacheKey& k) const {
+        uint64_t h = uint64_t(uint32_t(k.x0)) | uint64_t(uint32_t(k.y0)) << 16 | uint64_t(uint32_t(k.x1)) << 32 |
+                     uint64_t(uint32_t(k.y1)) << 48;
+        h ^= uint64_t(reinterpret_cast<uintptr_t>(k.cost)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        return size_t(h * 0xBF58476D1CE4E5B9ull);
+    }
+};
+struct CachedRoute {
+    std::vector<route_point> points;  // empty: no route
+    int32_t lastCost;
+    int32_t lastVisited;
+    Box read;  // every cell whose word the search read lies in it
+};
+// The grid the kept routes were found on, as far as it can be told apart
+// without reading it: every change of walls or roads made here forgets the
+// searches that read a changed cell, a heap image's grid resumed forgets
+// them all, and this catches a grid from another kernel or another map.
+struct CacheGrid {
+    const void* kernel;
+    const uint8_t* heights;
+    int32_t width, height;
+    bool operator==(const CacheGrid& o) const { return std::memcmp(this, &o, sizeof(CacheGrid)) == 0; }
+};
+constexpr size_t kCacheLimit = 8192;
+std::unordered_map<CacheKey, CachedRoute, CacheKeyHash> gCache;
+CacheGrid gCacheGrid{};
+
+CacheGrid CurrentGrid() {
+    CacheGrid c;
+    std::memset(&c, 0, sizeof(c));
+    c.kernel = gKernel;
+    c.heights = gScreenLink.mapLayers[MAP_LAYER_HEIGHT];
+    c.width = gRoute.width;
+    c.height = gRoute.height;
+    return c;
+}
+
+bool Cacheable(route_StepCost cost) {
+    return cost == route_ArmyStepCost || cost == route_CaravanStepCost || cost == route_RoadStepCost;
+}
+
+// A kept route as a new path, made as a search's read-back makes it.
+route_path* PathOf(const CachedRoute& kept) {
+    const int32_t count = int32_t(kept.points.size());
+    route_path* path = new route_path();
+    CKernelPin pin(path);
+    auto* points =
+        static_cast<route_point*>(gKernel->AllocUpNoCompact(uint32_t(count) * uint32_t(sizeof(route_point))));
+    path->points = points;
+    path->count = count;
+    std::memcpy(points, kept.points.data(), size_t(count) * sizeof(route_point));
+    return path;
+}
+
 }  // namespace
+
+void route_ForgetRoutes() {
+    gCache.clear();
+    gCacheGrid = CacheGrid{};
+}
+
+void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY) {
+    if (minX > maxX || minY > maxY) return;
+    for (auto it = gCache.begin(); it != gCache.end();) {
+        const Box& b = it->second.read;
+        if (b.minX <= maxX && minX <= b.maxX && b.minY <= maxY && minY <= b.maxY) it = gCache.erase(it);
+        else ++it;
+    }
+}
 
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     if (!gRoute.grid || !gRoute.buckets) trace_Error("A route was asked for before the route grid was made");
@@ -242,6 +331,21 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     gRoute.lastCost = 0;
     gRoute.lastVisited = 0;
     if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= w || x1 >= w || y0 >= h || y1 >= h) return nullptr;
+    const bool cacheable = Cacheable(cost);
+    const CacheKey key{x0, y0, x1, y1, cost};
+    if (cacheable) {
+        const CacheGrid grid = CurrentGrid();
+        if (!(grid == gCacheGrid)) {
+            gCache.clear();
+            gCacheGrid = grid;
+        }
+        if (const auto it = gCache.find(key); it != gCache.end()) {
+            gRoute.lastCost = it->second.lastCost;
+            gRoute.lastVisited = it->second.lastVisited;
+            return it->second.points.empty() ? nullptr : PathOf(it->second);
+        }
+    }
+    const uint32_t drawsBefore = crand_State();
     route_cell* g = gRoute.grid;
     uint32_t* buckets = gRoute.buckets;
     const uint32_t start = uint32_t(y0 * w + x0), goal = uint32_t(y1 * w + x1);
@@ -282,5 +386,13 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
 
     route_path* path = found ? ReadBack(start, goal) : nullptr;
     Clean(search.box, search.touched);
+    // The read-back may have compacted the heap, which moves blocks but
+    // changes no wall or road: the grid is the one the search ran on.
+    if (cacheable && crand_State() == drawsBefore) {
+        if (gCache.size() >= kCacheLimit) gCache.clear();
+        CachedRoute kept{{}, gRoute.lastCost, gRoute.lastVisited, search.box};
+        if (path) kept.points.assign(path->points, path->points + path->count);
+        gCache.emplace(key, std::move(kept));
+    }
     return path;
 }

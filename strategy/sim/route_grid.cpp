@@ -37,6 +37,7 @@ void route_Register() {
 }
 
 void route_FreeTables() {
+    route_ForgetRoutes();
     if (gRoute.roads) {
         // Every slot, counted or not: a road that was not found leaves null.
         for (route_path*& path : gRoute.roads->paths) {
@@ -83,6 +84,9 @@ bool route_Resume() {
     if (kernel_PlainBlockBytes(*gKernel, gRoute.grid) < cells * sizeof(route_cell) ||
         kernel_PlainBlockBytes(*gKernel, gRoute.buckets) < uint64_t(ROUTE_BUCKETS) * sizeof(uint32_t))
         return false;
+    // The image's grid may have other roads and openings than the last one
+    // searched here.
+    route_ForgetRoutes();
     gRoute.width = w;
     gRoute.height = h;
     gRoute.queued = 0;
@@ -96,6 +100,7 @@ bool route_Resume() {
 void route_BuildWalls() {
     route_cell* g = gRoute.grid;
     const int32_t w = gRoute.width, h = gRoute.height;
+    route_ForgetRoutes();
     if (!g) return;
     // Edge cells are walled between water and land like the rest: land on
     // the edge beside edge water would otherwise let a route slip round the

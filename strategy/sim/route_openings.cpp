@@ -1,6 +1,7 @@
 // route_openings.cpp -- openings: the circles round locations near water
 // where land and water have no walls between them, and the water test that
 // decides whether a location gets one.
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/trace.h"
@@ -47,16 +48,27 @@ int route_WaterNear(int x, int y, float r) {
 void route_OpenCircle(int x, int y, float r) {
     if (!gRoute.grid) return;
     const int w = gRoute.width, h = gRoute.height;
-    ForCircle(x, y, r, [w, h](uint32_t cell, int col, int row) {
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    ForCircle(x, y, r, [&](uint32_t cell, int col, int row) {
         // The walls round the map stay: no search may step off it.
         uint32_t keep = 0;
         if (row == 0) keep |= ROUTE_WALL_UP;
         if (row == h - 1) keep |= ROUTE_WALL_DOWN;
         if (col == w - 1) keep |= ROUTE_WALL_RIGHT;
         if (col == 0) keep |= ROUTE_WALL_LEFT;
-        gRoute.grid[cell].word &= ~(ROUTE_WALLS & ~keep);
+        const uint32_t was = gRoute.grid[cell].word;
+        gRoute.grid[cell].word = was & ~(ROUTE_WALLS & ~keep);
+        if (gRoute.grid[cell].word != was) {
+            minX = std::min(minX, col);
+            maxX = std::max(maxX, col);
+            minY = std::min(minY, row);
+            maxY = std::max(maxY, row);
+        }
         return false;
     });
+    // A circle opened again (a grown opening, the openings reopened after
+    // one is taken away) mostly opens nothing new.
+    route_ForgetRoutesIn(minX, minY, maxX, maxY);
 }
 
 void route_AddOpening(int x, int y, float r) {

@@ -1,5 +1,7 @@
 // route_roads.cpp -- the roads: routes kept for good, whose cells carry the
 // road bit that the step costs read.
+#include <algorithm>
+
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
 #include "strategy/sim/route.h"
@@ -13,12 +15,21 @@ route_roads& Roads() {
 
 void SetRoadBits(const route_path* path, bool on) {
     route_cell* g = gRoute.grid;
+    int minX = gRoute.width, minY = gRoute.height, maxX = -1, maxY = -1;
     for (int32_t i = 0; i < path->count; ++i) {
         const route_point p = path->points[i];
         if (p.x < 0 || p.y < 0 || p.x >= gRoute.width || p.y >= gRoute.height) continue;
         uint32_t& word = g[p.y * gRoute.width + p.x].word;
+        const uint32_t was = word;
         word = on ? word | ROUTE_ROAD : word & ~ROUTE_ROAD;
+        if (word == was) continue;
+        minX = std::min(minX, int(p.x));
+        maxX = std::max(maxX, int(p.x));
+        minY = std::min(minY, int(p.y));
+        maxY = std::max(maxY, int(p.y));
     }
+    // Marking the roads again after one is taken away changes no cell.
+    route_ForgetRoutesIn(minX, minY, maxX, maxY);
 }
 
 }  // namespace
@@ -75,6 +86,7 @@ int route_RemoveRoad(int x0, int y0, int x1, int y1) {
 
 void route_UnmarkAllRoads() {
     if (!gRoute.grid) return;
+    route_ForgetRoutes();
     const uint32_t cells = uint32_t(gRoute.width) * uint32_t(gRoute.height);
     for (uint32_t i = 0; i < cells; ++i) gRoute.grid[i].word &= ~ROUTE_ROAD;
 }

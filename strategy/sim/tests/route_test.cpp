@@ -111,6 +111,51 @@ TEST_F(RouteFind, ARouteRoundAWideLakeLeavesTheGridClean) {
     for (int b = 0; b < ROUTE_BUCKETS; ++b) ASSERT_EQ(gRoute.buckets[b], 0u) << b;
 }
 
+// A route asked for again is handed out again, as found the first time,
+// until a road changes what its steps cost.
+TEST_F(RouteFind, ARouteAskedAgainIsTheSameUntilARoadChangesIt) {
+    Draw({"........", "...44...", "...44...", "........", "........"});
+    auto find = [] {
+        const std::string points = Points(route_Find(0, 2, 7, 2, route_ArmyStepCost));
+        return points + " cost " + std::to_string(gRoute.lastCost) + " visited " + std::to_string(gRoute.lastVisited);
+    };
+    const std::string first = find();
+    const size_t cells = size_t(gRoute.width) * size_t(gRoute.height);
+    const std::vector<route_cell> before(gRoute.grid, gRoute.grid + cells);
+    EXPECT_EQ(find(), first);
+    // Two answers are two routes, each deleted on its own.
+    route_path* a = route_Find(0, 2, 7, 2, route_ArmyStepCost);
+    route_path* b = route_Find(0, 2, 7, 2, route_ArmyStepCost);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->points, b->points);
+    delete a;
+    delete b;
+    for (size_t i = 0; i < cells; ++i) ASSERT_EQ(gRoute.grid[i].word, before[i].word) << i;
+
+    // A road over the hill makes it the cheaper way.
+    ASSERT_EQ(route_AddRoad(0, 2, 7, 2, route_RoadStepCost), 1);
+    const std::string onRoad = find();
+    EXPECT_NE(onRoad, first);
+    EXPECT_NE(onRoad.find("3,2 4,2"), std::string::npos) << onRoad;
+    EXPECT_EQ(route_RemoveRoad(0, 2, 7, 2), 1);
+    EXPECT_EQ(find(), first);
+}
+
+// A search that prices water draws random numbers: asked again it draws
+// again, as the same search always did.
+TEST_F(RouteFind, ARouteOverWaterDrawsItsNumbersEveryTime) {
+    Draw({"....~~~~~~", "....~~~~~~", "....~~~~~~", "....~~~~~~", "....~~~~~~"});
+    route_AddOpening(3, 2, 1.5f);
+    crand_Seed(11);
+    route_path* path = route_Find(1, 2, 7, 2, route_CaravanStepCost);
+    const uint32_t afterFirst = crand_State();
+    const std::string first = Points(path);
+    EXPECT_NE(afterFirst, 11u);
+    crand_Seed(11);
+    EXPECT_EQ(Points(route_Find(1, 2, 7, 2, route_CaravanStepCost)), first);
+    EXPECT_EQ(crand_State(), afterFirst);
+}
+
 TEST_F(RouteFind, WallsStandBetweenWaterAndLandAndRoundTheEdge) {
     // Land and water meet on the map's edge too (top and bottom rows).
     Draw({"..~~", "..~~", "..~~"});
