@@ -132,11 +132,16 @@ TEST_F(RouteFind, ARouteAskedAgainIsTheSameUntilARoadChangesIt) {
     delete b;
     for (size_t i = 0; i < cells; ++i) ASSERT_EQ(gRoute.grid[i].word, before[i].word) << i;
 
-    // A road over the hill makes it the cheaper way.
+    // A road laid between the same ends: the army now walks it, at a
+    // lower cost than before.
     ASSERT_EQ(route_AddRoad(0, 2, 7, 2, route_RoadStepCost), 1);
+    const route_path* road = route_GetActive(0);
+    std::string roadPoints;
+    for (int i = 0; i < road->count; ++i)
+        roadPoints += (i ? " " : "") + std::to_string(road->points[i].x) + "," + std::to_string(road->points[i].y);
     const std::string onRoad = find();
     EXPECT_NE(onRoad, first);
-    EXPECT_NE(onRoad.find("3,2 4,2"), std::string::npos) << onRoad;
+    EXPECT_EQ(onRoad.substr(0, roadPoints.size() + 1), roadPoints + " ") << onRoad;
     EXPECT_EQ(route_RemoveRoad(0, 2, 7, 2), 1);
     EXPECT_EQ(find(), first);
 }
