@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_area.h"
 #include "ai/runtime/ai_map_path_deliver.h"
 #include "ai/runtime/ai_map_search.h"
 #include "ai/runtime/ai_root.h"
@@ -108,6 +109,39 @@ bool Reaches(int32_t x, int32_t y, int32_t tx, int32_t ty) {
     };
     if (sx == 0 || sy == 0) return open(x, y, sx, sy);
     return (open(x, y, 0, sy) && open(x, y + sy, sx, 0)) || (open(x, y, sx, 0) && open(x + sx, y, 0, sy));
+}
+
+// An end cell that no passage leaves (a building's footprint an actor was
+// pushed onto, or stood on when the building went up) fails every search
+// from or to it, and the actor would wait for ever for a route: the nearest
+// cell of the other end's area, ring by ring within a few cells, stands in
+// for it (of equals, the one nearer the other end), and the path's start or
+// goal offset walks the cells between.  An open cell, or one with no such
+// cell near, stays as it is.
+constexpr uint32_t kOpenPassages = AIMAP_OPEN_XM | AIMAP_OPEN_XP | AIMAP_OPEN_YM | AIMAP_OPEN_YP;
+constexpr int32_t kStepOffReach = 8;
+
+void StepOffSealed(int32_t* x, int32_t* y, uint32_t area, int32_t otherX, int32_t otherY) {
+    const ai_map_cell* c = aiMap_CellAt(*x, *y);
+    if (!c || (c->flags & kOpenPassages) != 0 || area == 0) return;
+    for (int32_t r = 1; r <= kStepOffReach; ++r) {
+        int32_t bestX = -1, bestY = -1, best = 0, bestOther = 0;
+        for (int32_t dy = -r; dy <= r; ++dy)
+            for (int32_t dx = -r; dx <= r; ++dx) {
+                if (Abs(dx) != r && Abs(dy) != r) continue;
+                const int32_t cx = *x + dx, cy = *y + dy;
+                if (aiMap_GetAreaAt(cx, cy) != area) continue;
+                const int32_t d = dx * dx + dy * dy;
+                const int32_t ox = otherX - cx, oy = otherY - cy, other = ox * ox + oy * oy;
+                if (bestX < 0 || d < best || (d == best && other < bestOther))
+                    bestX = cx, bestY = cy, best = d, bestOther = other;
+            }
+        if (bestX >= 0) {
+            *x = bestX;
+            *y = bestY;
+            return;
+        }
+    }
 }
 
 // Appends the points of a line of (|ax|, |ay|) unit steps, stepping by
@@ -295,6 +329,9 @@ void aiMap_StartNextPath() {
         const int32_t dx = gx - sx, dy = gy - sy;
         if (dx == 0 && dy == 0) return;
         if (!Clip(&sx, &sy, &gx, &gy, dx, dy)) return;
+        const uint32_t startArea = aiMap_GetAreaAt(sx, sy), goalArea = aiMap_GetAreaAt(gx, gy);
+        StepOffSealed(&sx, &sy, goalArea, gx, gy);
+        StepOffSealed(&gx, &gy, startArea, sx, sy);
         if (sx == gx && sy == gy) return;
         r->startCellX = sx;
         r->startCellY = sy;

@@ -9,6 +9,7 @@
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_area.h"
 #include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/ai_map_search.h"
 #include "ai/runtime/ai_map_walls.h"
@@ -171,6 +172,35 @@ TEST_F(AIMapPaths, AfterAFailedSearchANeighbourRequestGetsNoPathWithoutASearch) 
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].n, -1);
     EXPECT_EQ(gAiSearch.budget, kAiPathBudget);
+}
+
+// A soldier standing on a cell no passage leaves (a building's footprint
+// he was pushed onto) walks off it, and a target standing on one is reached
+// up to its side: the search runs from or to the nearest open cell of the
+// other end's area and the path steps the rest in unit steps.
+TEST_F(AIMapPaths, ASealedEndCellIsLeftOrReachedByWayOfTheNearestOpenCell) {
+    struct Case {
+        float fx, fy, tx, ty;
+    };
+    for (const Case c : {Case{50.5f, 50.5f, 60.5f, 52.5f}, Case{60.5f, 52.5f, 50.5f, 50.5f}}) {
+        SCOPED_TRACE(c.fx);
+        BuildFlat(10.0f);
+        EncloseCell(50, 50);
+        aiMap_ComputeAreas();
+        log.clear();
+        Ask(agent, c.fx, c.fy, c.tx, c.ty);
+        for (int tick = 0; tick < 10 && log.empty(); ++tick) aiMap_ProcessPaths();
+        ASSERT_EQ(log.size(), 1u);
+        const Answer& a = log[0];
+        ASSERT_GT(a.n, 0) << "a sealed end cell gave no route";
+        // Ten cells across and two up: twelve steps, thirteen points.
+        EXPECT_EQ(a.n, 13);
+        ExpectUnitSteps(a);
+        EXPECT_FLOAT_EQ(a.points[0], c.tx);
+        EXPECT_FLOAT_EQ(a.points[1], c.ty);
+        EXPECT_NEAR(a.points[2 * (a.n - 1)], c.fx, 0.5f);
+        EXPECT_NEAR(a.points[2 * (a.n - 1) + 1], c.fy, 0.5f);
+    }
 }
 
 TEST_F(AIMapPaths, ACancelledRequestIsNeverAnswered) {
