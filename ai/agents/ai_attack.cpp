@@ -186,11 +186,15 @@ void CAIAttackH::Think() {
     }
     // A member let go by a fight of its own, or finished where its target
     // stood, stays idle while the target lives on elsewhere: once its fight
-    // is over it is sent after the target again.
+    // is over it is sent after the target again.  So is one whose route
+    // search found none: it waits, busy and unscheduled, for a route that
+    // never comes, and asks again (a wall may have fallen, the target moved).
     for (uint32_t i = 0; i < memberCount; ++i) {
         CAIActor* m = Member(int32_t(i));
         const CAIArtefact* t = Data(int32_t(i))->target;
-        if (m->agent != this || (m->actorFlags & ACTOR_BUSY) || !t || !Intact(t)) continue;
+        if (m->agent != this || !t || !Intact(t)) continue;
+        const bool stranded = m->dueTick == 0 && !m->pathRequest && !m->pointPath && !m->floorPath;
+        if ((m->actorFlags & ACTOR_BUSY) && !stranded) continue;
         if (m->IsKindOf(CAIHuman::sClassEntry->id) && static_cast<const CAIHuman*>(m)->opponent) continue;
         m->actorFlags |= ACTOR_FIRST_STEP;
         CAIActor::WakeForAgent(m, this);

@@ -157,6 +157,31 @@ TEST_F(AttackAgents, ThinkingSendsAnIdleMemberAfterItsLivingTargetAgain) {
     EXPECT_NE(m1->actorFlags & ACTOR_BUSY, 0u);
 }
 
+// A member whose route search came back empty (the target behind a wall)
+// is left busy with no route, no request and no tick to wake at: thinking
+// sends it to ask again, and leaves a member still waiting for its answer.
+TEST_F(AttackAgents, ThinkingSendsAMemberWhoseRouteFailedToAskAgain) {
+    CAIHuman* m = Swordsman(0, 100.0f, 100.0f, kEast);
+    CAIHuman* waiting = Swordsman(0, 100.0f, 102.0f, kEast);
+    CAIHuman* e = Swordsman(1, 95.0f, 100.0f, kEast);
+    auto* attack = static_cast<CAIAttack*>(Agent("CAIAttackH", {m, waiting}, {e}));
+    ASSERT_EQ(Step(attack, 0), STEP_WAIT);
+    ASSERT_EQ(Step(attack, 1), STEP_WAIT);
+    ASSERT_NE(m->pathRequest, nullptr);
+    // The answer: no route.
+    m->SetPath(nullptr, -1);
+    for (CAIHuman* h : {m, waiting}) {
+        h->actorFlags = (h->actorFlags | ACTOR_BUSY) & ~ACTOR_FIRST_STEP;
+        CAIActor::ScheduleAt(h, 0);
+    }
+    ASSERT_EQ(m->pathRequest, nullptr);
+    attack->Think();
+    EXPECT_NE(m->actorFlags & ACTOR_FIRST_STEP, 0u) << "plans its way again";
+    EXPECT_NE(m->dueTick, 0u) << "woken";
+    EXPECT_EQ(waiting->actorFlags & ACTOR_FIRST_STEP, 0u) << "still has a request out";
+    EXPECT_EQ(waiting->dueTick, 0u);
+}
+
 // Out of sight (behind it), the target is chased: a target that moves less
 // than the member's sight from where it was aimed at asks for no new path;
 // one that moves farther does.
