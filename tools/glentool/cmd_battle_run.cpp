@@ -20,6 +20,8 @@
 // dramas) and the battle is the one a player would have fought against the
 // computer; results and outcomes are still told from the local side.
 // --local-idle leaves the local side to stand without orders instead.
+// The lines printed: ticks, battle seconds, humans, result, drama, and a
+// line a player with its outcome.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -164,6 +166,11 @@ int glentool_BattleRun(int argc, char** argv) {
     printf("battle seconds\t%.2f\n", double(ticks) / 20.0);
     printf("humans\t%u\n", humans);
     printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
+    // A pastoral battle judges nobody defeated: it is a scene that ends when
+    // the player leaves it, and a soak tells it apart by this line.
+    static const char* const kDramas[] = {"none", "battle", "siege", "pastoral", "covert", "ambush"};
+    const int32_t drama = ai_GetDrama();
+    printf("drama\t%s\n", drama >= 0 && drama <= 5 ? kDramas[drama] : "unknown");
     for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
         const CAIPlayer* player = ai_kernel.players[i];
         if (!player) continue;

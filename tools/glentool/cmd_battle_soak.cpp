@@ -9,8 +9,11 @@
 // and the most the tables take, unless --sizes names others).  Every one
 // is fought on seeds 1..N.  A row a fight: name, seed, ticks, result; then
 // a line per battle with the least, mean and most ticks, and the number
-// undecided.  The status is 1 when any fight was undecided at the cap, so
-// a script can hold every battle to ending.  --only keeps the battles whose
+// undecided.  A pastoral scene judges nobody defeated and ends only when
+// the player leaves it: its fights read "pastoral" and it is listed apart,
+// below the table, as "pastoral (ends when left)".  The status is 1 when
+// any other fight was undecided at the cap, so a script can hold every
+// battle to ending.  --only keeps the battles whose
 // name holds WORD.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +270,8 @@ int glentool_BattleSoak(int argc, char** argv) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             fight.ticks = std::atol(Field(outputs[f], "ticks").c_str());
             fight.result = Field(outputs[f], "result");
+            // Nothing ends a pastoral scene but the player leaving it.
+            if (fight.result == "undecided" && Field(outputs[f], "drama") == "pastoral") fight.result = "pastoral";
         }
         printf("fight\t%s\t%ld\t%ld\t%s\n", fight.battle->name.c_str(), fight.seed, fight.ticks,
                fight.result.c_str());
@@ -281,11 +286,16 @@ int glentool_BattleSoak(int argc, char** argv) {
     for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
 
     bool allDecided = true;
+    std::vector<std::string> pastoral;
     printf("battle\tfights\tleast\tmean\tmost\tundecided\n");
     for (const SoakBattle& b : battles) {
-        long count = 0, least = -1, most = 0, sum = 0, undecided = 0;
+        long count = 0, least = -1, most = 0, sum = 0, undecided = 0, scenes = 0;
         for (const Fight& f : fights) {
             if (f.battle != &b) continue;
+            if (f.result == "pastoral") {
+                ++scenes;
+                continue;
+            }
             ++count;
             sum += f.ticks;
             least = least < 0 || f.ticks < least ? f.ticks : least;
@@ -293,8 +303,13 @@ int glentool_BattleSoak(int argc, char** argv) {
             if (f.result == "undecided" || f.result == "failed") ++undecided;
         }
         if (undecided) allDecided = false;
-        printf("%s\t%ld\t%ld\t%ld\t%ld\t%ld\n", b.name.c_str(), count, least, count ? sum / count : 0, most,
-               undecided);
+        if (scenes && !count) {
+            pastoral.push_back(b.name);
+            continue;
+        }
+        printf("%s\t%ld\t%ld\t%ld\t%ld\t%ld\n", b.name.c_str(), count, least < 0 ? 0 : least,
+               count ? sum / count : 0, most, undecided);
     }
+    for (const std::string& name : pastoral) printf("%s\tpastoral (ends when left)\n", name.c_str());
     return allDecided ? 0 : 1;
 }

@@ -184,6 +184,19 @@ TEST_F(BattleRun, TheSoakFightsEachBattleOnEachSeedAndTabulatesTheTicks) {
     EXPECT_EQ(RunTool("battle soak --sizes 0", &output), 2) << output;
 }
 
+// A pastoral scene judges nobody defeated and ends only when the player
+// leaves it: the run names its drama, and the soak lists it apart instead
+// of counting it undecided, while a battle at the cap still counts.
+TEST_F(BattleRun, TheSoakListsAPastoralSceneApartAndStillCountsAnUndecidedBattle) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle soak --seeds 1 --jobs 1 --only showcase --max-ticks 100", &output), 0) << output;
+    EXPECT_NE(output.find("fight\tsoak-showcase\t1\t100\tpastoral\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\nsoak-showcase\tpastoral (ends when left)\n"), std::string::npos) << output;
+    ASSERT_EQ(RunTool("battle soak --seeds 1 --jobs 1 --sizes 10 --only side --max-ticks 50", &output), 1) << output;
+    EXPECT_NE(output.find("fight\tsoak-side10\t1\t50\tundecided\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("pastoral"), std::string::npos) << output;
+}
+
 TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
     Write("broken.txt", "centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 3 spoon none none\n");
     Write("Upper", "x");
