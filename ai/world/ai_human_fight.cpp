@@ -148,6 +148,16 @@ int CAIHuman::ShootExchange(CAIActor* target, float rankPower) {
         }
     }
 
+    // Nobody stands beyond the target: the shot is at the target alone, and
+    // it may find him.  Were he never a candidate, a bowman could hit only
+    // whoever stood behind his mark, and two bowmen left facing each other
+    // would shoot for ever without a wound.
+    if (!candidate && target->Condition() == ARTEFACT_ALIVE) {
+        const float ax = target->x - aim[0], ay = target->y - aim[1];
+        candidate = target;
+        candidate2 = ax * ax + ay * ay;
+    }
+
     const uint32_t t0 = std::max(dueTick, now);
     const float here[2] = {x, y};
     bool hit = candidate != nullptr;

@@ -11,9 +11,11 @@
 
 #include <cmath>
 
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_message.h"
 #include "ai/world/tests/moving_world.h"
+#include "engine3d/ai3d_grounds.h"
 
 namespace {
 
@@ -348,6 +350,37 @@ TEST_F(AiHumanFight, ABowmanTurnsBeyondItsConeAndWaitsForItsBow) {
     EXPECT_EQ(s->FightExchange(t), FIGHT_BOW_NOT_READY);
     EXPECT_TRUE(s->played.empty());
     EXPECT_EQ(s->dueTick, uint32_t((s->handlingSpeed + 1.0f) * 10.0f + 100.0f));
+}
+
+// A bowman shooting at a man with nobody beyond him still finds him, about
+// as often as his skill says (a raw bowman: half his shots); he never hit
+// a lone mark before, and two bowmen facing each other shot for ever.
+TEST_F(AiHumanFight, ABowmanHitsALoneTargetAsOftenAsHisSkill) {
+    // The shot looks for men about its mark on the map.
+    aiMap_Init();
+    ai3DGround_InstallFlat(0.0f);
+    aiMap_BuildGrid(4000.0f, 4000.0f);
+    aiMath_SeedRandom(99.0f);
+    CNotingSoldier* s = Walker(0, 10.0f, 10.0f, 0, 12, 0, 0);  // a longbow
+    ASSERT_NE(s->humanFlags & HUMAN_BOWMAN, 0u);
+    CNotingSoldier* t = Walker(1, 13.0f, 10.0f, 2048);
+    aiMap_PlaceArtefact(s);
+    aiMap_PlaceArtefact(t);
+    Perceived(s, {t});
+    auto* bow = static_cast<CBow*>(s->offence);
+    const float skill = 0.5f + 0.5f * aiHuman_RankPower(s->rank);
+    const int trials = 2000;
+    int hits = 0;
+    for (int i = 0; i < trials; ++i) {
+        ai_kernel.tick = 100 + uint32_t(i);
+        bow->readyTick = 0;
+        s->dueTick = 0;
+        const int r = s->FightExchange(t);
+        ASSERT_TRUE(r == FIGHT_HIT || r == FIGHT_MISSED) << r;
+        hits += r == FIGHT_HIT;
+    }
+    EXPECT_NEAR(float(hits) / float(trials), skill, 0.05f);
+    aiMap_End();
 }
 
 }  // namespace
