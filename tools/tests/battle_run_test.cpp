@@ -149,7 +149,7 @@ TEST_F(BattleRun, TheAmbushsCaravanGetsThroughAndTheBattleEnds) {
 
 // Headless, nobody commands the local side, so the run hands it to the
 // computer: the pass the player holds in the first test battle is fought to
-// an end, where a side left idle stands until the cap.
+// an end.  Left idle, the side only answers who comes at it: another battle.
 TEST_F(BattleRun, ASideNobodyCommandsIsFoughtByTheComputerAndTheBattleEnds) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 1 1 1 --seed 1 pass", &output), 0) << output;
@@ -159,7 +159,9 @@ TEST_F(BattleRun, ASideNobodyCommandsIsFoughtByTheComputerAndTheBattleEnds) {
     EXPECT_NE(handed.output.find("player\tHuman\t"), std::string::npos) << handed.output;
     const Run idle = Fight("pass", "--seed 7 --max-ticks 6000 --local-idle");
     ASSERT_EQ(idle.status, 0) << idle.output;
-    EXPECT_NE(idle.output.find("result\tundecided\n"), std::string::npos) << idle.output;
+    // The ticks to the end tell the two battles apart.
+    const auto head = [](const std::string& out) { return out.substr(0, out.find("\nhumans")); };
+    EXPECT_NE(head(idle.output), head(handed.output)) << idle.output;
 }
 
 // The soak's short form: one generated battle of ten a side on two seeds,
