@@ -182,9 +182,23 @@ void eco_ChooseBakerRecipe(loc_eco* location) {
     loc_eco* l = location;
     const float recipeNeed = eco_SeriesNeed(l, SERIES_FOOD) * l->dietImbalance;
     const float stocks[ECO_RECIPE_COUNT] = {l->stock17, l->stock18, l->stock19, l->stock20};
+    // A recipe whose inputs are not in the stores keeps no baker busy: the
+    // bakers would stand idle beside meat or milk while the people starve.
+    // While some recipe can be baked, only such recipes are chosen.
+    int supported[ECO_RECIPE_COUNT];
+    int most = 0;
+    int best = 0;
+    for (int recipe = 1; recipe <= ECO_RECIPE_COUNT; ++recipe) {
+        supported[recipe - 1] = eco_RecipeBakersSupported(l, recipe, 1);
+        if (supported[recipe - 1] > most) {
+            most = supported[recipe - 1];
+            best = recipe;
+        }
+    }
     const int old = l->bakerRecipe;
     float lowest = 10000.0f;
     for (int recipe = 1; recipe <= ECO_RECIPE_COUNT; ++recipe) {
+        if (most > 0 && supported[recipe - 1] == 0) continue;
         const float stock = stocks[recipe - 1];
         // The first food is taken on the need alone; the others must also be
         // scarcer than the one taken so far (or than 10000).
@@ -193,6 +207,11 @@ void eco_ChooseBakerRecipe(loc_eco* location) {
             lowest = stock;
         }
     }
+    // A recipe kept or taken that cannot be baked gives way to the one the
+    // stores support best.
+    const int chosen = l->bakerRecipe;
+    if (most > 0 && (chosen < 1 || chosen > ECO_RECIPE_COUNT || supported[chosen - 1] == 0))
+        l->bakerRecipe = Narrow16(best);
     if (l->bakerRecipe != old) eco_SetRationFactors(l);
 }
 

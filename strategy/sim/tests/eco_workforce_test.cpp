@@ -367,6 +367,47 @@ TEST_F(Workforce, RecipeOfTheScarcestFoodBelowTheNeedOrKept) {
     }
 }
 
+// The starving location seen in a long campaign: no grain, a store of meat
+// and milk, and a recipe that needs grain; its bakers stood idle.
+TEST_F(Workforce, RecipeThatCannotBeBakedGivesWayToOneThatCan) {
+    struct Case {
+        const char* name;
+        float grain, meat, milk, plain;
+        float foods[4];
+        int before, expected;
+    } cases[] = {
+        {"scarcest food unbakeable: the scarcest bakeable", 0, 900, 90, 0, {0, 5, 8, 0}, 2, 3},
+        {"kept recipe unbakeable: the best supported", 0, 900, 90, 0, {50, 50, 50, 50}, 1, 3},
+        {"grain and meat: the scarcer of the two foods", 10, 900, 0, 0, {4, 6, 0, 0}, 3, 1},
+        {"grain and meat, meat food scarcer", 10, 900, 0, 0, {6, 4, 0, 0}, 3, 2},
+        {"a bakeable recipe is kept", 10, 900, 90, 5, {50, 50, 50, 50}, 4, 4},
+        {"nothing bakeable: the scarcest food as before", 0, 0, 0, 0, {5, 3, 8, 9}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gStartTables.needs[SERIES_FOOD] = eco_Need{10.0f, 0.0f};
+        mL->dietImbalance = 1.0f;
+        mL->bakerExp = 0.0f;
+        mL->stock10 = c.grain;
+        mL->stock12 = c.meat;
+        mL->stock13 = c.milk;
+        mL->stock11 = c.plain;
+        mL->stock17 = c.foods[0];
+        mL->stock18 = c.foods[1];
+        mL->stock19 = c.foods[2];
+        mL->stock20 = c.foods[3];
+        mL->bakerRecipe = int16_t(c.before);
+        eco_SetRationFactors(mL);
+        eco_ChooseBakerRecipe(mL);
+        EXPECT_EQ(mL->bakerRecipe, c.expected);
+        // The bakers' cap follows: the chosen recipe keeps bakers busy.
+        if (c.grain + c.meat + c.milk + c.plain > 0.0f) {
+            eco_CapCraftJobs(mL, 1);
+            EXPECT_GT(gEcoJobCaps[JOBCAP_BAKERS], 0);
+        }
+    }
+}
+
 TEST_F(Workforce, FarmersFillUpToTheHerdersAndMarkAShortage) {
     struct Case {
         int pool, cap, herders;
