@@ -111,12 +111,11 @@ int eco_BakersSupported(const loc_eco* location, float goods10, float goods12, f
     return CapCount(m * 30.0f / (location->bakerExp + 1.0f), ECO_CRAFT_CAP_MAX);
 }
 
-int eco_RecipeBakersSupported(const loc_eco* location, int recipe, int days) {
-    if (!location || recipe < 1 || recipe > ECO_RECIPE_COUNT) return 0;
+float eco_RecipeFoodInStores(const loc_eco* location, int recipe) {
+    if (!location || recipe < 1 || recipe > ECO_RECIPE_COUNT) return 0.0f;
     const float stocks[LOC_RECIPES] = {location->stock10, location->stock12, location->stock13,
                                        location->stock11};
-    const float m = Periods(stocks, kRecipeFactors[recipe - 1], LOC_RECIPES, days);
-    return CapCount(m * 30.0f / (location->bakerExp + 1.0f), ECO_CRAFT_CAP_MAX);
+    return Periods(stocks, kRecipeFactors[recipe - 1], LOC_RECIPES, 1);
 }
 
 int eco_ArmourersSupported(const loc_eco* location, float goods2, float goods0, float goods8,

@@ -30,9 +30,9 @@ int eco_RecipeFood(int recipe);
 // count as 0); 0 when the craft has nothing to make.
 int eco_BakersSupported(const loc_eco* location, float goods10, float goods12, float goods13,
                         float goods11, int days);
-// The bakers recipe 1 to 4 would keep busy for `days` days from the
-// location's own stores, whatever recipe it has now (0 for any other).
-int eco_RecipeBakersSupported(const loc_eco* location, int recipe, int days);
+// The food recipe 1 to 4 would make from the location's stores, whatever
+// recipe it has now (0 for any other).
+float eco_RecipeFoodInStores(const loc_eco* location, int recipe);
 int eco_ArmourersSupported(const loc_eco* location, float goods2, float goods0, float goods8,
                            int days);
 int eco_TailorsSupported(const loc_eco* location, float goods8, float goods9, int days);

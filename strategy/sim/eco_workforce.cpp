@@ -35,6 +35,9 @@ int16_t Narrow16(int v) { return num_Narrow<int16_t>(v); }
 // The recipe and the bakers' and tailors' experience are the current
 // location's, which every caller has made the location it allocates; with
 // no current location, the location's own.
+// The stores a bakeable recipe must hold: a month's food for the people.
+constexpr int kRecipeMonth = 30;
+
 loc_eco* FoodLocation(loc_eco* location) {
     return gStrat.currentLocation ? gStrat.currentLocation : location;
 }
@@ -182,23 +185,29 @@ void eco_ChooseBakerRecipe(loc_eco* location) {
     loc_eco* l = location;
     const float recipeNeed = eco_SeriesNeed(l, SERIES_FOOD) * l->dietImbalance;
     const float stocks[ECO_RECIPE_COUNT] = {l->stock17, l->stock18, l->stock19, l->stock20};
-    // A recipe whose inputs are not in the stores keeps no baker busy: the
-    // bakers would stand idle beside meat or milk while the people starve.
-    // While some recipe can be baked, only such recipes are chosen.
-    int supported[ECO_RECIPE_COUNT];
-    int most = 0;
+    // The scarcest food is often scarce because its inputs are gone: a recipe
+    // without them keeps no baker busy, and the people starved beside a store
+    // of meat or grain.  A recipe counts as bakeable when its inputs make a
+    // month's food for the people; while one is, only those are chosen by the
+    // scarcest food, and when none is, the one that makes the most.
+    const float month = eco_FoodNeed(l, kRecipeMonth);
+    bool bakeable[ECO_RECIPE_COUNT];
+    bool anyBakeable = false;
     int best = 0;
+    float most = 0.0f;
     for (int recipe = 1; recipe <= ECO_RECIPE_COUNT; ++recipe) {
-        supported[recipe - 1] = eco_RecipeBakersSupported(l, recipe, 1);
-        if (supported[recipe - 1] > most) {
-            most = supported[recipe - 1];
+        const float food = eco_RecipeFoodInStores(l, recipe);
+        bakeable[recipe - 1] = food > 0.0f && food >= month;
+        anyBakeable = anyBakeable || bakeable[recipe - 1];
+        if (food > most) {
+            most = food;
             best = recipe;
         }
     }
     const int old = l->bakerRecipe;
     float lowest = 10000.0f;
     for (int recipe = 1; recipe <= ECO_RECIPE_COUNT; ++recipe) {
-        if (most > 0 && supported[recipe - 1] == 0) continue;
+        if (anyBakeable && !bakeable[recipe - 1]) continue;
         const float stock = stocks[recipe - 1];
         // The first food is taken on the need alone; the others must also be
         // scarcer than the one taken so far (or than 10000).
@@ -207,11 +216,9 @@ void eco_ChooseBakerRecipe(loc_eco* location) {
             lowest = stock;
         }
     }
-    // A recipe kept or taken that cannot be baked gives way to the one the
-    // stores support best.
     const int chosen = l->bakerRecipe;
-    if (most > 0 && (chosen < 1 || chosen > ECO_RECIPE_COUNT || supported[chosen - 1] == 0))
-        l->bakerRecipe = Narrow16(best);
+    const bool chosenBakeable = chosen >= 1 && chosen <= ECO_RECIPE_COUNT && bakeable[chosen - 1];
+    if (best > 0 && !chosenBakeable) l->bakerRecipe = Narrow16(best);
     if (l->bakerRecipe != old) eco_SetRationFactors(l);
 }
 

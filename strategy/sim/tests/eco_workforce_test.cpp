@@ -370,6 +370,7 @@ TEST_F(Workforce, RecipeOfTheScarcestFoodBelowTheNeedOrKept) {
 // The starving location seen in a long campaign: no grain, a store of meat
 // and milk, and a recipe that needs grain; its bakers stood idle.
 TEST_F(Workforce, RecipeThatCannotBeBakedGivesWayToOneThatCan) {
+    // 365 people eat 1 a day: a month's food is 30.
     struct Case {
         const char* name;
         float grain, meat, milk, plain;
@@ -377,15 +378,19 @@ TEST_F(Workforce, RecipeThatCannotBeBakedGivesWayToOneThatCan) {
         int before, expected;
     } cases[] = {
         {"scarcest food unbakeable: the scarcest bakeable", 0, 900, 90, 0, {0, 5, 8, 0}, 2, 3},
-        {"kept recipe unbakeable: the best supported", 0, 900, 90, 0, {50, 50, 50, 50}, 1, 3},
+        {"kept recipe unbakeable: the one making most", 0, 900, 90, 0, {50, 50, 50, 50}, 1, 3},
         {"grain and meat: the scarcer of the two foods", 10, 900, 0, 0, {4, 6, 0, 0}, 3, 1},
         {"grain and meat, meat food scarcer", 10, 900, 0, 0, {6, 4, 0, 0}, 3, 2},
-        {"a bakeable recipe is kept", 10, 900, 90, 5, {50, 50, 50, 50}, 4, 4},
-        {"nothing bakeable: the scarcest food as before", 0, 0, 0, 0, {5, 3, 8, 9}, 1, 2},
+        {"a bakeable recipe is kept", 10, 900, 90, 10, {50, 50, 50, 50}, 4, 4},
+        {"a trickle of milk is no month's food", 30, 900, 0.3f, 0, {50, 50, 0, 50}, 3, 2},
+        {"none makes a month: the one making most", 1, 900, 5, 0, {50, 50, 50, 50}, 1, 2},
+        {"nothing to bake: the scarcest food as before", 0, 0, 0, 0, {5, 3, 8, 9}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gStartTables.needs[SERIES_FOOD] = eco_Need{10.0f, 0.0f};
+        mL->population = 365.0f;
+        mL->rationSize = 1.0f;
         mL->dietImbalance = 1.0f;
         mL->bakerExp = 0.0f;
         mL->stock10 = c.grain;
@@ -400,7 +405,7 @@ TEST_F(Workforce, RecipeThatCannotBeBakedGivesWayToOneThatCan) {
         eco_SetRationFactors(mL);
         eco_ChooseBakerRecipe(mL);
         EXPECT_EQ(mL->bakerRecipe, c.expected);
-        // The bakers' cap follows: the chosen recipe keeps bakers busy.
+        // The factors follow the recipe, so the bakers' cap sees its inputs.
         if (c.grain + c.meat + c.milk + c.plain > 0.0f) {
             eco_CapCraftJobs(mL, 1);
             EXPECT_GT(gEcoJobCaps[JOBCAP_BAKERS], 0);
