@@ -77,6 +77,11 @@ void loc_LowerAgentLevel(loc_eco* location, int kind);
 // land weights of the price location.
 float loc_Worth(const loc_eco* location, const loc_eco* priceLocation);
 
+// A managed location whose bakers' recipe no longer has a day's inputs in
+// the stores chooses its recipe again, and when it changes, its next
+// periodic update comes tomorrow.
+void loc_RecipeRanOut(loc_eco* location);
+
 // What the locations' days have done since the last reset, for the tools
 // that run days and check them: agents trained, locations founded and the
 // people who left to found them.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kernel/crand.h"
+#include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_daily.h"
@@ -270,6 +272,41 @@ TEST_F(LocDay, IncomeIsAThenthOfTheLevyPerHead) {
     l->incomeRate = 0.15f;
     loc_CollectIncome(l);
     EXPECT_FLOAT_EQ(l->money, 13.0f);
+}
+
+// ---- the bakers' recipe running out ---------------------------------------
+
+TEST_F(LocDay, AManagedLocationWhoseRecipeRanOutTurnsToItsStoresAtOnce) {
+    eco_InitNeedTable();
+    struct Case {
+        const char* name;
+        bool managed;
+        float milk;
+        int countdown, recipe, countdownAfter;
+    } cases[] = {
+        {"milk gone: grain and meat, update tomorrow", true, 0.0f, 20, 1, 1},
+        {"milk for the day: kept", true, 5.0f, 20, 3, 20},
+        {"managed by hand: kept", false, 0.0f, 20, 3, 20},
+        {"update due anyway: countdown left", true, 0.0f, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loc_eco* l = AddLocation("Bakery", 1, 0, 0, 365);
+        l->periodicUpdate = c.managed ? 1 : 0;
+        l->rationSize = 1.0f;
+        l->dietImbalance = 1.0f;  // every food below the need: the first bakeable wins
+        l->stock10 = 300.0f;
+        l->stock12 = 900.0f;
+        l->stock13 = c.milk;
+        l->stock11 = 0.0f;
+        l->stock17 = l->stock18 = l->stock19 = l->stock20 = 0.0f;
+        l->bakerRecipe = 3;
+        eco_SetRationFactors(l);
+        l->updateCountdown = c.countdown;
+        loc_RecipeRanOut(l);
+        EXPECT_EQ(l->bakerRecipe, c.recipe);
+        EXPECT_EQ(l->updateCountdown, c.countdownAfter);
+    }
 }
 
 // ---- land weights ---------------------------------------------------------
