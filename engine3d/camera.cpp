@@ -289,8 +289,7 @@ bool camera_InsideObject(const Instance3D& instance, const Vector3& p) {
                             scale + kObjectMargin;
     const float dx = p.x - m[3][0], dz = p.z - m[3][2];
     if (dx * dx + dz * dz >= reach * reach) return false;
-    // The model's heights scale with it as its breadth does.
-    return p.y >= m[3][1] + b->minY * scale - kObjectMargin && p.y <= m[3][1] + b->maxY * scale + kObjectMargin;
+    return p.y >= m[3][1] + b->minY - kObjectMargin && p.y <= m[3][1] + b->maxY + kObjectMargin;
 }
 
 bool camera_PointClear(const Vector3& p, const Vector3& subject) {
@@ -305,13 +304,8 @@ bool camera_PointClear(const Vector3& p, const Vector3& subject) {
                                               [terrain_LodRingX(level, int32_t(wx))];
                 for (const CellObjectNode* n = cell.objects; n; n = n->next) {
                     // What stands round the subject himself (his own body, the
-                    // building he is in) is no obstacle to seeing him at his
-                    // own height; above his head it is (a tree's crown over a
-                    // soldier in a wood, a roof), or the camera rested inside
-                    // the crown with the fight hidden behind its leaves.
-                    if (!n->instance) continue;
-                    if (p.y <= subject.y + kHeadRaise + kObjectMargin && camera_InsideObject(*n->instance, subject))
-                        continue;
+                    // building he is in) is no obstacle to seeing him.
+                    if (!n->instance || camera_InsideObject(*n->instance, subject)) continue;
                     if (camera_InsideObject(*n->instance, p)) return false;
                 }
             }
@@ -328,20 +322,6 @@ namespace {
 
 constexpr float kSightStep = 0.5f;
 
-// The last step along the line from eye to head that is blocked, or -1.
-int LastBlockedStep(const Vector3& eye, const Vector3& head, const Vector3& look, int steps, float length) {
-    const float dx = head.x - eye.x, dy = head.y - eye.y, dz = head.z - eye.z;
-    int lastBlocked = -1;
-    for (int i = 0; i <= steps; ++i) {
-        const float t = float(i) * kSightStep / length;
-        if (!camera_PointClear(Vector3{eye.x + dx * t, eye.y + dy * t, eye.z + dz * t}, look)) lastBlocked = i;
-    }
-    return lastBlocked;
-}
-
-// Turns of the eye round the head tried, in 1/4096 turns, nearest first.
-constexpr int32_t kSideTurns[] = {228, -228, 455, -455, 683, -683, 910, -910, 1365, -1365, 2048};
-
 void KeepClearOfObjects(Matrix4* frame, const Vector3& look, const Vector3& toward) {
     Vector3 eye;
     math3d_FrameGetPosition(frame, &eye);
@@ -350,27 +330,14 @@ void KeepClearOfObjects(Matrix4* frame, const Vector3& look, const Vector3& towa
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(length > kNearestPull)) return;
     const int steps = int((length - kNearestPull) / kSightStep);
-    const int lastBlocked = LastBlockedStep(eye, head, look, steps, length);
-    if (lastBlocked < 0) return;
-    // First the same distance and height from a little to either side: a
-    // tree or a wall between is usually passed by a turn round the subject,
-    // which keeps the fight in the picture.
-    for (int32_t turn : kSideTurns) {
-        const float c = math3d_Cos(turn & 4095), sn = math3d_Sin(turn & 4095);
-        const float ox = eye.x - head.x, oz = eye.z - head.z;
-        Vector3 side{head.x + ox * c - oz * sn, eye.y, head.z + ox * sn + oz * c};
-        const float ground = terrain_HeightAt(side.x, side.z);
-        if (ground > side.y - kGroundClearance) continue;
-        if (LastBlockedStep(side, head, look, steps, length) >= 0) continue;
-        math3d_FrameSetPosition(frame, &side);
-        math3d_FrameLookAt(frame, &look, 0);
-        return;
+    int lastBlocked = -1;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = float(i) * kSightStep / length;
+        if (!camera_PointClear(Vector3{eye.x + dx * t, eye.y + dy * t, eye.z + dz * t}, look)) lastBlocked = i;
     }
+    if (lastBlocked < 0) return;
     const float t = std::min(float(lastBlocked + 1) * kSightStep, length - kNearestPull) / length;
     Vector3 p{eye.x + dx * t, eye.y + dy * t, eye.z + dz * t};
-    // Still in the leaves a unit from him: down to his own height, where what
-    // he stands in is no obstacle.
-    if (!camera_PointClear(p, look)) p.y = std::min(p.y, look.y + kHeadRaise + kObjectMargin);
     const float ground = terrain_HeightAt(p.x, p.z);
     if (ground > p.y - kGroundClearance) p.y = ground + kGroundClearance;
     math3d_FrameSetPosition(frame, &p);

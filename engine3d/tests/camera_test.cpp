@@ -283,16 +283,14 @@ struct TreeModel {
 
 }  // namespace
 
-// The tracking camera never rests inside a tree: it first looks for a clear
-// line from as far off a little to either side, turning round the soldier;
-// boxed in, it comes in along its line to the first clear point.  What the
-// soldier stands in is no obstacle at his own height, but a crown over his
-// head is.
+// The tracking camera never rests inside a tree: it comes in along its line
+// to the soldier to the first clear point, looking the same way; a tree the
+// soldier himself stands in does not move it.
 TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
     camera_ResetForBattle();
     for (int i = 0; i < 41; ++i) camera_Tick();
     const Vector3 eye = Position(gCamera.target.frame), at = SoldierAt();
-    ASSERT_GT(eye.y, at.y + 2.5f);  // the eye stands above the soldier's head
+    const Vector3 view{gCamera.target.frame.m[2][0], gCamera.target.frame.m[2][1], gCamera.target.frame.m[2][2]};
 
     PartBounds bounds{};
     bounds.minX = bounds.minZ = -2.0f;
@@ -308,10 +306,10 @@ TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
     tree.model = &model;
     tree.active = 1;
     tree.frame = gMath3dIdentity;
-    const auto plant = [&](const Vector3& p, float below) {
-        tree.frame.m[3][0] = p.x, tree.frame.m[3][1] = p.y - below, tree.frame.m[3][2] = p.z;
+    const auto plant = [&](const Vector3& p) {
+        tree.frame.m[3][0] = p.x, tree.frame.m[3][1] = p.y - 5.0f, tree.frame.m[3][2] = p.z;
     };
-    plant(eye, 5.0f);
+    plant(eye);
     ASSERT_TRUE(camera_InsideObject(tree, eye));
     // The rings round the camera, as the renderer leaves them each frame.
     Scroll(eye.x, eye.z);
@@ -327,48 +325,20 @@ TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
     LodCell& cell = AtWindow(4, a, b);
     CellObjectNode node{&tree, 0.0f, 0.0f, cell.objects};
     cell.objects = &node;
-    const auto lineClear = [&](const Vector3& from) {
-        for (int i = 0; i <= 20; ++i) {
-            const float t = float(i) / 20.0f;
-            const Vector3 p{from.x + (at.x - from.x) * t, from.y + (at.y + 1.5f - from.y) * t,
-                            from.z + (at.z - from.z) * t};
-            if (!camera_PointClear(p, at)) return false;
-        }
-        return true;
-    };
-    ASSERT_FALSE(lineClear(eye));
-
-    // A tree round the eye alone: the camera turns round the soldier, as
-    // far off and as high, and looks at him along a clear line.
     camera_Tick();
-    Vector3 moved = Position(gCamera.target.frame);
+    const Vector3 moved = Position(gCamera.target.frame);
     EXPECT_FALSE(camera_InsideObject(tree, moved));
-    EXPECT_NEAR(Horizontal(moved, at), Horizontal(eye, at), 0.05f);
-    EXPECT_NEAR(moved.y, eye.y, 0.05f);
-    EXPECT_GT(Horizontal(moved, eye), 1.0f);
-    EXPECT_TRUE(lineClear(moved));
-    const float* z = gCamera.target.frame.m[2];
-    const float toward = ((at.x - moved.x) * z[0] + (at.z - moved.z) * z[2]) / std::hypot(z[0], z[2]);
-    EXPECT_GT(toward, 0.99f * Horizontal(moved, at));  // he is straight ahead
+    EXPECT_LT(Horizontal(moved, at), Horizontal(eye, at) - 1.0f);
+    EXPECT_FLOAT_EQ(gCamera.target.frame.m[2][0], view.x);
+    EXPECT_FLOAT_EQ(gCamera.target.frame.m[2][2], view.z);
 
-    // A wide, low thing round both, wholly below his head (a yard's wall he
-    // stands inside): no obstacle, the camera stays.
+    // Round the soldier himself: no obstacle to seeing him.
+    plant(at);
+    tree.frame.m[3][0] = eye.x, tree.frame.m[3][2] = eye.z;
     bounds.minX = bounds.minZ = -Horizontal(eye, at) - 1.0f;
     bounds.maxX = bounds.maxZ = Horizontal(eye, at) + 1.0f;
-    bounds.maxY = 1.0f;
-    plant(Vector3{eye.x, at.y, eye.z}, 0.5f);
     camera_Tick();
     EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), eye), 0.0f, 1e-3f);
-
-    // A tree round both, its crown over his head wide enough to hide him
-    // from every side: the camera comes in under it, nearer him, out of the
-    // leaves.
-    bounds.maxY = 12.0f;
-    plant(Vector3{eye.x, at.y, eye.z}, 0.0f);
-    camera_Tick();
-    moved = Position(gCamera.target.frame);
-    EXPECT_LT(Horizontal(moved, at), Horizontal(eye, at) - 1.0f);
-    EXPECT_TRUE(camera_PointClear(moved, at));
     cell.objects = node.next;
 }
 
