@@ -169,6 +169,20 @@ bool Fighter(const CAIMnemePtr* g, int32_t* clan, int32_t* army) {
     return false;
 }
 
+// One side's group sent to destroy a group of another: both are taken for
+// the goal, and the drama hears of it.  False when no goal could be made.
+bool AddDestroyGoal(CAIGoalBroker* broker, CAIMnemePtr* group, CAIMnemePtr* target, int32_t side, int32_t enemy) {
+    auto* goal = static_cast<CAIGoal*>(aiClass_CreateByName("CAIDestroyGoal"));
+    if (!goal) return false;
+    goal->AddOwnGroup(group);
+    goal->SetTarget(target);
+    broker->AddGoal(goal);
+    group->inUse = 1;
+    target->inUse = 1;
+    aiDrama_Note(DRAMA_EVENT_GOAL, side, enemy, 0);
+    return true;
+}
+
 }  // namespace
 
 int32_t CAIBattle::Setup() {
@@ -212,14 +226,7 @@ void CAIBattle::MakeDestroyGoal(CAIMnemePtr* group) {
                 const CArmy* a = aiWorld_GetArmy(army);
                 if (a && a->unengaged == 1) continue;
             }
-            auto* goal = static_cast<CAIGoal*>(aiClass_CreateByName("CAIDestroyGoal"));
-            if (!goal) return;
-            goal->AddOwnGroup(group);
-            goal->SetTarget(t);
-            broker->AddGoal(goal);
-            group->inUse = 1;
-            t->inUse = 1;
-            aiDrama_Note(DRAMA_EVENT_GOAL, group->team, t->team, 0);
+            AddDestroyGoal(broker, group, t, group->team, t->team);
             return;
         }
     }
@@ -240,17 +247,10 @@ void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner) {
                 if (p == local || ai_kernel.relations[local][p] != AI_RELATION_ENEMY) continue;
                 for (CAIMnemePtr* t = planner->GetMnemePtrs(p, ARTEFACT_HUMAN); t; t = t->nextGroup) {
                     if (t->inUse || t->currentCount == 0) continue;
-                    auto* goal = static_cast<CAIGoal*>(aiClass_CreateByName("CAIDestroyGoal"));
-                    if (!goal) {
+                    if (!AddDestroyGoal(broker, g, t, local, p)) {
                         broker->UnmarkGroups();
                         return;
                     }
-                    goal->AddOwnGroup(g);
-                    goal->SetTarget(t);
-                    broker->AddGoal(goal);
-                    g->inUse = 1;
-                    t->inUse = 1;
-                    aiDrama_Note(DRAMA_EVENT_GOAL, local, p, 0);
                     break;
                 }
             }

@@ -114,17 +114,24 @@ uint32_t Back(uint32_t cell, uint32_t word, int32_t w) {
     }
 }
 
+// A path of count points, allocated as every search's answer is, so that a
+// kept route answered again leaves the heap as a fresh search would.
+route_path* NewPath(int32_t count) {
+    route_path* path = new route_path();
+    CKernelPin pin(path);
+    path->points =
+        static_cast<route_point*>(gKernel->AllocUpNoCompact(uint32_t(count) * uint32_t(sizeof(route_point))));
+    path->count = count;
+    return path;
+}
+
 route_path* ReadBack(uint32_t start, uint32_t goal) {
     const int32_t w = gRoute.width;
     int32_t count = 1;
     for (uint32_t c = goal; c != start; c = Back(c, gRoute.grid[c].word, w)) ++count;
     // Both allocations may move the grid: it is read again after them.
-    route_path* path = new route_path();
-    CKernelPin pin(path);
-    route_point* points =
-        static_cast<route_point*>(gKernel->AllocUpNoCompact(uint32_t(count) * uint32_t(sizeof(route_point))));
-    path->points = points;
-    path->count = count;
+    route_path* path = NewPath(count);
+    route_point* points = path->points;
     const route_cell* g = gRoute.grid;
     uint32_t c = goal;
     for (int32_t n = count - 1; n >= 0; --n) {
@@ -295,13 +302,8 @@ bool Cacheable(route_StepCost cost) {
 // A kept route as a new path, made as a search's read-back makes it.
 route_path* PathOf(const CachedRoute& kept) {
     const int32_t count = int32_t(kept.points.size());
-    route_path* path = new route_path();
-    CKernelPin pin(path);
-    auto* points =
-        static_cast<route_point*>(gKernel->AllocUpNoCompact(uint32_t(count) * uint32_t(sizeof(route_point))));
-    path->points = points;
-    path->count = count;
-    std::memcpy(points, kept.points.data(), size_t(count) * sizeof(route_point));
+    route_path* path = NewPath(count);
+    std::memcpy(path->points, kept.points.data(), size_t(count) * sizeof(route_point));
     return path;
 }
 

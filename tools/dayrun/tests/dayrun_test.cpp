@@ -92,6 +92,18 @@ protected:
         mKernel = nullptr;
     }
 
+    // A second kernel, in the strategic state, takes over the run to load
+    // its heap image; the first stays mapped, so the second cannot have its
+    // base.  Returns the first, which the test deletes.
+    CKernel* SecondKernel() {
+        CKernel* first = mKernel;
+        mKernel = new CKernel(kHeap, kKernelAnyBase);
+        kernel_SetGlobal(mKernel);
+        boot_RegisterStrategicPointers();
+        mKernel->EnterState(STATE_STRATEGIC);
+        return first;
+    }
+
     // Runs the days; the first broken invariant ends the test.
     void Run(int days, std::vector<dayRun_Totals>* totals = nullptr) {
         for (int d = 0; d < days; ++d) {
@@ -212,13 +224,8 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
     strat_RunState run;
     strat_CaptureRunState(&run);
     ASSERT_EQ(mKernel->SaveHeap("campaign.img"), 1);
-    CKernel* first = mKernel;
+    CKernel* first = SecondKernel();
     {
-        // The first kernel stays mapped, so the second cannot have its base.
-        mKernel = new CKernel(kHeap, kKernelAnyBase);
-        kernel_SetGlobal(mKernel);
-        boot_RegisterStrategicPointers();
-        mKernel->EnterState(STATE_STRATEGIC);
         ASSERT_NE(mKernel->HeapStart(), first->HeapStart());
         ASSERT_EQ(mKernel->LoadHeap("campaign.img"), 1);
         // Nothing may still lean on the old heap: under the sanitizer any
@@ -251,11 +258,7 @@ TEST_F(DayRun, ACampaignOverForThePlayerStillSavesAndLoads) {
     const std::string saved = dayRun_StoresBytes();
     TempDataDir images;
     ASSERT_EQ(mKernel->SaveHeap("campaign.img"), 1);
-    CKernel* first = mKernel;
-    mKernel = new CKernel(kHeap, kKernelAnyBase);
-    kernel_SetGlobal(mKernel);
-    boot_RegisterStrategicPointers();
-    mKernel->EnterState(STATE_STRATEGIC);
+    CKernel* first = SecondKernel();
     EXPECT_EQ(mKernel->LoadHeap("campaign.img"), 1);
     EXPECT_TRUE(dayRun_StoresBytes() == saved) << "the loaded world differs";
     Close();
