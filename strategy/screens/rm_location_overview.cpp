@@ -28,6 +28,7 @@
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/leader.h"
+#include "strategy/sim/loc_abandon.h"
 #include "strategy/sim/loc_armies.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_eco.h"
@@ -133,20 +134,6 @@ bool FilterTakes(const caravan* c) {
     case 2: return c->state == CARAVAN_BUYING;
     default: return false;
     }
-}
-
-// The leaders living at a location that is given up move, with whatever
-// they lead, to the clan's location that takes its place.
-void MoveLeaders(loc_eco* from, loc_eco* to) {
-    for (int i = 0; i < LEADER_COUNT; ++i) {
-        leaders_type* leader = leader_Get(i);
-        if (!leader || leader->home != from) continue;
-        leader->home = to;
-        bool listed = false;
-        for (int k = 0; k < to->leaderCount && k < LOC_MAX_LEADERS; ++k) listed |= to->leaders[k] == i;
-        if (!listed && to->leaderCount < LOC_MAX_LEADERS) to->leaders[to->leaderCount++] = uint8_t(i);
-    }
-    from->leaderCount = 0;
 }
 
 int32_t CaravanScrollLimit() { return gCaravanCount > 2 ? gCaravanCount - 2 : 0; }
@@ -279,11 +266,9 @@ int32_t rmScreen_AbandonLocationAnswer(int32_t answer, void*) {
         return 0;
     }
     const CKernelPin pinNext(next);
-    MoveLeaders(old, next);
-    // The armies standing in the town are ours to move before it goes:
-    // none may keep a home or a station there.
-    loc_SendArmiesFromAbandoned(old, next);
-    delete old;
+    // Its leaders, agents and the armies standing in the town are ours to
+    // move before it goes: none may keep a home or a station there.
+    loc_GiveUp(old, next);
     // The record's going makes its ring successor current; the clan's own
     // next location is the one to show.
     loc_MakeCurrent(next);

@@ -185,6 +185,10 @@ int clan_PeopleMoved(const loc_eco* location) {
 
 void clan_ResetPeopleMoved() { gPeopleMoved.clear(); }
 
+void clan_CountPeopleMoved(const loc_eco* location, int people) {
+    if (location) gPeopleMoved[location->serial] += people;
+}
+
 // ---- equipment -------------------------------------------------------------
 
 int clan_TroopTypeOf(int index) {

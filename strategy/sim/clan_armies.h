@@ -56,3 +56,7 @@ int clan_CanCombine(int weapon, int item);
 // day's checks count them among its changes of population.
 int clan_PeopleMoved(const loc_eco* location);
 void clan_ResetPeopleMoved();
+// People who came to the location from elsewhere (positive) or left it
+// (negative) without being born, dying or migrating: the survivors of a
+// place given up who join another of their clan.
+void clan_CountPeopleMoved(const loc_eco* location, int people);

@@ -19,9 +19,15 @@ loc_eco::loc_eco(const char* locName, int flag, int owner, const loc_Position& p
                  float people, float cash, const loc_TradeExperience& experience,
                  loc_eco* neighbour) {
     (void)flag;  // the creators pass it; nothing in the record keeps it
+    // A serial is never given twice: once a location has been given up the
+    // count is no longer above every serial in use.
+    int16_t highest = 0;
+    const loc_eco* l = gStrat.currentLocation;
+    for (int i = 0; l && i < gStrat.locationCount; ++i, l = l->next)
+        if (l->serial > highest) highest = l->serial;
     ring_LinkBefore(this, neighbour);
     ++gStrat.locationCount;
-    serial = gStrat.locationCount;
+    serial = gStrat.locationCount > highest ? gStrat.locationCount : int16_t(highest + 1);
 
     std::memset(name, 0, sizeof name);
     if (locName) std::strncpy(name, locName, sizeof name - 1);

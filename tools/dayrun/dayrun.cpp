@@ -75,9 +75,10 @@ struct Before {
 std::map<int, Before> gBefore;
 // The people in locations and the men in armies before the day.
 double gCensusBefore = 0;
-// Of the last day: agents trained and locations founded.
+// Of the last day: agents trained, locations founded and given up.
 int gTrained = 0;
 int gFounded = 0;
+int gAbandoned = 0;
 // The texts of the pages the last day posted for the player.
 std::vector<std::string> gPageTexts;
 std::vector<dayRun_Page> gPages;
@@ -137,15 +138,21 @@ void TakeBefore() {
 }
 
 // What the day did that the records do not keep: agents trained, locations
-// founded.
+// founded and given up.
 void CountTheDay() {
     gTrained = 0;
     gFounded = 0;
-    EachLocation([](const loc_eco* l) {
+    size_t kept = 0;
+    EachLocation([&](const loc_eco* l) {
         auto b = gBefore.find(l->serial);
-        if (b == gBefore.end()) ++gFounded;
-        else gTrained += Trained(l, b->second);
+        if (b == gBefore.end()) {
+            ++gFounded;
+        } else {
+            gTrained += Trained(l, b->second);
+            ++kept;
+        }
     });
+    gAbandoned = int(gBefore.size() - kept);
 }
 
 void SumTotals(dayRun_Totals* t) {
@@ -153,6 +160,7 @@ void SumTotals(dayRun_Totals* t) {
     t->locations = gStrat.locationCount;
     t->trained = gTrained;
     t->founded = gFounded;
+    t->abandoned = gAbandoned;
     t->caravans = gCaravans.count;
     t->battleQuestions = gBattleQuestions;
     t->day = num_TruncToInt(gCalendar.dayOfYear);
@@ -286,7 +294,8 @@ private:
         double sent = 0;
         int founded = 0;
         for (const loc_eco* p = l->prev; p && p != l && !gBefore.count(p->serial) && founded < 8; p = p->prev) {
-            sent += double(p->population);
+            // Less the survivors of a place given up today who joined it.
+            sent += double(p->population) - clan_PeopleMoved(p);
             ++founded;
         }
         const int trained = Trained(l, before->second);
@@ -807,7 +816,7 @@ void dayRun_Start(int campaign) {
     gStartSeconds = gCalendar.gameSeconds;
     gStartYear = gCalendar.year;
     gBefore.clear();
-    gTrained = gFounded = 0;
+    gTrained = gFounded = gAbandoned = 0;
 }
 
 void dayRun_NewProcessState() {
@@ -865,7 +874,12 @@ bool dayRun_CheckInvariants(dayRun_Fault* fault) {
         ++perTerritory[l->territory];
         after += double(l->population);
         auto b = gBefore.find(l->serial);
-        if (b == gBefore.end()) return;
+        // Founded today: its founders were already counted where they left,
+        // but not the survivors of a given-up place who joined it.
+        if (b == gBefore.end()) {
+            terms += clan_PeopleMoved(l);
+            return;
+        }
         before += double(b->second.population);
         terms += double(l->births) + double(l->immigrants) - double(l->deaths) - double(l->emigrants) -
                  Trained(l, b->second) + clan_PeopleMoved(l);

@@ -30,6 +30,7 @@ struct dayRun_Totals {
     int trained;    // agents trained that day
     int founded;    // locations founded that day
     int caravans;   // in the ring after the day
+    int abandoned;  // locations given up that day
     int battleQuestions;  // the player's battle questions answered that day
 };
 

@@ -6,7 +6,7 @@
 //   one line per day, summed over every location:
 //       day year population births deaths immigrants emigrants food money
 //       spoilage plague (the locations with one) locations trained (agents)
-//       founded (locations) caravans
+//       founded (locations) caravans abandoned (locations given up)
 //   with --location, after each day's line the stores of that location
 //   (goods 0 to 44, money, food) and its jobs, bakers' recipe and
 //   armourers' product, and at the end its forecast's shortages;
@@ -36,9 +36,9 @@ int Usage() {
 }
 
 void PrintTotals(const dayRun_Totals& t) {
-    printf("%d\t%d\t%.3f\t%.4f\t%.4f\t%.4f\t%.4f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%d\t%d\n", t.day, t.year,
+    printf("%d\t%d\t%.3f\t%.4f\t%.4f\t%.4f\t%.4f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%d\t%d\t%d\n", t.day, t.year,
            t.population, t.births, t.deaths, t.immigrants, t.emigrants, t.food, t.money, t.spoilage, t.plague,
-           t.locations, t.trained, t.founded, t.caravans);
+           t.locations, t.trained, t.founded, t.caravans, t.abandoned);
 }
 
 // A page as the player reads it: the subtitle standard pages show above
@@ -106,7 +106,7 @@ int glentool_StratDays(int argc, char** argv) {
     }
 
     printf("day\tyear\tpopulation\tbirths\tdeaths\timmigrants\temigrants\tfood\tmoney\tspoilage\tplague"
-           "\tlocations\ttrained\tfounded\tcaravans\n");
+           "\tlocations\ttrained\tfounded\tcaravans\tabandoned\n");
     if (name) printf("%s\n%s\n", dayRun_StoresHeader().c_str(), dayRun_JobsHeader().c_str());
     for (long d = 0; d < days; ++d) {
         dayRun_Totals totals;

@@ -502,21 +502,33 @@ TEST_F(LocFounding, AGoodFreeReachableSpotGetsANewLocation) {
     EXPECT_EQ(loc_Tally().foundersSent, 30);
 }
 
-// The request outlives a plague that leaves too few people to send one
-// founder: no empty location is founded, and the request waits.
-TEST_F(LocFounding, ALocationTooSmallToSendAFounderFoundsNothing) {
-    mFounder->population = 6.0f;  // 15% of 6 is no whole person
-    for (int16_t& j : mFounder->jobs) j = 0;
-    mFounder->jobs[JOB_IDLE] = 6;
-    Found();
-    EXPECT_EQ(gStrat.locationCount, 1);
-    EXPECT_EQ(mFounder->population, 6.0f);
-    EXPECT_EQ(mFounder->foundFlag, 1);
-    EXPECT_EQ(loc_Tally().locationsFounded, 0);
+// The request outlives a plague that leaves too few people to send a
+// party that could keep a place alive (fewer than a dwindled place is
+// given up at): no such location is founded, and the request waits.  The
+// last row sends the smallest party that may go.
+TEST_F(LocFounding, ALocationTooSmallToSendAFoundingPartyFoundsNothing) {
+    struct Case {
+        float people;
+        int locations;
+    } cases[] = {{6.0f, 1}, {33.0f, 1}, {34.0f, 2}};  // 0, 4 and 5 founders
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.people);
+        mFounder->population = c.people;
+        for (int16_t& j : mFounder->jobs) j = 0;
+        mFounder->jobs[JOB_IDLE] = int16_t(c.people);
+        mFounder->foundFlag = 1;
+        Found();
+        EXPECT_EQ(gStrat.locationCount, c.locations);
+        EXPECT_EQ(mFounder->foundFlag, c.locations == 1 ? 1 : 0);
+        if (c.locations == 1) {
+            EXPECT_EQ(mFounder->population, c.people);
+        }
+    }
+    EXPECT_EQ(loc_Tally().locationsFounded, 1);
 }
 
 // Each way a try can fail, one test each: the request stays for tomorrow.
-enum class Spoil { FullTerritory, OtherTerritory, UselessLand, LocationNear, WaterBetween };
+enum class Spoil { FullTerritory, OtherTerritory, UselessLand, NoFields, LocationNear, WaterBetween };
 struct FoundingFailure {
     const char* name;
     Spoil spoil;
@@ -528,6 +540,14 @@ protected:
         case Spoil::FullTerritory: territory_Get(1)->locationCount = 4; break;
         case Spoil::OtherTerritory: Layer(MAP_LAYER_TERRITORY, 40, 10) = 2; break;
         case Spoil::UselessLand: mFounder->landWeights[0] = 0.0f; break;
+        case Spoil::NoFields:
+            // Rich forest the founder wants, and not a field in reach: the
+            // score would pass, but founders who cannot farm would starve.
+            for (int y = 7; y <= 13; ++y)
+                for (int x = 37; x <= 43; ++x) Layer(MAP_LAYER_RESOURCE, x, y) = 6;
+            mFounder->landWeights[0] = 0.0f;
+            mFounder->landWeights[3] = 10.0f;
+            break;
         case Spoil::LocationNear: AddLocation("Near", 3, 40 - 24, 10 + 6); break;  // 612, inside 25
         case Spoil::WaterBetween:
             for (int y = 0; y < 20; ++y) Layer(MAP_LAYER_HEIGHT, 30, y) = 0;
@@ -551,11 +571,35 @@ TEST_P(LocFoundingFails, AFailedTryLeavesTheRequestForTomorrow) {
 
 const FoundingFailure kFoundingFailures[] = {
     {"FullTerritory", Spoil::FullTerritory},   {"SpotInAnotherTerritory", Spoil::OtherTerritory},
-    {"LandOfNoUse", Spoil::UselessLand},       {"ALocationTooNear", Spoil::LocationNear},
+    {"LandOfNoUse", Spoil::UselessLand},       {"NoFieldsInReach", Spoil::NoFields},
+    {"ALocationTooNear", Spoil::LocationNear},
     {"WaterBetween", Spoil::WaterBetween},
 };
 INSTANTIATE_TEST_SUITE_P(Each, LocFoundingFails, ::testing::ValuesIn(kFoundingFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Fields in reach are the farmland types (2 to 4) among the score's 7 x 7
+// cells; a field one cell beyond, or any other land, is none.
+TEST_F(LocFounding, FieldsInReachAreFarmlandAmongTheScoresCells) {
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 20; ++y) Layer(MAP_LAYER_RESOURCE, x, y) = 6;
+    EXPECT_EQ(loc_FarmlandNear(40, 10), 0);
+    struct Case {
+        int x, y, type, near;
+    } cases[] = {
+        {43, 13, 2, 1}, {37, 7, 4, 1}, {40, 10, 3, 1},  // corners and centre of the window
+        {44, 10, 4, 0}, {40, 6, 2, 0},                  // one beyond
+        {43, 13, 1, 0}, {43, 13, 5, 0},                 // not fields
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " type " + std::to_string(c.type));
+        Layer(MAP_LAYER_RESOURCE, c.x, c.y) = uint8_t(c.type);
+        EXPECT_EQ(loc_FarmlandNear(40, 10), c.near);
+        Layer(MAP_LAYER_RESOURCE, c.x, c.y) = 6;
+    }
+    // Near the map's edge the cells off the map are no fields.
+    EXPECT_EQ(loc_FarmlandNear(0, 0), 0);
+}
 
 TEST_F(LocFounding, AFullTerritoryMakesNoDraw) {
     territory_Get(1)->locationCount = 4;

@@ -134,14 +134,15 @@ TEST_F(DayRun, BothCampaignsKeepEveryInvariantDayByDay) {
         if (HasFatalFailure()) return;
         ASSERT_EQ(days.size(), size_t(kDays));
         EXPECT_EQ(days[0].day, 181);
-        int founded = 0, trained = 0;
+        int founded = 0, trained = 0, abandoned = 0;
         for (const dayRun_Totals& t : days) {
             EXPECT_GT(t.births, 0.0);
             EXPECT_GT(t.deaths, 0.0);
             founded += t.founded;
             trained += t.trained;
+            abandoned += t.abandoned;
         }
-        EXPECT_EQ(days.back().locations, startLocations + founded);
+        EXPECT_EQ(days.back().locations, startLocations + founded - abandoned);
         EXPECT_GE(trained, 0);
         if (kDays >= 365) {
             EXPECT_EQ(days.back().year, 1281);
@@ -450,16 +451,16 @@ TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresJobsAndShortagesAndDrawsThe
     // Three headers, a line of totals, one of stores and one of jobs a day,
     // then the shortages' header and its 20 series.
     ASSERT_EQ(rows.size(), 3u + 3u * 3u + 21u) << out.substr(0, 600);
-    ASSERT_EQ(rows[0].size(), 15u);
+    ASSERT_EQ(rows[0].size(), 16u);
     EXPECT_EQ(rows[0][10], "plague");
     EXPECT_EQ((std::vector<std::string>(rows[0].begin() + 11, rows[0].end())),
-              (std::vector<std::string>{"locations", "trained", "founded", "caravans"}));
+              (std::vector<std::string>{"locations", "trained", "founded", "caravans", "abandoned"}));
     EXPECT_EQ(rows[1].size(), 48u);
     ASSERT_EQ(rows[2].size(), 13u);
     EXPECT_EQ(rows[2][12], "product");
     for (int d = 0; d < 3; ++d) {
         const auto& totals = rows[size_t(3 + 3 * d)];
-        ASSERT_EQ(totals.size(), 15u);
+        ASSERT_EQ(totals.size(), 16u);
         EXPECT_EQ(totals[0], std::to_string(181 + d));
         EXPECT_EQ(totals[1], "1280");
         EXPECT_EQ(totals[11], "61");
