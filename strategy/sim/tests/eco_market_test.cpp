@@ -91,6 +91,23 @@ TEST_F(EcoMarket, SellersAreOtherLocationsOfClansMetAndNotHostile) {
     EXPECT_EQ(here->sellerRings[GOODS_STONE].count, 1);
 }
 
+// A town the plague holds sells to nobody while it lasts: a caravan sent
+// there would carry the plague home.  Once it recedes the town sells again.
+TEST_F(EcoMarket, ATownThePlagueHoldsIsNoSellerWhileItLasts) {
+    loc_eco* here = Place("Here", 1, 2);
+    loc_eco* sick = Place("Sick", 1, 6);
+    loc_eco* well = Place("Well", 1, 10);
+    for (loc_eco* l : {sick, well}) l->offered[GOODS_HARVEST] = 10;
+    sick->plagueDays = 12;
+    eco_FindSellers();
+    const loc_SellerRing& ring = here->sellerRings[GOODS_HARVEST];
+    ASSERT_EQ(ring.count, 1);
+    EXPECT_STREQ(ring.head->seller->name, "Well");
+    sick->plagueDays = 0;
+    eco_FindSellers();
+    EXPECT_EQ(here->sellerRings[GOODS_HARVEST].count, 2);
+}
+
 TEST_F(EcoMarket, TheCheapestSellerWinsAndAnOrderOnTheWayEndsTheSearch) {
     loc_eco* here = Place("Here", 1, 2);
     loc_eco* cheap = Place("Cheap", 2, 12);
