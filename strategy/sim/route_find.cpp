@@ -18,87 +18,54 @@
 
 namespace {
 
-// Each queued cell's back link in its bucket (0 for a bucket's head), so
-// that a cell whose cost falls leaves its bucket at once rather than by a
-// walk along the bucket (a crowded bucket made that walk most of a
-// search).  It lives beside the grid, outside the heap: it is valid only
-// for cells that are queued, and every search sets it as it queues.
-std::vector<uint32_t> gBackLinks;
-
-void Push(route_cell* g, uint32_t* buckets, uint32_t* back, uint32_t cell, int32_t cost) {
-    const uint32_t head = buckets[cost];
-    g[cell].link = head;
-    if (head) back[head - 1] = cell + 1;
-    back[cell] = 0;
-    buckets[cost] = cell + 1;
-}
-
-// The first cell of a bucket leaves it.
-void PopHead(route_cell* g, uint32_t* buckets, uint32_t* back, int32_t cost, uint32_t cell) {
-    const uint32_t next = g[cell].link;
-    buckets[cost] = next;
-    if (next) back[next - 1] = 0;
-}
-
-// Takes a queued cell out of its bucket (the bucket of its cost).
-void Unlink(route_cell* g, uint32_t* buckets, uint32_t* back, uint32_t cell) {
-    const uint32_t next = g[cell].link, before = back[cell];
-    if (before) g[before - 1].link = next;
-    else buckets[g[cell].word & ROUTE_COST_MASK] = next;
-    if (next) back[next - 1] = before;
-    g[cell].link = 0;
-}
-
-// Closed cells go on the visited list, so that only they (and the cells
-// still queued) are cleared afterwards.
-void Close(route_cell* g, uint32_t cell) {
-    g[cell].word |= ROUTE_CLOSED;
-    g[cell].link = gRoute.visited;
-    gRoute.visited = cell + 1;
-}
+// The queue's entries: a cell and the entry queued before it at the same
+// cost (index + 1, 0 for none); a bucket head holds its newest entry's index
+// + 1.  A cell whose cost falls is queued again at the new cost and its old
+// entry stays behind, to be passed over when its bucket is reached: a cell's
+// cost only ever falls, so the one entry whose bucket is its cost is the
+// live one.  The cells of a bucket still come out newest first, as a bucket
+// that unlinked its moved cells would give them, and no search writes a
+// cell's second word or a back link beside it.  The entries live outside the
+// heap and are valid only during a search.
+struct Entry {
+    uint32_t cell;
+    uint32_t next;
+};
+std::vector<Entry> gEntries;
+// Cells closed as too dear without ever being queued: with the queued ones,
+// every cell a search touched.
+std::vector<uint32_t> gClosedOnly;
 
 // Every cell this search touched loses its cost and back direction, and the
-// buckets are emptied: the next search starts from a clean grid.  The
-// touched cells all lie in the box given; between searches every link is
-// 0 and every cost bit clear, so sweeping the box row by row clears the
-// same cells as walking the visited list and the buckets would, and a walk
-// along those lists waits on memory at every cell.  A box much larger than
-// the cells touched is left to the walk.
+// buckets it used are emptied: the next search starts from a clean grid.
+// The touched cells all lie in the box given; between searches every cost
+// bit is clear, so sweeping the box row by row clears the same cells as
+// walking the entries would, without waiting on memory at every cell.  A box
+// much larger than the cells touched is left to the walk.
 struct Box {
     int32_t minX, maxX, minY, maxY;
 };
 
-void Clean(const Box& box, int64_t touched) {
+void Clean(const Box& box, int32_t highest) {
     route_cell* g = gRoute.grid;
-    uint32_t* buckets = gRoute.buckets;
     const int32_t w = gRoute.width;
+    const int64_t touched = int64_t(gEntries.size() + gClosedOnly.size());
     const int64_t area = int64_t(box.maxX - box.minX + 1) * int64_t(box.maxY - box.minY + 1);
     if (area <= 8 * touched + 4096) {
         for (int32_t y = box.minY; y <= box.maxY; ++y) {
             route_cell* row = g + int64_t(y) * w;
-            for (int32_t x = box.minX; x <= box.maxX; ++x) {
-                row[x].word &= ~ROUTE_SEARCH_MASK;
-                row[x].link = 0;
-            }
+            for (int32_t x = box.minX; x <= box.maxX; ++x) row[x].word &= ~ROUTE_SEARCH_MASK;
         }
-        std::fill(buckets + gRoute.lowest, buckets + ROUTE_BUCKETS, 0u);
     } else {
-        for (uint32_t at = gRoute.visited; at;) {
-            route_cell& c = g[at - 1];
-            at = c.link;
-            c.word &= ~ROUTE_SEARCH_MASK;
-            c.link = 0;
-        }
-        for (int32_t b = gRoute.lowest; b < ROUTE_BUCKETS; ++b) {
-            for (uint32_t at = buckets[b]; at;) {
-                route_cell& c = g[at - 1];
-                at = c.link;
-                c.word &= ~ROUTE_SEARCH_MASK;
-                c.link = 0;
-            }
-            buckets[b] = 0;
-        }
+        for (const Entry& e : gEntries) g[e.cell].word &= ~ROUTE_SEARCH_MASK;
+        for (const uint32_t cell : gClosedOnly) g[cell].word &= ~ROUTE_SEARCH_MASK;
     }
+    // No bucket below the lowest holds an entry, and none above the dearest
+    // cost queued.
+    if (highest >= gRoute.lowest)
+        std::fill(gRoute.buckets + gRoute.lowest, gRoute.buckets + highest + 1, 0u);
+    gEntries.clear();
+    gClosedOnly.clear();
     gRoute.visited = 0;
     gRoute.queued = 0;
     gRoute.lowest = 0;
@@ -142,100 +109,147 @@ route_path* ReadBack(uint32_t start, uint32_t goal) {
     return path;
 }
 
+// How a search prices its steps: the three step costs the game uses are
+// built in, reading the two cells' words and heights the search already
+// holds; any other callback is called through gRoute as the header says.
+enum class Pricing { Army, Caravan, Road, Called };
+
 // One search's state; Run expands cells until the goal is closed (true) or
 // the queue runs out.  The queue's count and lowest bucket stay in the
 // search and go back to gRoute when it ends: no step cost reads them.
 struct Search {
     route_cell* g;
     uint32_t* buckets;
-    uint32_t* back;
+    const uint8_t* heights;
     int32_t w;
     uint32_t goal;
     float a, b, origin;
+    // Row of a cell without a division: (cell x rowMagic) >> 32 is the row or
+    // one more, for any cell index below 2^32.
+    uint64_t rowMagic;
     int32_t queued = 1;
     int32_t lowest = 0;
+    int32_t highest = 0;
     int32_t expanded = 0;
-    int32_t touched = 1;
     Box box{};
 
-    template <class Cost>
+    void Push(uint32_t cell, int32_t cost) {
+        gEntries.push_back(Entry{cell, buckets[cost]});
+        buckets[cost] = uint32_t(gEntries.size());
+        if (cost < lowest) lowest = cost;
+        if (cost > highest) highest = cost;
+    }
+
+    // The next live cell of the lowest bucket that holds one.  The start is
+    // queued in bucket 0 at cost 1 and is the only cell bucket 0 ever holds.
+    uint32_t Pop() {
+        for (;;) {
+            while (!buckets[lowest]) ++lowest;
+            const Entry e = gEntries[buckets[lowest] - 1];
+            buckets[lowest] = e.next;
+            // The cell after this one waits on two loads: start them now.
+            if (e.next) __builtin_prefetch(&g[gEntries[e.next - 1].cell]);
+            if (lowest == 0 || (g[e.cell].word & ROUTE_COST_MASK) == uint32_t(lowest)) return e.cell;
+        }
+    }
+
+    template <Pricing P, class Cost>
+    [[gnu::always_inline]] int32_t Price(uint32_t cell, uint32_t word, uint32_t next, uint32_t nextWord, Cost& cost) {
+        if constexpr (P == Pricing::Army) {
+            const int32_t hn = heights[next];
+            if (hn == 0) return routeCost::Water();
+            const int32_t d = hn - heights[cell];
+            int32_t c = d > 0 ? 3 * d : d < 0 ? 2 - d : 2;
+            if (word & ROUTE_ROAD) c = (nextWord & ROUTE_ROAD) ? c >> 1 : c + 64;
+            return c + 1;
+        } else if constexpr (P == Pricing::Caravan) {
+            const int32_t hn = heights[next];
+            if (hn == 0) return routeCost::Water();
+            return routeCost::Slope(hn - heights[cell]) + 1;
+        } else if constexpr (P == Pricing::Road) {
+            const int32_t c = routeCost::Slope(int32_t(heights[next]) - heights[cell]);
+            if (!(word & ROUTE_ROAD)) return c + 1;
+            return (nextWord & ROUTE_ROAD) ? (c >> 1) + 1 : c + 65;
+        } else {
+            gRoute.next = next;
+            gRoute.nextX = int32_t(next % uint32_t(w));
+            gRoute.nextY = int32_t(next / uint32_t(w));
+            cost();
+            return gRoute.stepCost;
+        }
+    }
+
+    // The neighbour `next` of the cell being expanded, priced and queued,
+    // moved to a lower bucket or closed as too dear.
+    template <Pricing P, class Cost>
+    [[gnu::always_inline]] void Reach(uint32_t cell, uint32_t word, uint32_t next, int32_t base, float line, uint32_t backDir,
+               Cost& cost) {
+        const uint32_t nextWord = g[next].word;
+        const uint32_t nextCost = nextWord & ROUTE_COST_MASK;
+        if (nextCost == ROUTE_CLOSED) return;
+        const int32_t step = Price<P>(cell, word, next, nextWord, cost);
+        // The built-in costs keep every value far inside an int's range, where
+        // the plain truncation is the checked one; a called cost may not.
+        const float sum = float(base) + std::fabs(line) + float(step);
+        const int32_t v = P == Pricing::Called ? num_TruncToInt(sum) : int32_t(sum);
+        if (v > 0 && v < ROUTE_BUCKETS) {
+            if (nextCost == 0) ++queued;
+            else if (int32_t(nextCost) <= v) return;
+            Push(next, v);
+            g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | backDir << ROUTE_BACK_SHIFT;
+        } else {
+            // Too dear (or a step cost gone wrong): closed for the rest of the
+            // search, and opened again afterwards.
+            if (nextCost != 0) --queued;
+            else gClosedOnly.push_back(next);
+            g[next].word |= ROUTE_CLOSED;
+        }
+    }
+
+    template <Pricing P, class Cost>
     bool Run(Cost cost) {
         bool found = false;
         while (queued > 0) {
             --queued;
-            while (!buckets[lowest]) ++lowest;
-            const uint32_t cell = buckets[lowest] - 1;
-            PopHead(g, buckets, back, lowest, cell);
+            const uint32_t cell = Pop();
             const uint32_t word = g[cell].word;
             const int32_t c = int32_t(word & ROUTE_COST_MASK);
-            Close(g, cell);
+            g[cell].word = word | ROUTE_CLOSED;
             ++expanded;
             if (cell == goal) {
                 gRoute.lastCost = c;
                 found = true;
                 break;
             }
-            const int32_t col = int32_t(cell % uint32_t(w)), row = int32_t(cell / uint32_t(w));
-            const int32_t line = num_TruncToInt(float(row) * a - float(col) * b - origin);
+            int32_t row = int32_t((uint64_t(cell) * rowMagic) >> 32);
+            if (int64_t(row) * w > int64_t(cell)) --row;
+            const int32_t col = int32_t(cell) - row * w;
+            box.minX = std::min(box.minX, col);
+            box.maxX = std::max(box.maxX, col);
+            box.minY = std::min(box.minY, row);
+            box.maxY = std::max(box.maxY, row);
+            const int32_t line = int32_t(float(row) * a - float(col) * b - origin);
             const int32_t base = c - std::abs(line);
-            gRoute.cell = cell;
-            gRoute.cellX = col;
-            gRoute.cellY = row;
-
-            struct Step {
-                uint32_t wall;
-                int32_t dx, dy;
-                float lineChange;
-                uint32_t back;
-            };
-            const Step steps[4] = {{ROUTE_WALL_UP, 0, -1, -a, ROUTE_BACK_DOWN},
-                                   {ROUTE_WALL_DOWN, 0, 1, a, ROUTE_BACK_UP},
-                                   {ROUTE_WALL_RIGHT, 1, 0, -b, ROUTE_BACK_LEFT},
-                                   {ROUTE_WALL_LEFT, -1, 0, b, ROUTE_BACK_RIGHT}};
-            for (const Step& s : steps) {
-                if (word & s.wall) continue;
-                const uint32_t next = uint32_t(int32_t(cell) + s.dy * w + s.dx);
-                const uint32_t nextCost = g[next].word & ROUTE_COST_MASK;
-                if (nextCost == ROUTE_CLOSED) continue;
-                const int32_t nx = col + s.dx, ny = row + s.dy;
-                gRoute.next = next;
-                gRoute.nextX = nx;
-                gRoute.nextY = ny;
-                // Queued or closed below: either way it is touched.
-                ++touched;
-                box.minX = std::min(box.minX, nx);
-                box.maxX = std::max(box.maxX, nx);
-                box.minY = std::min(box.minY, ny);
-                box.maxY = std::max(box.maxY, ny);
-                cost();
-                const int32_t v =
-                    num_TruncToInt(float(base) + std::fabs(float(line) + s.lineChange) + float(gRoute.stepCost));
-                if (v > 0 && v < ROUTE_BUCKETS) {
-                    if (nextCost == 0) {
-                        ++queued;
-                    } else if (int32_t(nextCost) > v) {
-                        Unlink(g, buckets, back, next);
-                    } else {
-                        continue;
-                    }
-                    Push(g, buckets, back, next, v);
-                    if (v < lowest) lowest = v;
-                    g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | s.back << ROUTE_BACK_SHIFT;
-                } else {
-                    // Too dear (or a step cost gone wrong): closed for the rest of
-                    // the search, and on the visited list so that it is opened
-                    // again afterwards.
-                    if (nextCost != 0) {
-                        Unlink(g, buckets, back, next);
-                        --queued;
-                    }
-                    Close(g, next);
-                }
+            if constexpr (P == Pricing::Called) {
+                gRoute.cell = cell;
+                gRoute.cellX = col;
+                gRoute.cellY = row;
             }
+            const float l = float(line);
+            const uint32_t uw = uint32_t(w);
+            if (!(word & ROUTE_WALL_UP)) Reach<P>(cell, word, cell - uw, base, l - a, ROUTE_BACK_DOWN, cost);
+            if (!(word & ROUTE_WALL_DOWN)) Reach<P>(cell, word, cell + uw, base, l + a, ROUTE_BACK_UP, cost);
+            if (!(word & ROUTE_WALL_RIGHT)) Reach<P>(cell, word, cell + 1, base, l - b, ROUTE_BACK_LEFT, cost);
+            if (!(word & ROUTE_WALL_LEFT)) Reach<P>(cell, word, cell - 1, base, l + b, ROUTE_BACK_RIGHT, cost);
         }
         gRoute.queued = queued;
         gRoute.lowest = lowest;
         gRoute.lastVisited = expanded;
+        // Every cell touched is an expanded one or beside one.
+        box.minX = std::max(box.minX - 1, 0);
+        box.minY = std::max(box.minY - 1, 0);
+        box.maxX = std::min(box.maxX + 1, w - 1);
+        box.maxY = std::min(box.maxY + 1, gRoute.height - 1);
         return found;
     }
 };
@@ -352,9 +366,8 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     uint32_t* buckets = gRoute.buckets;
     const uint32_t start = uint32_t(y0 * w + x0), goal = uint32_t(y1 * w + x1);
 
-    g[start].word = (g[start].word & ~ROUTE_SEARCH_MASK) | 1u;
-    g[start].link = 0;
-    buckets[0] = start + 1;
+    gEntries.clear();
+    gClosedOnly.clear();
     gRoute.queued = 1;
     gRoute.lowest = 0;
     gRoute.visited = 0;
@@ -373,21 +386,23 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     }
     const float origin = float(y0) * a - float(x0) * b;
 
-    const size_t cells = size_t(w) * size_t(h);
-    if (gBackLinks.size() != cells) gBackLinks.assign(cells, 0);
-    gBackLinks[start] = 0;
-    Search search{g, buckets, gBackLinks.data(), w, goal, a, b, origin};
+    const uint64_t rowMagic = ((uint64_t(1) << 32) + uint64_t(w) - 1) / uint64_t(w);
+    Search search{g, buckets, gRoute.heights, w, goal, a, b, origin, rowMagic};
     search.box = Box{x0, x0, y0, y0};
+    // The start costs 1 and waits in bucket 0.
+    g[start].word = (g[start].word & ~ROUTE_SEARCH_MASK) | 1u;
+    search.Push(start, 0);
     bool found;
     // The known step costs are built into the search; any other is called.
-    if (cost == route_ArmyStepCost) found = search.Run([] { routeCost::Army(); });
-    else if (cost == route_CaravanStepCost) found = search.Run([] { routeCost::Caravan(); });
-    else if (cost == route_RoadStepCost) found = search.Run([] { routeCost::Road(); });
-    else if (cost == route_RoughStepCost) found = search.Run([] { routeCost::Rough(); });
-    else found = search.Run(cost);
+    const auto none = [] {};
+    if (cost == route_ArmyStepCost) found = search.Run<Pricing::Army>(none);
+    else if (cost == route_CaravanStepCost) found = search.Run<Pricing::Caravan>(none);
+    else if (cost == route_RoadStepCost) found = search.Run<Pricing::Road>(none);
+    else if (cost == route_RoughStepCost) found = search.Run<Pricing::Called>([] { routeCost::Rough(); });
+    else found = search.Run<Pricing::Called>(cost);
 
     route_path* path = found ? ReadBack(start, goal) : nullptr;
-    Clean(search.box, search.touched);
+    Clean(search.box, search.highest);
     // The read-back may have compacted the heap, which moves blocks but
     // changes no wall or road: the grid is the one the search ran on.
     if (cacheable && crand_State() == drawsBefore) {
