@@ -31,7 +31,8 @@ struct Entry {
     uint32_t cell;
     uint32_t next;
 };
-std::vector<Entry> gEntries;
+std::vector<Entry> gEntries;  // grown by doubling; the first gEntryCount in use
+size_t gEntryCount = 0;
 // Cells closed as too dear without ever being queued: with the queued ones,
 // every cell a search touched.
 std::vector<uint32_t> gClosedOnly;
@@ -49,7 +50,7 @@ struct Box {
 void Clean(const Box& box, int32_t highest) {
     route_cell* g = gRoute.grid;
     const int32_t w = gRoute.width;
-    const int64_t touched = int64_t(gEntries.size() + gClosedOnly.size());
+    const int64_t touched = int64_t(gEntryCount + gClosedOnly.size());
     const int64_t area = int64_t(box.maxX - box.minX + 1) * int64_t(box.maxY - box.minY + 1);
     if (area <= 8 * touched + 4096) {
         for (int32_t y = box.minY; y <= box.maxY; ++y) {
@@ -57,14 +58,14 @@ void Clean(const Box& box, int32_t highest) {
             for (int32_t x = box.minX; x <= box.maxX; ++x) row[x].word &= ~ROUTE_SEARCH_MASK;
         }
     } else {
-        for (const Entry& e : gEntries) g[e.cell].word &= ~ROUTE_SEARCH_MASK;
+        for (size_t i = 0; i < gEntryCount; ++i) g[gEntries[i].cell].word &= ~ROUTE_SEARCH_MASK;
         for (const uint32_t cell : gClosedOnly) g[cell].word &= ~ROUTE_SEARCH_MASK;
     }
     // No bucket below the lowest holds an entry, and none above the dearest
     // cost queued.
     if (highest >= gRoute.lowest)
         std::fill(gRoute.buckets + gRoute.lowest, gRoute.buckets + highest + 1, 0u);
-    gEntries.clear();
+    gEntryCount = 0;
     gClosedOnly.clear();
     gRoute.visited = 0;
     gRoute.queued = 0;
@@ -114,104 +115,130 @@ route_path* ReadBack(uint32_t start, uint32_t goal) {
 // holds; any other callback is called through gRoute as the header says.
 enum class Pricing { Army, Caravan, Road, Called };
 
-// One search's state; Run expands cells until the goal is closed (true) or
-// the queue runs out.  The queue's count and lowest bucket stay in the
-// search and go back to gRoute when it ends: no step cost reads them.
+// One search: Run expands cells from the start until the goal is closed
+// (true) or the queue runs out.  Everything the loop changes is held in its
+// own locals and goes back to the search (and the queue's count and lowest
+// bucket to gRoute) when it ends: the grid's words are written through
+// plain pointers, which the compiler must otherwise assume may overwrite
+// any field it holds.
 struct Search {
-    route_cell* g;
-    uint32_t* buckets;
-    const uint8_t* heights;
-    int32_t w;
-    uint32_t goal;
-    float a, b, origin;
-    // Row of a cell without a division: (cell x rowMagic) >> 32 is the row or
-    // one more, for any cell index below 2^32.
-    uint64_t rowMagic;
-    int32_t queued = 1;
-    int32_t lowest = 0;
-    int32_t highest = 0;
-    int32_t expanded = 0;
+    route_cell* grid;
+    uint32_t* bucketHeads;
+    const uint8_t* heightMap;
+    int32_t width;
+    uint32_t startCell;
+    uint32_t goalCell;
+    float lineA, lineB, lineOrigin;
+    int32_t lowestBucket = 0;
+    int32_t highestBucket = 0;
     Box box{};
-
-    void Push(uint32_t cell, int32_t cost) {
-        gEntries.push_back(Entry{cell, buckets[cost]});
-        buckets[cost] = uint32_t(gEntries.size());
-        if (cost < lowest) lowest = cost;
-        if (cost > highest) highest = cost;
-    }
-
-    // The next live cell of the lowest bucket that holds one.  The start is
-    // queued in bucket 0 at cost 1 and is the only cell bucket 0 ever holds.
-    uint32_t Pop() {
-        for (;;) {
-            while (!buckets[lowest]) ++lowest;
-            const Entry e = gEntries[buckets[lowest] - 1];
-            buckets[lowest] = e.next;
-            // The cell after this one waits on two loads: start them now.
-            if (e.next) __builtin_prefetch(&g[gEntries[e.next - 1].cell]);
-            if (lowest == 0 || (g[e.cell].word & ROUTE_COST_MASK) == uint32_t(lowest)) return e.cell;
-        }
-    }
-
-    template <Pricing P, class Cost>
-    [[gnu::always_inline]] int32_t Price(uint32_t cell, uint32_t word, uint32_t next, uint32_t nextWord, Cost& cost) {
-        if constexpr (P == Pricing::Army) {
-            const int32_t hn = heights[next];
-            if (hn == 0) return routeCost::Water();
-            const int32_t d = hn - heights[cell];
-            int32_t c = d > 0 ? 3 * d : d < 0 ? 2 - d : 2;
-            if (word & ROUTE_ROAD) c = (nextWord & ROUTE_ROAD) ? c >> 1 : c + 64;
-            return c + 1;
-        } else if constexpr (P == Pricing::Caravan) {
-            const int32_t hn = heights[next];
-            if (hn == 0) return routeCost::Water();
-            return routeCost::Slope(hn - heights[cell]) + 1;
-        } else if constexpr (P == Pricing::Road) {
-            const int32_t c = routeCost::Slope(int32_t(heights[next]) - heights[cell]);
-            if (!(word & ROUTE_ROAD)) return c + 1;
-            return (nextWord & ROUTE_ROAD) ? (c >> 1) + 1 : c + 65;
-        } else {
-            gRoute.next = next;
-            gRoute.nextX = int32_t(next % uint32_t(w));
-            gRoute.nextY = int32_t(next / uint32_t(w));
-            cost();
-            return gRoute.stepCost;
-        }
-    }
-
-    // The neighbour `next` of the cell being expanded, priced and queued,
-    // moved to a lower bucket or closed as too dear.
-    template <Pricing P, class Cost>
-    [[gnu::always_inline]] void Reach(uint32_t cell, uint32_t word, uint32_t next, int32_t base, float line, uint32_t backDir,
-               Cost& cost) {
-        const uint32_t nextWord = g[next].word;
-        const uint32_t nextCost = nextWord & ROUTE_COST_MASK;
-        if (nextCost == ROUTE_CLOSED) return;
-        const int32_t step = Price<P>(cell, word, next, nextWord, cost);
-        // The built-in costs keep every value far inside an int's range, where
-        // the plain truncation is the checked one; a called cost may not.
-        const float sum = float(base) + std::fabs(line) + float(step);
-        const int32_t v = P == Pricing::Called ? num_TruncToInt(sum) : int32_t(sum);
-        if (v > 0 && v < ROUTE_BUCKETS) {
-            if (nextCost == 0) ++queued;
-            else if (int32_t(nextCost) <= v) return;
-            Push(next, v);
-            g[next].word = (g[next].word & ~ROUTE_SEARCH_MASK) | uint32_t(v) | backDir << ROUTE_BACK_SHIFT;
-        } else {
-            // Too dear (or a step cost gone wrong): closed for the rest of the
-            // search, and opened again afterwards.
-            if (nextCost != 0) --queued;
-            else gClosedOnly.push_back(next);
-            g[next].word |= ROUTE_CLOSED;
-        }
-    }
 
     template <Pricing P, class Cost>
     bool Run(Cost cost) {
+        route_cell* const g = grid;
+        uint32_t* const buckets = bucketHeads;
+        const uint8_t* const heights = heightMap;
+        const int32_t w = width;
+        const uint32_t uw = uint32_t(w), goal = goalCell, start = startCell;
+        const float a = lineA, b = lineB, origin = lineOrigin;
+        // Row of a cell without a division: (cell x rowMagic) >> 32 is the
+        // row or one more, for any cell index below 2^32.
+        const uint64_t rowMagic = ((uint64_t(1) << 32) + uw - 1) / uw;
+        Entry* entries = gEntries.data();
+        uint32_t count = 0, capacity = uint32_t(gEntries.size());
+        int32_t queued = 1, lowest = 0, highest = 0, expanded = 0;
+        int32_t minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
         bool found = false;
+
+        auto push = [&](uint32_t cell, int32_t v) __attribute__((always_inline)) {
+            if (count == capacity) {
+                gEntries.resize(std::max<size_t>(size_t(capacity) * 2, 4096));
+                entries = gEntries.data();
+                capacity = uint32_t(gEntries.size());
+            }
+            entries[count] = Entry{cell, buckets[v]};
+            buckets[v] = ++count;
+            if (v < lowest) lowest = v;
+            if (v > highest) highest = v;
+        };
+
+        // The next live cell of the lowest bucket that holds one.  The start
+        // is queued in bucket 0 at cost 1 and is the only cell bucket 0 ever
+        // holds.
+        auto pop = [&]() __attribute__((always_inline)) {
+            for (;;) {
+                while (!buckets[lowest]) ++lowest;
+                const Entry e = entries[buckets[lowest] - 1];
+                buckets[lowest] = e.next;
+                // The cell after this one waits on two loads: start them now.
+                if (e.next) __builtin_prefetch(&g[entries[e.next - 1].cell]);
+                if (lowest == 0 || (g[e.cell].word & ROUTE_COST_MASK) == uint32_t(lowest)) return e.cell;
+            }
+        };
+
+        auto price = [&](uint32_t cell, uint32_t word, uint32_t next, uint32_t nextWord)
+                         __attribute__((always_inline)) -> int32_t {
+            if constexpr (P == Pricing::Army) {
+                const int32_t hn = heights[next];
+                if (hn == 0) return routeCost::Water();
+                const int32_t d = hn - heights[cell];
+                int32_t c = d > 0 ? 3 * d : d < 0 ? 2 - d : 2;
+                if (word & ROUTE_ROAD) c = (nextWord & ROUTE_ROAD) ? c >> 1 : c + 64;
+                return c + 1;
+            } else if constexpr (P == Pricing::Caravan) {
+                const int32_t hn = heights[next];
+                if (hn == 0) return routeCost::Water();
+                return routeCost::Slope(hn - heights[cell]) + 1;
+            } else if constexpr (P == Pricing::Road) {
+                const int32_t c = routeCost::Slope(int32_t(heights[next]) - heights[cell]);
+                if (!(word & ROUTE_ROAD)) return c + 1;
+                return (nextWord & ROUTE_ROAD) ? (c >> 1) + 1 : c + 65;
+            } else {
+                (void)word;
+                (void)nextWord;
+                gRoute.cell = cell;
+                gRoute.next = next;
+                gRoute.nextX = int32_t(next % uw);
+                gRoute.nextY = int32_t(next / uw);
+                cost();
+                return gRoute.stepCost;
+            }
+        };
+
+        // The neighbour `next` of the cell being expanded, priced and queued,
+        // queued again at a lower cost or closed as too dear.
+        auto reach = [&](uint32_t cell, uint32_t word, uint32_t next, int32_t base, float line, uint32_t backDir)
+                         __attribute__((always_inline)) {
+            const uint32_t nextWord = g[next].word;
+            const uint32_t nextCost = nextWord & ROUTE_COST_MASK;
+            if (nextCost == ROUTE_CLOSED) return;
+            const int32_t step = price(cell, word, next, nextWord);
+            // The built-in costs keep every value far inside an int's range,
+            // where the plain truncation is the checked one; a called cost
+            // may not.
+            const float sum = float(base) + std::fabs(line) + float(step);
+            const int32_t v = P == Pricing::Called ? num_TruncToInt(sum) : int32_t(sum);
+            if (v > 0 && v < ROUTE_BUCKETS) {
+                if (nextCost == 0) ++queued;
+                else if (int32_t(nextCost) <= v) return;
+                push(next, v);
+                // A called cost may have written the grid: the word is read
+                // again.
+                const uint32_t now = P == Pricing::Called ? g[next].word : nextWord;
+                g[next].word = (now & ~ROUTE_SEARCH_MASK) | uint32_t(v) | backDir << ROUTE_BACK_SHIFT;
+            } else {
+                // Too dear (or a step cost gone wrong): closed for the rest of
+                // the search, and opened again afterwards.
+                if (nextCost != 0) --queued;
+                else gClosedOnly.push_back(next);
+                g[next].word |= ROUTE_CLOSED;
+            }
+        };
+
+        push(start, 0);
         while (queued > 0) {
             --queued;
-            const uint32_t cell = Pop();
+            const uint32_t cell = pop();
             const uint32_t word = g[cell].word;
             const int32_t c = int32_t(word & ROUTE_COST_MASK);
             g[cell].word = word | ROUTE_CLOSED;
@@ -224,32 +251,33 @@ struct Search {
             int32_t row = int32_t((uint64_t(cell) * rowMagic) >> 32);
             if (int64_t(row) * w > int64_t(cell)) --row;
             const int32_t col = int32_t(cell) - row * w;
-            box.minX = std::min(box.minX, col);
-            box.maxX = std::max(box.maxX, col);
-            box.minY = std::min(box.minY, row);
-            box.maxY = std::max(box.maxY, row);
+            minX = std::min(minX, col);
+            maxX = std::max(maxX, col);
+            minY = std::min(minY, row);
+            maxY = std::max(maxY, row);
             const int32_t line = int32_t(float(row) * a - float(col) * b - origin);
             const int32_t base = c - std::abs(line);
             if constexpr (P == Pricing::Called) {
-                gRoute.cell = cell;
                 gRoute.cellX = col;
                 gRoute.cellY = row;
             }
             const float l = float(line);
-            const uint32_t uw = uint32_t(w);
-            if (!(word & ROUTE_WALL_UP)) Reach<P>(cell, word, cell - uw, base, l - a, ROUTE_BACK_DOWN, cost);
-            if (!(word & ROUTE_WALL_DOWN)) Reach<P>(cell, word, cell + uw, base, l + a, ROUTE_BACK_UP, cost);
-            if (!(word & ROUTE_WALL_RIGHT)) Reach<P>(cell, word, cell + 1, base, l - b, ROUTE_BACK_LEFT, cost);
-            if (!(word & ROUTE_WALL_LEFT)) Reach<P>(cell, word, cell - 1, base, l + b, ROUTE_BACK_RIGHT, cost);
+            if (!(word & ROUTE_WALL_UP)) reach(cell, word, cell - uw, base, l - a, ROUTE_BACK_DOWN);
+            if (!(word & ROUTE_WALL_DOWN)) reach(cell, word, cell + uw, base, l + a, ROUTE_BACK_UP);
+            if (!(word & ROUTE_WALL_RIGHT)) reach(cell, word, cell + 1, base, l - b, ROUTE_BACK_LEFT);
+            if (!(word & ROUTE_WALL_LEFT)) reach(cell, word, cell - 1, base, l + b, ROUTE_BACK_RIGHT);
         }
+        gEntryCount = count;
+        lowestBucket = lowest;
+        highestBucket = highest;
         gRoute.queued = queued;
         gRoute.lowest = lowest;
         gRoute.lastVisited = expanded;
         // Every cell touched is an expanded one or beside one.
-        box.minX = std::max(box.minX - 1, 0);
-        box.minY = std::max(box.minY - 1, 0);
-        box.maxX = std::min(box.maxX + 1, w - 1);
-        box.maxY = std::min(box.maxY + 1, gRoute.height - 1);
+        box.minX = std::max(minX - 1, 0);
+        box.minY = std::max(minY - 1, 0);
+        box.maxX = std::min(maxX + 1, w - 1);
+        box.maxY = std::min(maxY + 1, gRoute.height - 1);
         return found;
     }
 };
@@ -366,7 +394,7 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     uint32_t* buckets = gRoute.buckets;
     const uint32_t start = uint32_t(y0 * w + x0), goal = uint32_t(y1 * w + x1);
 
-    gEntries.clear();
+    gEntryCount = 0;
     gClosedOnly.clear();
     gRoute.queued = 1;
     gRoute.lowest = 0;
@@ -386,12 +414,10 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     }
     const float origin = float(y0) * a - float(x0) * b;
 
-    const uint64_t rowMagic = ((uint64_t(1) << 32) + uint64_t(w) - 1) / uint64_t(w);
-    Search search{g, buckets, gRoute.heights, w, goal, a, b, origin, rowMagic};
+    Search search{g, buckets, gRoute.heights, w, start, goal, a, b, origin};
     search.box = Box{x0, x0, y0, y0};
     // The start costs 1 and waits in bucket 0.
     g[start].word = (g[start].word & ~ROUTE_SEARCH_MASK) | 1u;
-    search.Push(start, 0);
     bool found;
     // The known step costs are built into the search; any other is called.
     const auto none = [] {};
@@ -402,7 +428,7 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     else found = search.Run<Pricing::Called>(cost);
 
     route_path* path = found ? ReadBack(start, goal) : nullptr;
-    Clean(search.box, search.highest);
+    Clean(search.box, search.highestBucket);
     // The read-back may have compacted the heap, which moves blocks but
     // changes no wall or road: the grid is the one the search ran on.
     if (cacheable && crand_State() == drawsBefore) {
