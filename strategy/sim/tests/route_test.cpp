@@ -70,6 +70,79 @@ TEST_F(RouteFind, StepsAtOrBeyondTheCutOffCloseTheirCell) {
     EXPECT_EQ(gRoute.lastCost, 7);
 }
 
+// The step into (2, 1) from its left is dear but allowed; from above or
+// below it is cheap.  Every step into (2, 2) is dearer still, so that cell
+// is still waiting when (2, 1)'s first cost comes up.  Every cell the search
+// expands is noted once per expansion (a cell priced from is the one being
+// expanded).
+std::vector<std::pair<int, int>> gExpanded;
+void DearFromTheLeft() {
+    const std::pair<int, int> cell{gRoute.cellX, gRoute.cellY};
+    if (gExpanded.empty() || gExpanded.back() != cell) gExpanded.push_back(cell);
+    const bool intoTrap = gRoute.nextX == 2 && gRoute.nextY == 1 && gRoute.cellX == 1;
+    const bool intoWaiting = gRoute.nextX == 2 && gRoute.nextY == 2;
+    gRoute.stepCost = intoTrap ? 20 : intoWaiting ? 40 : 1;
+}
+
+TEST_F(RouteFind, ACellReachedAgainMoreCheaplyComesOutOnceAtItsLowerCost) {
+    Draw({std::string(30, '.'), std::string(30, '.'), std::string(30, '.')});
+    gExpanded.clear();
+    // (2, 1) is queued at 22 from (1, 1) first, then at 5 from the row above
+    // (whose cells wait at 19 and 20 for their distance from the line); the
+    // search goes on past 22 to the far goal, and the cell's first cost is
+    // passed over there.  The route goes round through the row above, at
+    // the cost of 31 flat steps and no line penalty at the goal.
+    std::string points = "0,1 1,1 1,0 2,0";
+    for (int x = 2; x < 30; ++x) points += " " + std::to_string(x) + ",1";
+    EXPECT_EQ(Points(route_Find(0, 1, 29, 1, DearFromTheLeft)), points);
+    EXPECT_EQ(gRoute.lastCost, 32);
+    // No cell comes out twice, though (2, 1) waited at two costs.
+    std::vector<std::pair<int, int>> sorted = gExpanded;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_NE(std::find(sorted.begin(), sorted.end(), std::pair<int, int>{2, 1}), sorted.end());
+}
+
+// The game's three step costs are built into the search; called through a
+// function of another address they take the search's general path.  Both
+// must find the same route over hills, a road and water, expanding the same
+// cells and drawing the same numbers.
+void CalledArmy() { route_ArmyStepCost(); }
+void CalledCaravan() { route_CaravanStepCost(); }
+void CalledRoad() { route_RoadStepCost(); }
+
+TEST_F(RouteFind, TheBuiltInStepCostsSearchAsTheirCallbacksDo) {
+    Draw({"..1122....~~~~~~....", ".1223321..~~~~~~....", "..12.....~~~~~~~..3.",
+          "....44...~~~~~~~.33.", "...4554..~~~~~~~....", "....44....~~~~~.....",
+          "..........~~~~~....."});
+    route_AddOpening(8, 3, 2.5f);
+    route_AddOpening(16, 3, 2.5f);
+    ASSERT_EQ(route_AddRoad(0, 6, 8, 0, route_RoadStepCost), 1);
+    struct Pair {
+        route_StepCost builtIn, called;
+    };
+    const Pair pairs[] = {{route_ArmyStepCost, CalledArmy},
+                          {route_CaravanStepCost, CalledCaravan},
+                          {route_RoadStepCost, CalledRoad}};
+    const int ends[][4] = {{0, 0, 19, 6}, {0, 3, 19, 2}, {7, 6, 2, 0}, {18, 0, 1, 5}};
+    for (const Pair& p : pairs)
+        for (const auto& e : ends) {
+            SCOPED_TRACE(std::to_string(e[0]) + "," + std::to_string(e[1]) + " to " + std::to_string(e[2]) + "," +
+                         std::to_string(e[3]));
+            route_ForgetRoutes();
+            crand_Seed(5);
+            const std::string builtIn = Points(route_Find(e[0], e[1], e[2], e[3], p.builtIn));
+            const int32_t cost = gRoute.lastCost, visited = gRoute.lastVisited;
+            const uint32_t draws = crand_State();
+            crand_Seed(5);
+            EXPECT_EQ(Points(route_Find(e[0], e[1], e[2], e[3], p.called)), builtIn);
+            EXPECT_EQ(gRoute.lastCost, cost);
+            EXPECT_EQ(gRoute.lastVisited, visited);
+            EXPECT_EQ(crand_State(), draws);
+            EXPECT_NE(builtIn, "none");
+        }
+}
+
 TEST_F(RouteFind, EveryCellTouchedIsClearedAfterTheSearch) {
     Draw({"..1...", ".~~2..", "..3...", "......", "......"});
     const size_t cells = size_t(gRoute.width) * size_t(gRoute.height);
