@@ -3,9 +3,11 @@
 #include "strategy/sim/eco_forecast.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/eco_construction.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_horizon.h"
@@ -54,19 +56,37 @@ constexpr LandFlow kLandFlows[] = {
     {GOODS_QUARRY_SECOND, SERIES_QUARRY_SECOND},
 };
 
-void ReplayStep(loc_eco* l, int b, int day, int days) {
+// The day offsets of the forecast on which one of the location's sent
+// caravans comes in.  The planned trade of any other day is nothing, so
+// the replay asks for it only on these: a location with caravans out has a
+// few such days in a year of steps.
+struct ArrivalDays {
+    bool day[ECO_HORIZON_MAX + 1];
+};
+
+void FindArrivals(const loc_eco* l, ArrivalDays* arrivals) {
+    std::fill(std::begin(arrivals->day), std::end(arrivals->day), false);
+    const sent_caravans* node = l->sentCaravans;
+    for (int n = 0; node && n < l->sentCaravanCount; ++n, node = node->next)
+        if (const caravan* c = node->sent; c && c->daysLeft >= 0 && c->daysLeft <= ECO_HORIZON_MAX)
+            arrivals->day[c->daysLeft] = true;
+}
+
+void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrivals) {
     eco_Forecast& f = gEcoForecast;
     f.step = b;
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) f.curves[s][0] = f.running[s];
 
-    float planned[FORECAST_SERIES_COUNT];
-    eco_PlannedTrade(l, b, planned);
-    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
-        if (s == SERIES_STRONGHOLDS || planned[s] == 0.0f) continue;
-        if (planned[s] > 0.0f)
-            eco_ForecastMake(s, planned[s]);
-        else
-            eco_ForecastUse(s, -planned[s]);
+    if (arrivals.day[b]) {
+        float planned[FORECAST_SERIES_COUNT];
+        eco_PlannedTrade(l, b, planned);
+        for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+            if (s == SERIES_STRONGHOLDS || planned[s] == 0.0f) continue;
+            if (planned[s] > 0.0f)
+                eco_ForecastMake(s, planned[s]);
+            else
+                eco_ForecastUse(s, -planned[s]);
+        }
     }
 
     // The herd steps put meat, hides and births into the totals themselves.
@@ -227,7 +247,9 @@ void eco_RunForecast(loc_eco* location) {
     const int period = std::max<int>(l->updatePeriod, 1);
     const int today = num_TruncToInt(gCalendar.dayOfYear);
     eco_PrepareBuildingForecast(l);
-    for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period);
+    ArrivalDays arrivals;
+    FindArrivals(l, &arrivals);
+    for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period, arrivals);
     gEcoForecast.step = 0;
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
         if (l->shortages[s].firstDay != 0) l->shortages[s].amount = -gEcoForecast.lowest[s];

@@ -1,9 +1,11 @@
 // The economy forecast: its steps, shortages and their causes, that it
 // leaves the stores alone, and the goods of the day.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_horizon.h"
@@ -245,6 +247,37 @@ TEST_F(Forecast, GoodsOfTheDayIsTheStoreThatGrewMost) {
     mL->equipment[2] += 5.0f;
     eco_PickGoodsOfTheDay(mL);
     EXPECT_EQ(mL->goodsOfTheDay, 23);
+}
+
+// A caravan counts on the forecast step that ends on its day of arrival,
+// only there and only when a step ends there; one arriving after the
+// horizon does not count.
+TEST_F(Forecast, ACaravanComesInOnTheStepOfItsDay) {
+    loc_eco* there = AddLocation("There", 1, 20, 0, 100);
+    struct Case {
+        int period, daysLeft;
+        int dayCounted;  // 0: on no step
+    } cases[] = {{1, 4, 4}, {1, 365, 365}, {30, 31, 31}, {30, 4, 0}, {1, 400, 0}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.period) + " " + std::to_string(c.daysLeft));
+        mL->updatePeriod = int16_t(c.period);
+        // The harvest's curve with nothing on the way, then with 20 coming.
+        eco_RefreshForecast(mL);
+        std::vector<float> without(gEcoForecast.curves[SERIES_HARVEST],
+                                   gEcoForecast.curves[SERIES_HARVEST] + FORECAST_CURVE_DAYS);
+        caravan_Lines lines{};
+        lines.goods[0] = uint8_t(GOODS_HARVEST);
+        lines.amounts[0] = 20;
+        caravan* sent = new caravan(mL, there, lines, 3.0f, 1);
+        sent->daysLeft = int16_t(c.daysLeft);
+        eco_RefreshForecast(mL);
+        for (int d = 1; d < FORECAST_CURVE_DAYS; d += c.period) {
+            const float delivered = gEcoForecast.curves[SERIES_HARVEST][d] - without[size_t(d)];
+            const bool arrived = c.dayCounted != 0 && d >= c.dayCounted;
+            EXPECT_EQ(delivered, arrived ? 20.0f : 0.0f) << "day " << d;
+        }
+        caravan_Delete(sent);
+    }
 }
 
 }  // namespace
