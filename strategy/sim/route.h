@@ -41,9 +41,10 @@ constexpr uint32_t ROUTE_WALLS = ROUTE_WALL_UP | ROUTE_WALL_DOWN | ROUTE_WALL_RI
 constexpr int ROUTE_BUCKETS = 65536;  // costs at or above this are cut off
 constexpr int ROUTE_TABLE_SIZE = 256;  // roads, and openings
 
-// The second word links the cell into a bucket or into the visited list
-// during a search.  Links and bucket heads hold cell index + 1 (0: none), so
-// a zeroed grid is an empty one and the words stay valid wherever the heap
+// The second word is kept for a cell's link in a search's queue and stays 0:
+// the search queues its cells in entries of its own outside the heap, and
+// the bucket heads hold an entry's index + 1 (0: none) while it runs.  A
+// zeroed grid is an empty one, and the words stay valid wherever the heap
 // puts the grid.
 struct route_cell {
     uint32_t word;
@@ -108,7 +109,7 @@ struct route_State {
     int32_t height;
     int32_t queued;            // cells in the buckets
     int32_t lowest;            // no bucket below this holds a cell
-    uint32_t visited;          // head of the cells closed by the search
+    uint32_t visited;          // 0: the search keeps its closed cells itself
     // Set by the caller before a search: whose route it is.
     uint8_t clan;
     const clan_record* clanRecord;
