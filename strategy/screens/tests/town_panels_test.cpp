@@ -7,6 +7,7 @@
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/screens/tests/map_fixture.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_land.h"
@@ -41,6 +42,9 @@ protected:
         gSpyMode = 0;
         gSpyModeLocation = nullptr;
         event_ResetQueue();
+        // The caravans live in the test's heap: a ring head left behind
+        // would point into freed memory for the next test of the process.
+        caravan_DeleteAll();
         screenLink_SetForgetHook(nullptr);
         MapTest::TearDown();
     }
