@@ -46,7 +46,6 @@ constexpr int kLocationReach = 8;  // pixels, on both axes
 constexpr int kObjectReach = 12;
 constexpr int kMessengerKind = 0, kScoutKind = 1, kSpyKind = 2;  // a location's agent counts
 constexpr int kStrongholdTypeShift = 999;
-constexpr int kOrderTexts = 468;
 constexpr int kMessagePageCategory = 5;
 
 uint8_t PlayerClan() { return gStrat.currentClan; }
@@ -369,7 +368,7 @@ int HoverArmies() {
             if (f->clan == PlayerClan()) {
                 static char tip[128];
                 std::snprintf(tip, sizeof tip, " %d%s %s %s. ", f->number, draw2d_OrdinalSuffix(f->number),
-                              f->home ? f->home->name : "", textDb_Text(kOrderTexts + f->order));
+                              f->home ? f->home->name : "", textDb_Text(army_OrderWordText(f->order)));
                 draw2d_SetTooltip(tip);
             }
             SetHovered(gScreenLink.viewArmy, a);

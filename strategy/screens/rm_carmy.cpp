@@ -128,7 +128,7 @@ void rmScreen_ArmiesPanelRow(int y, int index) {
     } else {
         Centred(s, 460, y, Text(717));
     }
-    Centred(s, 540, y, Text(456 + a->order));
+    Centred(s, 540, y, Text(army_OrderStatusText(a->order)));
     Centred(s, 609, y, Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
     Name(name, sizeof name, BoundFor(a));
     Centred(s, 687, y, name);
@@ -171,9 +171,9 @@ void rmScreen_ArmiesPanelDetails(int index) {
     Name(values[3], sizeof values[3], BoundFor(a));
     if (a->order > 1 && a->orderLocation) {
         Name(name, sizeof name, a->orderLocation);
-        std::snprintf(values[4], sizeof values[4], "%s %s", Text(456 + a->order), name);
+        std::snprintf(values[4], sizeof values[4], "%s %s", Text(army_OrderStatusText(a->order)), name);
     } else {
-        std::snprintf(values[4], sizeof values[4], "%s", Text(456 + a->order));
+        std::snprintf(values[4], sizeof values[4], "%s", Text(army_OrderStatusText(a->order)));
     }
     constexpr int kLabels[5] = {711, 712, 714, 715, 716};
     for (int row = 0; row < 5; ++row) {

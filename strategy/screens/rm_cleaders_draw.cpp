@@ -142,7 +142,7 @@ void ArmyLines(surface_type* s, const army* a) {
     LevelText(level, sizeof level, a);
     std::snprintf(text, sizeof text, "%d %s (%s)", army_CountTroops(a), Text(636), level);
     draw2d_DrawText(s, 140, 394, text, 2, 0);
-    std::snprintf(text, sizeof text, "%s %s", Text(637), Text(456 + a->order));
+    std::snprintf(text, sizeof text, "%s %s", Text(637), Text(army_OrderStatusText(a->order)));
     draw2d_DrawText(s, 20, 418, text, 2, 0);
 }
 

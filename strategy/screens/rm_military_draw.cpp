@@ -115,7 +115,7 @@ void Panel(surface_type* s, const army* a, int i, int x) {
     Number(s, x + 18, 58, men, 0, 2);
     draw2d_DrawText(s, int16_t(x + 66), 60, Text(int(2.5f * level2 + 449.0f)), 0, 2);
     draw2d_DrawText(s, int16_t(x + 124), 60, Text(int(3.5f * level + 452.0f)), 0, 2);
-    draw2d_DrawText(s, int16_t(x + 87), 253, Text(456 + a->order), 0, 0);
+    draw2d_DrawText(s, int16_t(x + 87), 253, Text(army_OrderStatusText(a->order)), 0, 0);
 }
 
 void Box(surface_type* s, const military_box* b) {

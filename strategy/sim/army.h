@@ -24,6 +24,12 @@ constexpr int ARMY_MAX_MEN_PER_SLOT = 25;
 constexpr int ARMY_NUMBER_MAX = 99;
 constexpr int ARMY_TYPE_TEXT_FIRST = 468;  // + 0..7: the last word of its name
 constexpr int ARMY_ORDER_TEXT_FIRST = 468;  // + order: the display name's last word
+// An order's status on the screens ("Besieging"): 456 + order for orders 0
+// to 11 only.  The block has twelve texts and the name words start at 468,
+// so training and stationed have a pair of their own (army_OrderStatusText).
+constexpr int ARMY_STATUS_TEXT_FIRST = 456;
+constexpr int ARMY_STATUS_TEXT_LATE = 602;  // + order - 12: training, stationed
+constexpr int ARMY_UNKNOWN_ORDER_TEXT = 422;  // "Unknown": an order code past 13
 constexpr float ARMY_START_SPEED = 10.0f;
 constexpr int ARMY_TROOP_TYPE_LAST = 23;  // 0-23 troops
 constexpr int ARMY_ENGINE_FIRST = 30;     // 30 ram, 31 siege tower, 32 catapult
@@ -176,4 +182,10 @@ const char* army_DisplayName(const army* a, int font, int width, char* buffer, i
 // record_names.h with the other record names.)
 // "Idle", "Raiding", ... for 0-8, else the catch-all.
 const char* army_OrderName(int code);
+// The text id of an order's status as the screens print it (armies table,
+// army panels, leader details); of an order's word at the end of the name
+// (468 + order).  An order code past 13 (a damaged save) gives "Unknown"
+// rather than a text of another block.
+int army_OrderStatusText(int order);
+int army_OrderWordText(int order);
 

@@ -21,7 +21,7 @@ const char* army_DisplayName(const army* a, int font, int width, char* buffer, i
     buffer[0] = 0;
     if (!a) return buffer;
     std::snprintf(buffer, size_t(size), "%d%s %s %s", a->number, rm_OrdinalSuffix(a->number), HomeName(a),
-                  textDb_Text(ARMY_ORDER_TEXT_FIRST + a->order));
+                  textDb_Text(army_OrderWordText(a->order)));
     if (width <= 0 || size < 2 || screenLink_TextWidth(buffer, font) <= width) return buffer;
     size_t n = std::strlen(buffer);
     while (n > size_t(kShortestCut) && screenLink_TextWidth(buffer, font) > width) buffer[--n] = 0;
@@ -44,4 +44,14 @@ const char* army_OrderName(int code) {
                                          "Guard",    "Militia",  "Battling",  "Sieging"};
     constexpr int kCount = int(sizeof kNames / sizeof kNames[0]);
     return code >= 0 && code < kCount ? kNames[code] : "Nobbed in the style of big";
+}
+
+int army_OrderStatusText(int order) {
+    if (order >= ARMY_IDLE && order < ARMY_TRAINING) return ARMY_STATUS_TEXT_FIRST + order;
+    if (order >= ARMY_TRAINING && order <= ARMY_STATIONED) return ARMY_STATUS_TEXT_LATE + order - ARMY_TRAINING;
+    return ARMY_UNKNOWN_ORDER_TEXT;
+}
+
+int army_OrderWordText(int order) {
+    return order >= ARMY_IDLE && order <= ARMY_STATIONED ? ARMY_ORDER_TEXT_FIRST + order : ARMY_UNKNOWN_ORDER_TEXT;
 }

@@ -186,6 +186,17 @@ bool textDbSource_ParseUses(const std::string& source, std::vector<TextDbUse>* u
             }
             if (*p) return fail("expected ids as FIRST-LAST separated by commas in \"" + ids + "\"");
             if (use.last < use.first) return fail("the range " + run + " runs backwards");
+            // A block is a base plus an offset: one that shares ids with
+            // another block means an offset reaches the other's texts (an
+            // order's status printing a name word).  One id may still serve
+            // in a block and in a role of its own.
+            for (const TextDbUse& other : *uses) {
+                if (use.first == use.last || other.first == other.last) continue;
+                if (use.first > other.last || other.first > use.last) continue;
+                return fail("the block " + run + " (" + role + ") runs into the block " +
+                            std::to_string(other.first) + "-" + std::to_string(other.last) + " of line " +
+                            std::to_string(other.line) + " (" + other.role + ")");
+            }
             uses->push_back(use);
         }
     }

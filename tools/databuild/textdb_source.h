@@ -40,7 +40,8 @@ TextDbFiles textDbSource_Build(const std::vector<TextDbEntry>& entries);
 // Both steps over data/textdb.txt of a source folder.
 bool textDbSource_BuildFile(const std::string& path, TextDbFiles* files, std::string* error);
 // Reads the table of used ids; refuses, naming the line, a malformed id
-// list, a range backwards or past the last id, and an unknown shape.  A
+// list, a range backwards or past the last id, an unknown shape, and a
+// block of several ids that shares ids with another such block.  A
 // comma list of ids gives one use per run.
 bool textDbSource_ParseUses(const std::string& source, std::vector<TextDbUse>* uses, std::string* error);
 // True when every used id has a text of its use's shape; otherwise false

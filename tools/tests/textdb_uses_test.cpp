@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "strategy/sim/army.h"
 #include "strategy/sim/text_db.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
@@ -263,6 +264,10 @@ TEST(TextDbUses, RefusesBadTablesAndTextsNamingTheLine) {
         {"7-5 - backwards\n", "the range 7-5 runs backwards"},
         {"5;6 - two\n", "expected ids as FIRST-LAST"},
         {"9999 - far\n", "expected an id from 0 to 4095"},
+        // A block computed as base + offset must not reach into another.
+        {"5-7 - orders\n6-8 - name words\n",
+         "line 2: the block 6-8 (name words) runs into the block 5-7 of line 1 (orders)"},
+        {"5-8 f any\n6 d one of them with a role of its own\n", nullptr},
     };
     for (const Case& c : cases) {
         std::vector<TextDbUse> uses;
@@ -304,6 +309,44 @@ TEST(TextDbUses, EveryTextIdTheCodeNamesIsInTheTable) {
     for (const auto& [id, file] : named)
         EXPECT_TRUE(listed(id) || rangeStart(id + 1))
             << "text " << id << " named in " << file << " is not in data/textdb_uses.txt";
+}
+
+// Every order code an army can hold prints a status of the orders' block and
+// a name word of the names' block, never a text of some other block (an
+// army stationed at its target read "Warband" as its order).
+TEST(TextDbUses, EveryOrderCodeReadsATextOfItsOwnBlock) {
+    const std::vector<TextDbUse> uses = Uses(Source("textdb_uses.txt"));
+    std::map<int, std::string> text;
+    for (const TextDbEntry& e : Entries(Source("textdb.txt"))) text[e.id] = e.text;
+    auto roles = [&](int id) {
+        std::vector<std::string> out;
+        for (const TextDbUse& u : uses)
+            if (id >= u.first && id <= u.last) out.push_back(u.role);
+        return out;
+    };
+    auto onlyIn = [&](int id, const char* role) {
+        const std::vector<std::string> found = roles(id);
+        if (found.empty()) return false;
+        for (const std::string& r : found)
+            if (r.find(role) == std::string::npos) return false;
+        return true;
+    };
+    std::set<std::string> statuses;
+    for (int order = ARMY_IDLE; order <= ARMY_STATIONED; ++order) {
+        const int status = army_OrderStatusText(order), word = army_OrderWordText(order);
+        EXPECT_TRUE(onlyIn(status, "army orders")) << "order " << order << " prints text " << status;
+        EXPECT_TRUE(onlyIn(word, "an army's name")) << "order " << order << " names with text " << word;
+        EXPECT_FALSE(text[status].empty()) << "order " << order;
+        statuses.insert(text[status]);
+    }
+    EXPECT_EQ(statuses.size(), size_t(ARMY_STATIONED + 1)) << "two orders read alike";
+    EXPECT_EQ(text[army_OrderStatusText(ARMY_TRAINING)], "Training");
+    EXPECT_EQ(text[army_OrderStatusText(ARMY_STATIONED)], "Stationed");
+    // A code past the last (a damaged save) reads as unknown, in no block.
+    for (int order : {ARMY_STATIONED + 1, 255}) {
+        EXPECT_EQ(text[army_OrderStatusText(order)], "Unknown") << order;
+        EXPECT_EQ(text[army_OrderWordText(order)], "Unknown") << order;
+    }
 }
 
 TEST(TextDbUses, TheBuilderRefusesAnEmptyUsedText) {
