@@ -61,8 +61,11 @@ void Arrow(surface_type* s, int x, int y, const int frames[3], int region) {
     draw2d_BlitSprite(s, int16_t(x), int16_t(y), int16_t(gRmScreen.firstBankBase + frames[look]));
 }
 
-void Centred(surface_type* s, int x, int y, const char* text) {
-    draw2d_DrawText(s, int16_t(x), int16_t(y), text, 0, 2);
+// A cell of a row centred in its column, cut to the column's width so that
+// a long home name or word stops short of its neighbours.
+void Centred(surface_type* s, int x, int y, const char* text, int width) {
+    char cut[128];
+    draw2d_DrawText(s, int16_t(x), int16_t(y), rmScreen_FitText(text, 0, width, cut, sizeof cut), 0, 2);
 }
 
 }  // namespace
@@ -104,34 +107,45 @@ int rmScreen_ArmyUpkeep(const army* a) {
 }
 
 void rmScreen_ArmiesPanelRow(int y, int index) {
+    // Each column's centre and the width its cells keep to: the gaps
+    // between the centres, less a few pixels on each side; the last ends
+    // inside the row outline, 720.
+    enum { kMen, kLevel, kLeader, kHome, kOrder, kTraining, kBound };
+    static const struct {
+        int x, width;
+    } kColumns[] = {{237, 40}, {292, 72}, {370, 76}, {460, 80}, {540, 70}, {609, 64}, {687, 62}};
+    constexpr int kNameWidth = 150;  // from x 67, clear of the men
     surface_type* s = rmScreen_PanelSurface(PANEL_SCREEN);
     const army* a = rmScreen_ArmyAt(index);
     if (!s || !a) return;
     char text[128], name[LOC_NAME_SIZE + 1];
-    army_DisplayName(a, 0, 0, text, int(sizeof text));
+    auto cell = [&](int column, const char* value) {
+        Centred(s, kColumns[column].x, y, value, kColumns[column].width);
+    };
+    army_DisplayName(a, 0, kNameWidth, text, int(sizeof text));
     draw2d_DrawText(s, 67, int16_t(y), text, 0, 0);
     float level = 0.0f, level2 = 0.0f;
     rmScreen_ArmyLevels(a, &level, &level2);
     std::snprintf(text, sizeof text, "%d", army_CountTroops(a));
-    Centred(s, 237, y, text);
-    Centred(s, 292, y, Text(452 + int(std::trunc(3.5f * Clamped(level)))));
+    cell(kMen, text);
+    cell(kLevel, Text(452 + int(std::trunc(3.5f * Clamped(level)))));
     if (const leaders_type* l = a->leader > 0 ? leader_Get(a->leader - 1) : nullptr) {
         const char* first = Text(l->forename);
         std::snprintf(text, sizeof text, "%c. %s", first[0] ? first[0] : '?', Text(l->surname));
-        Centred(s, 370, y, text);
+        cell(kLeader, text);
     } else {
-        Centred(s, 370, y, Text(1762));
+        cell(kLeader, Text(1762));
     }
     if (a->home) {
         Name(name, sizeof name, a->home);
-        Centred(s, 460, y, name);
+        cell(kHome, name);
     } else {
-        Centred(s, 460, y, Text(717));
+        cell(kHome, Text(717));
     }
-    Centred(s, 540, y, Text(army_OrderStatusText(a->order)));
-    Centred(s, 609, y, Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
+    cell(kOrder, Text(army_OrderStatusText(a->order)));
+    cell(kTraining, Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
     Name(name, sizeof name, BoundFor(a));
-    Centred(s, 687, y, name);
+    cell(kBound, name);
 }
 
 void rmScreen_ArmiesPanelDetails(int index) {

@@ -36,6 +36,11 @@ constexpr int kMissionText[][2] = {{11, 1710}, {7, 1711}, {2, 1712}, {3, 1713},
                                    {4, 1714},  {5, 1715}, {1, 1716}, {12, 1717}};
 
 constexpr int kReturnRegion = 40;
+// The recruits' count in font 16 is ten rows high: at the box's count line
+// (35 below its top) its foot fell under the edge of the spies' frame; five
+// rows up it stands in the dark bar of its own frame, as the agents' counts do.
+constexpr int kPoolCountLift = 5;
+constexpr int kPanelNameWidth = 126;
 
 int16_t B(int n) { return int16_t(gRmScreen.secondBankBase + n); }
 loc_eco* Here() { return gStrat.currentLocation; }
@@ -97,7 +102,9 @@ void Panel(surface_type* s, const army* a, int i, int x) {
     else if (flags == 2) Outline(s, x, 34, 160, 18, 0x7000);
     else if (flags == 1) Outline(s, x, 34, 160, 18, 0xFFFF);
     char name[128];
-    army_DisplayName(a, 0, 132, name, int(sizeof name));
+    // Cut a space's width short of the upkeep 135 pixels on, so that a long
+    // name's apostrophe and the figure do not read as one word.
+    army_DisplayName(a, 0, kPanelNameWidth, name, int(sizeof name));
     draw2d_DrawText(s, int16_t(x + 4), 36, name, 0, 0);
     const int men = army_CountTroops(a);
     char upkeep[24];
@@ -115,7 +122,10 @@ void Panel(surface_type* s, const army* a, int i, int x) {
     Number(s, x + 18, 58, men, 0, 2);
     draw2d_DrawText(s, int16_t(x + 66), 60, Text(int(2.5f * level2 + 449.0f)), 0, 2);
     draw2d_DrawText(s, int16_t(x + 124), 60, Text(int(3.5f * level + 452.0f)), 0, 2);
-    draw2d_DrawText(s, int16_t(x + 87), 253, Text(army_OrderStatusText(a->order)), 0, 0);
+    // The order's word keeps inside the panel's 160 pixels.
+    char order[64];
+    draw2d_DrawText(s, int16_t(x + 87), 253, rmScreen_FitText(Text(army_OrderStatusText(a->order)), 0, 72, order, sizeof order),
+                    0, 0);
 }
 
 void Box(surface_type* s, const military_box* b) {
@@ -123,7 +133,7 @@ void Box(surface_type* s, const military_box* b) {
     const int y = b->y;
     if (b->role == MIL_ROLE_POOL) {
         draw2d_BlitSprite(s, int16_t(x + 2), int16_t(y + 2), int16_t(b->frame + 29));
-        Number(s, x + b->w / 2 + 3, y + b->kind, b->count, 16, 2);
+        Number(s, x + b->w / 2 + 3, y + b->kind - kPoolCountLift, b->count, 16, 2);
         return;
     }
     if (b->role == MIL_ROLE_LEADER) {

@@ -1,7 +1,11 @@
 // rm_screen_common.cpp -- the slots several screens share: the lower-right
 // panel's layout, the common layout and redraw check, the empty slots and
-// the map block of the map screens.
+// the map block of the map screens, and the cut of a text to its column.
+#include <cstdio>
+#include <cstring>
+
 #include "gfx2d/blit.h"
+#include "gfx2d/font.h"
 #include "gfx2d/surface.h"
 #include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
@@ -9,6 +13,21 @@
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
+
+const char* rmScreen_FitText(const char* text, int font, int width, char* buffer, size_t size) {
+    constexpr size_t kShortest = 4;
+    if (!buffer || size == 0) return "";
+    std::snprintf(buffer, size, "%s", text ? text : "");
+    size_t n = std::strlen(buffer);
+    if (n == 0 || draw2d_TextWidth(buffer, int16_t(font)) <= width) return buffer;
+    do {
+        --n;
+        while (n > kShortest && buffer[n - 1] == ' ') --n;
+        buffer[n] = '\'';
+        if (n + 1 < size) buffer[n + 1] = 0;
+    } while (n > kShortest && draw2d_TextWidth(buffer, int16_t(font)) > width);
+    return buffer;
+}
 
 void rmScreen_LowerRightLayout() {
     if (gPanels[PANEL_LOWER_RIGHT].shown)

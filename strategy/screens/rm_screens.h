@@ -12,6 +12,11 @@ class army;
 class caravan;
 class CMessenger;
 
+// The text as it fits width pixels in the font: whole when it fits, else
+// cut at the end and closed with an apostrophe inside the width, as the army
+// names are (never below four characters).  Written into the buffer.
+const char* rmScreen_FitText(const char* text, int font, int width, char* buffer, size_t size);
+
 // A panel of the current screen from its fractions of the screen surface.
 void rmScreen_CreatePanel(int panel, float x0, float y0, float x1, float y1);
 // The lower-right panel, shown or not, where the screens that have one put it.

@@ -51,7 +51,10 @@ void rmScreen_WorkersInitSlots();
 void rmScreen_WorkersEnter();
 // The slot hit test, once a frame.
 void rmScreen_WorkersUpdate();
+// Each box's lock, hover outline and job name; the hovered name at the foot.
 void rmScreen_WorkersDrawBoxes(surface_type* s);
+// One box's job name inside its top edge (past the lock when locked).
+void rmScreen_WorkersDrawLabel(surface_type* s, int slot, bool locked);
 void rmScreen_WorkersDrawRowA(surface_type* s);
 void rmScreen_WorkersDrawRowB(surface_type* s);
 void rmScreen_WorkersButtonsInput();

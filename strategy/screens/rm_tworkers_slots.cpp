@@ -1,6 +1,7 @@
 // rm_tworkers_slots.cpp -- the workforce screen's ten job slots: the hit
 // test and hover, a drag or a key setting a job's workers, the balancing
 // against the other jobs, the locks, and the boxes' drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,9 @@ namespace {
 
 constexpr int kFirstLabel = 159;
 constexpr int16_t kLabelX = 0, kLabelY = 470;
+// The job's name in its box: 3 pixels in from the sides and the top, or
+// past the 16-pixel lock drawn at the box's corner.
+constexpr int kLabelInset = 3, kLabelTop = 3, kLabelLockRoom = 19;
 constexpr int16_t kBuilderCapacity = 8;
 
 // The pies are drawn in the same boxes: the drawing kit reads 28-byte
@@ -193,12 +197,27 @@ void rmScreen_WorkersUpdate() {
     }
 }
 
+// A box shows whose it is: without its job's name the ten boxes are ten
+// pies and ten numbers.  The name stands inside the box's top edge, centred,
+// or clear of the lock when the box is locked, and cut to the box.
+void rmScreen_WorkersDrawLabel(surface_type* s, int slot, bool locked) {
+    if (!s || slot < 0 || slot >= RM_JOB_SLOTS) return;
+    const rmWorkers_Slot& b = kSlots[slot];
+    const int left = b.left + (locked ? kLabelLockRoom : kLabelInset), right = b.right - kLabelInset;
+    char label[32];
+    const char* text = rmScreen_FitText(textDb_Text(kFirstLabel + slot), 0, right - left, label, sizeof label);
+    const int width = draw2d_TextWidth(text, 0);
+    const int x = std::max(left, (b.left + b.right - width) / 2);
+    draw2d_DrawText(s, int16_t(x), int16_t(b.top + kLabelTop), text, 0, 0);
+}
+
 void rmScreen_WorkersDrawBoxes(surface_type* s) {
     if (!s) return;
     const uint16_t colour = mouseState.leftHeld ? pix16_PackRgb(30, 3, 3) : pix16_PackRgb(30, 30, 30);
     for (int slot = 0; slot < RM_JOB_SLOTS; ++slot) {
         const rmWorkers_Slot& b = kSlots[slot];
         if (Locked(slot)) draw2d_BlitSprite(s, int16_t(b.left + 1), int16_t(b.top + 1), RM_LOCK_FRAME);
+        rmScreen_WorkersDrawLabel(s, slot, Locked(slot) != 0);
         if (gWorkers.hover[slot] != 0)
             draw2d_DrawRect(s, b.left, b.top, int16_t(b.right - b.left), int16_t(b.bottom - b.top), colour);
         if (gWorkers.hover[slot] == RM_SLOT_HOVER_LIMIT)

@@ -23,13 +23,16 @@ const char* army_DisplayName(const army* a, int font, int width, char* buffer, i
     std::snprintf(buffer, size_t(size), "%d%s %s %s", a->number, rm_OrdinalSuffix(a->number), HomeName(a),
                   textDb_Text(army_OrderWordText(a->order)));
     if (width <= 0 || size < 2 || screenLink_TextWidth(buffer, font) <= width) return buffer;
+    // The apostrophe is measured with the name it ends: the cut name keeps
+    // to its width whole, clear of whatever stands after it (the military
+    // panel's upkeep stands 3 pixels on).  A space is not left before it.
     size_t n = std::strlen(buffer);
-    while (n > size_t(kShortestCut) && screenLink_TextWidth(buffer, font) > width) buffer[--n] = 0;
-    // The apostrophe takes the place of the last character when the buffer
-    // has no room left after it.
-    if (n + 1 >= size_t(size)) --n;
-    buffer[n] = '\'';
-    buffer[n + 1] = 0;
+    do {
+        --n;
+        while (n > size_t(kShortestCut) && buffer[n - 1] == ' ') --n;
+        buffer[n] = '\'';
+        buffer[n + 1] = 0;
+    } while (n > size_t(kShortestCut) && screenLink_TextWidth(buffer, font) > width);
     return buffer;
 }
 

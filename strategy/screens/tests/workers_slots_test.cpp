@@ -3,6 +3,10 @@
 // lock under the right button, and the hover label.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <string>
+
 #include "strategy/screens/rm_graph.h"
 #include "strategy/screens/rm_tworkers.h"
 #include "strategy/screens/tests/panel_fixture.h"
@@ -185,7 +189,34 @@ TEST_F(WorkerSlots, TheLabelIsAskedForOnceAfterAHundredFramesAndAgainOnlyAfterLe
     EXPECT_EQ(gPanels[PANEL_WORKFORCE].redraw, 1);
     ClearView();
     rmScreen_WorkersDrawBoxes(ViewSurface());
-    EXPECT_EQ(Drawn(0, 0, 700, 500), 0);
+    // Only the box's own name stays, inside its top edge: no outline, no
+    // name at the foot.
+    const rmWorkers_Slot& b = rmScreen_WorkersSlot(6);
+    EXPECT_GT(FontPixels(0, b.left, b.top, b.right, b.top + 12), 0);
+    EXPECT_EQ(Drawn(0, 0, 700, 500), FontPixels(0, b.left, b.top, b.right, b.top + 12));
+}
+
+// Every box names its job inside its top edge, centred over the box.
+TEST_F(WorkerSlots, EachBoxNamesItsJobInsideItsTopEdge) {
+    std::map<int, std::string> texts;
+    for (int slot = 0; slot < RM_JOB_SLOTS; ++slot) texts[159 + slot] = "Job" + std::to_string(slot) + "Name";
+    LoadTextDb(MakeTextDb(texts));
+    ClearView();
+    rmScreen_WorkersDrawBoxes(ViewSurface());
+    int total = 0;
+    for (int slot = 0; slot < RM_JOB_SLOTS; ++slot) {
+        SCOPED_TRACE(slot);
+        const rmWorkers_Slot& b = rmScreen_WorkersSlot(slot);
+        const int inside = FontPixels(0, b.left, b.top, b.right + 1, b.top + 12);
+        EXPECT_GT(inside, 0) << "no name in the box";
+        total += inside;
+        // Centred: as much of it left of the middle as right.
+        const int mid = (b.left + b.right) / 2;
+        const int left = FontPixels(0, b.left, b.top, mid, b.top + 12);
+        const int right = FontPixels(0, mid + 1, b.top, b.right + 1, b.top + 12);
+        EXPECT_LE(std::abs(left - right), 2) << left << " / " << right;
+    }
+    EXPECT_EQ(total, FontPixels(0, 0, 0, 700, 500)) << "a name outside its box";
 }
 
 // The information buttons take a choice once a press (a second press on the

@@ -158,8 +158,10 @@ TEST_F(Armies, NamesWithTheirOrdinalAndCutToAWidthWithAnApostrophe) {
         {22, 0, "22nd Home Guard"},
         {11, 0, "11th Home Guard"},
         {3, 0, "3rd Home Guard"},
-        // Headless, each character is 8 pixels: 80 keeps ten, then the mark.
-        {22, 80, "22nd Home '"},
+        // Headless, each character is 8 pixels: 80 holds nine and the mark,
+        // which is counted in the width; no space is left before the mark.
+        {22, 80, "22nd Home'"},
+        {22, 96, "22nd Home G'"},
         {22, 120, "22nd Home Guard"},  // fits exactly: not cut
         {22, 8, "22nd'"},              // never below four characters
     };

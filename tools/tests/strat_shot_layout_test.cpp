@@ -1,0 +1,120 @@
+// The strategic screens' words as a player reads them in "glentool strat
+// shot": each found whole with the shipped fonts where it belongs, and the
+// cells of a line standing apart rather than running into each other.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/tests/built_data.h"
+#include "tools/tests/shot_text.h"
+#include "tools/tests/tool_run.h"
+
+namespace {
+
+class StratShotLayout : public BuiltDataTest {
+protected:
+    // The shot of a new campaign's screen, and what --dump printed.
+    ShotImage Shot(const std::string& screen, const char* campaign, std::string* dump = nullptr) {
+        const std::string png = gDir->Path() + "/layout.png";
+        std::string out;
+        EXPECT_EQ(RunTool("strat shot " + screen + " " + png + " --dump" + campaign, &out), 0) << out;
+        if (dump) *dump = out;
+        return ShotImage(png);
+    }
+    // The runs of bright columns in rows [y0, y1) between x0 and x1, a run
+    // ending at a gap of at least `gap` dark columns (a space inside a cell is
+    // narrower): {first, last} of each.
+    static std::vector<std::pair<int, int>> Cells(const ShotImage& shot, int x0, int x1, int y0, int y1, int gap) {
+        std::vector<std::pair<int, int>> cells;
+        int dark = gap;
+        for (int x = x0; x < x1; ++x) {
+            bool lit = false;
+            for (int y = y0; y < y1 && !lit; ++y) lit = shot.Bright(x, y);
+            if (!lit) {
+                ++dark;
+                continue;
+            }
+            if (dark >= gap) cells.push_back({x, x});
+            cells.back().second = x;
+            dark = 0;
+        }
+        return cells;
+    }
+    static std::string Describe(const std::vector<std::pair<int, int>>& cells) {
+        std::ostringstream s;
+        for (const auto& [a, b] : cells) s << " " << a << "-" << b;
+        return s.str();
+    }
+    static constexpr int kCellGap = 14;  // a space between words is 9 dark columns
+};
+
+// Campaign two's armies table: a long home ("Northumberland") in the name,
+// the home and the bound-for columns is cut to its column, so each row shows
+// its eight cells apart and inside the row's outline.
+TEST_F(StratShotLayout, TheArmiesTableKeepsEachCellInItsColumn) {
+    const ShotImage shot = Shot("4", " --campaign 2");
+    ASSERT_EQ(shot.width, 800);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const int y = 153 + 20 * row;
+        // Inside the row outline's sides (x 60 and 719).
+        const auto cells = Cells(shot, 63, 719, y, y + 14, kCellGap);
+        EXPECT_EQ(cells.size(), 8u) << "cells at" << Describe(cells);
+        if (!cells.empty()) {
+            EXPECT_LT(cells.back().second, 716) << Describe(cells);
+        }
+    }
+}
+
+// The military screen of campaign two: each army panel's name stops clear of
+// its upkeep, and the recruits' count stands whole in its frame.
+TEST_F(StratShotLayout, TheMilitaryPanelsNamesUpkeepAndRecruitsStandClear) {
+    std::string dump;
+    const ShotImage shot = Shot("10", " --campaign 2", &dump);
+    ASSERT_EQ(shot.width, 800);
+    // Two panels, each a name and an upkeep.
+    const auto header = Cells(shot, 60, 560, 110, 130, kCellGap);
+    EXPECT_EQ(header.size(), 4u) << "the names and upkeeps at" << Describe(header);
+
+    // The recruits are the location's idle workers, the ninth job.
+    const size_t jobs = dump.find("\njobs\t");
+    ASSERT_NE(jobs, std::string::npos) << dump;
+    std::istringstream fields(dump.substr(jobs + 6));
+    int idle = -1;
+    for (int k = 0; k <= 8; ++k) fields >> idle;
+    ASSERT_GT(idle, 99) << "a count of three digits shows the fault";
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    const auto at = fonts.Find(shot, std::to_string(idle).c_str(), 16, 600, 120, 680, 200);
+    EXPECT_GE(at.first, 0) << "the recruits' count " << idle << " is not drawn whole";
+    // Nor over the spies' frame below it: that frame's top edge is the same,
+    // pixel for pixel, as the scouts' frame's 50 rows lower.
+    int differ = 0;
+    for (int y = 179; y < 185; ++y)
+        for (int x = 612; x < 660; ++x)
+            for (int c = 0; c < 3; ++c) differ += shot.At(x, y)[c] != shot.At(x, y + 50)[c];
+    EXPECT_EQ(differ, 0) << "the recruits' count runs over the spies' frame";
+}
+
+// The workforce screen names the job of each of its ten boxes.
+TEST_F(StratShotLayout, TheWorkforceBoxesCarryTheirJobsNames) {
+    const ShotImage shot = Shot("9", "");
+    ASSERT_EQ(shot.width, 800);
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    struct Label {
+        const char* name;
+        int x0, y0, x1, y1;  // where its box lies on the screen
+    } labels[] = {
+        {"Idle", 70, 100, 250, 220},        {"Builders", 290, 100, 470, 220}, {"Farmers", 55, 250, 150, 370},
+        {"Quarrymen", 165, 250, 260, 370},  {"Miners", 165, 370, 260, 490},   {"Foresters", 55, 370, 150, 490},
+        {"Bakers", 275, 250, 370, 370},     {"Armourers", 385, 250, 480, 370}, {"Jewellers", 385, 370, 480, 490},
+        {"Tailors", 275, 370, 370, 490},
+    };
+    for (const Label& l : labels) {
+        const auto at = fonts.Find(shot, l.name, 0, l.x0, l.y0, l.x1, l.y1);
+        EXPECT_GE(at.first, 0) << l.name << " is not in its box";
+    }
+}
+
+}  // namespace
