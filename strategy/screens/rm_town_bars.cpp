@@ -1,6 +1,7 @@
 // rm_town_bars.cpp -- the status bars along the top of the strategic
 // screens, and the campaign map's side panel: the location, caravan or
 // stronghold picked on the map, or the location spy mode shows.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "gfx2d/fd_text.h"
 #include "gfx2d/font.h"
 #include "gfx2d/shapes.h"
+#include "gfx2d/spritebank.h"
 #include "kernel/numeric.h"
 #include "platform/host/input.h"
 #include "strategy/screens/calendar_draw.h"
@@ -17,6 +19,7 @@
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_screens.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/army.h"
@@ -44,13 +47,23 @@ constexpr int16_t kButtonRegion = 10;
 constexpr int16_t kCentre = 128;
 // The rate on the town bar answers the mouse over these columns.
 constexpr int16_t kRateLeft = 508, kRateX = 528, kRateRight = 551;
-// Pixels between a group of the town bar and the words before it.
-constexpr int32_t kGroupGap = 10;
+// Pixels between a group of the town bar and the words before it: 10, or as
+// few as 8 when the line is long, before the location's name is cut.
+constexpr int32_t kGroupGap = 10, kGroupGapLeast = 8;
 // Pixels between a status line's last word and the time.
 constexpr int32_t kClockGap = 12;
 
 
 const char* Text(int id) { return textDb_Text(id); }
+
+// Where the colon after a status bar icon stands: at its column, or past the
+// icon when the icon drawn there is wider (our icons are 16 pixels; at 10 the
+// people's icon covered the colon and touched the number).
+int32_t IconColon(int32_t frame, int32_t column) {
+    const sprite_frame* f = draw2d_Frame(frame);
+    const int32_t right = f ? f->xOffset + f->width + 1 : 0;
+    return right > column ? right : column;
+}
 
 // The side panel's one button, centred on the middle line and 20 rows high;
 // its rectangle is left for the input of the next frame.
@@ -117,16 +130,14 @@ int32_t rmScreen_PopulationChange(const loc_eco* l) {
 void rmScreen_TownStatusBar(loc_eco* l, int) {
     surface_type* s = rmScreen_PanelSurface(PANEL_STATUS_BAR);
     if (!s || !l) return;
-    const int16_t a = int16_t(draw2d_DrawText(s, 0, 0, l->name, 8, 0));
-    const int16_t m = int16_t(draw2d_DrawText(s, int16_t(a + 10), 0, "(", 8, 0));
-    const int16_t t = int16_t(draw2d_DrawText(s, int16_t(a + m + 10), 0,
-                                              Text(rmScreen_SizeNameText(rmScreen_SizeClass(l->population))), 8, 0));
-    draw2d_DrawText(s, int16_t(a + m + t + 10), 0, ")", 8, 0);
+    const char* size = Text(rmScreen_SizeNameText(rmScreen_SizeClass(l->population)));
+    const int32_t m = draw2d_TextWidth("(", 8), t = draw2d_TextWidth(size, 8);
+    const int32_t close = draw2d_TextWidth(")", 8);
 
     // Each group stands at its own column unless the words before it reach
     // past it: then it follows them, so no word runs over the next icon.
     // When the line would still run into the time, the groups close up
-    // after the name with narrower gaps instead.
+    // after the name with narrower gaps instead, and last the name is cut.
     const char* status = Text(rmScreen_StatusNameText(l->condition));
     const int32_t population = num_TruncToInt(l->population), change = rmScreen_PopulationChange(l);
     const int32_t money = num_TruncToInt(l->money), rate = num_TruncToInt(l->incomeRate * 100.0f);
@@ -135,44 +146,61 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
         std::snprintf(number, sizeof number, "%d", n);
         return draw2d_TextWidth(number, 9);
     };
-    const int32_t nameEnd = a + m + t + draw2d_TextWidth(")", 8);
-    const int32_t statusW = 22 + draw2d_TextWidth(status, 9);
-    const int32_t peopleW = 19 + width(population) + draw2d_TextWidth("(", 9) +
+    // The colon after an icon stands clear of the icon as it is drawn.
+    const int32_t statusColon = IconColon(kStatusFrame, 17), peopleColon = IconColon(kPeopleFrame, 10);
+    const int32_t moneyColon = IconColon(kMoneyFrame, 11);
+    const int32_t statusW = statusColon + 5 + draw2d_TextWidth(status, 9);
+    const int32_t peopleW = peopleColon + 9 + width(population) + draw2d_TextWidth("(", 9) +
                             (change > 0 ? draw2d_TextWidth("+", 9) : 0) + width(change) + draw2d_TextWidth(")", 9);
-    const int32_t moneyW = 16 + width(money);
+    const int32_t moneyW = moneyColon + 5 + width(money);
     const int32_t rateW = width(rate) + draw2d_TextWidth("%", 9);
     const int32_t room = calendar_DrawnLeft(s->width) - kClockGap;
     struct Columns {
         int32_t status, people, money, rate;
     };
-    auto place = [&](bool ownColumns, int32_t gap) {
+    auto place = [&](int32_t nameEnd, bool ownColumns, int32_t gap) {
         auto after = [&](int32_t column, int32_t end) { return ownColumns && end + gap <= column ? column : end + gap; };
         Columns c{};
         c.status = after(250, nameEnd);
         c.people = after(358, c.status + statusW);
         c.money = after(453, c.people + peopleW);
-        c.rate = after(528, c.money + moneyW + (kRateX - kRateLeft));
+        // The rate's mouse columns begin 20 before its number; they may take
+        // the gap after the money, not more.
+        c.rate = after(528, c.money + moneyW + std::max(kRateX - kRateLeft - gap, 0));
         return c;
     };
-    Columns c = place(true, kGroupGap);
-    for (int32_t gap = kGroupGap; gap >= 4 && c.rate + rateW > room; --gap) c = place(false, gap);
+    char name[LOC_NAME_SIZE + 8];
+    std::snprintf(name, sizeof name, "%s", l->name);
+    int32_t a = draw2d_TextWidth(name, 8);
+    Columns c = place(a + m + t + close + 10, true, kGroupGap);
+    for (int32_t gap = kGroupGap; gap >= kGroupGapLeast && c.rate + rateW > room; --gap)
+        c = place(a + m + t + close + 10, false, gap);
+    if (c.rate + rateW > room) {
+        rmScreen_FitText(l->name, 8, a - (c.rate + rateW - room), name, sizeof name);
+        a = draw2d_TextWidth(name, 8);
+        c = place(a + m + t + close + 10, false, kGroupGapLeast);
+    }
+    draw2d_DrawText(s, 0, 0, name, 8, 0);
+    draw2d_DrawText(s, int16_t(a + 10), 0, "(", 8, 0);
+    draw2d_DrawText(s, int16_t(a + m + 10), 0, size, 8, 0);
+    draw2d_DrawText(s, int16_t(a + m + t + 10), 0, ")", 8, 0);
 
     draw2d_BlitSprite(s, int16_t(c.status), 0, kStatusFrame);
-    draw2d_DrawText(s, int16_t(c.status + 17), 0, ":", 9, 0);
-    draw2d_DrawText(s, int16_t(c.status + 22), 3, status, 9, 0);
+    draw2d_DrawText(s, int16_t(c.status + statusColon), 0, ":", 9, 0);
+    draw2d_DrawText(s, int16_t(c.status + statusColon + 5), 3, status, 9, 0);
 
     draw2d_BlitSprite(s, int16_t(c.people), 0, kPeopleFrame);
-    draw2d_DrawText(s, int16_t(c.people + 10), 0, ":", 9, 0);
-    const int16_t v = int16_t(draw2d_DrawNumber(s, int16_t(c.people + 15), 3, population, 10, 9, 0));
-    int16_t x = int16_t(c.people + 19 + v);
+    draw2d_DrawText(s, int16_t(c.people + peopleColon), 0, ":", 9, 0);
+    const int16_t v = int16_t(draw2d_DrawNumber(s, int16_t(c.people + peopleColon + 5), 3, population, 10, 9, 0));
+    int16_t x = int16_t(c.people + peopleColon + 9 + v);
     x = int16_t(x + draw2d_DrawText(s, x, 3, "(", 9, 0));
     if (change > 0) x = int16_t(x + draw2d_DrawText(s, x, 3, "+", 9, 0));
     x = int16_t(x + draw2d_DrawNumber(s, x, 3, change, 10, 9, 0));
     draw2d_DrawText(s, x, 3, ")", 9, 0);
 
     draw2d_BlitSprite(s, int16_t(c.money), 0, kMoneyFrame);
-    draw2d_DrawText(s, int16_t(c.money + 11), 0, ":", 9, 0);
-    draw2d_DrawNumber(s, int16_t(c.money + 16), 3, money, 10, 9, 0);
+    draw2d_DrawText(s, int16_t(c.money + moneyColon), 0, ":", 9, 0);
+    draw2d_DrawNumber(s, int16_t(c.money + moneyColon + 5), 3, money, 10, 9, 0);
 
     // The rate is set on the bar itself: each frame a button is held over
     // it moves it a hundredth; what is drawn is this frame's value.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx2d/blit.h"
 #include "gfx2d/font.h"
 #include "gfx2d/spritebank.h"
 #include "gfx2d/surface.h"
@@ -55,10 +56,27 @@ public:
     ShippedFonts(const ShippedFonts&) = delete;
     ShippedFonts& operator=(const ShippedFonts&) = delete;
 
+    // Where sprite frame n first appears whole in the shot's rectangle (the
+    // point it was drawn at), and its width; {-1, -1} when it is nowhere there.
+    std::pair<int, int> FindFrame(const ShotImage& shot, int frame, int x0, int y0, int x1, int y1, int* width) {
+        return Search(shot, [&](surface_type* s, int x, int y) {
+            draw2d_BlitSprite(s, int16_t(x), int16_t(y), int16_t(frame));
+            const sprite_frame* f = draw2d_Frame(frame);
+            *width = f ? f->width + f->xOffset : 0;
+        }, x0, y0, x1, y1);
+    }
+
     // Where text in font first appears whole in the shot's rectangle (its
     // drawing point, as draw2d_DrawText at (x, y) would put it), searched
     // row by row; {-1, -1} when it is nowhere there.
     std::pair<int, int> Find(const ShotImage& shot, const char* text, int font, int x0, int y0, int x1, int y1) {
+        return Search(shot, [&](surface_type* s, int x, int y) { draw2d_DrawText(s, int16_t(x), int16_t(y), text, int16_t(font), 0); },
+                      x0, y0, x1, y1);
+    }
+
+private:
+    template <class Draw>
+    std::pair<int, int> Search(const ShotImage& shot, Draw draw, int x0, int y0, int x1, int y1) {
         struct Dot {
             int x, y;
             uint8_t r, g, b;
@@ -74,7 +92,7 @@ public:
         scratch.height = kH;
         scratch.pitch = kW * 2;
         scratch.bytesPerPixel = 2;
-        draw2d_DrawText(&scratch, kAt, kAt, text, int16_t(font), 0);
+        draw(&scratch, kAt, kAt);
         // Through the same writer as the shot, for the same colours.
         EXPECT_TRUE(png_Write16(mScratchPng.c_str(), pixels.data(), kW, kW, kH, false));
         int ww = 0, wh = 0;
@@ -86,7 +104,7 @@ public:
                     const uint8_t* p = &glyphs[size_t(3 * (y * kW + x))];
                     dots.push_back({x - kAt, y - kAt, p[0], p[1], p[2]});
                 }
-        EXPECT_GT(dots.size(), 4u) << text;
+        EXPECT_GT(dots.size(), 4u);
         for (int oy = y0; oy < y1; ++oy)
             for (int ox = x0; ox < x1; ++ox) {
                 bool all = !dots.empty();
@@ -107,7 +125,6 @@ public:
         return {-1, -1};
     }
 
-private:
     CKernel mKernel;
     CKernel* mPrevious = nullptr;
     std::string mScratchPng;

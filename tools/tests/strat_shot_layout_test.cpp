@@ -117,4 +117,35 @@ TEST_F(StratShotLayout, TheWorkforceBoxesCarryTheirJobsNames) {
     }
 }
 
+// The town status bar of campaign two's long "Northumberland": its status,
+// people and money icons each stand clear of the colon and the words after
+// them (at the columns of the layout the people's 16-pixel icon covered its
+// colon and touched the number), and the name is whole.
+TEST_F(StratShotLayout, TheTownBarsIconsStandClearOfTheirWords) {
+    const ShotImage shot = Shot("10", " --campaign 2");
+    ASSERT_EQ(shot.width, 800);
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    auto words = [&](int x) {  // the bar's orange words in column x
+        for (int y = 19; y < 40; ++y) {
+            const uint8_t* p = shot.At(x, y);
+            if (p[0] > 160 && p[1] > 70 && p[1] < 200 && p[2] < 90) return true;
+        }
+        return false;
+    };
+    int lastRight = 0;
+    for (int frame : {2262, 2263, 2266}) {
+        SCOPED_TRACE(frame);
+        int width = 0;
+        const auto at = fonts.FindFrame(shot, frame, 17, 15, 600, 25, &width);
+        ASSERT_GE(at.first, 0) << "the icon is not drawn whole";
+        EXPECT_GT(at.first, lastRight) << "the icons' order";
+        lastRight = at.first + width;
+        EXPECT_FALSE(words(lastRight) || words(lastRight + 1)) << "the words touch the icon at " << lastRight;
+        bool colon = false;
+        for (int x = lastRight; x < lastRight + 8 && !colon; ++x) colon = words(x);
+        EXPECT_TRUE(colon) << "no colon after the icon";
+    }
+    EXPECT_GE(fonts.Find(shot, "Northumberland", 8, 17, 15, 200, 25).first, 0) << "the name is cut";
+}
+
 }  // namespace
