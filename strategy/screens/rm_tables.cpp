@@ -116,7 +116,8 @@ void CellText(char* out, size_t size, const loc_eco* l, int column) {
     case 6: std::snprintf(out, size, "%s", textDb_Text(kFirstMorale + int(std::trunc(l->morale * 5.9f)))); break;
     case 7: std::snprintf(out, size, "%d", int(std::trunc(l->population))); break;
     case 8: std::snprintf(out, size, "\xA3%d", int(std::trunc(l->money))); break;
-    case 9: std::snprintf(out, size, "%%%d", int(std::trunc(l->incomeRate * 100.0f))); break;
+    // A rate reads as the town bar prints it, the sign after the number.
+    case 9: std::snprintf(out, size, "%d%%", int(std::trunc(l->incomeRate * 100.0f))); break;
     default: break;
     }
 }

@@ -148,4 +148,16 @@ TEST_F(StratShotLayout, TheTownBarsIconsStandClearOfTheirWords) {
     EXPECT_GE(fonts.Find(shot, "Northumberland", 8, 17, 15, 200, 25).first, 0) << "the name is cut";
 }
 
+// The location table's income column reads as a rate is written, "15%",
+// under its header.
+TEST_F(StratShotLayout, TheLocationTablesIncomeReadsAsAPercentage) {
+    const ShotImage shot = Shot("2", "");
+    ASSERT_EQ(shot.width, 800);
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    const auto header = fonts.Find(shot, "Income", 0, 600, 120, 760, 145);
+    ASSERT_GE(header.first, 0) << "no income header";
+    const auto rate = fonts.Find(shot, "15%", 0, header.first - 20, header.second + 10, header.first + 60, header.second + 40);
+    EXPECT_GE(rate.first, 0) << "the rate is not under its header as 15%";
+}
+
 }  // namespace
