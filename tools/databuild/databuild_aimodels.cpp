@@ -25,7 +25,11 @@ constexpr int kSiegeTower = 81;
 constexpr float kWall = 0.1f;      // the walls' thickness round an enterable floor
 constexpr float kDoorDip = 0.001f;  // the doorway's depth below the ground
 constexpr float kTileSize = 1.2f;   // floor tiles are about this wide
-constexpr float kStation = 0.3f;    // a crew station's depth into the vehicle
+// A crew station is a platform beside the frame, this deep, with this gap
+// to the frame: the crew steps onto it from outside and stands clear of
+// the hull, which a walker keeps its body's width away from.
+constexpr float kStation = 0.2f;
+constexpr float kStationGap = 0.03f;
 // A battle's vehicles, each as large as the largest vehicle type.
 constexpr int kBattleVehicles = 16;
 
@@ -69,8 +73,10 @@ SyntheticModelNodes databuild_ModelNodes(int type, const ModelTypeRecord& r) {
         const float step = (x1 - x0) / float(perSide);
         for (int i = 0; i < perSide; ++i) {
             const float a = x0 + step * float(i), b = a + step;
-            const float lowSide[4][3] = {{b, y0, 0}, {a, y0, 0}, {a, y0 + kStation, 0}, {b, y0 + kStation, 0}};
-            const float highSide[4][3] = {{a, y1, 0}, {b, y1, 0}, {b, y1 - kStation, 0}, {a, y1 - kStation, 0}};
+            // Edge 0-1 the doorway, out from the frame; edge 2-3 along it.
+            const float lo = y0 - kStationGap, hi = y1 + kStationGap;
+            const float lowSide[4][3] = {{b, lo - kStation, 0}, {a, lo - kStation, 0}, {a, lo, 0}, {b, lo, 0}};
+            const float highSide[4][3] = {{a, hi + kStation, 0}, {b, hi + kStation, 0}, {b, hi, 0}, {a, hi, 0}};
             Quad(&n.internal, lowSide);
             Quad(&n.internal, highSide);
         }

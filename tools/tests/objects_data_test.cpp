@@ -3,6 +3,7 @@
 // width and depth as the AI binds it, and the object tool shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -201,6 +202,18 @@ TEST_F(ObjectsData, TheSiegeEnginesLoadTheirSetsAndKeepWhatTheAIReads) {
             EXPECT_LE(std::fabs(points[size_t(2 * i + 1)]), 0.5f * r->depth + 1e-3f) << i;
         }
         EXPECT_EQ(ai3D_GetObjectInternalNodes(object, floor.data(), int(floor.size())), 12 * c.stations);
+        // The stations are platforms beside the frame, each doorway (corners
+        // 0 and 1) clear of it by more than a man's width and its inner side
+        // along it: the crew steps on from outside, where the frame, which a
+        // walker keeps his body's width from, never bars the way.
+        float hull = 0.0f;
+        for (int i = 0; i < pairs; ++i) hull = std::max(hull, std::fabs(points[size_t(2 * i + 1)]));
+        constexpr float kManWidth = 0.6f * 0.128f;
+        for (int s = 0; s < c.stations; ++s)
+            for (int k = 0; k < 4; ++k) {
+                const float y = std::fabs(floor[size_t(12 * s + 3 * k + 2)]);
+                EXPECT_GE(y, k < 2 ? hull + kManWidth : hull) << "station " << s << " corner " << k;
+            }
     }
 }
 
