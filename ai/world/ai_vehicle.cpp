@@ -17,6 +17,88 @@ namespace {
 CAIVehicle* gVehicles[kAiMaxVehicles];
 int32_t gVehicleCount = 0;
 
+// Passes over the models for one steering point: a point moved out of one
+// model's margin may land in a neighbour's.
+constexpr int kClearPasses = 3;
+// How far past the margin a moved point goes.
+constexpr float kClearSlack = 0.032f;
+
+// Moves the point out of the model's outline grown by the margin, across
+// the side it is nearest to leaving by; false when it lay outside.
+bool PushOut(const CAIModel* m, float margin, float* p) {
+    int32_t nearest = -1;
+    float least = 0.0f;
+    for (int32_t i = 0; i < m->outlineCount; ++i) {
+        const OutlineVertex& e = m->outline[i];
+        const float room = e.lineValue + margin - (e.dx * p[1] - e.dy * p[0]);
+        if (room < 0.0f) return false;
+        if (nearest < 0 || room < least) nearest = i, least = room;
+    }
+    if (nearest < 0) return false;
+    const OutlineVertex& e = m->outline[nearest];
+    p[0] -= (least + kClearSlack) * e.dy;
+    p[1] += (least + kClearSlack) * e.dx;
+    return true;
+}
+
+// A standing model the vehicle saw at its last look, as its sweep does,
+// other than itself and the one it docks at; null for anything else.
+CAIModel* InTheWay(const CAIVehicle* v, int32_t row) {
+    CAIArtefact* o = ai_kernel.perception.rows[row].actor;
+    if (!o || o == v || o == v->dockTarget || !((o->state >> kArtefactSubKindShift) & 15u) ||
+        !o->IsKindOf(CAIModel::sClassEntry->id) || o->Condition() != ARTEFACT_ALIVE)
+        return nullptr;
+    auto* m = static_cast<CAIModel*>(o);
+    return m->outlineCount > 0 ? m : nullptr;
+}
+
+// The route search finds ways for a walker: a way along a wall, a walker's
+// width from it, holds a vehicle against the wall for ever, braking and
+// reversing and driving into it again.  So the point the vehicle steers for
+// is kept its own radius out of every standing model but the one it docks
+// at, and a model standing across the straight way to it is driven round
+// by its nearer corner, as a walker goes round it.
+void KeepClear(CAIVehicle* v, float* p) {
+    const int32_t rows = std::clamp(ai_kernel.perception.rowCount, int32_t(0), int32_t(kAIPerceptionRows));
+    for (int pass = 0; pass < kClearPasses; ++pass) {
+        bool moved = false;
+        for (int32_t i = 0; i < rows; ++i) {
+            const CAIModel* m = InTheWay(v, i);
+            if (!m) continue;
+            const float dx = m->x - p[0], dy = m->y - p[1], reach = m->radius + v->radius;
+            if (dx * dx + dy * dy >= reach * reach) continue;
+            moved = PushOut(m, v->radius, p) || moved;
+        }
+        if (!moved) break;
+    }
+    const float here[2] = {v->x, v->y};
+    for (int pass = 0; pass < kClearPasses; ++pass) {
+        const float dx = p[0] - here[0], dy = p[1] - here[1];
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0.0f)) return;
+        bool moved = false;
+        for (int32_t i = 0; i < rows && !moved; ++i) {
+            CAIModel* m = InTheWay(v, i);
+            if (!m || !m->InRange(here, v->radius + length) ||
+                !m->CrossesSegment(here, p, length, v->radius))
+                continue;
+            float left[2] = {p[0], p[1]}, right[2] = {p[0], p[1]};
+            float leftStep = length, rightStep = length;
+            const bool byLeft = m->AvoidAnticlockwise(here, left, &leftStep, v->radius) != 0;
+            const bool byRight = m->AvoidClockwise(here, right, &rightStep, v->radius) != 0;
+            if (!byLeft && !byRight) continue;
+            // The corner that turns the way least.
+            auto turn = [&](const float* q) {
+                return std::abs(aiMath_AngleDiff(aiMath_AngleOf(dx, dy), aiMath_AngleOf(q[0] - here[0], q[1] - here[1])));
+            };
+            const float* chosen = !byRight || (byLeft && turn(left) <= turn(right)) ? left : right;
+            p[0] = chosen[0], p[1] = chosen[1];
+            moved = true;
+        }
+        if (!moved) return;
+    }
+}
+
 }  // namespace
 
 void aiVehicle_Init() {
@@ -122,7 +204,21 @@ int CAIVehicle::Move(float speedFactor, float tolerance) {
             return VEHICLE_MOVE_ARRIVED;
         }
     } else {
-        d = aiMath_AngleDiff(facing, aiMath_AngleOf(steerX - x, steerY - y));
+        float steer[2] = {steerX, steerY};
+        KeepClear(this, steer);
+        d = aiMath_AngleDiff(facing, aiMath_AngleOf(steer[0] - x, steer[1] - y));
+    }
+
+    // Wedged where it is to work, blocked both going on and backing off
+    // from the wall beside it, the engine could never turn, for it turns
+    // only by driving: its crew heaves it round on the spot instead.
+    if ((driveFlags & VEHICLE_DOCKING) && (driveFlags & (VEHICLE_REVERSE_BLOCKED | VEHICLE_FORWARD_BLOCKED))) {
+        speed = 0.0f;
+        const float turn = float(std::clamp(d, int32_t(-16), int32_t(16))) * GetTurningRate();
+        const int32_t heading = num_TruncToInt(float(facing) + turn) & kAiAngleMask;
+        const float here[2] = {x, y};
+        PlayAction(0, here, heading, int32_t(ai_kernel.ticksPerSecond / 4));
+        return VEHICLE_MOVE_UNDER_WAY;
     }
 
     const float accel = GetAccelerationRate(), top = GetMaxSpeed();
@@ -161,7 +257,7 @@ int CAIVehicle::Move(float speedFactor, float tolerance) {
 
     const float before = stride;
     if (TraceGrid(to, &stride) == VEHICLE_MOVE_BLOCKED) {
-        if (s > 0.0f)
+            if (s > 0.0f)
             driveFlags = (driveFlags | VEHICLE_FORWARD_BLOCKED) & ~VEHICLE_REVERSE_BLOCKED;
         else
             driveFlags = (driveFlags | VEHICLE_REVERSE_BLOCKED) & ~VEHICLE_FORWARD_BLOCKED;

@@ -97,6 +97,49 @@ TEST_F(AiVehicle, MoveAcceleratesBrakesReversesTurnsAndDocksBySpeedSteeringAndDr
     }
 }
 
+// The route search leads a vehicle a walker's width past a wall: the hut it
+// sees across its straight way is driven round by the nearer corner; one it
+// does not see changes nothing.
+TEST_F(AiVehicle, AHutAcrossTheWayIsDrivenRoundByItsNearerCorner) {
+    ai_kernel.tick = 100;
+    CAIModel* hut = Hut(104.0f, 101.2f);
+    for (const bool seen : {false, true}) {
+        SCOPED_TRACE(seen ? "the hut seen" : "nothing seen");
+        CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+        v->speed = 1.5f;
+        HeadFor(v, 110.0f, 100.0f);
+        Seen(v, seen ? std::initializer_list<CAIArtefact*>{hut} : std::initializer_list<CAIArtefact*>{});
+        EXPECT_EQ(v->Move(1.0f, 0.1f), VEHICLE_MOVE_UNDER_WAY);
+        ASSERT_EQ(v->played.size(), 1u);
+        // Below the hut, the way round that turns least: a full turn of a
+        // stride to the right.
+        EXPECT_EQ(v->played[0].facing, seen ? 4080 : 0);
+        const float at[2] = {20.0f, 20.0f};
+        v->SetPosition(at, 0);
+    }
+}
+
+// Wedged at its stand, blocked both ways, a docking engine could never
+// face its target, for it turns only by driving: it is turned on the spot.
+TEST_F(AiVehicle, ADockingEngineBlockedWhereItStandsTurnsOnTheSpot) {
+    ai_kernel.tick = 100;
+    auto* mark = new CAIArtefact();
+    mark->x = 100.0f, mark->y = 105.0f;
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
+    v->dockTarget = mark;
+    v->speed = 0.0f;
+    v->driveFlags = VEHICLE_DOCKING | VEHICLE_FORWARD_BLOCKED;
+    HeadFor(v, 100.0f, 100.05f);
+    Seen(v, {});
+    EXPECT_EQ(v->Move(1.0f, 10.0f), VEHICLE_MOVE_UNDER_WAY);
+    ASSERT_EQ(v->played.size(), 1u);
+    EXPECT_EQ(v->played[0].action, 0u);
+    EXPECT_EQ(v->played[0].facing, 16);
+    EXPECT_FLOAT_EQ(v->x, 100.0f);
+    EXPECT_FLOAT_EQ(v->y, 100.0f);
+    EXPECT_FLOAT_EQ(v->speed, 0.0f);
+}
+
 TEST_F(AiVehicle, ATrackTooShortToSweepIsAStepInPlaceNotADivisionByZero) {
     ai_kernel.tick = 100;
     CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
