@@ -3,14 +3,18 @@
 #include "ai/agents/ai_vehicle_agent.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "ai/agents/agent_mechanics.h"
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_map_area.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_human.h"
+#include "ai/world/ai_model.h"
 #include "ai/world/ai_vehicle.h"
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
@@ -57,10 +61,59 @@ int32_t Ticks(float seconds) { return int32_t(seconds * float(ai_kernel.ticksPer
 
 void NextTick(CAIActor* a) { CAIActor::ScheduleAt(a, ai_kernel.tick + 1); }
 
-// The point `distance` before the target along its heading.
-void Before(const CAIArtefact* target, float distance, float* point) {
+// Whether the engine can stand at the point: on ground in its own map area
+// (not behind a wall from it) and outside every other model's outline by
+// its body's width; a model without an outline stands in nobody's way.
+// Without a map every point will do.
+bool CanStand(const CAIVehicle* v, const CAIArtefact* target, const float* p) {
+    if (!aiMap_Cells()) return true;
+    if (!(p[0] >= 0.0f && p[0] < 256.0f && p[1] >= 0.0f && p[1] < 256.0f)) return false;
+    if (v->x >= 0.0f && v->x < 256.0f && v->y >= 0.0f && v->y < 256.0f) {
+        const uint32_t own = aiMap_GetAreaAt(num_TruncToInt(v->x), num_TruncToInt(v->y));
+        if (own != 0 && aiMap_GetAreaAt(num_TruncToInt(p[0]), num_TruncToInt(p[1])) != own) return false;
+    }
+    for (int32_t i = 0; i < aiModel_Count(); ++i) {
+        const CAIModel* m = aiModel_Get(i);
+        if (!m || m == target || m == v || !m->GetCell() || m->outlineCount <= 0) continue;
+        const float reach = m->radius + v->radius;
+        if (Distance2(m->x, m->y, p[0], p[1]) < reach * reach && m->Inside(p, v->radius)) return false;
+    }
+    return true;
+}
+
+// Directions tried round a target, a sixteenth of a turn apart.
+constexpr int32_t kSides = 16;
+
+// The point `distance` before the target along its heading, answering that
+// heading.  A building in a wall has its heading along the wall, and the
+// point before it may lie on the wall or behind it: then the engine `v`
+// takes the nearest direction round the target, turning either way, where
+// it can stand, and that direction is answered.  With none the heading's
+// point stands.
+int32_t Before(const CAIArtefact* target, float distance, float* point, const CAIVehicle* v = nullptr) {
+    const int32_t step = 4096 / kSides;
+    for (int32_t k = 0; k <= kSides / 2; ++k)
+        for (int32_t sign : {1, -1}) {
+            if (sign < 0 && (k == 0 || k == kSides / 2)) continue;
+            const int32_t a = (target->facing + sign * k * step) & kAiAngleMask;
+            point[0] = target->x - distance * aiMath_Cos(a);
+            point[1] = target->y - distance * aiMath_Sin(a);
+            if (!v || CanStand(v, target, point)) return a;
+        }
     point[0] = target->x - distance * aiMath_Cos(target->facing);
     point[1] = target->y - distance * aiMath_Sin(target->facing);
+    return target->facing;
+}
+
+// The vehicle's floor tile whose centre is nearest the point; -1 for none.
+int32_t NearestTile(const CAIVehicle* v, const float* p) {
+    int32_t best = -1;
+    float bestDistance = 0.0f;
+    for (int32_t k = 0; k < v->floorTileCount; ++k) {
+        const float d = Distance2(v->floorTiles[k].centre[0], v->floorTiles[k].centre[1], p[0], p[1]);
+        if (best < 0 || d < bestDistance) best = k, bestDistance = d;
+    }
+    return best;
 }
 
 bool OnVehicle(const CAIVehicle* v, const CAIArtefact* a) {
@@ -213,7 +266,16 @@ int CAIVehicleAgent::StepMember(int32_t index, int again) {
                 int32_t station = -1;
                 for (int32_t k = 0; k < v->floorTileCount && station < 0; ++k)
                     if (CAIModel::PointInTile(&v->floorTiles[k], p)) station = k;
-                if (station < 0) trace_Error("Can't find mounted operator's position");
+                // Carried round as the engine turned, an operator may stand a
+                // hair off every tile: it keeps the station nearest to it
+                // rather than stopping the battle.
+                if (station < 0) station = NearestTile(v, p);
+                if (station < 0) {
+                    trace_Warning("Can't find mounted operator's position");
+                    SetCrewState(h, d, CREW_UNPLACED, v);
+                    NextTick(m);
+                    return STEP_CARRY_ON;
+                }
                 d->station = station;
                 SetCrewState(h, d, CREW_MOUNTED, v);
             } else {
@@ -509,7 +571,7 @@ void CAICatapultAgent::FirstApproachPoint(const CAIArtefact* t, float standOff, 
 }
 
 void CAICatapultAgent::ApproachPoint(const CAIArtefact* t, float standOff, float* point, int32_t* heading) const {
-    Before(t, standOff * 0.5f + t->radius, point);
+    Before(t, standOff * 0.5f + t->radius, point, Vehicle());
     *heading = aiMath_AngleOf(t->x - point[0], t->y - point[1]);
 }
 
@@ -571,13 +633,12 @@ int CAICatapultAgent::StepMember(int32_t index, int again) {
 bool CAIRamAgent::TargetAccepted(const CAIArtefact* target) const { return IsEngineTarget(target); }
 
 void CAIRamAgent::FirstApproachPoint(const CAIArtefact* t, float /*standOff*/, float* point, int32_t* heading) const {
-    Before(t, kRamFirstPoint, point);
+    Before(t, kRamFirstPoint, point, Vehicle());
     *heading = kAnyFacing;
 }
 
 void CAIRamAgent::ApproachPoint(const CAIArtefact* t, float /*standOff*/, float* point, int32_t* heading) const {
-    Before(t, t->radius, point);
-    *heading = t->facing;
+    *heading = Before(t, t->radius, point, Vehicle());
 }
 
 void CAIRamAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, int32_t state) {
@@ -618,13 +679,12 @@ bool CAISiegeTowerAgent::TargetAccepted(const CAIArtefact* target) const {
 
 void CAISiegeTowerAgent::FirstApproachPoint(const CAIArtefact* t, float /*standOff*/, float* point,
                                             int32_t* heading) const {
-    Before(t, kTowerFirstPoint, point);
+    Before(t, kTowerFirstPoint, point, Vehicle());
     *heading = kAnyFacing;
 }
 
 void CAISiegeTowerAgent::ApproachPoint(const CAIArtefact* t, float standOff, float* point, int32_t* heading) const {
-    Before(t, t->radius + standOff, point);
-    *heading = t->facing;
+    *heading = Before(t, t->radius + standOff, point, Vehicle());
 }
 
 void CAISiegeTowerAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, int32_t state) {

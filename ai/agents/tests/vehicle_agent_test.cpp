@@ -331,13 +331,18 @@ TEST_F(VehicleAgents, AnOrderWithAnEngineGoesToThatEnginesAgent) {
     }
 }
 
-using VehicleAgentsDeathTest = VehicleAgents;
-
-TEST_F(VehicleAgentsDeathTest, AMountedHumanOnNoStationStopsTheProgram) {
+// A human carried round on the engine may end up a hair off every station
+// tile; joining the engine's agent again it keeps the station nearest to
+// it, as it would by standing on it, and the battle goes on.
+TEST_F(VehicleAgents, AMountedHumanOffEveryStationTakesTheNearest) {
     CAIVehicle* catapult = Engine();
     std::vector<CAIHuman*> crew = Crew(4);
-    CAIHuman* lost = Soldier(0, kX, kY);  // the middle: between the stations
+    const FloorTile& station = catapult->floorTiles[3];
+    // Past the outer edge of the last station's platform.
+    CAIHuman* lost = Soldier(0, station.centre[0], station.centre[1] + 0.3f);
     catapult->Mount(lost, &catapult->floorTiles[0]);
+    const float at[2] = {lost->x, lost->y};
+    for (int32_t k = 0; k < catapult->floorTileCount; ++k) ASSERT_FALSE(CAIModel::PointInTile(&catapult->floorTiles[k], at));
     auto* a = static_cast<CAIVehicleAgent*>(aiClass_CreateByName("CAICatapultAgent"));
     a->AllocateMembers(6, 1);
     CAIActor::SetAgent(catapult, a, a->AddMember(catapult));
@@ -345,7 +350,9 @@ TEST_F(VehicleAgentsDeathTest, AMountedHumanOnNoStationStopsTheProgram) {
     a->AddTarget(Target(kWatchPost));
     a->Start();
     ASSERT_EQ(lost->agent, a);
-    EXPECT_DEATH(a->StepMember(lost->memberIndex, 0), "Can't find mounted operator's position");
+    a->StepMember(lost->memberIndex, 0);
+    EXPECT_EQ(a->Data(lost->memberIndex)->station, 3);
+    EXPECT_EQ(a->Data(lost->memberIndex)->state, CREW_MOUNTED);
 }
 
 }  // namespace

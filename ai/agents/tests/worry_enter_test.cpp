@@ -139,7 +139,7 @@ TEST_F(Worry, WithoutAGroupTheRaidWaitsOrWithdraws) {
 TEST_F(Worry, ARaidWithNobodyLeftWithdraws) {
     for (const bool oneFighting : {false, true}) {
         SCOPED_TRACE(oneFighting ? "one out fighting" : "all dead or fled");
-        CAIMnemePtr* g = Group(4, kX + 30.0f, kY);
+        CAIMnemePtr* g = Group(4, kDoorX + 38.0f, kDoorY + 8.0f);
         CAIWorryRaid* a = Raid("CAIWorry1", 4, 4, g);
         a->Think();
         a->state = WORRY_FIGHT;
