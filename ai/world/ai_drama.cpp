@@ -185,7 +185,9 @@ int32_t CAIPastoral::Setup() {
 }
 
 int32_t CAISiege::Setup() {
+    aiDrama_SendEngines();
     aiDrama_AttackForHandedLocal(planner);
+    aiDrama_DefendersSally(planner);
     return result;
 }
 

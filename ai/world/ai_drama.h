@@ -45,7 +45,8 @@ public:
 class CAISiege : public CAIDrama {
     AI_CLASS(CAISiege, CAIDrama)
 public:
-    // Nothing of its own but the attack of a local side run by the computer.
+    // The computer's engines sent against the walls, the attack of a local
+    // side run by the computer, and the defenders' sally.
     int32_t Setup() override;
 };
 
@@ -90,6 +91,21 @@ void aiDrama_RegisterClasses();
 // without this both would wait for ever.  Nothing when the local side is
 // a person's.
 void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner);
+// The defenders of a siege do not wait behind their walls for ever: every
+// computer side but the local one sends its idle fighting groups against
+// the enemy as the handed-over local side does.  While the walls stand
+// they find no way out and stay; once a gate or wall falls they meet the
+// attackers in the breach, or sally against a besieger who cannot come in.
+void aiDrama_DefendersSally(CAIStrateejomat* planner);
+
+// A siege's engines at work: every standing engine of a computer side that
+// is not at work on a standing target is crewed by the side's nearest
+// soldiers (the crew it needs and two spares) and sent against the nearest
+// standing enemy building that it accepts and whose ground it can reach;
+// one whose target has fallen lets its crew go to fight the enemy, and
+// takes a new crew for the next building.  Nothing for a side without
+// engines.
+void aiDrama_SendEngines();
 
 // Fills and installs the planner's table of calls into dramas and brokers.
 void aiPlanner_InstallWorld();

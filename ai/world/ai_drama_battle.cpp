@@ -232,22 +232,24 @@ void CAIBattle::MakeDestroyGoal(CAIMnemePtr* group) {
     }
 }
 
-void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner) {
-    const int32_t local = ai_kernel.humanPlayer;
-    if (!planner || local < 0 || local >= kPlannerPlayers || !Computer(local)) return;
-    if (planner->GetPlayerType(local) != AI_CONTROL_COMPUTER) return;
-    auto* broker = static_cast<CAIGoalBroker*>(planner->GetGoalBroker(local));
+namespace {
+
+// Every fighting group of the side not yet in use gets a destroy goal
+// against the first enemy human group not in use, engaged or not.
+void SideAttacks(CAIStrateejomat* planner, int32_t side) {
+    if (planner->GetPlayerType(side) != AI_CONTROL_COMPUTER) return;
+    auto* broker = static_cast<CAIGoalBroker*>(planner->GetGoalBroker(side));
     if (!broker) return;
     broker->MarkGroups();
     for (int32_t kind = 0; kind < int32_t(kMnemeKinds); ++kind)
-        for (CAIMnemePtr* g = planner->GetMnemePtrs(local, kind); g; g = g->nextGroup) {
+        for (CAIMnemePtr* g = planner->GetMnemePtrs(side, kind); g; g = g->nextGroup) {
             int32_t clan = -1, army = -1;
             if (g->inUse || !Fighter(g, &clan, &army)) continue;
             for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers && !g->inUse; ++p) {
-                if (p == local || ai_kernel.relations[local][p] != AI_RELATION_ENEMY) continue;
+                if (p == side || ai_kernel.relations[side][p] != AI_RELATION_ENEMY) continue;
                 for (CAIMnemePtr* t = planner->GetMnemePtrs(p, ARTEFACT_HUMAN); t; t = t->nextGroup) {
                     if (t->inUse || t->currentCount == 0) continue;
-                    if (!AddDestroyGoal(broker, g, t, local, p)) {
+                    if (!AddDestroyGoal(broker, g, t, side, p)) {
                         broker->UnmarkGroups();
                         return;
                     }
@@ -256,4 +258,18 @@ void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner) {
             }
         }
     broker->UnmarkGroups();
+}
+
+}  // namespace
+
+void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner) {
+    const int32_t local = ai_kernel.humanPlayer;
+    if (!planner || local < 0 || local >= kPlannerPlayers || !Computer(local)) return;
+    SideAttacks(planner, local);
+}
+
+void aiDrama_DefendersSally(CAIStrateejomat* planner) {
+    if (!planner) return;
+    for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers; ++p)
+        if (p != ai_kernel.humanPlayer && Computer(p)) SideAttacks(planner, p);
 }

@@ -51,6 +51,7 @@ enum : int32_t {
     DRAMA_EVENT_SOD_OFF = 12,    // a: members
     DRAMA_EVENT_PATROL = 13,     // a: members
     DRAMA_EVENT_CARAVAN = 14,    // a: player, b: members (-1: no caravan class)
+    DRAMA_EVENT_ENGINE = 15,     // a: target model index (-1: crew sent to fight), b: crew
 };
 struct aiDrama_Event {
     uint32_t tick;

@@ -1,7 +1,9 @@
 // ai_goal_destroy.cpp -- the destroy goal: one group of the player's sent
 // against one enemy group, called back when the fight turns against it.
+#include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_mneme_ptr.h"
 #include "ai/world/ai_goal.h"
 
@@ -64,7 +66,13 @@ void CAIDestroyGoal::Start(CAIMnemePtr* own, CAIMnemePtr* foe) {
     CAIAgent* attack = MakeAgent("CAIAttackH");
     if (!attack) return;  // no attack behaviour in this build: the goal stays ready
     attack->AllocateMembers(own->currentCount, foe->currentCount);
-    own->JoinAgent(attack);
+    // A soldier working a siege engine stays at it: the engine is what
+    // opens the way for the rest.
+    const uint32_t engine = aiClass_GetId("CAIVehicleAgent");
+    for (uint32_t i = 0; i < own->currentCount; ++i) {
+        CAIActor* m = own->current[i];
+        if (engine == 0 || !m->agent || !m->agent->IsKindOf(engine)) m->JoinAgent(attack);
+    }
     foe->AddTargetsTo(attack);
     attack->Start();
     SetStatus(GOAL_RUNNING);
