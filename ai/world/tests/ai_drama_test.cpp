@@ -6,7 +6,8 @@
 // or go about the site; the village's people get their errands; the ambush
 // sets its caravan going once, vehicles first; destroy goals go only to free
 // groups against engaged enemies, and a group whose goal is done gets
-// another.
+// another; a siege's garrison goes for the attackers, and a crewman stays
+// at his engine when his group attacks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -347,6 +348,61 @@ TEST_F(AiDrama, ADestroyGoalTakesTheFirstFreeGroupOfAnEngagedEnemy) {
     EXPECT_EQ(broker->GoalList(), goal);
     EXPECT_EQ(goal->nextGoal, nullptr);
     EXPECT_EQ(g2->inUse, 0);
+}
+
+// A siege's garrison does not wait behind its walls for ever: every
+// computer side but the local one sends its idle groups at the enemy,
+// engaged or not; the local side gets nothing from it.
+TEST_F(AiDrama, TheSiegeGarrisonGoesForTheAttackersAndTheLocalSideIsLeftAlone) {
+    CUnit* attackers = Block(0, kFoot, 2, 100.0f, 100.0f);
+    CUnit* garrison = Block(1, kFoot, 2, 120.0f, 100.0f);
+    aiWorld_Census();
+    const int32_t us = H().Side(0)->index, them = H().Side(1)->index;
+    ai_kernel.humanPlayer = us;
+    CAIGoalBroker* ours = Broker(us);
+    CAIGoalBroker* theirs = Broker(them);
+    CAIMnemePtr* a = Group(us, ARTEFACT_HUMAN, {attackers->living[0], attackers->living[1]});
+    CAIMnemePtr* g = Group(them, ARTEFACT_HUMAN, {garrison->living[0], garrison->living[1]});
+    ASSERT_EQ(aiWorld_GetArmy(attackers->army)->unengaged, 1u);
+
+    aiDrama_DefendersSally(Planner());
+
+    EXPECT_EQ(ours->GoalList(), nullptr);
+    auto* goal = static_cast<CAIGoal*>(theirs->GoalList());
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(goal->IsClass(CAIDestroyGoal::sClassEntry->id));
+    ASSERT_EQ(goal->ownGroupCount, 1u);
+    EXPECT_EQ(goal->ownGroups[0], g);
+    EXPECT_EQ(goal->target, a);
+    // A group with its goal gets no second one at the next turn.
+    aiDrama_DefendersSally(Planner());
+    EXPECT_EQ(goal->nextGoal, nullptr);
+}
+
+// A soldier working a siege engine stays at it when his group is sent to
+// attack; the rest of the group goes.
+TEST_F(AiDrama, AnEnginesCrewmanStaysAtItWhenHisGroupIsSentToAttack) {
+    CUnit* own = Block(0, kFoot, 3, 100.0f, 100.0f);
+    CUnit* foes = Block(1, kFoot, 2, 110.0f, 100.0f);
+    aiWorld_Census();
+    CAIHuman* crewman = own->living[1];
+    auto* engine = static_cast<CAIAgent*>(aiClass_CreateByName("CAIVehicleAgent"));
+    ASSERT_NE(engine, nullptr);
+    engine->AllocateMembers(4, 1);
+    ASSERT_EQ(crewman->JoinAgent(engine), 1);
+    const int32_t us = H().Side(0)->index, them = H().Side(1)->index;
+    CAIMnemePtr* g = Group(us, ARTEFACT_HUMAN, {own->living[0], own->living[1], own->living[2]});
+    CAIMnemePtr* t = Group(them, ARTEFACT_HUMAN, {foes->living[0], foes->living[1]});
+    auto* goal = static_cast<CAIGoal*>(aiClass_CreateByName("CAIDestroyGoal"));
+    goal->AddOwnGroup(g);
+    goal->SetTarget(t);
+    goal->Evaluate();
+    ASSERT_EQ(goal->GetStatus(), GOAL_RUNNING);
+    ASSERT_NE(goal->agent, nullptr);
+    EXPECT_EQ(goal->agent->memberCount, 2u);
+    EXPECT_EQ(crewman->agent, engine);
+    EXPECT_EQ(own->living[0]->agent, goal->agent);
+    EXPECT_EQ(own->living[2]->agent, goal->agent);
 }
 
 TEST_F(AiDrama, AGroupWhoseGoalIsDoneGetsANewOneAtTheNextTurn) {
