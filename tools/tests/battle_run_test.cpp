@@ -147,6 +147,19 @@ TEST_F(BattleRun, TheAmbushsCaravanGetsThroughAndTheBattleEnds) {
     EXPECT_NE(run.output.find("player\tComputer\twon\n"), std::string::npos) << run.output;
 }
 
+// The castle siege of the test battles: the attackers' catapult, crewed by
+// the computer for the handed-over side, is driven round the fortress to
+// its gatehouse and throws until it falls; the way in is open, the garrison
+// comes out, and the battle is decided.
+TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
+    const Run run = Fight("castle", "--seed 4 --max-ticks 16000");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Decided(run.output)) << run.output;
+    EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;
+}
+
 // Headless, nobody commands the local side, so the run hands it to the
 // computer: the pass the player holds in the first test battle is fought to
 // an end.  Left idle, the side only answers who comes at it: another battle.
