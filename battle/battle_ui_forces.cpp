@@ -473,26 +473,36 @@ int32_t battleUi_HealthColour(float value) {
 
 void battleUi_DrawHealthBars() {
     r3d_SetOverlayLayer(1.0f);
-    const int characters = battleUi_World().characterCount();
-    const int count = battleUi_World().actorCount();
+    const BattleUiWorld& world = battleUi_World();
+    const BattleUiForces& forces = battleUi_Forces();
+    const int characters = world.characterCount();
+    const int count = world.actorCount();
     for (int n = 0; n < count; ++n) {
-        const uint8_t flags = battleUi_Flags(n);
+        // A bar is four items, and what the frame queues after the bars (the
+        // pointer, the message line, the captions, the balance bar) must
+        // still find room: with a few hundred characters selected the bars
+        // alone would fill the list, and the pointer would vanish.  Bars
+        // past that room are left out whole, and not asked for at all.
+        if (gOverlay.itemCount > kOverlayMaxItems - kUiRoomAfterBars - 4) break;
+        const Character3D* c = ai3D_Character(n);
+        const uint8_t flags = c->interfaceFlags;
         const bool touched = (flags & kUiTouched) != 0;
         if (touched ? !(flags & kUiPlanned) : !(flags & kUiSelected)) continue;
         int lx, ly, size;
-        battleUi_World().label(n, &lx, &ly, &size);
+        world.label(n, &lx, &ly, &size);
         if (size == 0) continue;
         const bool vehicle = n >= characters;
         const int x0 = num_TruncToInt(float(lx) - (vehicle ? 10.0f : 6.0f));
         const int y0 = num_TruncToInt(float(ly) - float(size) * (vehicle ? 0.6f : 0.8f));
-        for (int row = 3; row <= 4; ++row)
-            r3d_QueueLine(float(x0), float(y0 - row), float(x0 + 12), float(y0 - row), kGrey);
+        const float left = float(x0), upper = float(y0 - 3), lower = float(y0 - 4);
+        r3d_QueueLine(left, upper, float(x0 + 12), upper, kGrey);
+        r3d_QueueLine(left, lower, float(x0 + 12), lower, kGrey);
         BattleUiForceActor a{kUiNoBehaviour, 0, -1, 0.0f, 0, 0, 0.0f, 0.0f};
-        battleUi_Forces().actor(n, &a);
-        const float health = ai3D_Character(n)->health;
-        const float end = float(x0) + health * (vehicle ? 0.4f : 1.2f);
+        forces.actor(n, &a);
+        const float end = left + c->health * (vehicle ? 0.4f : 1.2f);
         const int32_t colour = vehicle ? (a.crew < a.crewNeeded ? kShortCrew : kFullCrew) : battleUi_HealthColour(a.colourValue);
-        for (int row = 3; row <= 4; ++row) r3d_QueueLine(float(x0), float(y0 - row), end, float(y0 - row), colour);
+        r3d_QueueLine(left, upper, end, upper, colour);
+        r3d_QueueLine(left, lower, end, lower, colour);
     }
 }
 

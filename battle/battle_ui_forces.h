@@ -110,6 +110,9 @@ void battleUi_ToggleArmyPage();
 void battleUi_DrawArmyPanel();
 void battleUi_DrawSelectionStrip();
 void battleUi_DrawLeaderBar();
+// The bars, four overlay items each, stop short of leaving fewer than
+// kUiRoomAfterBars items free for what the frame queues after them.
+constexpr int kUiRoomAfterBars = 128;
 void battleUi_DrawHealthBars();
 void battleUi_DrawSubjectPanel();
 

@@ -193,9 +193,10 @@ void battleUi_PickCharacter() {
     int bx = 0, by = 0, bsize = 0;
     const int count = world.actorCount();
     for (int n = 0; n < count; ++n) {
-        if (!battleUi_IsPickable(n)) continue;
+        // battleUi_IsPickable's test, with the one reading of the label.
         int x, y, size;
         world.label(n, &x, &y, &size);
+        if (size == 0 || (battleUi_Flags(n) & kUiDead)) continue;
         const int half = size / 2;
         if (px < x - half || px > x + half || py < y - half || py > y + half) continue;
         const int distance = std::abs(x - px);

@@ -7,7 +7,9 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
+#include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_select.h"
+#include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
 #include "engine3d/math3d.h"
 #include "engine3d/overlay.h"
@@ -152,6 +154,51 @@ TEST_F(UiFrame, AFullRadarCrowdsOutNothingOfTheInterface) {
     }
     EXPECT_EQ(gOverlay.itemCount - Markers(), alone);
     EXPECT_EQ(Markers(), kOverlayMaxItems - alone);
+}
+
+// Four hundred soldiers selected on the screen, each a health bar of four
+// items: the bars alone would fill the list.  They stop whole, short of the
+// room the frame needs after them, so the pointer, a full message line and
+// the balance bar are still queued and nothing is refused.
+int Crowd() { return 400; }
+bool CrowdActor(int n, BattleUiActor* out) {
+    *out = BattleUiActor{UI_SOLDIER, uint32_t(n), UI_SIDE_OWN, nullptr, 0, n / 25, n % 25, 25};
+    return true;
+}
+void CrowdLabel(int n, int* x, int* y, int* size) {
+    *x = 140 + 25 * (n % 20);
+    *y = 60 + 20 * (n / 20);
+    *size = 12;
+}
+int NoArmies(BattleUiArmy*, int) { return 0; }
+int NoSlotActors(const void*, int, int*, int) { return 0; }
+const BattleUiWorld kCrowd = {Crowd, Crowd, CrowdActor, CrowdLabel, NoArmies, NoSlotActors};
+
+TEST_F(UiFrame, ManyHealthBarsLeaveRoomForThePointerTheMessageLineAndTheBalanceBar) {
+    battleUi_SetWorld(&kCrowd);
+    battleUi_ResetSelection();
+    for (int n = 0; n < 400; ++n) ai3D_Character(n)->health = 10.0f;
+    memset(gBattleMessageLine, 'M', sizeof gBattleMessageLine - 1);
+    mouseState.x = 300, mouseState.y = 200;
+    battleUi_Frame(nullptr);
+    const int alone = gOverlay.itemCount;
+    for (int n = 0; n < 400; ++n) battleUi_Flags(n) |= kUiSelected;
+    battleUi_Frame(nullptr);
+    battleUi_ResetSelection();
+    battleUi_SetWorld(nullptr);
+    gBattleMessageLine[0] = 0;
+
+    EXPECT_EQ(gOverlay.itemWarned, 0) << "an item was refused";
+    const int bars = Lines(0x404040) / 2;
+    EXPECT_GT(bars, 100);
+    EXPECT_EQ(Lines(0x404040), Lines(0x00C000)) << "a bar without its colour";
+    EXPECT_EQ(gOverlay.itemCount, alone + 4 * bars) << "something of the frame crowded out";
+    EXPECT_LE(gOverlay.itemCount, kOverlayMaxItems);
+    int pointers = 0;
+    for (int i = 0; i < gOverlay.itemCount; ++i)
+        pointers += gOverlay.items[i].kind == 386 + gBattleUi.pointerShape && gOverlay.items[i].depth == 0.2f;
+    EXPECT_EQ(pointers, 1);
+    EXPECT_EQ(Lines(0xFF0000), 4) << "the balance bar";
 }
 
 // The renderer's name and the build line at the screen's edges are
