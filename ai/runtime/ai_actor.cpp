@@ -302,9 +302,11 @@ void CAIActor::Perceive(CAIActor* actor, float r) {
         const int y0 = CellBound(actor->y - r), y1 = CellBound(actor->y + r);
         for (int y = y0; y <= y1; ++y) {
             ai_map_cell* row = aiMap_Cells() + y * 256;
-            for (int x = x0; x <= x1; ++x)
+            aiMap_ForEachOccupied(y, x0, x1, [&](int x) {
                 for (CAIArtefact* a = row[x].firstOccupant; a; a = a->nextInCell)
                     if (a != actor) pass.Visit(a);
+                return false;
+            });
         }
     }
     pass.Finish();

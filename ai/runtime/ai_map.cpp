@@ -65,6 +65,7 @@ void aiMap_Init() {
     const uint32_t bytes = static_cast<uint32_t>(sizeof(ai_map_cell)) * kAiMapCells;
     gGrid = gKernel->AllocUpNoCompact(bytes);
     memset(gGrid, 0, bytes);
+    aiMap_ClearOccupied();
     // The artefacts and the bridge hold raw pointers into the cells.
     gKernel->Pin(gGrid);
     static const Ai3dCellGrid kGrid = {&gGrid, static_cast<uint32_t>(sizeof(ai_map_cell)),
@@ -99,6 +100,7 @@ void aiMap_End() {
         gKernel->Free(gGrid);
         gGrid = nullptr;
     }
+    aiMap_ClearOccupied();
 }
 
 void aiMap_BuildGrid(float centreX, float centreY) {
@@ -119,6 +121,7 @@ void aiMap_BuildGrid(float centreX, float centreY) {
             if (y < 255) flags |= AIMAP_OPEN_YP;
             cells[y * kAiMapSize + x] = ai_map_cell{0, 0, 0, flags, 0, -1, nullptr, kAiMapNoCell, kAiMapNoCell};
         }
+    aiMap_ClearOccupied();
     terrain_BuildAiMaps();
     // Water keeps to water and land to land.
     for (int y = 0; y < kAiMapSize; ++y)

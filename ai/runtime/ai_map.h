@@ -123,6 +123,32 @@ extern AICellRing gAiLeaveRing;
 void aiMap_PlaceArtefact(CAIArtefact* a);
 void aiMap_RemoveArtefact(CAIArtefact* a);
 
+// A bit a cell, set while its occupant list is not empty: a row of the grid
+// is four words, bit x % 64 of word x / 64.  The queries over a wide square
+// (a perception's 65 x 65 cells) walk these bits rather than the cells, most
+// of which are empty.  Kept by the two calls above; all clear for a new or
+// rebuilt grid.
+extern uint64_t gAiOccupied[kAiMapSize][kAiMapSize / 64];
+void aiMap_ClearOccupied();
+
+// Calls f(x) for every occupied cell of row y from x0 to x1 (both on the
+// grid), in order of x, until f answers true; true when it did.
+template <class F>
+inline bool aiMap_ForEachOccupied(int y, int x0, int x1, F&& f) {
+    const uint64_t* row = gAiOccupied[y];
+    for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
+        uint64_t bits = row[w];
+        const int base = w << 6;
+        if (base < x0) bits &= ~uint64_t(0) << (x0 - base);
+        if (x1 - base < 63) bits &= ~(~uint64_t(0) << (x1 - base + 1));
+        while (bits) {
+            if (f(base + __builtin_ctzll(bits))) return true;
+            bits &= bits - 1;
+        }
+    }
+    return false;
+}
+
 // ---- Radius queries -----------------------------------------------------------------
 constexpr int kAiNearRows = 256;
 struct ai_near_entry {

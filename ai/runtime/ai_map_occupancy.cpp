@@ -2,6 +2,8 @@
 // their rings, the radius queries over the lists, and the searches for a
 // free place near a point.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_map.h"
@@ -14,6 +16,7 @@ AICellRing gAiEnterRing;
 AICellRing gAiLeaveRing;
 ai_near_entry gAiNear[kAiNearRows];
 int32_t gAiNearCount = 0;
+uint64_t gAiOccupied[kAiMapSize][kAiMapSize / 64];
 
 namespace {
 
@@ -48,11 +51,36 @@ CellRange RangeAround(const float* p, float w) {
 // rows from the low y, cells from the low x; f answering true stops.
 template <class F>
 bool ForEachListed(const CellRange& r, F&& f) {
-    for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x)
-            for (CAIArtefact* a = aiMap_CellAt(x, y)->firstOccupant; a; a = a->nextInCell)
+    ai_map_cell* const cells = aiMap_Cells();
+    for (int y = r.y0; y <= r.y1; ++y) {
+        const bool stopped = aiMap_ForEachOccupied(y, r.x0, r.x1, [&](int x) {
+            for (CAIArtefact* a = cells[y * kAiMapSize + x].firstOccupant; a; a = a->nextInCell)
                 if (f(x, y, a)) return true;
+            return false;
+        });
+        if (stopped) return true;
+    }
     return false;
+}
+
+// The bit of a cell of the current grid; none for a cell of another (an
+// artefact still listed in a grid that has gone).
+uint64_t* OccupiedWord(const ai_map_cell* c, uint64_t* bit) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(aiMap_Cells()), at = reinterpret_cast<uintptr_t>(c);
+    if (!first || at < first || at - first >= sizeof(ai_map_cell) * kAiMapCells) return nullptr;
+    const uint32_t i = static_cast<uint32_t>((at - first) / sizeof(ai_map_cell));
+    *bit = uint64_t(1) << (i & 63u);
+    return &gAiOccupied[i >> 8][(i & 255u) >> 6];
+}
+
+void MarkOccupied(const ai_map_cell* c) {
+    uint64_t bit;
+    if (uint64_t* word = OccupiedWord(c, &bit)) *word |= bit;
+}
+
+void MarkEmpty(const ai_map_cell* c) {
+    uint64_t bit;
+    if (uint64_t* word = OccupiedWord(c, &bit)) *word &= ~bit;
 }
 
 void CloseTable() { gAiNear[gAiNearCount] = ai_near_entry{nullptr, 0.0f, 0.0f, 0.0f}; }
@@ -122,6 +150,7 @@ void aiMap_PlaceArtefact(CAIArtefact* a) {
     a->nextInCell = c->firstOccupant;
     c->firstOccupant = a;
     a->cell = c;
+    MarkOccupied(c);
 }
 
 void aiMap_RemoveArtefact(CAIArtefact* a) {
@@ -136,6 +165,7 @@ void aiMap_RemoveArtefact(CAIArtefact* a) {
         link = &(*link)->nextInCell;
     }
     if (*link == a) *link = a->nextInCell;
+    if (!c->firstOccupant) MarkEmpty(c);
     if (a->state & kArtefactViewerBit) {
         if (!heir)
             for (CAIArtefact* n = a->nextInCell; n; n = n->nextInCell)
@@ -154,6 +184,8 @@ void aiMap_RemoveArtefact(CAIArtefact* a) {
     a->nextInCell = nullptr;
     a->cell = nullptr;
 }
+
+void aiMap_ClearOccupied() { memset(gAiOccupied, 0, sizeof gAiOccupied); }
 
 // ---- Radius queries ----------------------------------------------------------------------
 

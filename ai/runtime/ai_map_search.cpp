@@ -30,6 +30,7 @@ void Unlink(ai_map_cell* cells, uint32_t i, uint32_t bucket) {
 void PushFront(ai_map_cell* cells, uint32_t i, uint32_t bucket) {
     ai_map_cell& c = cells[i];
     const uint32_t head = gAiSearch.bucketHead[bucket];
+    if (bucket < kAiClosedBucket && bucket > gAiSearch.highestBucket) gAiSearch.highestBucket = bucket;
     c.queueNext = head;
     c.queuePrevious = kAiMapNoCell;
     if (head != kAiMapNoCell) cells[head].queuePrevious = i;
@@ -70,6 +71,7 @@ const AIMapStepCost kAiStepCosts[4] = {aiMap_StepCostHeight, aiMap_StepCostFlat,
 
 void aiMap_ClearSearch() {
     for (uint32_t& head : gAiSearch.bucketHead) head = kAiMapNoCell;
+    gAiSearch.highestBucket = 0;
     gAiSearch.openCount = 0;
     gAiSearch.currentBucket = kAiClosedBucket;
     gAiSearch.foundCell = kAiMapNoCell;
@@ -150,10 +152,14 @@ void aiMap_ExpandPath() {
 void aiMap_ResetPathQueue() {
     AIMapSearch& s = gAiSearch;
     ai_map_cell* const cells = aiMap_Cells();
-    for (uint32_t bucket = s.currentBucket; bucket < kAiSearchBuckets; ++bucket) {
+    auto empty = [&](uint32_t bucket) {
         for (uint32_t i = s.bucketHead[bucket]; i != kAiMapNoCell; i = cells[i].queueNext) cells[i].pathCost = 0;
         s.bucketHead[bucket] = kAiMapNoCell;
-    }
+    };
+    // Every open bucket above the highest one given a cell is empty already.
+    for (uint32_t bucket = s.currentBucket; bucket <= s.highestBucket; ++bucket) empty(bucket);
+    if (s.currentBucket <= kAiClosedBucket) empty(kAiClosedBucket);
+    s.highestBucket = 0;
     s.openCount = 0;
     s.currentBucket = kAiSearchBuckets;
 }

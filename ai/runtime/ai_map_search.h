@@ -38,6 +38,10 @@ extern const AIMapStepCost kAiStepCosts[4];
 struct AIMapSearch {
     uint32_t bucketHead[kAiSearchBuckets];  // cell indices, kAiMapNoCell when empty
     uint32_t currentBucket;                 // lowest bucket that may hold open cells
+    // The highest open bucket (below the closed list's) given a cell since the
+    // queue was last emptied: the reset walks no further, where a search of a
+    // few hundred cells would otherwise have it visit all 65,536 heads.
+    uint32_t highestBucket;
     int32_t openCount;
     int32_t budget;      // expansions left in this tick, shared by all searches
     uint32_t goalCell;   // cell index
