@@ -1,5 +1,5 @@
 // cmd_battle_run.cpp -- "glentool battle run [--seed N] [--max-ticks N]
-// [--type TICK:TEXT]... [--local-idle] FILE":
+// [--type TICK:TEXT]... [--local-idle] [--speed] FILE":
 // a whole battle from a set-up game file, headless and without frames.
 //
 // In a data folder: the program boots as the game does, the 3D engine
@@ -21,7 +21,10 @@
 // computer; results and outcomes are still told from the local side.
 // --local-idle leaves the local side to stand without orders instead.
 // The lines printed: ticks, battle seconds, humans, result, drama, and a
-// line a player with its outcome.
+// line a player with its outcome.  --speed adds, after the battle seconds,
+// how many times faster than real time the ticks ran (the ticks alone, set-up
+// and shutdown left out); it differs from run to run, so it is asked for.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,10 +95,12 @@ int glentool_BattleRun(int argc, char** argv) {
     long seed = 0, maxTicks = kDefaultTicks;
     const char* file = nullptr;
     std::vector<TypedLine> typed;
-    bool localIdle = false;
+    bool localIdle = false, speed = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--local-idle") == 0) {
             localIdle = true;
+        } else if (std::strcmp(argv[i], "--speed") == 0) {
+            speed = true;
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!glentool_ParseLong(argv[++i], 0, 0x7FFFFFFF, &seed)) {
                 fprintf(stderr, "glentool battle run: \"%s\" is no seed (0 to 2147483647)\n", argv[i]);
@@ -153,6 +158,7 @@ int glentool_BattleRun(int argc, char** argv) {
     const uint32_t humans = CountHumans();
     long ticks = 0;
     ai_SetCheatLine(Confirm);
+    const auto started = std::chrono::steady_clock::now();
     while (ai_GetGameResult() == 0 && ticks < maxTicks) {
         gRunTick = ticks + 1;
         for (const TypedLine& t : typed)
@@ -160,10 +166,12 @@ int glentool_BattleRun(int argc, char** argv) {
         battle_Tick();
         ++ticks;
     }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
     ai_SetCheatLine(nullptr);
     const int32_t result = ai_GetGameResult();
     printf("ticks\t%ld\n", ticks);
     printf("battle seconds\t%.2f\n", double(ticks) / 20.0);
+    if (speed) printf("speed\t%.0fx real time\n", spent.count() > 0.0 ? double(ticks) / 20.0 / spent.count() : 0.0);
     printf("humans\t%u\n", humans);
     printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
     // A pastoral battle judges nobody defeated: it is a scene that ends when
