@@ -23,7 +23,11 @@
 // The lines printed: ticks, battle seconds, humans, result, drama, and a
 // line a player with its outcome.  --speed adds, after the battle seconds,
 // how many times faster than real time the ticks ran (the ticks alone, set-up
-// and shutdown left out); it differs from run to run, so it is asked for.
+// and shutdown left out), by the clock and by the processor time this thread
+// spent on them (what a core of its own would give, on a busy machine); it
+// differs from run to run, so it is asked for.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +73,12 @@ void Confirm(const char* text) {
     strncpy(gBattleMessageLine, text, sizeof gBattleMessageLine - 1);
     gBattleMessageLine[sizeof gBattleMessageLine - 1] = 0;
     printf("event\t%ld\tcheat\ttext=%s\n", gRunTick, text);
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 uint32_t CountHumans() {
@@ -159,6 +169,7 @@ int glentool_BattleRun(int argc, char** argv) {
     long ticks = 0;
     ai_SetCheatLine(Confirm);
     const auto started = std::chrono::steady_clock::now();
+    const double startedCpu = ThreadSeconds();
     while (ai_GetGameResult() == 0 && ticks < maxTicks) {
         gRunTick = ticks + 1;
         for (const TypedLine& t : typed)
@@ -167,11 +178,16 @@ int glentool_BattleRun(int argc, char** argv) {
         ++ticks;
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    const double spentCpu = ThreadSeconds() - startedCpu;
     ai_SetCheatLine(nullptr);
     const int32_t result = ai_GetGameResult();
     printf("ticks\t%ld\n", ticks);
     printf("battle seconds\t%.2f\n", double(ticks) / 20.0);
-    if (speed) printf("speed\t%.0fx real time\n", spent.count() > 0.0 ? double(ticks) / 20.0 / spent.count() : 0.0);
+    if (speed) {
+        const double seconds = double(ticks) / 20.0;
+        printf("speed\t%.0fx real time\t%.0fx by processor time\n", spent.count() > 0.0 ? seconds / spent.count() : 0.0,
+               spentCpu > 0.0 ? seconds / spentCpu : 0.0);
+    }
     printf("humans\t%u\n", humans);
     printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
     // A pastoral battle judges nobody defeated: it is a scene that ends when

@@ -4,6 +4,7 @@
 // the same battle to the byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +96,20 @@ TEST_F(BattleRun, AtTheCapTheBattleIsUndecidedAndResultsAreStillWritten) {
     EXPECT_NE(run.output.find("battle seconds\t0.15\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("result\tundecided\n"), std::string::npos) << run.output;
     EXPECT_FALSE(run.results.empty());
+    EXPECT_EQ(run.output.find("speed"), std::string::npos) << "the speed only when asked for";
+    // Asked for, the speed follows the battle seconds: two multiples of real
+    // time, by the clock and by processor time, both above nothing.
+    const Run timed = Fight("capped", "--seed 1 --max-ticks 3 --speed");
+    ASSERT_EQ(timed.status, 0) << timed.output;
+    const size_t at = timed.output.find("battle seconds\t0.15\nspeed\t");
+    ASSERT_NE(at, std::string::npos) << timed.output;
+    double clock = 0.0, processor = 0.0;
+    EXPECT_EQ(sscanf(timed.output.c_str() + at, "battle seconds\t0.15\nspeed\t%lfx real time\t%lfx by processor time",
+                     &clock, &processor),
+              2)
+        << timed.output;
+    EXPECT_GT(clock, 0.0);
+    EXPECT_GT(processor, 0.0);
 }
 
 // Siege engines named in the description stand in their armies' slots and
