@@ -337,4 +337,15 @@ void aiSetup_Load3D(SetupState& s) {
                                        b->baseValue, wx, wz, ai3D_AIToWorldHeading(m->facing));
         ++buildings;
     }
+    // Everything was placed on the grid before it had a 3D object to show,
+    // so nothing took a blip then: the radar's rows go to the soldiers
+    // first, then to the engines and buildings.
+    for (int32_t i = 0; i < aiWorld_LeaderCount(); ++i)
+        if (CLeader* l = aiWorld_GetLeader(i)) aiMap_ShowOnMinimap(l);
+    for (int32_t i = 0; i < aiWorld_SoldierCount(); ++i)
+        if (CSoldier* h = aiWorld_GetSoldier(i)) aiMap_ShowOnMinimap(h);
+    for (int32_t i = 0; i < aiModel_Count(); ++i)
+        if (CAIModel* m = aiModel_Get(i); m && IsVehicle(m)) aiMap_ShowOnMinimap(m);
+    for (int32_t i = 0; i < aiModel_Count(); ++i)
+        if (CAIModel* m = aiModel_Get(i); m && IsBuilding(m)) aiMap_ShowOnMinimap(m);
 }

@@ -213,6 +213,17 @@ extern aiMap_Blip gAiBlips[kAiMaxBlips];
 extern int32_t gAiBlipCount;
 void aiMap_AddBlip(CAIArtefact* a);
 void aiMap_RemoveBlip(CAIArtefact* a);
+// An artefact that has just been given its 3D object takes the blip its
+// place calls for: its placing on the grid came first, when a blip could
+// not yet be given, and one standing still would never be shown.  Humans
+// by the rule of a move (own always, others in seen cells), buildings and
+// engines when the radar draws them.
+void aiMap_ShowOnMinimap(CAIArtefact* a);
+// A blip's colour as 0xRRGGBB for an artefact of that relation (1 own, 2
+// allied, 3 neutral, 4 enemy; leaders lighter), 0 where the radar shows
+// none; and the frame of its 3D object the radar reads its place from.
+int32_t aiMap_BlipColour(const CAIArtefact* a, uint32_t relation);
+Matrix4* aiMap_BlipFrame(const CAIArtefact* a);
 // From the artefact after `after` (the head when null) to the list's end.
 void aiMap_AddBlipsInCell(ai_map_cell* cell, CAIArtefact* after);
 void aiMap_RemoveBlipsInCell(ai_map_cell* cell, CAIArtefact* after);

@@ -2,6 +2,7 @@
 // the calls the map makes on models (a stand-in until the model module
 // installs its own).
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "engine3d/ai3d_services.h"
 
@@ -61,7 +62,7 @@ const AIModelCalls& aiModel_Calls() { return gCalls; }
 
 // ---- Blips --------------------------------------------------------------------------
 
-static Matrix4* FrameOf(const CAIArtefact* a) {
+Matrix4* aiMap_BlipFrame(const CAIArtefact* a) {
     switch (a->Kind()) {
     case ARTEFACT_HUMAN: return ai3D_GetCharacterFrame(a->object3D);
     case ARTEFACT_MODEL: return ai3D_GetBuildingFrame(a->object3D);
@@ -70,11 +71,9 @@ static Matrix4* FrameOf(const CAIArtefact* a) {
     }
 }
 
-// The blip colour by relation and kind; 0 where the minimap gives none.
-static int32_t ColourOf(const CAIArtefact* a) {
+int32_t aiMap_BlipColour(const CAIArtefact* a, uint32_t relation) {
     static const int32_t kLeader[4] = {0x4463FC, 0x39FC0C, 0x80FF80, 0xFF710E};
     static const int32_t kHuman[4] = {0x444DFC, 0x00A913, 0x4080FF, 0xFF3008};
-    const uint32_t relation = a->Relation();
     if (relation < 1 || relation > 4) return 0;
     switch (a->Kind()) {
     case ARTEFACT_HUMAN:
@@ -96,8 +95,20 @@ void aiMap_AddBlip(CAIArtefact* a) {
     // The table is full: the minimap shows no more than it holds.
     if (gAiBlipCount >= kAiMaxBlips) return;
     const int32_t row = gAiBlipCount++;
-    gAiBlips[row] = aiMap_Blip{ColourOf(a), FrameOf(a), a};
+    gAiBlips[row] = aiMap_Blip{aiMap_BlipColour(a, a->Relation()), aiMap_BlipFrame(a), a};
     a->blip = row;
+}
+
+void aiMap_ShowOnMinimap(CAIArtefact* a) {
+    if (a->blip != -1 || a->object3D == -1 || a->Condition() != ARTEFACT_ALIVE) return;
+    if (a->Kind() == ARTEFACT_HUMAN) {
+        // The rule a move applies: the own side always, others where seen.
+        if (a->cell && (a->Relation() == AI_RELATION_SELF || a->cell->visibility >= 2)) aiMap_AddBlip(a);
+        return;
+    }
+    // A building or engine the radar leaves blank would only take a row
+    // a soldier may need.
+    if (aiMap_BlipColour(a, a->Relation()) != 0) aiMap_AddBlip(a);
 }
 
 void aiMap_RemoveBlip(CAIArtefact* a) {

@@ -134,6 +134,59 @@ TEST_F(AIMapOccupancy, AnEnemyHasABlipOnlyWhereItIsSeen) {
     EXPECT_EQ(enemy->blip, -1);
 }
 
+// The battle places everything on the grid before it has a 3D object, so
+// nothing takes a blip then; once its object is made, each takes the blip
+// its place calls for, which one standing still would otherwise never get.
+TEST_F(AIMapOccupancy, AnArtefactGivenItsObjectAfterItsPlacingTakesTheBlipItsPlaceCallsFor) {
+    static const AIModelCalls kStyles = [] {
+        AIModelCalls calls = aiModel_Calls();
+        calls.LargestRadius = [] { return 1.0f; };
+        // A building of style 2 is drawn grey; style 7 is one the radar leaves out.
+        calls.GetStyle = [](const CAIArtefact* a) { return a->radius > 1.5f ? 7 : 2; };
+        return calls;
+    }();
+    aiModel_InstallCalls(&kStyles);
+    aiMap_CellAt(40, 40)->visibility = 3;  // seen
+    aiMap_CellAt(41, 40)->visibility = 1;  // explored, not seen
+    struct Case {
+        const char* what;
+        uint32_t kind, relation;
+        float x, radius;
+        bool dead;
+        int32_t colour;  // 0: no blip
+    } const kCases[] = {
+        {"own soldier", ARTEFACT_HUMAN, 1, 41.5f, 0.5f, false, 0x444DFC},
+        {"enemy where seen", ARTEFACT_HUMAN, 4, 40.5f, 0.5f, false, 0xFF3008},
+        {"enemy where not seen", ARTEFACT_HUMAN, 4, 41.5f, 0.5f, false, 0},
+        {"dead own soldier", ARTEFACT_HUMAN, 1, 40.5f, 0.5f, true, 0},
+        {"grey building", ARTEFACT_MODEL, 3, 41.5f, 1.0f, false, 0xA1A1A0},
+        {"building the radar leaves out", ARTEFACT_MODEL, 3, 41.5f, 2.0f, false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CAIArtefact* a = new CAIArtefact();
+        a->SetKind(c.kind);
+        a->state = (a->state & ~kArtefactRelationMask) | (c.relation << kArtefactRelationShift);
+        a->radius = c.radius;
+        a->SetPositionXY(0, c.x, 40.5f);  // placed with no 3D object yet
+        ASSERT_EQ(a->blip, -1);
+        if (c.dead) a->state |= ARTEFACT_DEAD;
+        const int32_t before = gAiBlipCount;
+        a->object3D = ++objects;
+        aiMap_ShowOnMinimap(a);
+        if (c.colour == 0) {
+            EXPECT_EQ(a->blip, -1);
+            EXPECT_EQ(gAiBlipCount, before);
+        } else {
+            ASSERT_EQ(a->blip, before);
+            EXPECT_EQ(gAiBlips[a->blip].colour, c.colour);
+            EXPECT_EQ(gAiBlips[a->blip].artefact, a);
+            aiMap_ShowOnMinimap(a);  // a second call adds nothing
+            EXPECT_EQ(gAiBlipCount, before + 1);
+        }
+    }
+}
+
 TEST_F(AIMapOccupancy, ADeletedArtefactLeavesItsCellAndItsBlip) {
     CAIArtefact* a = Human(1, 3.5f, 3.5f);
     CAIArtefact* b = Human(1, 3.5f, 3.5f);
