@@ -14,6 +14,7 @@
 #include "battle/battle_ui_camera.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_popup.h"
+#include "battle/battle_ui_radar.h"
 #include "battle/battle_ui_select.h"
 #include "battle/battle_ui_text.h"
 #include "battle/battle_ui_tools.h"
@@ -234,5 +235,5 @@ void battleUi_Frame(void* terrainGrid) {
     // scene they were cleared away with the list above before any flush; and
     // queued last, a full radar (up to 256 blips) cannot crowd the panels,
     // the text or the pointer out of the list's 800 items.
-    ai3D_DrawRadar(&gCamera.display.frame);
+    battleUi_DrawRadar(&gCamera.display.frame);
 }
