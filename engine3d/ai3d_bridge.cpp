@@ -181,6 +181,11 @@ Instance3D* ai3D_GetCharacterInstance(int n) {
     ai3D_Character(n);  // checks n
     return &gCharacterInstances[n];
 }
+bool ai3D_IsCharacterInstance(const Instance3D* instance) {
+    const auto p = reinterpret_cast<uintptr_t>(instance);
+    const auto first = reinterpret_cast<uintptr_t>(&gCharacterInstances[0]);
+    return p >= first && p < first + sizeof gCharacterInstances;
+}
 Matrix4* ai3D_GetVehicleFrame(int n) {
     if (ai3DFake_Active()) return ai3DFake_GetFrame("ai3D_GetVehicleFrame", n);
     return &ai3D_GetVehicleInstance(n)->frame;

@@ -84,6 +84,8 @@ void ai3D_NotifyCellVisibility(int x, int y, int seen);
 // ---- 3D objects of AI objects ---------------------------------------------
 Matrix4* ai3D_GetCharacterFrame(int n);
 Instance3D* ai3D_GetCharacterInstance(int n);
+// True for the instance of a character or vehicle (the bridge's own records).
+bool ai3D_IsCharacterInstance(const Instance3D* instance);
 Matrix4* ai3D_GetVehicleFrame(int n);
 Instance3D* ai3D_GetVehicleInstance(int n);
 // handle = index | group << 16

@@ -277,19 +277,58 @@ constexpr int32_t kNearQuads = 2;
 
 }  // namespace
 
-bool camera_InsideObject(const Instance3D& instance, const Vector3& p) {
-    const Model* model = instance.model;
-    if (!model || !instance.active || !model->levels[0]) return false;
-    const PartBounds* b = model_ObjectParts(model->levels[0])->bounds;
-    if (!b) return false;
+bool camera_ModelExtent(const Model* model, PartBounds* out) {
+    *out = PartBounds{};
+    const ModelObject* object = model ? model->levels[0] : nullptr;
+    bool any = false;
+    for (; object; object = model_NextObject(object)) {
+        const ModelPart* parts = model_ObjectParts(object);
+        for (uint32_t k = 0; k < object->partCount; ++k) {
+            const PartBounds* b = parts[k].bounds;
+            if (!b) continue;
+            if (!any) {
+                *out = *b;
+                any = true;
+                continue;
+            }
+            out->minX = std::min(out->minX, b->minX), out->maxX = std::max(out->maxX, b->maxX);
+            out->minY = std::min(out->minY, b->minY), out->maxY = std::max(out->maxY, b->maxY);
+            out->minZ = std::min(out->minZ, b->minZ), out->maxZ = std::max(out->maxZ, b->maxZ);
+        }
+        if (model_IsLastObject(object)) break;
+    }
+    return any;
+}
+
+bool camera_ObjectColumn(const Instance3D& instance, CameraColumn* out) {
+    PartBounds b;
+    if (!instance.active || !camera_ModelExtent(instance.model, &b)) return false;
     const float(*m)[4] = instance.frame.m;
     const float scale = std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1] + m[0][2] * m[0][2]);
-    // An upright column round the object, wide enough for any heading.
-    const float reach = std::max({std::fabs(b->minX), std::fabs(b->maxX), std::fabs(b->minZ), std::fabs(b->maxZ)}) *
-                            scale + kObjectMargin;
-    const float dx = p.x - m[3][0], dz = p.z - m[3][2];
+    // Upright round the object, wide enough for any heading.
+    out->x = m[3][0];
+    out->z = m[3][2];
+    out->radius = std::max({std::fabs(b.minX), std::fabs(b.maxX), std::fabs(b.minZ), std::fabs(b.maxZ)}) * scale;
+    out->low = m[3][1] + b.minY;
+    out->high = m[3][1] + b.maxY;
+    return true;
+}
+
+bool camera_InsideObject(const Instance3D& instance, const Vector3& p) {
+    CameraColumn c;
+    if (!camera_ObjectColumn(instance, &c)) return false;
+    const float reach = c.radius + kObjectMargin;
+    const float dx = p.x - c.x, dz = p.z - c.z;
     if (dx * dx + dz * dz >= reach * reach) return false;
-    return p.y >= m[3][1] + b->minY - kObjectMargin && p.y <= m[3][1] + b->maxY + kObjectMargin;
+    return p.y >= c.low - kObjectMargin && p.y <= c.high + kObjectMargin;
+}
+
+// Trees are cut away from the view rather than moving the camera (see
+// camera_UpdateCutaway), and soldiers and engines are the fight the camera
+// is there to show: only what else stands on the ground, the buildings,
+// holds the camera back.
+bool camera_Obstacle(const Instance3D* instance) {
+    return instance && !model_IsSceneryInstance(instance) && !ai3D_IsCharacterInstance(instance);
 }
 
 bool camera_PointClear(const Vector3& p, const Vector3& subject) {
@@ -303,9 +342,9 @@ bool camera_PointClear(const Vector3& p, const Vector3& subject) {
                 const LodCell& cell = gLodGrid[level][terrain_LodRingZ(level, int32_t(wz))]
                                               [terrain_LodRingX(level, int32_t(wx))];
                 for (const CellObjectNode* n = cell.objects; n; n = n->next) {
-                    // What stands round the subject himself (his own body, the
-                    // building he is in) is no obstacle to seeing him.
-                    if (!n->instance || camera_InsideObject(*n->instance, subject)) continue;
+                    // What stands round the subject himself (the building
+                    // he is in) is no obstacle to seeing him.
+                    if (!camera_Obstacle(n->instance) || camera_InsideObject(*n->instance, subject)) continue;
                     if (camera_InsideObject(*n->instance, p)) return false;
                 }
             }
@@ -313,11 +352,11 @@ bool camera_PointClear(const Vector3& p, const Vector3& subject) {
     return true;
 }
 
-// A camera inside a tree or a wall, or with one between it and the
-// subject, shows nothing of the fight: it comes in along its line to the
-// subject's head to just past the last object in the way, the view turned
-// the same way, never nearer than a unit to the head.  Then it keeps its
-// height over the ground again.
+// A camera inside a building, or with one between it and the subject,
+// shows nothing of the fight: it comes in along its line to the subject's
+// head to just past the last wall in the way, the view turned the same
+// way, never nearer than a unit to the head.  Then it keeps its height
+// over the ground again.
 namespace {
 
 constexpr float kSightStep = 0.5f;

@@ -224,4 +224,6 @@ void model_ReturnCellNode(CellObjectNode* node);
 Instance3D* model_TryTakeSceneryInstance();
 CellObjectNode* model_TryTakeCellNode();
 uint32_t model_SceneryInstancesInUse();
+// True for an instance of the scattered scenery (trees and bushes).
+bool model_IsSceneryInstance(const Instance3D* instance);
 uint32_t model_CellNodesInUse();

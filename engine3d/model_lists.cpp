@@ -303,4 +303,9 @@ CellObjectNode* model_TryTakeCellNode() {
 }
 
 uint32_t model_SceneryInstancesInUse() { return sSceneryInUse; }
+bool model_IsSceneryInstance(const Instance3D* instance) {
+    const auto p = reinterpret_cast<uintptr_t>(instance);
+    const auto first = reinterpret_cast<uintptr_t>(&sSceneryInstances[0]);
+    return p >= first && p < first + sizeof sSceneryInstances;
+}
 uint32_t model_CellNodesInUse() { return sCellsInUse; }

@@ -9,6 +9,7 @@
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_services.h"
+#include "engine3d/camera_clearance.h"
 #include "engine3d/anim_set.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/instance3d.h"
@@ -321,7 +322,8 @@ void r3d_DrawCellObjects(const SceneFrame& frame, CellObjectNode* list) {
             gSky_pending = gMarker_pending = false;
             return;
         }
-        if (instance && instance->active && instance->model) r3d_DrawInstance(frame, instance, fixed, sky);
+        if (instance && instance->active && instance->model && !camera_CutAway(instance))
+            r3d_DrawInstance(frame, instance, fixed, sky);
         EndObject(frame);
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine3d/ai3d_services.h"
+#include "engine3d/camera_clearance.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/lighting.h"
 #include "engine3d/r3d.h"
@@ -294,6 +295,9 @@ int32_t r3d_RenderScene(const Viewport* viewport, const Camera* camera, int32_t 
     int32_t first = 0, count = 0;
     terrain_LodLevelCount(&position, frame.f, &first, &count);
     terrain_ScrollRings(&position, count);
+    // The trees in the way of a following camera's view, chosen once the
+    // rings round the camera list what stands there.
+    camera_UpdateCutaway(camera);
     ai3D_UpdateFloors();
     math3d_InvertFrame(&camera->frame, &frame.view);
     // Fires light the ground only at night.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine3d/camera.h"
@@ -274,18 +275,18 @@ TEST_F(CameraTest, TrackingFromTheViewKeepsTheDistanceAndTheDirection) {
 
 namespace {
 
-// A tree as the camera sees it: one object, one part, bounds 4 wide and 12
-// high about its foot.
+// A building as the camera sees it: one object (the level's last), one
+// part, bounds 4 wide and 12 high about its foot.
 struct TreeModel {
-    ModelObject object{};
+    ModelObject object{INT32_MIN, nullptr, 0, 0, 0, 0};
     ModelPart part{};
 };
 
 }  // namespace
 
-// The tracking camera never rests inside a tree: it comes in along its line
-// to the soldier to the first clear point, looking the same way; a tree the
-// soldier himself stands in does not move it.
+// The tracking camera never rests inside a building: it comes in along its
+// line to the soldier to the first clear point, looking the same way; a
+// building the soldier himself stands in does not move it.
 TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
     camera_ResetForBattle();
     for (int i = 0; i < 41; ++i) camera_Tick();
@@ -340,6 +341,100 @@ TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
     camera_Tick();
     EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), eye), 0.0f, 1e-3f);
     cell.objects = node.next;
+}
+
+// Which trees stand in the way of the view from an eye at (0, 5, 0) to a
+// head at (10, 1.5, 0): a column across the sight line or round the eye,
+// never one beside it, under it, over it or beyond the head.
+TEST(CameraCutaway, AColumnIsInTheWayWhenItCrossesTheSightLineOrStandsAtTheEye) {
+    const Vector3 eye{0.0f, 5.0f, 0.0f}, head{10.0f, 1.5f, 0.0f};
+    struct Case {
+        const char* what;
+        CameraColumn column;  // x, z, radius, low, high
+        bool inTheWay;
+    } const kCases[] = {
+        {"a trunk and crown across the middle", {5.0f, 0.0f, 1.0f, 0.0f, 10.0f}, true},
+        {"a crown over the head the line rises into", {9.0f, 0.0f, 3.0f, 2.4f, 8.4f}, true},
+        {"a crown the camera is in", {0.5f, 0.5f, 3.0f, 2.0f, 9.0f}, true},
+        {"a trunk just behind the camera", {-1.2f, 0.0f, 0.4f, 0.0f, 8.0f}, true},
+        {"a tree beside the line", {5.0f, 3.0f, 1.0f, 0.0f, 10.0f}, false},
+        {"a bush under the line", {5.0f, 0.0f, 1.0f, 0.0f, 1.6f}, false},
+        {"a crown over the line", {5.0f, 0.0f, 2.0f, 4.5f, 9.0f}, false},
+        {"a tree beyond the head", {13.0f, 0.0f, 1.0f, 0.0f, 10.0f}, false},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(camera_ColumnInTheWay(c.column, eye, head), c.inTheWay) << c.what;
+}
+
+// Trees never move the following camera: the ones between it and the
+// soldier, and only those, are left out of the picture it shows, and only
+// while it follows him.
+TEST_F(CameraTest, TreesInTheWayAreLeftOutOfTheViewNotMovedInto) {
+    camera_ResetForBattle();
+    for (int i = 0; i < 41; ++i) camera_Tick();
+    gCamera.display = gCamera.target;
+    const Vector3 eye = Position(gCamera.target.frame), at = SoldierAt();
+    Scroll(eye.x, eye.z);
+    int32_t first = 0, count = 0;
+    terrain_LodLevelCount(&eye, 0.0f, &first, &count);
+    camera_UpdateCutaway(&gCamera.display);
+    const int before = camera_CutawayCount();
+
+    // An ash as the scatter places one: a trunk and a crown 6 wide from 2.4
+    // to 8.4 up.
+    PartBounds trunk{}, crown{};
+    trunk.minX = trunk.minZ = -0.35f, trunk.maxX = trunk.maxZ = 0.35f, trunk.maxY = 3.0f;
+    crown.minX = crown.minZ = -3.0f, crown.maxX = crown.maxZ = 3.0f, crown.minY = 2.4f, crown.maxY = 8.4f;
+    struct {
+        ModelObject object{INT32_MIN, nullptr, 0, 0, 2, 0};
+        ModelPart parts[2]{};
+    } shape;
+    shape.parts[0].bounds = &trunk;
+    shape.parts[1].bounds = &crown;
+    Model model{};
+    model.levels[0] = &shape.object;
+    Instance3D* tree = model_TakeSceneryInstance();
+    tree->model = &model;
+    tree->active = 1;
+    tree->frame = gMath3dIdentity;
+    const float s = terrain_LodSpacing(4);
+    LodCell* listed = nullptr;
+    CellObjectNode node{tree, 0.0f, 0.0f, nullptr};
+    const auto plant = [&](float x, float z) {
+        if (listed) listed->objects = node.next;
+        tree->frame.m[3][0] = x, tree->frame.m[3][1] = terrain_HeightAt(x, z), tree->frame.m[3][2] = z;
+        const int a = int(std::floor(x / s)) - 2 * gLodOriginX[4];
+        const int b = int(std::floor(z / s)) - 2 * gLodOriginZ[4];
+        ASSERT_TRUE(a >= 0 && a < kLodSeam && b >= 0 && b < kLodSeam);
+        listed = &AtWindow(4, a, b);
+        node.next = listed->objects;
+        listed->objects = &node;
+    };
+    const float midX = (eye.x + at.x) * 0.5f, midZ = (eye.z + at.z) * 0.5f;
+    // Across the right angle to the sight line.
+    const float dx = at.x - eye.x, dz = at.z - eye.z, length = std::hypot(dx, dz);
+    const float sideX = -dz / length, sideZ = dx / length;
+
+    plant(midX, midZ);
+    camera_Tick();
+    EXPECT_NEAR(Horizontal(Position(gCamera.target.frame), eye), 0.0f, 1e-3f) << "the camera stays put";
+    camera_UpdateCutaway(&gCamera.display);
+    EXPECT_TRUE(camera_CutAway(tree));
+    EXPECT_EQ(camera_CutawayCount(), before + 1);
+
+    plant(midX + 12.0f * sideX, midZ + 12.0f * sideZ);
+    camera_UpdateCutaway(&gCamera.display);
+    EXPECT_FALSE(camera_CutAway(tree)) << "a tree off to the side stays";
+
+    plant(midX, midZ);
+    Camera other = gCamera.display;
+    camera_UpdateCutaway(&other);
+    EXPECT_FALSE(camera_CutAway(tree)) << "a view from elsewhere draws every tree";
+    gCamera.camMode = CAMERA_FREE;
+    camera_UpdateCutaway(&gCamera.display);
+    EXPECT_FALSE(camera_CutAway(tree)) << "the free camera draws every tree";
+    EXPECT_EQ(camera_CutawayCount(), 0);
+    listed->objects = node.next;
+    model_ReturnSceneryInstance(tree);
 }
 
 // The free camera: a long drag up or down stops at a sane pitch, the

@@ -1,0 +1,131 @@
+// camera_cutaway.cpp -- the trees left out of the following cameras' view.
+// A wood round the soldier would put a crown between the camera and him
+// wherever it stood: moved out of every crown the camera came down among
+// the soldiers' bodies, and left where it was it showed a wall of leaves
+// across the fight.  So the camera keeps its place and the trees in the way
+// of its sight line, or round the camera itself, are not drawn that frame.
+#include <algorithm>
+#include <cmath>
+
+#include "engine3d/ai3d_bridge.h"
+#include "engine3d/ai3d_services.h"
+#include "engine3d/camera.h"
+#include "engine3d/camera_clearance.h"
+#include "engine3d/frame3d.h"
+#include "engine3d/instance3d.h"
+#include "engine3d/model.h"
+#include "engine3d/terrain_lod.h"
+
+namespace {
+
+constexpr int kMostCutaway = 64;
+// The subject's head, which the sight line ends at.
+constexpr float kHeadRaise = 1.5f;
+// Room round a tree the sight line keeps, and room round the camera.
+constexpr float kLineRoom = 0.3f;
+constexpr float kEyeRoom = 1.0f;
+// No tree reaches further from its foot than this: the quads searched
+// round the sight line.
+constexpr float kTreeReach = 8.0f;
+
+const Instance3D* sCutaway[kMostCutaway];
+int sCutawayCount = 0;
+
+bool Listed(const Instance3D* instance) {
+    for (int i = 0; i < sCutawayCount; ++i)
+        if (sCutaway[i] == instance) return true;
+    return false;
+}
+
+// The interval of t in [lo, hi] where a t^2 + b t + c <= 0; false when empty.
+bool QuadraticBelowZero(float a, float b, float c, float* lo, float* hi) {
+    if (a <= 1e-12f) {
+        if (std::fabs(b) <= 1e-12f) return c <= 0.0f;
+        const float root = -c / b;
+        if (b > 0.0f) *hi = std::min(*hi, root);
+        else *lo = std::max(*lo, root);
+        return *lo <= *hi;
+    }
+    const float disc = b * b - 4.0f * a * c;
+    if (disc < 0.0f) return false;
+    const float r = std::sqrt(disc);
+    *lo = std::max(*lo, (-b - r) / (2.0f * a));
+    *hi = std::min(*hi, (-b + r) / (2.0f * a));
+    return *lo <= *hi;
+}
+
+// Where the followed camera looks: the subject's head, or the head height
+// over the point it was left on, moved by the tracking offsets.
+bool FollowedHead(Vector3* head) {
+    const int32_t mode = gCamera.camMode;
+    if (mode != CAMERA_TRACK && mode != CAMERA_UNIT_BEHIND) return false;
+    const int32_t n = gCamera.camSubject;
+    const bool subject = n >= 0 && n < ai3D_ActorCount();
+    if (!subject && mode == CAMERA_UNIT_BEHIND) return false;
+    Vector3 p = gCamera.savedPoint;
+    if (subject) math3d_FrameGetPosition(ai3D_GetCharacterFrame(n), &p);
+    if (mode == CAMERA_TRACK) {
+        p.x += gCamera.trackOffsetX;
+        p.z += gCamera.trackOffsetZ;
+    }
+    p.y += kHeadRaise;
+    *head = p;
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const Vector3& head) {
+    // Round the camera.
+    const float ex = eye.x - column.x, ez = eye.z - column.z;
+    const float near = column.radius + kEyeRoom;
+    if (ex * ex + ez * ez < near * near && eye.y >= column.low - kEyeRoom && eye.y <= column.high + kEyeRoom)
+        return true;
+    // Across the sight line: the part of it within the column's radius and
+    // the part between its heights overlap.
+    const float dx = head.x - eye.x, dy = head.y - eye.y, dz = head.z - eye.z;
+    const float r = column.radius + kLineRoom;
+    float lo = 0.0f, hi = 1.0f;
+    if (!QuadraticBelowZero(dx * dx + dz * dz, 2.0f * (ex * dx + ez * dz), ex * ex + ez * ez - r * r, &lo, &hi))
+        return false;
+    // low <= eye.y + t dy <= high.
+    if (!QuadraticBelowZero(0.0f, -dy, column.low - eye.y, &lo, &hi)) return false;
+    return QuadraticBelowZero(0.0f, dy, eye.y - column.high, &lo, &hi);
+}
+
+void camera_UpdateCutaway(const Camera* shown) {
+    sCutawayCount = 0;
+    Vector3 head;
+    if (shown != &gCamera.display || !FollowedHead(&head)) return;
+    Vector3 eye;
+    math3d_FrameGetPosition(&shown->frame, &eye);
+    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z)) return;
+    // A sight line longer than the rings reach is not followed further.
+    const float minX = std::min(eye.x, head.x) - kTreeReach, maxX = std::max(eye.x, head.x) + kTreeReach;
+    const float minZ = std::min(eye.z, head.z) - kTreeReach, maxZ = std::max(eye.z, head.z) + kTreeReach;
+    for (int level = 3; level < kLodLevels && level < gLodLevelCount; ++level) {
+        const float s = terrain_LodSpacing(level);
+        const int64_t ox = 2 * int64_t(gLodOriginX[level]), oz = 2 * int64_t(gLodOriginZ[level]);
+        const int64_t x0 = std::max<int64_t>(0, int64_t(std::floor(minX / s)) - ox);
+        const int64_t x1 = std::min<int64_t>(kLodSeam - 1, int64_t(std::floor(maxX / s)) - ox);
+        const int64_t z0 = std::max<int64_t>(0, int64_t(std::floor(minZ / s)) - oz);
+        const int64_t z1 = std::min<int64_t>(kLodSeam - 1, int64_t(std::floor(maxZ / s)) - oz);
+        for (int64_t wz = z0; wz <= z1; ++wz)
+            for (int64_t wx = x0; wx <= x1; ++wx) {
+                const LodCell& cell =
+                    gLodGrid[level][terrain_LodRingZ(level, int32_t(wz))][terrain_LodRingX(level, int32_t(wx))];
+                for (const CellObjectNode* n = cell.objects; n; n = n->next) {
+                    const Instance3D* tree = n->instance;
+                    if (!tree || !model_IsSceneryInstance(tree) || Listed(tree)) continue;
+                    CameraColumn column;
+                    if (!camera_ObjectColumn(*tree, &column) || !camera_ColumnInTheWay(column, eye, head)) continue;
+                    if (sCutawayCount == kMostCutaway) return;
+                    sCutaway[sCutawayCount++] = tree;
+                }
+            }
+    }
+}
+
+bool camera_CutAway(const Instance3D* instance) { return sCutawayCount > 0 && Listed(instance); }
+
+int camera_CutawayCount() { return sCutawayCount; }
