@@ -33,7 +33,7 @@ bool camera_Obstacle(const Instance3D* instance);
 bool camera_PointClear(const Vector3& p, const Vector3& subject);
 
 // True when the column crosses the sight line from eye to head, or stands
-// within a unit of the eye (a crown the camera is in, or nearly in, fills
+// within two units of the eye (a crown the camera is in, or nearly in, fills
 // the view).
 bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const Vector3& head);
 // Chooses the trees left out of this frame's picture: those in the way

@@ -23,7 +23,7 @@ constexpr int kMostCutaway = 64;
 constexpr float kHeadRaise = 1.5f;
 // Room round a tree the sight line keeps, and room round the camera.
 constexpr float kLineRoom = 0.3f;
-constexpr float kEyeRoom = 1.0f;
+constexpr float kEyeRoom = 2.0f;
 // No tree reaches further from its foot than this: the quads searched
 // round the sight line.
 constexpr float kTreeReach = 8.0f;

@@ -208,6 +208,11 @@ int host_KeyCodeForCharacter(char c) {
             scancode = SDL_SCANCODE_0;
         else if (lower == ' ')
             scancode = SDL_SCANCODE_SPACE;
+        // The radar's zoom keys.
+        else if (lower == '-')
+            scancode = SDL_SCANCODE_MINUS;
+        else if (lower == '=')
+            scancode = SDL_SCANCODE_EQUALS;
     }
     return host_KeyCodeFromScancode(scancode);
 }

@@ -4,6 +4,7 @@
 // battles written by "glentool battle test" and fought by "battle run".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "game/program.h"
 #include "platform/host/headless.h"
 #include "platform/host/input.h"
+#include "testsupport/test_env.h"
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
@@ -82,6 +84,49 @@ TEST_F(BattlePlay, ABattleOfComputersOpensOnASoldierInTheFight) {
     ASSERT_EQ(frames.count(1), 1u) << output;
     EXPECT_EQ(frames.at(1).at("mode"), "3 track");
     EXPECT_NE(frames.at(1).at("subject"), "-1") << output;
+}
+
+// The radar shows both sides in their colours: a battle the player fights
+// in a wood, his men standing still at first (they took no blip until they
+// moved), and a battle of computer sides watched from outside (nobody's
+// soldiers had a relation to colour them).  Both as queued and as drawn:
+// the radar's square at the top left holds dots of the own side's blue and
+// the enemy's red.
+TEST_F(BattlePlay, TheRadarShowsBothSidesInTheirColours) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_english.txt english", &output), 0) << output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_wood.txt wood", &output), 0) << output;
+    ASSERT_TRUE(Spit("radar-lines.txt", "10 overlay start.txt\n40 overlay radar.txt\n40 shot radar.png\n"));
+    const auto near = [](const uint8_t* p, int colour) {
+        return std::abs(p[0] - (colour >> 16)) + std::abs(p[1] - ((colour >> 8) & 255)) +
+                   std::abs(p[2] - (colour & 255)) < 40;
+    };
+    for (const char* battle : {"wood", "english"}) {
+        SCOPED_TRACE(battle);
+        ASSERT_EQ(RunTool(std::string("battle play --seed 1 --frames 42 --input radar-lines.txt ") + battle, &output),
+                  0)
+            << output;
+        std::map<std::string, int> markers;
+        std::istringstream list(Slurp("radar.txt"));
+        for (std::string line; std::getline(list, line);)
+            if (line.find(" marker ") != std::string::npos) ++markers[line.substr(line.rfind(' ') + 1)];
+        EXPECT_GT(markers["0x444DFC"], 10) << "the own side";
+        EXPECT_GT(markers["0xFF3008"], 0) << "the enemy";
+        // The player's men have not moved yet: their dots are there all the same.
+        EXPECT_NE(Slurp("start.txt").find(" marker "), std::string::npos) << "dots from the first frames";
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = test_ReadPng("radar.png", false, &width, &height);
+        ASSERT_EQ(width, 640);
+        int blue = 0, red = 0;
+        for (int y = 4; y < 124; ++y)
+            for (int x = 4; x < 124; ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * 640 + size_t(x)) * 3];
+                blue += near(p, 0x444DFC);
+                red += near(p, 0xFF3008);
+            }
+        EXPECT_GT(blue, 0);
+        EXPECT_GT(red, 0);
+    }
 }
 
 TEST_F(BattlePlay, AnOverlayLineWritesTheInterfacesListAsDrawn) {

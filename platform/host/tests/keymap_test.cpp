@@ -43,7 +43,8 @@ TEST(KeyMap, EveryKeyTheGameNamesHasItsCode) {
 TEST(KeyMap, TheKeyThatTypesACharacterWithoutAWindowAndWhetherItIsHeld) {
     struct Case { char c; int code; } cases[] = {
         {'q', KEY_Q}, {'Q', KEY_Q}, {'a', KEY_A}, {'w', KEY_W}, {'s', KEY_S}, {'e', KEY_E},
-        {'r', KEY_R}, {'5', KEY_5}, {'0', KEY_0}, {' ', KEY_SPACE}, {'#', 0}, {'\0', 0},
+        {'r', KEY_R}, {'5', KEY_5}, {'0', KEY_0}, {' ', KEY_SPACE}, {'-', KEY_MINUS}, {'=', KEY_EQUALS},
+        {'#', 0}, {'\0', 0},
     };
     for (const Case& c : cases) EXPECT_EQ(host_KeyCodeForCharacter(c.c), c.code) << c.c;
     unsigned char saved[256];
