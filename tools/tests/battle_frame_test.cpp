@@ -138,11 +138,17 @@ TEST_F(BattleFrame, BadWordsGetAClearMessage) {
 }
 
 // Both pictures the same size and their pixels counted where they differ.
-int Differing(const Picture& a, const Picture& b) {
+// The radar's square at the top left, whose dots lie round the eye.
+constexpr int kRadarSide = 130;
+
+int Differing(const Picture& a, const Picture& b, bool radar = true) {
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return -1;
     int n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        const size_t pixel = i / 3;
+        if (!radar && int(pixel % size_t(a.width)) < kRadarSide && int(pixel / size_t(a.width)) < kRadarSide) continue;
         if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++n;
+    }
     return n;
 }
 
@@ -167,7 +173,8 @@ TEST_F(BattleFrame, TheSameFrameTwiceGivesTheSameBytes) {
 
 TEST_F(BattleFrame, LookingStraightUpShowsTheSameSkyFromAnywhere) {
     // The sky turns with the camera's heading alone and nothing stands this
-    // high, so eyes far apart see the same picture, and no ground to pick.
+    // high, so eyes far apart see the same picture (but for the radar, whose
+    // dots lie round each eye), and no ground to pick.
     const Picture here = Draw("--ticks 10 --time 12:00 " + Eye(kFieldX, kHigh, kFieldZ, kFieldX, kHigh + 50, kFieldZ) +
                               " --pick 320 240", "here.png");
     const Picture there = Draw("--ticks 10 --time 12:00 " +
@@ -175,7 +182,7 @@ TEST_F(BattleFrame, LookingStraightUpShowsTheSameSkyFromAnywhere) {
                                "there.png");
     ASSERT_EQ(here.status, 0) << here.output;
     ASSERT_EQ(there.status, 0) << there.output;
-    EXPECT_EQ(Differing(here, there), 0);
+    EXPECT_EQ(Differing(here, there, false), 0);
     EXPECT_NE(here.output.find("pick\t320.0 240.0\tnone\n"), std::string::npos) << here.output;
 }
 
