@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_root.h"
 #include "engine3d/ai3d_services.h"
@@ -291,6 +292,18 @@ ai_map_cell* TakeOldest(AICellRing& ring) {
     return ring.cells[ring.read];
 }
 
+// A cell coming into sight shows the enemies standing in it on the radar,
+// and one going out of sight takes them off, as if each had just stepped
+// in: otherwise a man who stood still where the player's soldiers came
+// upon him never showed, and one they left stayed on the radar for good.
+void ShowOccupants(ai_map_cell& cell, bool seen) {
+    for (CAIArtefact* a = cell.firstOccupant; a; a = a->nextInCell) {
+        if (a->Kind() != ARTEFACT_HUMAN || a->Relation() == AI_RELATION_SELF) continue;
+        if (seen && a->blip == -1) aiMap_AddBlip(a);
+        else if (!seen && a->blip != -1) aiMap_RemoveBlip(a);
+    }
+}
+
 void Enter(ai_map_cell* c) {
     c->flags &= ~AIMAP_ENTER_QUEUED;
     aiMap_ComputeVisibleCells(aiMap_CellX(c), aiMap_CellY(c));
@@ -298,8 +311,10 @@ void Enter(ai_map_cell* c) {
     for (int32_t i = 0; i < gAiVisibleCount; ++i) {
         ai_map_cell& seen = cells[gAiVisibleCells[i]];
         seen.visibility = static_cast<uint16_t>((seen.visibility + 2u) | 1u);
-        if (seen.visibility == 3)
+        if (seen.visibility == 3) {
             ai3D_NotifyCellVisibility(static_cast<int>(gAiVisibleCells[i] & 255u), static_cast<int>(gAiVisibleCells[i] >> 8), 1);
+            ShowOccupants(seen, true);
+        }
     }
 }
 
@@ -314,8 +329,10 @@ void Leave(ai_map_cell* c) {
     for (int32_t i = 0; i < gAiVisibleCount; ++i) {
         ai_map_cell& seen = cells[gAiVisibleCells[i]];
         seen.visibility = static_cast<uint16_t>(seen.visibility - 2u);
-        if (seen.visibility == 1)
+        if (seen.visibility == 1) {
             ai3D_NotifyCellVisibility(static_cast<int>(gAiVisibleCells[i] & 255u), static_cast<int>(gAiVisibleCells[i] >> 8), 0);
+            ShowOccupants(seen, false);
+        }
     }
 }
 

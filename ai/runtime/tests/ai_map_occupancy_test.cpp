@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "ai/runtime/ai_actor.h"
@@ -187,6 +186,23 @@ TEST_F(AIMapOccupancy, AnArtefactGivenItsObjectAfterItsPlacingTakesTheBlipItsPla
     }
 }
 
+// An enemy standing still comes on to the radar when the player's soldier
+// walks up to within sight of him, and goes off it when the soldier leaves.
+TEST_F(AIMapOccupancy, AnEnemyStandingStillShowsWhileHisCellIsInSight) {
+    CAIArtefact* enemy = Human(4, 60.5f, 60.5f);
+    ASSERT_EQ(enemy->blip, -1);
+    CAIArtefact* scout = Human(1, 61.5f, 60.5f);
+    while (gAiEnterRing.read != gAiEnterRing.write) aiMap_ProcessCellQueues();
+    ASSERT_GE(enemy->cell->visibility, 2);
+    EXPECT_NE(enemy->blip, -1);
+    EXPECT_EQ(gAiBlips[enemy->blip].artefact, enemy);
+    scout->SetPositionXY(0, 200.5f, 200.5f);
+    while (gAiLeaveRing.read != gAiLeaveRing.write || gAiEnterRing.read != gAiEnterRing.write)
+        aiMap_ProcessCellQueues();
+    ASSERT_LT(enemy->cell->visibility, 2);
+    EXPECT_EQ(enemy->blip, -1);
+}
+
 TEST_F(AIMapOccupancy, ADeletedArtefactLeavesItsCellAndItsBlip) {
     CAIArtefact* a = Human(1, 3.5f, 3.5f);
     CAIArtefact* b = Human(1, 3.5f, 3.5f);
@@ -321,27 +337,20 @@ TEST_F(AIMapOccupancy, AWanderingCrowdKeepsCellsViewersBlipsAndQueriesConsistent
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) aiMap_CellAt(x, y)->visibility = (x % 3 == 0) ? 3 : 1;
     std::vector<CAIArtefact*> crowd;
-    std::map<const CAIArtefact*, bool> wantBlip;
-    for (int i = 0; i < 120; ++i) {
-        crowd.push_back(Human(i % 2 ? 1 : 4, 5.5f, 5.5f));
-        wantBlip[crowd.back()] = i % 2 == 1;  // the cell is not seen
-    }
+    for (int i = 0; i < 120; ++i) crowd.push_back(Human(i % 2 ? 1 : 4, 5.5f, 5.5f));
     uint32_t s = 99;
     auto draw = [&s](float lo, float hi) {
         s = s * 1103515245u + 12345u;
         return lo + (hi - lo) * static_cast<float>((s >> 16) & 32767u) / 32768.0f;
     };
-    // An enemy's blip follows the count of the cell it moved into, at the
-    // moment it moved in; the rings change counts meanwhile (a full ring
-    // applies entries itself, and a tick between the steps drains them).
+    // An enemy's blip follows the count of the cell it stands in, whether it
+    // moved in or the cell came into sight or went out of it around him; the
+    // rings change counts meanwhile (a full ring applies entries itself,
+    // and a tick between the steps drains them).
     for (int step = 0; step < 400; ++step) {
         while (gAiEnterRing.read != gAiEnterRing.write || gAiLeaveRing.read != gAiLeaveRing.write)
             aiMap_ProcessCellQueues();
-        for (CAIArtefact* a : crowd) {
-            const ai_map_cell* was = a->cell;
-            a->SetPositionXY(0, draw(-3.0f, 20.0f), draw(-3.0f, 20.0f));
-            if (a->cell != was) wantBlip[a] = a->cell && (a->Relation() == 1 || a->cell->visibility >= 2);
-        }
+        for (CAIArtefact* a : crowd) a->SetPositionXY(0, draw(-3.0f, 20.0f), draw(-3.0f, 20.0f));
         if (step % 50 == 49) {
             delete crowd.back();
             crowd.pop_back();
@@ -363,7 +372,7 @@ TEST_F(AIMapOccupancy, AWanderingCrowdKeepsCellsViewersBlipsAndQueriesConsistent
         int onGrid = 0;
         for (const CAIArtefact* a : crowd) {
             onGrid += a->cell != nullptr;
-            ASSERT_EQ(a->blip != -1, wantBlip[a]);
+            ASSERT_EQ(a->blip != -1, a->cell && (a->Relation() == 1 || a->cell->visibility >= 2));
             if (a->blip != -1) {
                 ASSERT_EQ(gAiBlips[a->blip].artefact, a);
             }
