@@ -32,13 +32,14 @@ bool camera_Obstacle(const Instance3D* instance);
 // those round the subject's point, has p inside it.
 bool camera_PointClear(const Vector3& p, const Vector3& subject);
 
-// True when the column crosses the sight line from eye to head, or stands
+// True when the column crosses the sight line from eye to head, stands
 // within two units of the eye (a crown the camera is in, or nearly in, fills
-// the view).
+// the view), or rises over the head within four units of it (a crown round
+// the soldier fills the view over and behind him).
 bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const Vector3& head);
 // Chooses the trees left out of this frame's picture: those in the way
 // between the shown camera and the head of the soldier (or point) it
-// follows.  Only the tracking and behind views follow; for any other mode,
+// follows, or right round either.  Only the tracking and behind views follow; for any other mode,
 // or a camera other than the display camera, nothing is left out.  Called
 // by the scene render once the rings round the camera are in place.
 void camera_UpdateCutaway(const Camera* shown);

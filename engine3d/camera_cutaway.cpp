@@ -3,7 +3,8 @@
 // wherever it stood: moved out of every crown the camera came down among
 // the soldiers' bodies, and left where it was it showed a wall of leaves
 // across the fight.  So the camera keeps its place and the trees in the way
-// of its sight line, or round the camera itself, are not drawn that frame.
+// of its sight line, round the camera itself or right round the soldier, are
+// not drawn that frame.
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,9 @@ constexpr float kHeadRaise = 1.5f;
 // Room round a tree the sight line keeps, and room round the camera.
 constexpr float kLineRoom = 0.3f;
 constexpr float kEyeRoom = 2.0f;
+// Room round the soldier: a crown hanging this near him fills the view
+// over and behind him, where the fight he is in goes on.
+constexpr float kSubjectRoom = 4.0f;
 // No tree reaches further from its foot than this: the quads searched
 // round the sight line.
 constexpr float kTreeReach = 8.0f;
@@ -81,6 +85,10 @@ bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const
     const float near = column.radius + kEyeRoom;
     if (ex * ex + ez * ez < near * near && eye.y >= column.low - kEyeRoom && eye.y <= column.high + kEyeRoom)
         return true;
+    // Round the soldier, standing higher than his head.
+    const float hx = head.x - column.x, hz = head.z - column.z;
+    const float round = column.radius + kSubjectRoom;
+    if (hx * hx + hz * hz < round * round && column.high > head.y) return true;
     // Across the sight line: the part of it within the column's radius and
     // the part between its heights overlap.
     const float dx = head.x - eye.x, dy = head.y - eye.y, dz = head.z - eye.z;

@@ -344,9 +344,10 @@ TEST_F(CameraTest, TrackingCameraComesOutOfATreeTowardTheSoldier) {
 }
 
 // Which trees stand in the way of the view from an eye at (0, 5, 0) to a
-// head at (10, 1.5, 0): a column across the sight line or round the eye,
-// never one beside it, under it, over it or beyond the head.
-TEST(CameraCutaway, AColumnIsInTheWayWhenItCrossesTheSightLineOrStandsAtTheEye) {
+// head at (10, 1.5, 0): a column across the sight line, round the eye or
+// rising round the head, never one beside the line, under it, over it or
+// further beyond the head.
+TEST(CameraCutaway, AColumnIsInTheWayWhenItCrossesTheSightLineOrStandsAtEitherEnd) {
     const Vector3 eye{0.0f, 5.0f, 0.0f}, head{10.0f, 1.5f, 0.0f};
     struct Case {
         const char* what;
@@ -359,8 +360,10 @@ TEST(CameraCutaway, AColumnIsInTheWayWhenItCrossesTheSightLineOrStandsAtTheEye) 
         {"a trunk just behind the camera", {-1.2f, 0.0f, 0.4f, 0.0f, 8.0f}, true},
         {"a tree beside the line", {5.0f, 3.0f, 1.0f, 0.0f, 10.0f}, false},
         {"a bush under the line", {5.0f, 0.0f, 1.0f, 0.0f, 1.6f}, false},
-        {"a crown over the line", {5.0f, 0.0f, 2.0f, 4.5f, 9.0f}, false},
-        {"a tree beyond the head", {13.0f, 0.0f, 1.0f, 0.0f, 10.0f}, false},
+        {"a crown over the line", {4.0f, 0.0f, 1.0f, 4.5f, 9.0f}, false},
+        {"a crown just beyond the head", {14.5f, 0.0f, 2.6f, 1.0f, 10.0f}, true},
+        {"a tree further beyond the head", {16.0f, 0.0f, 1.0f, 0.0f, 10.0f}, false},
+        {"a bush at the soldier's feet", {10.5f, 0.5f, 1.0f, 0.0f, 1.2f}, false},
     };
     for (const Case& c : kCases) EXPECT_EQ(camera_ColumnInTheWay(c.column, eye, head), c.inTheWay) << c.what;
 }
