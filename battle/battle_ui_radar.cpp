@@ -8,8 +8,6 @@
 #include "ai/runtime/ai_artefact.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_settings.h"
-#include "ai/world/ai_soldier.h"
-#include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_services.h"
@@ -23,10 +21,11 @@ constexpr float kRadarLayer = 0.15f;
 // No more dots than a local player's blip table holds.
 constexpr int kMostDots = kAiMaxBlips;
 
-int32_t OwnerOfCharacter(int32_t n) {
-    if (n < 0 || n >= ai3D_ActorCount()) return -1;
+// The AI's human behind character n, or null.
+const CAIArtefact* HumanOf(int32_t n) {
+    if (n < 0 || n >= ai3D_CharacterCount()) return nullptr;
     const CAIArtefact* a = aiWorld_ArtefactAtOffset(ai3D_Character(n)->aiObject);
-    return a ? a->owner : -1;
+    return a && a->Kind() == ARTEFACT_HUMAN ? a : nullptr;
 }
 
 bool PlayerValid(int32_t p) { return p >= 0 && p < kAIMaxPlayers && ai_kernel.players[p]; }
@@ -35,8 +34,7 @@ bool PlayerValid(int32_t p) { return p >= 0 && p < kAIMaxPlayers && ai_kernel.pl
 // radar holds all it may.
 bool QueueSoldier(const Matrix4* viewer, const CAIArtefact* a, int32_t watcher, int* dots) {
     if (*dots >= kMostDots) return false;
-    if (!a || a->object3D < 0 || a->Condition() != ARTEFACT_ALIVE) return true;
-    if (a->owner < 0 || a->owner >= kAIMaxPlayers) return true;
+    if (!a || a->object3D < 0 || a->Condition() != ARTEFACT_ALIVE || !PlayerValid(a->owner)) return true;
     const uint32_t relation = uint32_t(ai_kernel.relations[watcher][a->owner]) & 15u;
     const int32_t colour = aiMap_BlipColour(a, relation);
     const Matrix4* frame = aiMap_BlipFrame(a);
@@ -51,12 +49,12 @@ bool QueueSoldier(const Matrix4* viewer, const CAIArtefact* a, int32_t watcher, 
 
 int32_t battleUi_RadarWatcher() {
     for (const int32_t n : {gCamera.camSubject, gCamera.camRemembered}) {
-        const int32_t p = OwnerOfCharacter(n);
-        if (PlayerValid(p)) return p;
+        const CAIArtefact* a = HumanOf(n);
+        if (a && PlayerValid(a->owner)) return a->owner;
     }
-    for (int32_t i = 0; i < aiWorld_SoldierCount(); ++i) {
-        const CSoldier* s = aiWorld_GetSoldier(i);
-        if (s && s->Condition() == ARTEFACT_ALIVE && PlayerValid(s->owner)) return s->owner;
+    for (int32_t n = 0; n < ai3D_CharacterCount(); ++n) {
+        const CAIArtefact* a = HumanOf(n);
+        if (a && a->Condition() == ARTEFACT_ALIVE && PlayerValid(a->owner)) return a->owner;
     }
     return -1;
 }
@@ -69,8 +67,6 @@ void battleUi_DrawRadar(const Matrix4* viewer) {
     if (watcher < 0) return;
     r3d_SetOverlayLayer(kRadarLayer);
     int dots = 0;
-    for (int32_t i = 0; i < aiWorld_LeaderCount(); ++i)
-        if (!QueueSoldier(viewer, aiWorld_GetLeader(i), watcher, &dots)) return;
-    for (int32_t i = 0; i < aiWorld_SoldierCount(); ++i)
-        if (!QueueSoldier(viewer, aiWorld_GetSoldier(i), watcher, &dots)) return;
+    for (int32_t n = 0; n < ai3D_CharacterCount(); ++n)
+        if (!QueueSoldier(viewer, HumanOf(n), watcher, &dots)) return;
 }

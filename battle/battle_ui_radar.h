@@ -13,6 +13,6 @@
 void battleUi_DrawRadar(const Matrix4* viewer);
 // The player whose point of view a battle without a local player's side
 // is seen from: the owner of the camera's subject (or of the soldier it
-// last followed), else the first side with a soldier on the field; -1
-// when there is none.
+// last followed), else the side of the first soldier standing; -1 when
+// there is none.
 int32_t battleUi_RadarWatcher();
