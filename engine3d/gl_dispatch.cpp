@@ -1,22 +1,23 @@
-// gl_dispatch.cpp -- the table filled from the real GL library and the
-// host's GL surface.
+// gl_dispatch.cpp -- the table that sends every call straight to the real GL
+// library and the host's GL surface (the batching layer, gl_batch.cpp, is
+// the table at start).
 #include "engine3d/gl_dispatch.h"
 
 #include "platform/host/gl_surface.h"
 
-namespace {
-
-GlTargetBits HostBits() {
+GlTargetBits gl_HostTargetBits() {
     HostGlBits b = hostGl_TargetBits();
     return {b.red, b.green, b.blue, b.alpha, b.depth};
 }
+
+namespace {
 
 constexpr GlDispatch kLibrary = {
     hostGl_Open,
     hostGl_Close,
     hostGl_IsOpen,
     hostGl_Swap,
-    HostBits,
+    gl_HostTargetBits,
     glBegin,
     glEnd,
     glVertex3f,
@@ -58,6 +59,4 @@ constexpr GlDispatch kLibrary = {
 
 }  // namespace
 
-GlDispatch gGl = kLibrary;
-
-void gl_UseLibrary() { gGl = kLibrary; }
+void gl_UseDirectLibrary() { gGl = kLibrary; }

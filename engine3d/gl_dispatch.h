@@ -71,6 +71,11 @@ struct GlDispatch {
 
 extern GlDispatch gGl;
 
-// Points the table at the real library and the host's GL surface.  This is
-// the table's state at start.
+// Points the table at the real library and the host's GL surface through
+// the batching layer (gl_batch.h).  This is the table's state at start.
 void gl_UseLibrary();
+// Every call straight to the library, one GL call for each: what the
+// batching layer must draw alike.
+void gl_UseDirectLibrary();
+// The host surface's bits in the table's form.
+GlTargetBits gl_HostTargetBits();

@@ -11,6 +11,7 @@
 #include "engine3d/ai3d_services.h"
 #include "engine3d/camera_clearance.h"
 #include "engine3d/anim_set.h"
+#include "engine3d/gl_batch.h"
 #include "engine3d/gl_dispatch.h"
 #include "engine3d/instance3d.h"
 #include "engine3d/lighting.h"
@@ -322,8 +323,12 @@ void r3d_DrawCellObjects(const SceneFrame& frame, CellObjectNode* list) {
             gSky_pending = gMarker_pending = false;
             return;
         }
-        if (instance && instance->active && instance->model && !camera_CutAway(instance))
+        if (instance && instance->active && instance->model && !camera_CutAway(instance)) {
+            // Faces of one model may lie on one another: they keep their order.
+            glBatch_BeginGroup();
             r3d_DrawInstance(frame, instance, fixed, sky);
+            glBatch_EndGroup();
+        }
         EndObject(frame);
     }
 }

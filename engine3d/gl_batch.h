@@ -1,0 +1,39 @@
+// gl_batch.h -- the batching layer between the renderer's GL calls and the
+// real library.
+//
+// The renderer speaks immediate mode: a GL_TRIANGLES batch kept open, closed
+// and reopened round every bind or switch, three calls a vertex.  On a
+// software rasteriser each real change of texture or switch costs far more
+// than the triangles it separates, so the layer takes the calls as they
+// come, keeps what GL would hold (the bound texture, each texture's
+// filters, the environment mode, the switches, the fog density) and files
+// every triangle under the state it was sent in.  The triangles go to GL
+// as vertex arrays, one draw per state, when something other than drawing
+// comes: a swap, a flush, a clear, a viewport or matrix change, an upload,
+// a read-back, or a state this layer does not keep.
+//
+// Triangles drawn with the depth test on and blending off may be drawn out
+// of order between states: each keeps or loses its pixels by depth alone,
+// so the picture is the same where depths differ.  Where they are equal the
+// later triangle wins, which only faces lying on one another can meet, so
+// the runs of one model keep their order (a group, below).  Anything else (blending, the depth test off,
+// a primitive other than triangles) is drawn in its place, after all that
+// came before it.  Within one state the triangles keep their order.
+#pragma once
+
+#include "engine3d/gl_dispatch.h"
+
+// A group: the triangles of one model, whose faces may lie on one another
+// (a blade on its hilt) and must then be drawn in their order.  Between
+// BeginGroup and EndGroup the runs of triangles are drawn in the order they
+// come, while the triangles of different groups may still share draws.
+void glBatch_BeginGroup();
+void glBatch_EndGroup();
+
+// Draws whatever is held; GL's state is then as the calls made it.
+void glBatch_Flush();
+
+// Real draws issued since the count was last reset (each one state's
+// triangles, or one pass-through primitive), for the benchmarks.
+long glBatch_DrawCount();
+void glBatch_ResetDrawCount();
