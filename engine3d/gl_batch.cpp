@@ -115,6 +115,9 @@ struct Batch {
     bool grouped = false;        // inside a group whose runs keep their order
     long floor = 0;              // the entry the group's last run went to
     std::vector<GLuint> touched; // textures whose filters the library may have apart from the calls'
+    GLint unpackAlignment = 4;
+    bool unpackPlain = true;     // no unpacking setting but the alignment was changed
+    std::vector<uint8_t> widened;
     long draws = 0;
 };
 Batch sBatch;
@@ -446,6 +449,8 @@ bool OpenSurface(int width, int height) {
     const bool opened = hostGl_Open(width, height);
     ResetHeld();
     sBatch.open = opened;
+    sBatch.unpackAlignment = 4;
+    sBatch.unpackPlain = true;
     if (opened) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -493,9 +498,55 @@ void DeleteTextures(GLsizei n, const GLuint* textures) {
     StateChanged();
 }
 
+uint8_t Widen5(uint32_t v) { return uint8_t(v << 3 | v >> 2); }
+
+// Texels of the 5-5-5-1 form are kept as 8-bit channels, each widened by
+// repeating its top bits: the rasteriser filters them to the same colours
+// as it does the 16-bit texels, and samples them much faster.
+bool UploadWidened(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                   GLint border, const void* pixels) {
+    if (!pixels || !sBatch.unpackPlain || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return false;
+    const size_t align = size_t(sBatch.unpackAlignment);
+    const size_t row = (size_t(width) * 2 + align - 1) / align * align;
+    std::vector<uint8_t>& out = sBatch.widened;
+    out.resize(size_t(width) * size_t(height) * 4);
+    const uint8_t* in = static_cast<const uint8_t*>(pixels);
+    uint8_t* o = out.data();
+    for (GLsizei y = 0; y < height; ++y) {
+        const uint8_t* r = in + size_t(y) * row;
+        for (GLsizei x = 0; x < width; ++x, o += 4) {
+            uint16_t t;
+            memcpy(&t, r + size_t(x) * 2, sizeof t);
+            o[0] = Widen5(t >> 11 & 31u);
+            o[1] = Widen5(t >> 6 & 31u);
+            o[2] = Widen5(t >> 1 & 31u);
+            o[3] = (t & 1u) ? 255 : 0;
+        }
+    }
+    if (sBatch.unpackAlignment != 4) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(target, level, internalFormat, width, height, border, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    if (sBatch.unpackAlignment != 4) glPixelStorei(GL_UNPACK_ALIGNMENT, sBatch.unpackAlignment);
+    return true;
+}
+
 void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels) {
-    if (Pass()) glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+    if (!Pass()) return;
+    const bool unsized = internalFormat == GL_RGBA || internalFormat == 4;
+    if (format == GL_RGBA && type == GL_UNSIGNED_SHORT_5_5_5_1 && unsized &&
+        UploadWidened(target, level, internalFormat, width, height, border, pixels))
+        return;
+    glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+void PixelStorei(GLenum name, GLint value) {
+    glPixelStorei(name, value);
+    if (name == GL_UNPACK_ALIGNMENT) {
+        if (value == 1 || value == 2 || value == 4 || value == 8) sBatch.unpackAlignment = value;
+    } else if (name != GL_PACK_ALIGNMENT) {
+        sBatch.unpackPlain = false;
+    }
 }
 
 void DepthFunc(GLenum func) { if (Pass()) glDepthFunc(func); }
@@ -529,7 +580,7 @@ constexpr GlDispatch kBatched = {
     GenTextures, DeleteTextures, glPrioritizeTextures, TexImage2D, TexParameteri, TexEnvi,
     DepthFunc, ClearDepth, CullFace, PolygonMode, AlphaFunc, BlendFunc, Hint, MatrixMode,
     LoadIdentity, Scalef, Translatef, Viewport, glClearColor, Clear, Fogi, Fogf, Fogfv, Flush,
-    glGetString, glPixelStorei, GetTexLevelParameteriv, GetTexImage,
+    glGetString, PixelStorei, GetTexLevelParameteriv, GetTexImage,
 };
 
 
