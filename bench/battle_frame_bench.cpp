@@ -9,10 +9,13 @@
 // battle, and the terrain alone: a field with one soldier and no site.
 // Each run is one iteration of kFrames frames timed by hand, so the names
 // end in "/iterations:1/manual_time".  The llvmpipe threads are reported
-// with each (LP_NUM_THREADS, or llvmpipe's own choice of one a processor).
+// with each (LP_NUM_THREADS, or llvmpipe's own choice of one a processor),
+// and the processor time of all the threads a frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -95,6 +98,7 @@ struct Timing {
     float minutes = 0.0f;
     bool ran = false;
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
 };
 Timing sTiming;
 
@@ -109,6 +113,12 @@ void EmptyFrame() {
     r3d_EndFrame();
 }
 
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
 
 // Runs inside the program's battle, after the frame that settled it.
@@ -120,8 +130,10 @@ void OnFrame(uint32_t frame) {
     void (*const draw)() = sTiming.kind == FRAME_EMPTY ? EmptyFrame : SceneFrame;
     for (auto _ : *sTiming.state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessSeconds();
         for (int i = 0; i < kFrames; ++i) draw();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        sTiming.cpuSeconds += ProcessSeconds() - cpuStart;
         sTiming.state->SetIterationTime(spent.count());
         sTiming.seconds += spent.count();
     }
@@ -169,6 +181,10 @@ void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, flo
     // thread's processor time, which leaves out llvmpipe's threads.
     if (sTiming.seconds > 0.0) state.counters["fps"] = double(kFrames) / sTiming.seconds;
     state.counters["llvmpipe_threads"] = double(LlvmpipeThreads());
+    // Every thread's processor time a frame, llvmpipe's included: on a
+    // loaded machine the frames' wall time follows the share of the
+    // processors the threads get, this does not.
+    state.counters["cpu_ms"] = sTiming.cpuSeconds * 1000.0 / double(kFrames);
 }
 
 void BM_BattleFrame(benchmark::State& state) {
