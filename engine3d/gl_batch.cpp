@@ -15,6 +15,8 @@ constexpr GLint kDefaultMin = GL_NEAREST_MIPMAP_LINEAR;
 constexpr GLint kDefaultMag = GL_LINEAR;
 constexpr GLint kDefaultEnv = GL_MODULATE;
 constexpr float kDefaultDensity = 1.0f;
+// Texture names below this are kept in a table; GL hands them out from 1.
+constexpr GLuint kNearNames = 1u << 16;
 
 // The switches the layer keeps, as bits of a state.
 enum : uint32_t {
@@ -86,8 +88,10 @@ struct Held {
     GLint env = kDefaultEnv;
     float density = kDefaultDensity;
     std::vector<Filters> textures;  // by name, grown on demand
+    std::unordered_map<GLuint, Filters> far;  // names GL would not hand out soon
 
     Filters& Of(GLuint name) {
+        if (name >= kNearNames) return far[name];
         if (name >= textures.size()) textures.resize(size_t(name) + 1);
         return textures[name];
     }
@@ -500,9 +504,7 @@ void DeleteTextures(GLsizei n, const GLuint* textures) {
 
 uint8_t Widen5(uint32_t v) { return uint8_t(v << 3 | v >> 2); }
 
-// Texels of the 5-5-5-1 form are kept as 8-bit channels, each widened by
-// repeating its top bits: the rasteriser filters them to the same colours
-// as it does the 16-bit texels, and samples them much faster.
+// Texels of the 5-5-5-1 form kept as 8-bit channels (gl_batch.h).
 bool UploadWidened(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                    GLint border, const void* pixels) {
     if (!pixels || !sBatch.unpackPlain || width <= 0 || height <= 0 || width > 4096 || height > 4096)
@@ -583,7 +585,6 @@ constexpr GlDispatch kBatched = {
     glGetString, PixelStorei, GetTexLevelParameteriv, GetTexImage,
 };
 
-
 }  // namespace
 
 GlDispatch gGl = kBatched;
@@ -599,10 +600,6 @@ void glBatch_BeginGroup() {
 void glBatch_EndGroup() {
     sBatch.grouped = false;
     StateChanged();
-}
-
-void glBatch_Flush() {
-    if (sBatch.open && !sBatch.inside) Settle();
 }
 
 long glBatch_DrawCount() { return sBatch.draws; }

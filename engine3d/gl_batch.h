@@ -15,10 +15,17 @@
 // Triangles drawn with the depth test on and blending off may be drawn out
 // of order between states: each keeps or loses its pixels by depth alone,
 // so the picture is the same where depths differ.  Where they are equal the
-// later triangle wins, which only faces lying on one another can meet, so
-// the runs of one model keep their order (a group, below).  Anything else (blending, the depth test off,
-// a primitive other than triangles) is drawn in its place, after all that
-// came before it.  Within one state the triangles keep their order.
+// later triangle wins, which faces lying on one another meet, so the runs
+// of one model keep their order (a group, below); two models whose
+// surfaces cross within one step of the 16-bit depth buffer may show the
+// other one's pixels along the crossing.  Anything else (blending, the
+// depth test off, a primitive other than triangles) is drawn in its place,
+// after all that came before it.  Within one state the triangles keep
+// their order.
+//
+// Textures handed over in the 5-5-5-1 form are kept with 8-bit channels,
+// each widened by repeating its top bits: llvmpipe filters those to the
+// same colours and samples them much faster.
 #pragma once
 
 #include "engine3d/gl_dispatch.h"
@@ -30,10 +37,7 @@
 void glBatch_BeginGroup();
 void glBatch_EndGroup();
 
-// Draws whatever is held; GL's state is then as the calls made it.
-void glBatch_Flush();
-
 // Real draws issued since the count was last reset (each one state's
-// triangles, or one pass-through primitive), for the benchmarks.
+// triangles, or one pass-through primitive), for the tests.
 long glBatch_DrawCount();
 void glBatch_ResetDrawCount();
