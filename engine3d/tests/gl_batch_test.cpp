@@ -23,22 +23,39 @@ struct Textures {
     TextureRecord* c;
 };
 
-TextureRecord* Texture(const uint8_t texels[16]) {
+enum TexelForm { FORM_8888, FORM_5551 };
+
+// In the 5-5-5-1 form each channel keeps its top five bits and alpha 255
+// sets the flag, as the palettes make it.
+TextureRecord* Texture(const uint8_t texels[16], TexelForm form) {
     TextureRecord& t = gTexture_table[gTexture_count++];
     gGl.GenTextures(1, &t.name);
     gGl.BindTexture(GL_TEXTURE_2D, t.name);
-    gGl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    gGl.TexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    if (form == FORM_5551) {
+        uint16_t packed[4];
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t* c = texels + i * 4;
+            packed[i] = uint16_t((c[0] >> 3) << 11 | (c[1] >> 3) << 6 | (c[2] >> 3) << 1 | (c[3] ? 1 : 0));
+        }
+        gGl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gGl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, packed);
+        gGl.TexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, packed);
+    } else {
+        gGl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        gGl.TexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    }
     gBound_texture = 0;
     return &t;
 }
 
-Textures MakeTextures() {
+Textures MakeTextures(TexelForm form = FORM_8888) {
     // Alpha 0 is kept by the alpha test; the last texel of a is cut.
     const uint8_t a[16] = {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 0, 255};
-    const uint8_t b[16] = {40, 40, 40, 0, 220, 220, 220, 0, 220, 120, 0, 0, 0, 120, 220, 0};
-    const uint8_t c[16] = {255, 255, 255, 0, 0, 0, 0, 0, 90, 0, 90, 0, 0, 90, 90, 0};
-    return {Texture(a), Texture(b), Texture(c)};
+    // Fives of 3, 9 and 13 are where widening by the top bits and rounding
+    // part.
+    const uint8_t b[16] = {24, 72, 104, 0, 220, 220, 220, 0, 220, 120, 0, 0, 0, 120, 220, 0};
+    const uint8_t c[16] = {255, 255, 255, 0, 0, 0, 0, 0, 90, 24, 90, 0, 0, 90, 104, 0};
+    return {Texture(a, form), Texture(b, form), Texture(c, form)};
 }
 
 // The renderer's own way of changing state between batches.
@@ -137,14 +154,14 @@ void Scene(const Textures& t) {
 }
 
 // The frame the scene leaves when gGl is the given table.
-std::vector<uint8_t> Draw(void (*use)()) {
+std::vector<uint8_t> Draw(void (*use)(), TexelForm form) {
     use();
     EXPECT_EQ(r3d_Init(), 1) << hostGl_LastError();
     SetDisplayMode();
     hostGl_SetCapture(true);
     r3d_SetViewport(&gBattle_viewport, 0x00336699u);
     gGl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Scene(MakeTextures());
+    Scene(MakeTextures(form));
     r3d_EndFrame();
     int width = 0, height = 0;
     std::vector<uint8_t> frame = hostGl_Captured(&width, &height);
@@ -161,11 +178,15 @@ protected:
     HeadlessHostScope host;
 };
 
+class GlBatchForms : public GlBatch, public ::testing::WithParamInterface<TexelForm> {};
+
 }  // namespace
 
-TEST_F(GlBatch, DrawsTheFrameTheCallsDrawOneByOne) {
-    const std::vector<uint8_t> direct = Draw(gl_UseDirectLibrary);
-    const std::vector<uint8_t> batched = Draw(gl_UseLibrary);
+INSTANTIATE_TEST_SUITE_P(Texels, GlBatchForms, ::testing::Values(FORM_8888, FORM_5551));
+
+TEST_P(GlBatchForms, DrawsTheFrameTheCallsDrawOneByOne) {
+    const std::vector<uint8_t> direct = Draw(gl_UseDirectLibrary, GetParam());
+    const std::vector<uint8_t> batched = Draw(gl_UseLibrary, GetParam());
     ASSERT_EQ(direct.size(), size_t(640 * 480 * 3));
     ASSERT_EQ(batched.size(), direct.size());
     size_t differ = 0, first = direct.size();
