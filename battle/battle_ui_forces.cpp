@@ -239,8 +239,14 @@ void ArmyPage(int p, int y) {
     r3d_SetOverlayLayer(0.5f);
     if (army.name) battleUi_DrawText(64, y + 2, FittedName(army.name), 2, false);
     battleUi_DrawNumber(8, y + 12, army.soldiers, 10, 0);
-    battleUi_DrawText(64, y + 12, "Reliable", 2, false);
-    battleUi_DrawText(120, y + 12, "Elite", 1, false);
+    // "Elite" keeps its place at the page's right; "Reliable" ends a space
+    // before it.  Centred on the page, as the words were placed for a
+    // narrower font, our six-pixel glyphs left two pixels between them and
+    // the line read "ReliableElite".
+    constexpr int kEliteRight = 120;
+    const int eliteLeft = kEliteRight - battleUi_TextWidth("Elite", false);
+    battleUi_DrawText(eliteLeft - battleUi_TextWidth(" ", false), y + 12, "Reliable", 1, false);
+    battleUi_DrawText(kEliteRight, y + 12, "Elite", 1, false);
     PageHeader(p, y);
     PageSlots(p, y);
     PageSlotPointer(p, y);
