@@ -16,6 +16,11 @@
 
 // The behaviour code the AI gives a unit that has none to show.
 constexpr int32_t kUiNoBehaviour = -1;
+// The code shown for a unit none of whose soldiers follows a behaviour:
+// it stands awaiting orders (the hourglass after the worry raids' three
+// looks and entering a building, past the AI's own 24 codes).  Without it
+// every unit of the player's side showed an empty slot until given an order.
+constexpr int32_t kUiWaitingBehaviour = 28;
 
 struct BattleUiForceArmy {
     const char* name;

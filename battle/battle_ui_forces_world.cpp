@@ -16,10 +16,12 @@
 namespace {
 
 
-// The code of the behaviour that leads the unit, as the AI keeps it.
+// The code of the behaviour that leads the unit, as the AI keeps it; a
+// unit that follows none waits for orders.
 int32_t Behaviour(CUnit* unit) {
-    const int32_t code = unit ? unit->CurrentBehaviour() : -1;
-    return code >= 0 ? code : kUiNoBehaviour;
+    if (!unit) return kUiNoBehaviour;
+    const int32_t code = unit->CurrentBehaviour();
+    return code >= 0 ? code : kUiWaitingBehaviour;
 }
 
 int LeaderCount() { return aiWorld_LeaderCount(); }

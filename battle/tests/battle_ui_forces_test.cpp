@@ -15,6 +15,7 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_select.h"
+#include "battle/battle_ui_text.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_fake.h"
@@ -89,12 +90,13 @@ bool ForceArmy(const void* army, BattleUiForceArmy* out) {
     else *out = BattleUiForceArmy{"Empty", 0, -1, -1, -1};
     return true;
 }
+int32_t sBehaviourB = kUiNoBehaviour;
 bool ForceSlot(const void* army, int slot, BattleUiForceSlot* out) {
     *out = BattleUiForceSlot{0, kUiNoBehaviour, 0, 0, -1};
     if (army == &sA && slot == 0) *out = BattleUiForceSlot{1, 4, 0, 6, 2};
     if (army == &sA && slot == 1) *out = BattleUiForceSlot{1, 35, 0, 5, 8};
     if (army == &sA && slot == 2) *out = BattleUiForceSlot{2, kUiNoBehaviour, 1, 0, 13};
-    if (army == &sB && slot == 0) *out = BattleUiForceSlot{1, kUiNoBehaviour, 0, 1, 12};
+    if (army == &sB && slot == 0) *out = BattleUiForceSlot{1, sBehaviourB, 0, 1, 12};
     return true;
 }
 bool ForceActor(int n, BattleUiForceActor* out) {
@@ -113,6 +115,7 @@ protected:
         sForce.clear();
         sSlots.clear();
         sPortraits = {3, 5};
+        sBehaviourB = kUiNoBehaviour;
         sArmies = 2;
         for (int i = 0; i < 6; ++i) Add({UI_SOLDIER, 100u + uint32_t(i), UI_SIDE_OWN, &sA, 0, 0, i, 6}, 0);
         for (int i = 0; i < 5; ++i) Add({UI_SOLDIER, 200u + uint32_t(i), UI_SIDE_OWN, &sA, 1, 1, i, 5}, 1);
@@ -426,6 +429,73 @@ TEST_F(Forces, APageShowsItsSlotsAndAClickSelectsASlot) {
     ArmyPanelFrame();
     EXPECT_EQ(Sprites(369), 1);
     EXPECT_EQ(Sprites(373), 3);
+}
+
+// Where a word of the small font lies in this frame's overlay: the left
+// edge of its first glyph and the right edge of its last, found by its
+// glyphs queued one after another on row y; {-1, -1} when it is not there.
+std::pair<int, int> DrawnWord(const char* word, int y) {
+    const int n = int(std::strlen(word));
+    for (int i = 0; i + n <= gOverlay.itemCount; ++i) {
+        bool match = true;
+        for (int k = 0; k < n && match; ++k) {
+            const OverlayItem& it = gOverlay.items[i + k];
+            match = it.y == y && it.kind == 117 + gFontMap[static_cast<unsigned char>(word[k])];
+        }
+        if (match) {
+            const OverlayItem& last = gOverlay.items[i + n - 1];
+            return {gOverlay.items[i].x, last.x + gSprite_defs[last.kind].width};
+        }
+    }
+    return {-1, -1};
+}
+
+// With the small font's real six-pixel glyphs the row under the army's
+// name reads as three things apart: the soldier count, "Reliable" and
+// "Elite", a space between the words and all inside the 128-pixel page.
+TEST_F(Forces, ThePagesReliableAndEliteStandASpaceApartInsideThePage) {
+    for (int k = 117; k < 117 + 256 && k < kSpriteCount; ++k) gSprite_defs[k].width = 6;
+    gArmyPage.open = 1;
+    const int y = 150;
+    Pointer(600, 20);
+    ArmyPanelFrame();
+    const auto reliable = DrawnWord("Reliable", y + 12), elite = DrawnWord("Elite", y + 12);
+    ASSERT_GE(reliable.first, 0);
+    ASSERT_GE(elite.first, 0);
+    EXPECT_EQ(elite.second, 120);
+    EXPECT_GE(elite.first - reliable.second, battleUi_TextWidth(" ", false)) << "a whole space between the words";
+    // The count ("12", raw digits from x = 8) ends before "Reliable" starts,
+    // even at four digits.
+    EXPECT_GT(reliable.first, 8 + 4 * 6);
+    EXPECT_LE(elite.second, 128);
+}
+
+// A unit that waits for orders fills its slot with the waiting icon, on
+// the page: its box is never left empty.  With no unit's code at all the
+// box stays empty rather than show a wrong icon.
+TEST_F(Forces, AWaitingUnitsSlotShowsTheWaitingIcon) {
+    gArmyPage.open = 2;  // army B: one unit of one, behaviour as the table says
+    sArmies = 2;
+    struct Case {
+        int32_t behaviour;
+        int pageSprite;  // -1: nothing in the box
+    } cases[] = {{kUiWaitingBehaviour, 31 + 28}, {8, 31 + 8}, {kUiNoBehaviour, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        sBehaviourB = c.behaviour;
+        Pointer(600, 20);
+        ArmyPanelFrame();
+        const int y = 150;
+        bool drawn = false;
+        for (int i = 0; i < gOverlay.itemCount; ++i) {
+            const OverlayItem& it = gOverlay.items[i];
+            if (it.kind >= 31 && it.kind <= 62 && it.x == 6 && it.y == y + 31) {
+                EXPECT_EQ(it.kind, c.pageSprite);
+                drawn = true;
+            }
+        }
+        EXPECT_EQ(drawn, c.pageSprite >= 0);
+    }
 }
 
 TEST_F(Forces, TheFormationMenuBitComesWithOneWholeUnitOfSixOrMore) {

@@ -50,7 +50,7 @@ TEST_F(ForcesWorld, LeadersArmiesAndSlotsAreReadFromTheBattle) {
     ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 0, &slot));
     EXPECT_EQ(slot.kind, 1);
     EXPECT_EQ(slot.soldiers, 10);
-    EXPECT_EQ(slot.behaviour, kUiNoBehaviour);
+    EXPECT_EQ(slot.behaviour, kUiWaitingBehaviour) << "a unit given no order waits";
     ASSERT_TRUE(f.slot(aiWorld_GetArmy(0), 3, &slot));
     EXPECT_EQ(slot.kind, 2);
     EXPECT_EQ(slot.vehicleType, VEHICLE_RAM);

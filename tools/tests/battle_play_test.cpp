@@ -4,6 +4,7 @@
 // battles written by "glentool battle test" and fought by "battle run".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -151,6 +152,56 @@ TEST_F(BattlePlay, AnOverlayLineWritesTheInterfacesListAsDrawn) {
     }
     EXPECT_EQ(white, 4u);
     EXPECT_EQ(red, 4u);
+}
+
+// The first army's page, opened by Space (the second press: the first puts
+// the battle's opening state back to the plain select), as the
+// built data draws it: every unit's slot holds its behaviour icon (the
+// player's units, given no order yet, wait), and the row under the army's
+// name reads as the soldier count, "Reliable" and "Elite", each a space
+// or more from the next.
+TEST_F(BattlePlay, TheArmyPageFillsItsSlotsAndKeepsItsWordsApart) {
+    ASSERT_TRUE(Spit("page.txt", "5 key SPACE tap\n8 key SPACE tap\n12 overlay page.txt\n"));
+    std::string output;
+    ASSERT_EQ(RunTool("battle play --frames 14 --input page.txt field", &output), 0) << output;
+    struct Item {
+        std::string layer;
+        int sprite, x, y;
+    };
+    std::vector<Item> sprites;
+    std::istringstream in(Slurp("page.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream row(line);
+        Item it;
+        std::string kind;
+        if (row >> it.layer >> kind >> it.sprite >> it.x >> it.y && kind == "sprite") sprites.push_back(it);
+    }
+    const int y = 150;
+    auto at = [&](int x, int top, int first, int last) {
+        for (const Item& it : sprites)
+            if (it.x == x && it.y == top && it.sprite >= first && it.sprite <= last) return true;
+        return false;
+    };
+    ASSERT_TRUE(at(0, y, 2, 2)) << "the page is open below the tabs";
+    // The default battle's first army has four units, in the first row.
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(at(24 * c + 6, y + 44 * 0 + 31, 31, 62)) << "slot " << c;
+    // The small font's glyphs on the count's row, left to right, grouped
+    // into words where one glyph does not start where the last ended.
+    std::vector<std::pair<int, int>> glyphs;  // x, width: the small font is six pixels a glyph
+    for (const Item& it : sprites)
+        if (it.layer == "0.500" && it.y == y + 12) glyphs.emplace_back(it.x, 6);
+    std::sort(glyphs.begin(), glyphs.end());
+    std::vector<std::pair<int, int>> words;  // first x, end x
+    for (const auto& g : glyphs) {
+        if (words.empty() || g.first > words.back().second) words.emplace_back(g.first, g.first + g.second);
+        else words.back().second = g.first + g.second;
+    }
+    ASSERT_EQ(words.size(), 3u) << "count, Reliable, Elite";
+    EXPECT_EQ(words[1].second - words[1].first, 8 * 6);
+    EXPECT_EQ(words[2].second - words[2].first, 5 * 6);
+    EXPECT_GE(words[1].first - words[0].second, 4);
+    EXPECT_GE(words[2].first - words[1].second, 6);
+    EXPECT_LE(words[2].second, 128);
 }
 
 TEST_F(BattlePlay, BadWordsAndFilesGetAClearMessage) {
