@@ -42,6 +42,10 @@ void rmScreen_StoresTableCollect();
 const rmTable_List& rmScreen_StoresList();
 // A store's daily change as the stores table shows it.
 float rmScreen_StoreChange(const loc_eco* location, int type);
+// An amount of the stores table in at most four narrow glyphs: up to 999
+// whole, then "1.2k", "12k", "0.4m", "12m", "2.1b" (cut toward zero, so a
+// figure never reads more than there is); a negative amount as 0.
+void rmScreen_ShortAmount(int32_t amount, char* text, size_t size);
 
 int rmScreen_LocationCompare(const loc_eco* a, const loc_eco* b);
 int rmScreen_StoresCompare(const loc_eco* a, const loc_eco* b);

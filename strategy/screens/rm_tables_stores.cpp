@@ -29,10 +29,13 @@ int16_t gStoresHoverRow = -1;
 namespace {
 
 constexpr int kGoodsNumbers = 69;
-// Twenty-three goods a line, 23.5 pixels apart (in halves), so that a full
-// line ends inside the block's 655-pixel row and two lines hold all 45
-// goods, with room between two three-digit amounts.
-constexpr int kItemsALine = 23, kItemHalfSteps = 47, kFirstItemX = 108, kLineStep = 50, kBlockHeight = 100;
+// The goods stand 25 pixels apart: the widest amount ("1.2k") is 22 pixels
+// of ink with its shadow, a three-digit one 20, so neighbours keep at least
+// three dark columns and mostly five.  The first line starts right of the
+// name and holds 21; the second runs under the name from the block's left
+// edge and holds 25, so every goods type fits in the block's 655 pixels.
+constexpr int kItemStep = 25, kFirstLineItems = 21, kFirstItemX = 108, kSecondLineX = 10, kLineStep = 50,
+              kBlockHeight = 100;
 constexpr int16_t kGoodsFrame = 2170;
 constexpr int kOneLocation = 718, kLocations = 719;
 constexpr int16_t kGoTo = 1, kUp = 2, kDown = 3;
@@ -73,6 +76,33 @@ float rmScreen_StoreChange(const loc_eco* l, int type) {
     if (type >= GOODS_EQUIPMENT_FIRST && type <= GOODS_ARMOUR_PLATE)
         return type == GOODS_EQUIPMENT_FIRST + l->armourerItem ? l->yearChange[SERIES_EQUIPMENT] : 0.0f;
     return 0.0f;
+}
+
+void rmScreen_ShortAmount(int32_t amount, char* text, size_t size) {
+    if (!text || size == 0) return;
+    const int64_t v = amount > 0 ? amount : 0;
+    if (v < 1000) {
+        std::snprintf(text, size, "%d", int(v));
+        return;
+    }
+    // Each unit first with one decimal, then whole; past 99 of a unit the
+    // next unit's decimal form takes over ("0.4m"), which is no wider.
+    struct Unit {
+        int64_t size;
+        char letter;
+    };
+    constexpr Unit kUnits[] = {{1000, 'k'}, {1000000, 'm'}, {1000000000, 'b'}};
+    for (const Unit& u : kUnits) {
+        if (v < 10 * u.size || (u.size > 1000 && v < u.size)) {
+            std::snprintf(text, size, "%d.%d%c", int(v / u.size), int(v % u.size / (u.size / 10)), u.letter);
+            return;
+        }
+        if (v < 100 * u.size) {
+            std::snprintf(text, size, "%d%c", int(v / u.size), u.letter);
+            return;
+        }
+    }
+    std::snprintf(text, size, "%d.%db", int(v / 1000000000), int(v % 1000000000 / 100000000));
 }
 
 int rmScreen_StoresCompare(const loc_eco* a, const loc_eco* b) {
@@ -158,14 +188,22 @@ void rmScreen_StoresTableDraw() {
         for (int type = 0; type < kGoodsNumbers; ++type) {
             const int32_t amount = rm_GetLocationGoods(l, type);
             if (amount <= 0) continue;
-            const int x = kFirstItemX + kItemHalfSteps * (item % kItemsALine) / 2;
-            const int y = 10 + top + kLineStep * (item / kItemsALine);
+            const bool first = item < kFirstLineItems;
+            const int x = first ? kFirstItemX + kItemStep * item : kSecondLineX + kItemStep * (item - kFirstLineItems);
+            const int y = 10 + top + (first ? 0 : kLineStep);
             ++item;
             draw2d_BlitSprite(s, int16_t(x + 10), int16_t(y - 5), int16_t(kGoodsFrame + type));
-            draw2d_DrawNumber(s, int16_t(x + 20), int16_t(y + 10), amount, 10, 0, 2);
+            char figure[16];
+            rmScreen_ShortAmount(amount, figure, sizeof figure);
+            draw2d_DrawText(s, int16_t(x + 20), int16_t(y + 10), figure, 0, 2);
             const float change = rmScreen_StoreChange(l, type);
             const int16_t font = change > 0.0f ? 16 : (change == 0.0f ? 17 : 18);
-            draw2d_DrawNumber(s, int16_t(x + 20), int16_t(y + 30), std::abs(int32_t(std::trunc(change))), 10, font, 2);
+            // The change fonts carry digits only: a change of a thousand or
+            // more (never seen in a day) stops at 999 rather than run four
+            // digits into its neighbour's.
+            const float size = std::fabs(change);
+            const int32_t step = size >= 999.0f ? 999 : (size >= 0.0f ? int32_t(size) : 0);
+            draw2d_DrawNumber(s, int16_t(x + 20), int16_t(y + 30), step, 10, font, 2);
         }
     }
     if (gStoresHoverRow >= 0)

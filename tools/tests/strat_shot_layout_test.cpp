@@ -160,4 +160,40 @@ TEST_F(StratShotLayout, TheLocationTablesIncomeReadsAsAPercentage) {
     EXPECT_GE(rate.first, 0) << "the rate is not under its header as 15%";
 }
 
+// The stores screen of campaign one: each goods amount of the first line
+// stands apart from its neighbours (three-digit amounts such as "171" and
+// "275" ran together), one figure a goods type the dump lists, and the
+// second line is there too.
+TEST_F(StratShotLayout, TheStoresAmountsStandApart) {
+    std::string dump;
+    const ShotImage shot = Shot("5", "", &dump);
+    ASSERT_EQ(shot.width, 800);
+    int held = 0;
+    {
+        std::istringstream lines(dump);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind("goods\t", 0) == 0) {
+                std::istringstream amounts(line.substr(6));
+                int amount = 0;
+                while (amounts >> amount) held += amount > 0;
+            }
+    }
+    ASSERT_GT(held, 21) << "the location should fill the first line and start a second";
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    const auto name = fonts.Find(shot, "Skye", 1, 40, 100, 200, 160);
+    ASSERT_GE(name.first, 0) << "no location name";
+    // The amounts' row, below the goods icons; neighbours keep at least five
+    // dark columns, wider than any gap inside a figure (a "1" leaves three).
+    const int y = name.second + 10;
+    const auto first = Cells(shot, name.first + 90, name.first + 650, y, y + 10, 5);
+    EXPECT_EQ(first.size(), 21u) << "amounts at" << Describe(first);
+    // Three-digit neighbours keep six dark columns at the least (they kept
+    // four or five, which reads as one long figure).
+    for (size_t i = 1; i < first.size(); ++i)
+        EXPECT_GE(first[i].first - first[i - 1].second - 1, 6) << "amounts at" << Describe(first);
+    const auto second = Cells(shot, name.first, name.first + 650, y + 50, y + 60, 5);
+    EXPECT_EQ(second.size(), size_t(held - 21)) << "amounts at" << Describe(second);
+}
+
 }  // namespace

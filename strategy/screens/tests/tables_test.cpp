@@ -3,6 +3,7 @@
 // nothing in store.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "strategy/screens/rm_tables.h"
@@ -150,6 +151,40 @@ TEST_F(Tables, AStoreWithNoGoodsShowsOnlyItsName) {
     ClearView();
     rmScreen_StoresTableDraw();
     EXPECT_GT(Drawn(108, 0, 140, 60), 0) << "the first goods in the first place";
+}
+
+// Every amount a stock can reach fits in the room a three-digit one takes,
+// cut toward zero so that no figure reads more than there is.
+TEST(StoresAmounts, ShortFormsStayNarrowAndNeverRoundUp) {
+    const struct {
+        int32_t amount;
+        const char* text;
+    } cases[] = {
+        {-5, "0"},        {0, "0"},          {7, "7"},          {999, "999"},        {1000, "1.0k"},
+        {1299, "1.2k"},   {9999, "9.9k"},    {10000, "10k"},    {99999, "99k"},      {100000, "0.1m"},
+        {456789, "0.4m"}, {999999, "0.9m"},  {1000000, "1.0m"}, {12345678, "12m"},   {999999999, "0.9b"},
+        {INT32_MAX, "2.1b"},
+    };
+    for (const auto& c : cases) {
+        char text[16];
+        rmScreen_ShortAmount(c.amount, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.amount;
+    }
+    char small[3];
+    rmScreen_ShortAmount(1299, small, sizeof small);
+    EXPECT_STREQ(small, "1.") << "a short buffer is cut, not overrun";
+}
+
+// A location holding every goods type in thousands: all 45 are drawn inside
+// the block, the second line under the name, none past the block's edge.
+TEST_F(Tables, EveryGoodsTypeInThousandsFitsInItsBlock) {
+    loc_eco* l = AddLocation("Full", 1);
+    for (int g = 0; g < 45; ++g) rm_AddLocationGoods(l, g, 9999 - rm_GetLocationGoods(l, g));
+    ClearView();
+    rmScreen_StoresTableDraw();
+    EXPECT_GT(Drawn(10, 50, 40, 100), 0) << "the second line starts under the name";
+    EXPECT_EQ(Drawn(655, 0, 700, 100), 0) << "nothing past the block's right edge";
+    EXPECT_GT(Drawn(600, 50, 655, 100), 0) << "the last goods on the second line";
 }
 
 }  // namespace
