@@ -18,23 +18,25 @@ const FDpanelRow kPanels[] = {{&gBar, &fdLayout::kKeysBar, Bar}};
 constexpr int kPanelCount = 1;
 
 // A run of list lines: the first label's text id and place, how many, how
-// far apart; the key names start at their own id, x and y.
+// far apart; the key names start at their own id and x.  A key name stands
+// on its label's line: the label's font and the names' font are one height
+// here, so a name set lower than its label reads as half a line off.
 struct KeyRun {
     int label, count;
     int16_t labelY, step;
     int name;
-    int16_t nameX, nameY;
+    int16_t nameX;
 };
 const KeyRun kPage0[] = {
-    {1875, 6, 160, 23, 1901, 342, 165},
-    {1881, 1, 305, 0, 1907, 342, 310},
-    {1882, 8, 335, 23, 1908, 342, 340},
+    {1875, 6, 160, 23, 1901, 342},
+    {1881, 1, 305, 0, 1907, 342},
+    {1882, 8, 335, 23, 1908, 342},
 };
 const KeyRun kPage1[] = {
-    {1890, 4, 178, 30, 1916, 392, 183},
-    {1894, 1, 290, 0, 1920, 392, 295},
-    {1896, 4, 340, 30, 1922, 392, 345},
-    {1900, 1, 480, 0, 1926, 392, 485},
+    {1890, 4, 178, 30, 1916, 392},
+    {1894, 1, 290, 0, 1920, 392},
+    {1896, 4, 340, 30, 1922, 392},
+    {1900, 1, 480, 0, 1926, 392},
 };
 constexpr int16_t kLabelX = 142;
 
@@ -44,10 +46,9 @@ void DrawList() {
     const int runCount = gFdScreens.keysPage ? 4 : 3;
     for (int r = 0; r < runCount; ++r)
         for (int i = 0; i < runs[r].count; ++i) {
-            const int16_t down = int16_t(runs[r].step * i);
-            draw2d_DrawText(screen, kLabelX, int16_t(runs[r].labelY + down), textDb_Text(runs[r].label + i), 1, 0);
-            draw2d_DrawText(screen, runs[r].nameX, int16_t(runs[r].nameY + down), textDb_Text(runs[r].name + i), 0,
-                            0);
+            const int16_t y = int16_t(runs[r].labelY + runs[r].step * i);
+            draw2d_DrawText(screen, kLabelX, y, textDb_Text(runs[r].label + i), 1, 0);
+            draw2d_DrawText(screen, runs[r].nameX, y, textDb_Text(runs[r].name + i), 0, 0);
         }
 }
 

@@ -355,8 +355,9 @@ TEST_F(ScreensTest, KeyListPagesToggleAndStay) {
     Enter(FD_SCREEN_KEYS);
     Frame(400, 300, 0, 0, true);
     EXPECT_EQ(At(142, 160), 0x0001);  // the first label, page 0
-    EXPECT_EQ(At(342, 165), 0x0001);  // its key
-    EXPECT_EQ(At(392, 183), kBackground);
+    EXPECT_EQ(At(342, 160), 0x0001);  // its key, on the label's line
+    EXPECT_EQ(At(342, 165), kBackground);
+    EXPECT_EQ(At(392, 178), kBackground);
     // The page button, at the bar's right end.
     Frame(35 + 700, 560);
     EXPECT_EQ(At(35 + 652, 548), 1208);
@@ -366,8 +367,8 @@ TEST_F(ScreensTest, KeyListPagesToggleAndStay) {
     Frame(400, 300, 0, 0, true);
     EXPECT_EQ(At(142, 160), kBackground);
     EXPECT_EQ(At(142, 178), 0x0001);
-    EXPECT_EQ(At(392, 183), 0x0001);
-    EXPECT_EQ(At(392, 485), 0x0001);  // the last key of page 1
+    EXPECT_EQ(At(392, 178), 0x0001);
+    EXPECT_EQ(At(392, 480), 0x0001);  // the last key of page 1
     // The page stays when the screen is entered again.
     Enter(FD_SCREEN_KEYS);
     EXPECT_EQ(gFdScreens.keysPage, 1);
