@@ -7,6 +7,7 @@
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
 #include "tools/tests/built_data.h"
+#include "tools/tests/shot_text.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -47,6 +48,28 @@ TEST_F(FdShot, RefusesWhatItCannotDraw) {
                             "1 --mouse 5 y x.png", "1 --bogus x.png", "1 a.png b.png"})
         EXPECT_EQ(RunTool(std::string("fd shot ") + bad, &out), 2) << bad;
     EXPECT_EQ(RunTool("fd", &out), 2);
+}
+
+// The key list: each key stands on its label's line (keys drawn five pixels
+// below their labels read as half a line off), on both ends of the page.
+TEST_F(FdShot, TheKeyListSetsEachKeyOnItsLabelsLine) {
+    std::string out;
+    const std::string png = gDir->Path() + "/keys.png";
+    ASSERT_EQ(RunTool("fd shot 3 " + png, &out), 0) << out;
+    const ShotImage shot(png);
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    const struct {
+        const char *label, *key;
+        int y;
+    } rows[] = {{"Scroll the view", "Arrow keys", 160}, {"Camera to a unit", "Shift + 1 to 0", 496}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto label = fonts.Find(shot, row.label, 1, 130, row.y - 10, 160, row.y + 10);
+        const auto key = fonts.Find(shot, row.key, 0, 330, row.y - 10, 360, row.y + 15);
+        ASSERT_GE(label.first, 0) << "the label is not drawn whole";
+        ASSERT_GE(key.first, 0) << "the key is not drawn whole";
+        EXPECT_EQ(key.second, label.second);
+    }
 }
 
 }  // namespace
