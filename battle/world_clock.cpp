@@ -81,7 +81,7 @@ void RollOver(double days) {
 }
 
 void SetPhase() {
-    const double t = gClock.time, rise = gClock.sunrise, set = gClock.sunset;
+    const double t = double(gClock.time), rise = double(gClock.sunrise), set = double(gClock.sunset);
     if (t < rise - 3600.0) gClock.phase = DAYPHASE_NIGHT;
     else if (t < rise + 3600.0) gClock.phase = DAYPHASE_DAWN;
     else if (t < set - 3600.0) gClock.phase = DAYPHASE_DAY;

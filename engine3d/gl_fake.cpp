@@ -37,10 +37,10 @@ GlTargetBits TargetBits() { return sFake.bits; }
 
 void Begin(GLenum mode) { Record("Begin", {double(mode)}); }
 void End() { Record("End", {}); }
-void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { Record("Vertex3f", {x, y, z}); }
-void TexCoord4f(GLfloat s, GLfloat t, GLfloat r, GLfloat q) { Record("TexCoord4f", {s, t, r, q}); }
-void Color3f(GLfloat r, GLfloat g, GLfloat b) { Record("Color3f", {r, g, b}); }
-void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { Record("Color4f", {r, g, b, a}); }
+void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { Record("Vertex3f", {double(x), double(y), double(z)}); }
+void TexCoord4f(GLfloat s, GLfloat t, GLfloat r, GLfloat q) { Record("TexCoord4f", {double(s), double(t), double(r), double(q)}); }
+void Color3f(GLfloat r, GLfloat g, GLfloat b) { Record("Color3f", {double(r), double(g), double(b)}); }
+void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { Record("Color4f", {double(r), double(g), double(b), double(a)}); }
 void Enable(GLenum cap) { Record("Enable", {double(cap)}); }
 void Disable(GLenum cap) { Record("Disable", {double(cap)}); }
 void BindTexture(GLenum target, GLuint texture) { Record("BindTexture", {double(target), double(texture)}); }
@@ -82,25 +82,25 @@ void DepthFunc(GLenum func) { Record("DepthFunc", {double(func)}); }
 void ClearDepth(GLclampd depth) { Record("ClearDepth", {depth}); }
 void CullFace(GLenum mode) { Record("CullFace", {double(mode)}); }
 void PolygonMode(GLenum face, GLenum mode) { Record("PolygonMode", {double(face), double(mode)}); }
-void AlphaFunc(GLenum func, GLclampf ref) { Record("AlphaFunc", {double(func), ref}); }
+void AlphaFunc(GLenum func, GLclampf ref) { Record("AlphaFunc", {double(func), double(ref)}); }
 void BlendFunc(GLenum source, GLenum destination) {
     Record("BlendFunc", {double(source), double(destination)});
 }
 void Hint(GLenum target, GLenum mode) { Record("Hint", {double(target), double(mode)}); }
 void MatrixMode(GLenum mode) { Record("MatrixMode", {double(mode)}); }
 void LoadIdentity() { Record("LoadIdentity", {}); }
-void Scalef(GLfloat x, GLfloat y, GLfloat z) { Record("Scalef", {x, y, z}); }
-void Translatef(GLfloat x, GLfloat y, GLfloat z) { Record("Translatef", {x, y, z}); }
+void Scalef(GLfloat x, GLfloat y, GLfloat z) { Record("Scalef", {double(x), double(y), double(z)}); }
+void Translatef(GLfloat x, GLfloat y, GLfloat z) { Record("Translatef", {double(x), double(y), double(z)}); }
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     Record("Viewport", {double(x), double(y), double(width), double(height)});
 }
-void ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { Record("ClearColor", {r, g, b, a}); }
+void ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { Record("ClearColor", {double(r), double(g), double(b), double(a)}); }
 void Clear(GLbitfield mask) { Record("Clear", {double(mask)}); }
 void Fogi(GLenum name, GLint value) { Record("Fogi", {double(name), double(value)}); }
-void Fogf(GLenum name, GLfloat value) { Record("Fogf", {double(name), value}); }
+void Fogf(GLenum name, GLfloat value) { Record("Fogf", {double(name), double(value)}); }
 void Fogfv(GLenum name, const GLfloat* values) {
     // Only the colour is set through this call: four values.
-    Record("Fogfv", {double(name), values[0], values[1], values[2], values[3]});
+    Record("Fogfv", {double(name), double(values[0]), double(values[1]), double(values[2]), double(values[3])});
 }
 void Flush() { Record("Flush", {}); }
 

@@ -57,7 +57,7 @@ int32_t fd_DrawTextCentredPresent(surface_type* surface, int32_t x, int32_t y, c
     int32_t total = 0;
     if (text) {
         int32_t at = x - draw2d_TextWidth(text, kCentredTextFont) / 2;
-        const sprite_frame* blank = gFontMap['t'] ? draw2d_Frame(kFont1FirstFrame + gFontMap['t']) : nullptr;
+        const sprite_frame* blank = gFontMap[uint8_t('t')] ? draw2d_Frame(kFont1FirstFrame + gFontMap[uint8_t('t')]) : nullptr;
         for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
             const int32_t g = gFontMap[*p];
             const sprite_frame* h = g ? draw2d_Frame(kFont1FirstFrame + g) : blank;

@@ -71,7 +71,7 @@ TEST_F(FdTextTest, LongLinesAreCutAndNullIsEmpty) {
 TEST_F(FdTextTest, DrawsEachLineAtItsPlaceWithTheAlignment) {
     StartScreen(200, 60, false);
     LoadTestFonts();
-    const uint16_t b = uint16_t(0x1000 + gFontMap['b']);
+    const uint16_t b = uint16_t(0x1000 + gFontMap[uint8_t('b')]);
     // Right aligned at 150: the first line "bb bb " keeps its blank, so its
     // last "b" ends 5 columns earlier than the second line's.
     EXPECT_EQ(fd_PrintWrapped(Screen(), 150, 10, 23, 20, "bb bb bb bb", 2, 1), 40);

@@ -34,7 +34,7 @@ TEST_F(FontTest, FontNumbering) {
 TEST_F(FontTest, Widths) {
     StartScreen(200, 40, false);
     LoadTestFonts();
-    const int t = Advance(gFontMap['t']);
+    const int t = Advance(gFontMap[uint8_t('t')]);
     struct Case {
         const char* text;
         int font;

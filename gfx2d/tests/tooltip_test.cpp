@@ -74,7 +74,7 @@ TEST_F(TooltipTest, AppearsAfterItsDelaySlidingInOverTheLast200ms) {
     Frame(1500, text);  // whole
     EXPECT_EQ(BorderWidth(x, y), W);
     EXPECT_EQ(Pixel(Screen(), x + 1, y + 1), (kBack >> 2) & 0x39E7);
-    EXPECT_EQ(Pixel(Screen(), x + 3, y + 2), 0x1000 + gFontMap['T']);
+    EXPECT_EQ(Pixel(Screen(), x + 3, y + 2), 0x1000 + gFontMap[uint8_t('T')]);
     Frame(5000, text);
     EXPECT_EQ(BorderWidth(x, y), W);
 

@@ -29,7 +29,7 @@ bool AgentShown(int clan, float x, float y) {
 }
 
 void ViewPoint(float mx, float my, int32_t* x, int32_t* y) {
-    mapView_MapToView(mx, my);
+    mapView_MapToView(double(mx), double(my));
     *x = gMapView.viewX;
     *y = gMapView.viewY;
 }

@@ -56,7 +56,7 @@ bool Within(int32_t x, int32_t y, int reach) {
 }
 
 void ViewPoint(float mx, float my, int32_t* x, int32_t* y) {
-    mapView_MapToView(mx, my);
+    mapView_MapToView(double(mx), double(my));
     *x = gMapView.viewX;
     *y = gMapView.viewY;
 }

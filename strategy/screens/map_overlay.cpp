@@ -58,7 +58,7 @@ bool Capital(const loc_eco* l) { return l->canFound != 0; }
 
 // The view point of a map point.
 void ViewPoint(float mx, float my, int32_t* x, int32_t* y) {
-    mapView_MapToView(mx, my);
+    mapView_MapToView(double(mx), double(my));
     *x = gMapView.viewX;
     *y = gMapView.viewY;
 }

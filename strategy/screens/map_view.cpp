@@ -128,7 +128,7 @@ mapView_Point mapView_MapToView(double mapX, double mapY) {
 }
 
 mapView_Point mapView_ViewToMap(int32_t viewX, int32_t viewY) {
-    const double zoom = gMapView.zoom;
+    const double zoom = double(gMapView.zoom);
     const mapView_Point p = {
         num_Saturate<int16_t>(num_TruncToInt(double(viewX - mapView_ViewWidth() / 2) * zoom + gMapView.centreX)),
         num_Saturate<int16_t>(num_TruncToInt(double(viewY - mapView_ViewHeight() / 2) * zoom + gMapView.centreY)),
@@ -178,7 +178,7 @@ void mapView_ZoomInStep() { gMapView.zoomVelocity = Limit(gMapView.zoomVelocity 
 void mapView_ZoomOutStep() { gMapView.zoomVelocity = Limit(gMapView.zoomVelocity + kZoomStep, kZoomVelocityLimit); }
 
 void mapView_ScrollKeys() {
-    const double s = gMapView.zoom;
+    const double s = double(gMapView.zoom);
     if (key_Held(keyState, KEY_UP)) gMapView.scrollVelocityY -= s;
     if (key_Held(keyState, KEY_DOWN)) gMapView.scrollVelocityY += s;
     if (key_Held(keyState, KEY_LEFT)) gMapView.scrollVelocityX -= s;

@@ -70,17 +70,17 @@ void DrawCurve(surface_type* s, const rmGraph_Line& line, float sy, float sx) {
         const float x2 = x + sx;
         const int w = int(std::trunc(x2 - x + 0.99999f));
         if (!(y2 > RM_GRAPH_BASE)) {
-            DoubleLine(s, x, y, w, int(std::trunc(y2 - y)), colour);
+            DoubleLine(s, double(x), double(y), w, int(std::trunc(y2 - y)), colour);
             below = false;
         } else if (!below) {
-            DoubleLine(s, x, y, w, int(std::trunc(RM_GRAPH_BASE - y)), colour);
-            draw2d_BlitSprite(s, Trunc16(x2 - 1), RM_GRAPH_BASE + 2, marker);
+            DoubleLine(s, double(x), double(y), w, int(std::trunc(RM_GRAPH_BASE - y)), colour);
+            draw2d_BlitSprite(s, Trunc16(double(x2 - 1)), RM_GRAPH_BASE + 2, marker);
             below = true;
         }
         y = y2;
         x = x2;
     }
-    if (!below) draw2d_BlitSprite(s, RM_GRAPH_LEFT + RM_GRAPH_WIDTH + 3, Trunc16(y - 8), marker);
+    if (!below) draw2d_BlitSprite(s, RM_GRAPH_LEFT + RM_GRAPH_WIDTH + 3, Trunc16(double(y - 8)), marker);
 }
 
 // The season letters at their day of the year, when it lies ahead within

@@ -32,7 +32,7 @@ constexpr int kCarriedFrame = 28;        // of the screen's second bank
 constexpr int kStoreItemFrame = 2191;    // + item, counted from the first bank
 constexpr int kItemGoods = 21;           // stores item i is goods 21 + i
 constexpr int kShieldGoods = 35, kArmourGoods = 38;
-constexpr int kFirstShieldItem = 15, kFirstArmourItem = 18, kFirstWagonItem = 21;
+constexpr int kFirstShieldItem = 15, kFirstArmourItem = 18;
 constexpr int kWagonTypeFromItem = 9;    // items 21-23 are wagon types 30-32
 constexpr int kClassReach = 100;
 

@@ -41,7 +41,6 @@ constexpr int32_t kButtonSample = 1, kArrowSample = 5, kToggleSample = 6;
 constexpr int16_t kGoodsIconBase = 2170;
 constexpr int16_t kBagSmall = 2269, kBagMiddle = 2270, kBagLarge = 2271;
 constexpr uint8_t kEmptySlot = 100;
-constexpr int kHorses = 7, kCattle = 5;
 constexpr float kOrderSpeed = 3.0f;
 constexpr float kTransportSpeeds[3] = {30.0f, 17.0f, 7.0f};
 constexpr int kCaravanRows = 3;

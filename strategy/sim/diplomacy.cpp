@@ -53,10 +53,10 @@ enum : int {
     kEnvoyWithdraw = 15,  // envoys only
 };
 
-float Relation(int from, int to) {
+double Relation(int from, int to) {
     const clan_record* c = clan_Get(from);
-    if (!c || to < CLAN_FIRST || to > CLAN_LAST) return RELATION_UNMET;
-    return c->relation[to - 1];
+    if (!c || to < CLAN_FIRST || to > CLAN_LAST) return double(RELATION_UNMET);
+    return double(c->relation[to - 1]);
 }
 
 // Every relation this module writes stays inside -1..1: a value pushed past
@@ -157,7 +157,7 @@ void ShareEnemies(int proposer, int receiver) {
         if (k == receiver) continue;
         const double r = Relation(proposer, k);
         if (r < -1.0 || !(r < -0.8)) continue;
-        SetClamped(receiver, k, kHostile);
+        SetClamped(receiver, k, double(kHostile));
     }
 }
 
@@ -254,8 +254,8 @@ int diplo_DecideAnswer(CClanData* data, loc_eco* receiving, int action, int prop
                        leaders_type* prisoner) {
     (void)prisoner;
     const int r = data->clan;
-    const double trust = data->trust[proposer];
-    const double threat = data->threat[proposer];
+    const double trust = double(data->trust[proposer]);
+    const double threat = double(data->threat[proposer]);
     const double relPR = Relation(proposer, r);
     const double relRP = Relation(r, proposer);
     const int e = diplo_ArmiesAt(data, receiving);
@@ -359,7 +359,7 @@ void diplo_Apply(CClanData* proposer, loc_eco* lr, loc_eco* lp, army* a, int act
     case kShareEnemies:
     case kAskMoney:
         if (!accepted) {
-            SetClamped(p, r, double(Relation(p, r)) + (-1.0 - double(Relation(r, p))) * 0.1);
+            SetClamped(p, r, Relation(p, r) + (-1.0 - Relation(r, p)) * 0.1);
         } else if (action == kShareEnemies) {
             ShareEnemies(p, r);
         } else {
@@ -376,8 +376,8 @@ void diplo_Apply(CClanData* proposer, loc_eco* lr, loc_eco* lp, army* a, int act
         break;
     case kDefiance:
         // Whatever the answer.
-        SetClamped(p, r, kHostile);
-        SetClamped(r, p, kHostile);
+        SetClamped(p, r, double(kHostile));
+        SetClamped(r, p, double(kHostile));
         if (CClanData* rd = clan_Data(r)) rd->trust[p] = float(double(rd->trust[p]) * 1.4);
         break;
     default:  // the envoys' own two: their answer does it all

@@ -36,6 +36,6 @@ int rm_HypotInt(int16_t x, int16_t y) {
 }
 
 long double rm_Hypot(float x, float y) {
-    long double lx = x, ly = y;
+    long double lx = static_cast<long double>(x), ly = static_cast<long double>(y);
     return std::sqrt(lx * lx + ly * ly);
 }

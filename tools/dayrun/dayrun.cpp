@@ -267,13 +267,17 @@ public:
 
 private:
     static std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
-    static std::string Number(double v) {
+    // Values come as the location's float fields and as double or integer
+    // sums alike, all printed in double precision.
+    template <typename T>
+    static std::string Number(T v) {
         char text[64];
-        snprintf(text, sizeof text, "%.9g", v);
+        snprintf(text, sizeof text, "%.9g", double(v));
         return text;
     }
 
-    void Check(bool holds, const std::string& field, double value, const std::string& note = "") {
+    template <typename T>
+    void Check(bool holds, const std::string& field, T value, const std::string& note = "") {
         if (holds || !Ok()) return;
         mFault->location = mLocation->name;
         mFault->field = field;

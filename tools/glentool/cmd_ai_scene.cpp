@@ -238,7 +238,8 @@ private:
         missiles = Missiles();
     }
 
-    static void Append(std::vector<std::string>* to, const char* fmt, va_list args) {
+    static void Append(std::vector<std::string>* to, const char* fmt, va_list args)
+        __attribute__((format(printf, 2, 0))) {
         char line[256];
         vsnprintf(line, sizeof line, fmt, args);
         to->push_back(line);

@@ -168,7 +168,7 @@ void PrintFields() {
             if (field.type == FIELD_F32) {
                 float f32;
                 memcpy(&f32, &word, 4);
-                value = f32;
+                value = double(f32);
                 printf(" %g", value);
             } else {
                 value = int32_t(word);

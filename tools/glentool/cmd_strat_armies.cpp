@@ -109,7 +109,7 @@ int glentool_StratArmies(int argc, char** argv) {
     long days = 0;
     const char* png = nullptr;
     int campaign = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return Usage();
         const char* value = argv[i + 1];
         if (strcmp(argv[i], "--days") == 0) {
@@ -122,7 +122,6 @@ int glentool_StratArmies(int argc, char** argv) {
         } else {
             return Usage();
         }
-        ++i;
     }
     glentool_StartDayRun(campaign);
     dayRun_Fault fault;

@@ -55,7 +55,7 @@ int glentool_StratClans(int argc, char** argv) {
     if (argc < 2 || strcmp(argv[0], "clans") != 0) return -1;
     long days = 0;
     int campaign = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return Usage();
         const char* value = argv[i + 1];
         if (strcmp(argv[i], "--days") == 0) {
@@ -66,7 +66,6 @@ int glentool_StratClans(int argc, char** argv) {
         } else {
             return Usage();
         }
-        ++i;
     }
     glentool_StartDayRun(campaign);
     dayRun_Fault fault;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int32_t kBroadSword = 2, kTarge = 1, kLeather = 2;
 constexpr float kMiddle = 128.0f;
-constexpr int32_t kNoFacing = 0x7FFF;
 constexpr int32_t kCottage = 1;
 const AIHarnessHuman kSwordsman{kBroadSword, kTarge, kLeather, 0.0f, false};
 
