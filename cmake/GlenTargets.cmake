@@ -26,26 +26,38 @@ add_library(glen_strict_warnings INTERFACE)
 target_compile_options(glen_strict_warnings INTERFACE
   -Wshadow -Wconversion -Wsign-conversion -Wdouble-promotion -Wformat=2)
 
+# Test and benchmark sources build without optimisation in a debug build:
+# they are mostly GoogleTest's templates and calls into the libraries, which
+# keep their own level, and optimising them under the address checks took
+# three to five times as long to compile for no test that runs faster.
+target_compile_options(glen_options INTERFACE
+  "$<$<AND:$<CONFIG:Debug>,$<BOOL:$<TARGET_PROPERTY:GLEN_TEST_CODE>>>:-O0>")
+
 if(GLEN_WERROR)
   target_compile_options(glen_options INTERFACE -Werror)
 endif()
-if(GLEN_FUZZ)
-  # Every library carries coverage for the fuzzers; only the fuzz targets
-  # themselves link the libFuzzer main.  Undefined behaviour stops the run
-  # like a memory fault, so the fuzzer keeps the input that caused it.
-  target_compile_options(glen_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(glen_options INTERFACE -fsanitize=address,undefined)
-elseif(GLEN_SANITIZE)
+if(GLEN_FUZZ OR GLEN_SANITIZE)
   # The undefined-behaviour checks are compiled into the program's own code
   # only: a test or benchmark source under them takes twice as long to build
   # and finds nothing the checked libraries it calls would not.  Address
   # checks stay everywhere, since a test's own buffers must be checked too.
+  # Undefined behaviour stops the run like a memory fault, so a fuzzer keeps
+  # the input that caused it.
   set(_glen_own_code "$<NOT:$<BOOL:$<TARGET_PROPERTY:GLEN_TEST_CODE>>>")
   target_compile_options(glen_options INTERFACE
     -fsanitize=address -fno-omit-frame-pointer
     "$<${_glen_own_code}:-fsanitize=undefined>"
     "$<${_glen_own_code}:-fno-sanitize-recover=undefined>")
+  if(GLEN_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      message(FATAL_ERROR "GLEN_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    # The program's own code carries the fuzzers' coverage; only the fuzz
+    # targets link the libFuzzer main.  The same libraries serve the tests,
+    # the benchmarks and glentool, so one build makes them all: the
+    # coverage hooks cost a call at most where no fuzzer listens.
+    target_compile_options(glen_options INTERFACE "$<${_glen_own_code}:-fsanitize=fuzzer-no-link>")
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Built that way, GCC's flow warnings follow the standard library's
     # inlined containers in test sources into paths no test can take (a
