@@ -26,8 +26,9 @@
 #include "strategy/sim/strat_text.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
+#include "kernel/asan.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if GLEN_ASAN
 constexpr int kCampaignYearDays = 30;
 #else
 constexpr int kCampaignYearDays = 365;

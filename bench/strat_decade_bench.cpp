@@ -20,10 +20,11 @@
 #include "strategy/sim/rm_campaign_random.h"
 #include "strategy/sim/rm_random.h"
 #include "strategy/sim/run_state.h"
+#include "kernel/asan.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if GLEN_ASAN
 constexpr int kDecadeDays = 21;
 #else
 constexpr int kDecadeDays = 3650;

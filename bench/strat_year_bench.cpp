@@ -31,10 +31,11 @@
 #include "strategy/sim/rm_events.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
+#include "kernel/asan.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if GLEN_ASAN
 constexpr int kDays = 30;
 #else
 constexpr int kDays = 365;

@@ -29,20 +29,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/asan.h"
+
 // The sanitizer build tells AddressSanitizer which bytes of a chain the
 // program may touch: payloads handed out are addressable, everything else
 // (headers, free blocks, the room between the ends, the slack past a payload)
 // is poisoned.  The chain's own code reads and writes headers unchecked.
-#if defined(__SANITIZE_ADDRESS__)
-#define GLEN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLEN_ASAN 1
-#endif
-#endif
-#ifndef GLEN_ASAN
-#define GLEN_ASAN 0
-#endif
 #if GLEN_ASAN
 #define GLEN_NO_ASAN __attribute__((no_sanitize_address))
 #else

@@ -12,8 +12,9 @@
 #include "platform/host/host.h"
 #include "platform/host/input.h"
 #include "testsupport/test_env.h"
+#include "kernel/asan.h"
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#if GLEN_ASAN && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
 // The X, D-Bus and OpenGL libraries under SDL keep blocks for the whole
 // process; what the test itself allocates is freed before it ends anyway.

@@ -48,11 +48,12 @@
 #include "tools/tests/built_data.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/tests/tool_run.h"
+#include "kernel/asan.h"
 
 namespace {
 
 constexpr uint32_t kHeap = 32u << 20;
-#if defined(__SANITIZE_ADDRESS__)
+#if GLEN_ASAN
 constexpr int kDays = 40;       // the short form
 constexpr int kImageDay = 10;   // then thirty days on
 #else
