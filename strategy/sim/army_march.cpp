@@ -1,6 +1,8 @@
 // army_march.cpp -- an army's orders, its route and speed, its daily pay and
 // march and what it does on arrival; disbanding; a territory changing hands.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "strategy/sim/census.h"
 #include "kernel/failure.h"
@@ -312,14 +314,21 @@ void army_DailyMarch() {
     loc_eco* l = gStrat.currentLocation;
     if (!l) return;
     CKernelPin pinLocation(l);
-    const int count = l->armyCount;
+    // An army reaching home has the clan plan its home's armies again, which
+    // may disband any of them, the next one due included.  So the day's
+    // marchers are noted by their numbers before the first moves, and each
+    // is found in the ring again when its turn comes: one disbanded meanwhile
+    // is passed over instead of read from freed memory.  Numbers wrap at
+    // ARMY_NUMBER_MAX, so a number's n-th marcher is its n-th army in the ring.
+    std::vector<int16_t> marchers;
     army* a = l->armyRing;
-    for (int k = 0; a && k < count && l->armyCount > 0; ++k) {
-        // The next one is noted first and held: this one may go on its way.
-        army* following = a->next;
-        CKernelPin pinNext(following);
-        army_MarchOne(a);
-        a = following;
+    for (int k = 0; a && k < l->armyCount; ++k, a = a->next) marchers.push_back(a->number);
+    for (size_t i = 0; i < marchers.size() && l->armyCount > 0; ++i) {
+        int64_t before = std::count(marchers.begin(), marchers.begin() + int64_t(i), marchers[i]);
+        army* m = l->armyRing;
+        for (int k = 0; m && k < l->armyCount; ++k, m = m->next)
+            if (m->number == marchers[i] && before-- == 0) break;
+        if (m && before < 0) army_MarchOne(m);
     }
     if (!gBattleList.IsEmpty()) gBattleList.Sort();
 }
