@@ -29,7 +29,7 @@ target_compile_options(glen_strict_warnings INTERFACE
 # Test and benchmark sources build without optimisation in a debug build:
 # they are mostly GoogleTest's templates and calls into the libraries, which
 # keep their own level, and optimising them under the address checks took
-# three to five times as long to compile for no test that runs faster.
+# three to five times as long to compile.
 target_compile_options(glen_options INTERFACE
   "$<$<AND:$<CONFIG:Debug>,$<BOOL:$<TARGET_PROPERTY:GLEN_TEST_CODE>>>:-O0>")
 

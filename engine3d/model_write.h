@@ -54,8 +54,8 @@ struct ModelSourceLevel {
 };
 
 struct ModelSource {
-    uint32_t type;                          // 4 or more: corners as byte offsets, normals written
-    uint32_t secondCount;
+    uint32_t type = 0;                      // 4 or more: corners as byte offsets, normals written
+    uint32_t secondCount = 0;
     std::string animName;
     std::vector<ModelSourceLevel> levels;
 };
