@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -178,7 +179,12 @@ TEST(DataTool, BuildMakesTheFoldersAndTheSameArchiveEveryTime) {
         ASSERT_EQ(run.status, 0) << run.err;
     }
     std::string one = dir.Path() + "/one";
-    EXPECT_EQ(Slurp(one + "/dad.io"), Slurp(dir.Path() + "/two/dad.io"));
+    // Compared byte for byte: a failure names the first difference instead of
+    // diffing megabytes of archive line by line, which took gigabytes.
+    const std::string first = Slurp(one + "/dad.io"), second = Slurp(dir.Path() + "/two/dad.io");
+    const auto differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    EXPECT_TRUE(first == second) << "the archives differ from byte " << (differ.first - first.begin())
+                                 << " (sizes " << first.size() << " and " << second.size() << ")";
     EXPECT_TRUE(fs::is_directory(one + "/corvelai/data"));
     EXPECT_TRUE(fs::is_directory(one + "/savedata/games"));
     EXPECT_EQ(Slurp(one + "/corvelai/data/aistat.txt"), tuning);
