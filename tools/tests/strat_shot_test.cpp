@@ -19,6 +19,7 @@
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
 #include "tools/tests/built_data.h"
+#include "tools/tests/shot_text.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
@@ -242,69 +243,14 @@ TEST_F(StratShot, TheBattleQuestionsButtonsReadFightResolveRetreat) {
     const std::string png = gDir->Path() + "/question.png", word = gDir->Path() + "/word.png";
     std::string out;
     ASSERT_EQ(RunTool("strat shot 1 " + png + " --post 2 0 32 \"The MacDonald march on Skye.\"", &out), 0) << out;
-    int w = 0, h = 0;
-    const std::vector<uint8_t> shot = test_ReadPng(png, false, &w, &h);
-    ASSERT_EQ(w, 800);
-
-    CKernel kernel(24u << 20, kKernelAnyBase);
-    CKernel* previous = kernel_SetGlobal(&kernel);
-    gPixelFormat = 1;
-    dad_Init();
-    dad_OpenArchive();
-    draw2d_LoadSpriteBank("hollo\\data\\graphics\\sprites\\base\\basesprs.bin");
-    draw2d_InitFont();
+    const ShotImage shot(png);
+    ASSERT_EQ(shot.width, 800);
+    ShippedFonts fonts(word);
     int lastX = -1;
     for (const char* text : {"Fight", "Resolve", "Retreat"}) {
-        SCOPED_TRACE(text);
-        // The word alone on a black scratch surface, through the same writer.
-        constexpr int kW = 160, kH = 40;
-        std::vector<uint16_t> pixels(size_t(kW * kH), 0);
-        surface_type scratch{};
-        scratch.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-        scratch.width = kW;
-        scratch.height = kH;
-        scratch.pitch = kW * 2;
-        scratch.bytesPerPixel = 2;
-        draw2d_DrawText(&scratch, 4, 4, text, 14, 0);
-        ASSERT_TRUE(png_Write16(word.c_str(), pixels.data(), kW, kW, kH, false));
-        int ww = 0, wh = 0;
-        const std::vector<uint8_t> glyphs = test_ReadPng(word, false, &ww, &wh);
-        struct Dot {
-            int x, y;
-            uint8_t r, g, b;
-        };
-        std::vector<Dot> dots;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (pixels[size_t(y * kW + x)]) {
-                    const uint8_t* p = &glyphs[size_t(3 * (y * kW + x))];
-                    dots.push_back({x, y, p[0], p[1], p[2]});
-                }
-        ASSERT_GT(dots.size(), 20u);
         // Searched over the lower half of the page, where the buttons stand.
-        int foundX = -1;
-        for (int oy = 330; oy < 560 && foundX < 0; ++oy)
-            for (int ox = -4; ox < 800 - kW && foundX < 0; ++ox) {
-                bool all = true;
-                for (const Dot& d : dots) {
-                    const int x = ox + d.x, y = oy + d.y;
-                    if (x < 0 || y >= h) {
-                        all = false;
-                        break;
-                    }
-                    const uint8_t* p = &shot[size_t(3 * (y * w + x))];
-                    if (p[0] != d.r || p[1] != d.g || p[2] != d.b) {
-                        all = false;
-                        break;
-                    }
-                }
-                if (all) foundX = ox;
-            }
+        const int foundX = fonts.Find(shot, text, 14, 0, 330, 800, 560).first;
         EXPECT_GT(foundX, lastX) << text << " is not on the button row after the one before";
         lastX = foundX;
     }
-    draw2d_FreeSpriteBanks();
-    dad_CloseArchive();
-    gPixelFormat = 2;
-    kernel_SetGlobal(previous);
 }
