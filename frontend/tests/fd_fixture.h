@@ -79,7 +79,7 @@ inline std::string BackgroundPath(int s) {
     static const char* const kNames[] = {"mainmenu", "options", "keys", "raid", "skirmish", "feature"};
     std::string folder = "fenwy\\data\\screens\\demoset\\";
     if (s <= 6) return folder + kNames[s - 1] + ".tga";
-    char name[16];
+    char name[32];  // room for any int, so no compiler sees a cut name
     snprintf(name, sizeof name, "sshot\\%02d.tga", s - 6);
     return folder + name;
 }

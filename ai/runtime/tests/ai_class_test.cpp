@@ -73,7 +73,7 @@ TEST(AIClassRegistryDeathTest, RegistrationPastTheTableIsFatal) {
     EXPECT_EXIT(
         {
             boot_RegisterAll();
-            static char names[kAIClassCapacity][16];
+            static char names[kAIClassCapacity][24];  // "CFill" and any int
             for (int i = aiClass_Count(); i < kAIClassCapacity; ++i) {
                 snprintf(names[i], sizeof names[i], "CFill%d", i);
                 aiClass_Register(names[i], nullptr);
