@@ -187,11 +187,15 @@ void testBattle_TownDefence(int32_t minutes, int32_t hours, int32_t day, int32_t
     tbWrite_Clan("English", 1, 1);
     tbWrite_Village(x, z, 0, 10);
     int32_t id = 0;
-    // The town's halls and stores, some still going up.
-    for (int32_t i = 0; i < 8; ++i, ++id)
-        tbWrite_VillageBuilding(id, 6 + tbWrite_Draw(3), aiMath_Random(1.0f) < 0.8f, nullptr, x, z);
-    for (int32_t i = 0; i < 15; ++i, ++id)
-        tbWrite_VillageBuilding(id, 4 + tbWrite_Draw(2), aiMath_Random(1.0f) < 0.8f, nullptr, x, z);
+    // The town's halls and stores, some still going up.  Each building's
+    // type is drawn before whether it stands: two draws as arguments of one
+    // call would come in whichever order the compiler chose, and the town
+    // would differ between builds.
+    for (int32_t i = 0; i < 23; ++i, ++id) {
+        const int32_t type = i < 8 ? 6 + tbWrite_Draw(3) : 4 + tbWrite_Draw(2);
+        const bool standing = aiMath_Random(1.0f) < 0.8f;
+        tbWrite_VillageBuilding(id, type, standing, nullptr, x, z);
+    }
     for (int32_t i = 0; i < 30; ++i, ++id) tbWrite_VillageBuilding(id, 1 + tbWrite_Draw(3), true, nullptr, x, z);
     TownSides(x, z);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/runtime/ai_math.h"
+#include "battle/test_battle_blocks.h"
 #include "battle/test_battles.h"
 #include "battle/world_clock.h"
 #include "kernel/game_blocks.h"
@@ -229,6 +230,31 @@ TEST_F(TestBattles, HoldThePassFieldsTenUnitsAgainstSevenOfThree) {
         for (float a : l.abilities) EXPECT_FLOAT_EQ(a, 0.5f);
         for (float t : l.tuning) EXPECT_FLOAT_EQ(t, 0.5f);
     }
+}
+
+// Each of the town's first 23 buildings draws its type and then whether it
+// stands, in that order whichever compiler built the writer, so that two
+// builds write the same town for one seed; the 30 cottages after them draw
+// their types only and all stand.
+TEST_F(TestBattles, TownDefenceDrawsEachBuildingsTypeBeforeWhetherItStands) {
+    aiMath_SeedRandom(11.0f);
+    WriteScenario(5, 6, 0);
+    const std::vector<BuildingBlock> buildings = Blocks<BuildingBlock>("written");
+    ASSERT_EQ(buildings.size(), 53u);
+    aiMath_SeedRandom(11.0f);
+    int standing = 0;
+    for (int32_t i = 0; i < 53; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t type = i < 8 ? 6 + tbWrite_Draw(3) : i < 23 ? 4 + tbWrite_Draw(2) : 1 + tbWrite_Draw(3);
+        const int32_t built = i < 23 ? int32_t(aiMath_Random(1.0f) < 0.8f) : 1;
+        EXPECT_EQ(buildings[size_t(i)].id, i);
+        EXPECT_EQ(buildings[size_t(i)].modelType, type);
+        EXPECT_EQ(buildings[size_t(i)].built, built);
+        standing += i < 23 ? built : 0;
+    }
+    // The seed gives a town with work still going on, so both draws show.
+    EXPECT_GT(standing, 0);
+    EXPECT_LT(standing, 23);
 }
 
 TEST_F(TestBattles, AnyOtherScenarioIsFatal) {
