@@ -1,5 +1,5 @@
 // cmd_battle_run.cpp -- "glentool battle run [--seed N] [--max-ticks N]
-// [--type TICK:TEXT]... [--local-idle] [--speed] FILE":
+// [--type TICK:TEXT]... [--local-idle] [--speed] [--hash] FILE":
 // a whole battle from a set-up game file, headless and without frames.
 //
 // In a data folder: the program boots as the game does, the 3D engine
@@ -25,7 +25,10 @@
 // how many times faster than real time the ticks ran (the ticks alone, set-up
 // and shutdown left out), by the clock and by the processor time this thread
 // spent on them (what a core of its own would give, on a busy machine); it
-// differs from run to run, so it is asked for.
+// differs from run to run, so it is asked for.  --hash prints, after each
+// tick, "hash TICK H": the world's hash the networked battle compares
+// between machines, so that two builds (two compilers, two machines) can
+// be run on one file and the first tick where they part found.
 #include <time.h>
 
 #include <chrono>
@@ -44,6 +47,7 @@
 #include "battle/ai_results.h"
 #include "battle/ai_setup.h"
 #include "battle/battle_commands.h"
+#include "battle/battle_net.h"
 #include "battle/battle_state.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/gl_dispatch.h"
@@ -105,12 +109,14 @@ int glentool_BattleRun(int argc, char** argv) {
     long seed = 0, maxTicks = kDefaultTicks;
     const char* file = nullptr;
     std::vector<TypedLine> typed;
-    bool localIdle = false, speed = false;
+    bool localIdle = false, speed = false, hash = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--local-idle") == 0) {
             localIdle = true;
         } else if (std::strcmp(argv[i], "--speed") == 0) {
             speed = true;
+        } else if (std::strcmp(argv[i], "--hash") == 0) {
+            hash = true;
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!glentool_ParseLong(argv[++i], 0, 0x7FFFFFFF, &seed)) {
                 fprintf(stderr, "glentool battle run: \"%s\" is no seed (0 to 2147483647)\n", argv[i]);
@@ -176,6 +182,7 @@ int glentool_BattleRun(int argc, char** argv) {
             if (t.tick == gRunTick) ai_SetCheatText(t.text.c_str(), ai_GetHumanPlayer());
         battle_Tick();
         ++ticks;
+        if (hash) printf("hash\t%ld\t%08X\n", ticks, battleNet_WorldHash());
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
     const double spentCpu = ThreadSeconds() - startedCpu;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
@@ -110,6 +111,38 @@ TEST_F(BattleRun, AtTheCapTheBattleIsUndecidedAndResultsAreStillWritten) {
         << timed.output;
     EXPECT_GT(clock, 0.0);
     EXPECT_GT(processor, 0.0);
+}
+
+// Asked for, the world's hash follows every tick, the one a networked battle
+// compares between machines: the same seed gives the same lines, another
+// seed another world from the first tick.
+TEST_F(BattleRun, TheWorldsHashIsPrintedAfterEachTickAndFollowsTheSeed) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_default.txt hashed", &output), 0) << output;
+    const auto hashes = [](const std::string& printed) {
+        std::vector<std::string> lines;
+        for (size_t at = printed.find("hash\t"); at != std::string::npos; at = printed.find("hash\t", at + 1))
+            lines.push_back(printed.substr(at, printed.find('\n', at) - at));
+        return lines;
+    };
+    const Run plain = Fight("hashed", "--seed 1 --max-ticks 3");
+    EXPECT_TRUE(hashes(plain.output).empty()) << plain.output;
+    const Run first = Fight("hashed", "--seed 1 --max-ticks 3 --hash");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::vector<std::string> lines = hashes(first.output);
+    ASSERT_EQ(lines.size(), 3u) << first.output;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        unsigned tick = 0, hash = 0;
+        char end = 0;
+        EXPECT_EQ(sscanf(lines[i].c_str(), "hash\t%u\t%8X%c", &tick, &hash, &end), 2) << lines[i];
+        EXPECT_EQ(tick, i + 1) << lines[i];
+    }
+    EXPECT_EQ(hashes(Fight("hashed", "--seed 1 --max-ticks 3 --hash").output), lines);
+    const std::vector<std::string> other = hashes(Fight("hashed", "--seed 2 --max-ticks 3 --hash").output);
+    ASSERT_EQ(other.size(), 3u);
+    EXPECT_NE(other[0], lines[0]);
+    // The result is the same with or without the lines.
+    EXPECT_TRUE(first.results == plain.results);
 }
 
 // Siege engines named in the description stand in their armies' slots and
