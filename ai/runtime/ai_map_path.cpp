@@ -144,6 +144,14 @@ void StepOffSealed(int32_t* x, int32_t* y, uint32_t area, int32_t otherX, int32_
     }
 }
 
+// Whether two cells lie in different connected areas, so that no walk
+// joins them (the areas follow every passage a fallen building opens).  A
+// map without areas, or a cell outside every area, tells nothing.
+bool Unreachable(int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
+    const uint32_t a = aiMap_GetAreaAt(sx, sy), b = aiMap_GetAreaAt(gx, gy);
+    return a != 0 && b != 0 && a != b;
+}
+
 // Appends the points of a line of (|ax|, |ay|) unit steps, stepping by
 // (stepX, stepY) and drifting by (fx, fy) a point.
 void StepLine(float* points, int32_t* at, int32_t ax, int32_t ay, float stepX, float stepY, float fx, float fy) {
@@ -333,6 +341,16 @@ void aiMap_StartNextPath() {
         StepOffSealed(&sx, &sy, goalArea, gx, gy);
         StepOffSealed(&gx, &gy, startArea, sx, sy);
         if (sx == gx && sy == gy) return;
+        if (Unreachable(sx, sy, gx, gy)) {
+            // A search would spend its budget tick after tick on every cell
+            // of the start's area and find nothing, holding up every request
+            // behind it; the kept search stays as it was.
+            gCurrent = nullptr;
+            CAIObject* owner = r->owner;
+            PutBack(r);
+            aiMap_DeliverPath(owner, nullptr, -1);
+            continue;
+        }
         r->startCellX = sx;
         r->startCellY = sy;
         r->goalCellX = gx;

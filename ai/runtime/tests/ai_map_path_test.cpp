@@ -393,3 +393,36 @@ TEST_F(AIMapPaths, ACovertSearchFloodingASeenMapOfZonesEndsCleanAndTheNextSearch
 }
 
 }  // namespace
+
+// A goal in another connected area than the start's is refused at once:
+// a search would close every cell of the start's area, a thousand a tick,
+// and hold up every request behind it, tick after tick, for each asking
+// soldier again.  Once a fallen building joins the areas the route is
+// searched and found.
+TEST_F(AIMapPaths, AGoalInAnotherAreaIsRefusedWithoutASearchAndTheQueueMovesOn) {
+    BuildFlat(10.0f);
+    // A room of two cells, shut.
+    EncloseCell(200, 200);
+    EncloseCell(201, 200);
+    aiMap_CellAt(200, 200)->flags |= AIMAP_OPEN_XP;
+    aiMap_CellAt(201, 200)->flags |= AIMAP_OPEN_XM;
+    aiMap_ComputeAreas();
+    ASSERT_NE(aiMap_GetAreaAt(200, 200), aiMap_GetAreaAt(5, 5));
+    for (int k = 0; k < 20; ++k) Ask(agent, 5.5f + float(k), 5.5f, 200.5f, 200.5f);
+    Ask(agent, 7.5f, 7.5f, 9.5f, 7.5f);
+    aiMap_ProcessPaths();
+    ASSERT_EQ(log.size(), 21u);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(log[size_t(k)].n, -1) << k;
+    EXPECT_EQ(log[20].n, 3);
+    EXPECT_EQ(aiMap_QueuedPaths(), 0);
+    EXPECT_EQ(aiMap_CurrentPath(), nullptr);
+
+    aiMap_CellAt(200, 200)->flags |= AIMAP_OPEN_XM;
+    aiMap_CellAt(199, 200)->flags |= AIMAP_OPEN_XP;
+    aiMap_MergeAreas(aiMap_GetAreaAt(199, 200), aiMap_GetAreaAt(200, 200));
+    log.clear();
+    Ask(agent, 190.5f, 200.5f, 200.5f, 200.5f);
+    for (int tick = 0; tick < 10 && log.empty(); ++tick) aiMap_ProcessPaths();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].n, 11);
+}
