@@ -367,12 +367,18 @@ void CAIVehicle::PlayAction(uint32_t action, const float* point, int32_t heading
     int32_t count = 0;
     for (CAIArtefact* o = occupants; o && count < kVehicleMostAboard; o = o->nextInCell) aboard[count++] = o;
 
+    // Crew and vehicle act together, the living crew: a man killed at his
+    // station is due never, and waiting for him would stop the engine for
+    // the rest of the battle.
+    auto living = [](const CAIArtefact* o) {
+        return o->IsKindOf(CAIActor::sClassEntry->id) && o->Condition() == ARTEFACT_ALIVE;
+    };
     uint32_t due = std::max(ai_kernel.tick, dueTick);
     for (int32_t i = 0; i < count; ++i)
-        if (aboard[i]->IsKindOf(CAIActor::sClassEntry->id)) due = std::max(due, static_cast<CAIActor*>(aboard[i])->dueTick);
+        if (living(aboard[i])) due = std::max(due, static_cast<CAIActor*>(aboard[i])->dueTick);
     if (due > ai_kernel.tick) {
         for (int32_t i = 0; i < count; ++i)
-            if (aboard[i]->IsKindOf(CAIActor::sClassEntry->id)) ScheduleAt(static_cast<CAIActor*>(aboard[i]), due);
+            if (living(aboard[i])) ScheduleAt(static_cast<CAIActor*>(aboard[i]), due);
         ScheduleAt(this, due);
     }
 

@@ -310,6 +310,26 @@ TEST_F(AiVehicle, TheCrewAndTheVehicleActTogetherAndTheCrewIsCarriedAndTurned) {
     EXPECT_EQ(uint32_t(again[2].ints[1]), (kReverse & ~0xFF00u) | 0x0A00u);
 }
 
+// A crewman killed at his station is due never: the engine acts with its
+// living crew and goes on, where waiting for him stopped it for good.
+TEST_F(AiVehicle, ACrewmanKilledAtHisStationDoesNotHoldTheEngine) {
+    ai_kernel.tick = 100;
+    CNotingCatapult* v = Catapult(100.0f, 100.0f, 0);
+    CNotingSoldier* dead = Walker(0, 101.0f, 100.0f, 0);
+    CNotingSoldier* alive = Walker(0, 99.0f, 100.0f, 0);
+    v->Mount(dead, v->CrewStation(2));
+    v->Mount(alive, v->CrewStation(1));
+    CAIActor::ScheduleAt(alive, 108);
+    // Dead where he stood, as a blow in battle leaves him: due never.
+    dead->SetCondition(ARTEFACT_DEAD);
+    dead->dueTick = kAINever;
+    ai3DFake_BeginBattle();
+    const float to[2] = {100.5f, 100.0f};
+    v->PlayAction(kForward, to, 0, 5);
+    EXPECT_EQ(v->dueTick, 113u);
+    EXPECT_EQ(alive->dueTick, 113u);
+}
+
 TEST_F(AiVehicle, JoiningLeavesTheOldAgentAndADestroyedVehicleRefuses) {
     auto* first = new CAIAgent();
     auto* second = new CAIAgent();
