@@ -2,6 +2,7 @@
 // and work the weapon.
 #include "ai/agents/ai_vehicle_agent.h"
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -38,6 +39,15 @@ constexpr float kRamFirstPoint = 1.28f;
 constexpr float kTowerFirstPoint = 1.92f;
 constexpr float kTowerBackOff = 1.92f;
 constexpr uint32_t kBuildingEngineTarget = 1u;  // the first building flag bit
+// A crewman whose way to his station's doorway has come no closer by this
+// much in this long cannot get there from where he stands (an engine's
+// frame across his way can hold him turning on the spot): he steps back
+// and a spare takes the station.
+constexpr float kCrewProgress = 0.1f;
+constexpr float kCrewStallSeconds = 8.0f;
+// The score a crewman who gave up his station keeps until he has reached
+// his place beside the engine: he is not sent to a station before.
+constexpr int32_t kGaveUpStation = INT32_MIN;
 
 float Distance2(float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay;
@@ -146,6 +156,31 @@ void StandPoint(const CAIVehicle* v, int32_t station, float radius, float* out) 
 // looks again next tick.
 int CrewAnswer(int status) { return status == 2 || status == 4 ? STEP_NEXT_TICK : STEP_CARRY_ON; }
 
+// While a crewman walks to his station his spare's hold point is unused:
+// it keeps the nearest he has come to the doorway and the tick he came
+// that near.
+void StartWalk(AIVehicleMemberData* d, float distance) {
+    d->hold[0] = distance;
+    d->hold[1] = float(ai_kernel.tick);
+}
+
+// The crew choice's score: rank and pace, less the squared distance to the
+// vehicle.
+float CrewScore(const CAIHuman* h, const CAIVehicle* v) {
+    return h->rank + h->speedFactor - Distance2(h->x, h->y, v->x, v->y);
+}
+
+// Notes the crewman's distance to the doorway at each of his steps.
+void NoteWalk(AIVehicleMemberData* d, float distance) {
+    if (distance <= d->hold[0] - kCrewProgress) StartWalk(d, distance);
+}
+
+// Whether the walk has come no nearer for the stall time, his steps or a
+// route that never came held up alike.
+bool WalkStalled(const AIVehicleMemberData* d) {
+    return float(ai_kernel.tick) - d->hold[1] > kCrewStallSeconds * float(ai_kernel.ticksPerSecond);
+}
+
 }  // namespace
 
 // ---- The base agent ------------------------------------------------------------------
@@ -223,6 +258,15 @@ void CAIVehicleAgent::Think() {
     if (memberCount == 0 || !v || int32_t(memberCount) < v->crewNeeded) {
         Disband();
         return;
+    }
+    // A fight lets a crewman go from his step (he leaves his station, or
+    // his place beside the engine); once it is over nothing else calls him
+    // back, and an engine short of him would wait for ever.
+    for (uint32_t i = 1; i < memberCount; ++i) {
+        CAIActor* m = members[i].actor;
+        const CAIHuman* h = AsHuman(m);
+        if (!h || m->agent != this || (m->actorFlags & ACTOR_BUSY) || !agent_IsAlive(m) || h->opponent) continue;
+        CAIActor::WakeForAgent(m, this);
     }
     if (Data(0)->state != VEHICLE_DRIVING) return;
     for (uint32_t i = 1; i < memberCount; ++i)
@@ -302,6 +346,7 @@ int CAIVehicleAgent::CrewStep(int32_t /*index*/, CAIHuman* h, AIVehicleMemberDat
         float door[2], stand[2];
         DoorPoint(v, d->station, door);
         StandPoint(v, d->station, h->radius, stand);
+        NoteWalk(d, std::sqrt(Distance2(h->x, h->y, door[0], door[1])));
         if (Distance2(h->x, h->y, door[0], door[1]) > kNearDoor * kNearDoor)
             return CrewAnswer(h->Move(aiStat_HumanMoveRun.value, h->radius));
         const float p[2] = {h->x, h->y};
@@ -459,6 +504,7 @@ void CAIVehicleAgent::SetCrewState(CAIHuman* h, AIVehicleMemberData* d, int32_t 
         if (d->station < 0 || d->station >= v->floorTileCount) return;
         float door[2];
         DoorPoint(v, d->station, door);
+        StartWalk(d, std::sqrt(Distance2(h->x, h->y, door[0], door[1])));
         h->MoveTo(door, kAnyFacing, 0);
         return;
     }
@@ -467,6 +513,10 @@ void CAIVehicleAgent::SetCrewState(CAIHuman* h, AIVehicleMemberData* d, int32_t 
         return;
     case CREW_MOUNTED:
         if (v->crewCount >= v->crewNeeded) CAIActor::WakeForAgent(v, this);
+        return;
+    case CREW_HOLDING:
+        // Beside the engine again, one who gave his station up may be sent.
+        if (d->score == kGaveUpStation) d->score = 0;
         return;
     case CREW_TO_HOLD: {
         const float distance = v->radius + kHoldGap + aiMath_Random(kHoldSpread);
@@ -512,6 +562,27 @@ void CAIVehicleAgent::TakeStation(int32_t index, CAIVehicle* v) {
     }
 }
 
+bool CAIVehicleAgent::SteppingBack(const AIVehicleMemberData* d) {
+    return d->state == CREW_TO_HOLD && d->score == kGaveUpStation;
+}
+
+void CAIVehicleAgent::GiveUpStation(int32_t index, CAIVehicle* v) {
+    Release(index);
+    Data(index)->score = kGaveUpStation;
+    // The spare the crew choice would take first, scored as it scores them.
+    int32_t best = -1;
+    float bestScore = 0.0f;
+    for (uint32_t i = 0; i < memberCount; ++i) {
+        CAIHuman* h = AsHuman(members[i].actor);
+        const AIVehicleMemberData* d = Data(int32_t(i));
+        if (!h || int32_t(i) == index || d->state < CREW_TO_HOLD || d->state > CREW_UNPLACED || SteppingBack(d))
+            continue;
+        const float score = CrewScore(h, v);
+        if (best < 0 || score > bestScore) best = int32_t(i), bestScore = score;
+    }
+    if (best >= 0) TakeStation(best, v);
+}
+
 void CAIVehicleAgent::Release(int32_t index) {
     AIVehicleMemberData* d = Data(index);
     d->station = -1;
@@ -521,23 +592,28 @@ void CAIVehicleAgent::Release(int32_t index) {
 
 void CAIVehicleAgent::AssignCrew(CAIVehicle* v) {
     auto isSpare = [](int32_t s) { return s >= CREW_TO_HOLD && s <= CREW_UNPLACED; };
+    for (uint32_t i = 0; i < memberCount; ++i)
+        if (members[i].actor != v && Data(int32_t(i))->state == CREW_TO_DOOR && WalkStalled(Data(int32_t(i))))
+            GiveUpStation(int32_t(i), v);
     mannedCount = 0;
     for (uint32_t i = 0; i < memberCount; ++i) {
         const int32_t s = Data(int32_t(i))->state;
         if (s >= CREW_TO_DOOR && s <= CREW_MOUNTED && members[i].actor != v) mannedCount += 1;
     }
     auto fill = [&] {
-        for (uint32_t i = 0; i < memberCount && mannedCount < v->crewNeeded; ++i)
-            if (members[i].actor != v && AsHuman(members[i].actor) && isSpare(Data(int32_t(i))->state))
+        for (uint32_t i = 0; i < memberCount && mannedCount < v->crewNeeded; ++i) {
+            const AIVehicleMemberData* d = Data(int32_t(i));
+            if (members[i].actor != v && AsHuman(members[i].actor) && isSpare(d->state) && !SteppingBack(d))
                 TakeStation(int32_t(i), v);
+        }
     };
     fill();
     if (mannedCount < v->crewNeeded) return;
     for (uint32_t i = 0; i < memberCount; ++i) {
         CAIHuman* h = AsHuman(members[i].actor);
-        if (!h) continue;
-        const float score = h->rank + h->speedFactor - Distance2(h->x, h->y, v->x, v->y);
-        Data(int32_t(i))->score = num_TruncToInt(score);
+        // One stepping back keeps his mark until he stands beside the engine.
+        if (!h || SteppingBack(Data(int32_t(i)))) continue;
+        Data(int32_t(i))->score = num_TruncToInt(CrewScore(h, v));
     }
     for (;;) {
         int32_t walker = -1, spare = -1;
@@ -545,7 +621,8 @@ void CAIVehicleAgent::AssignCrew(CAIVehicle* v) {
             if (!AsHuman(members[i].actor)) continue;
             const AIVehicleMemberData* d = Data(int32_t(i));
             if (d->state == CREW_TO_DOOR && (walker < 0 || d->score < Data(walker)->score)) walker = int32_t(i);
-            if (isSpare(d->state) && (spare < 0 || d->score > Data(spare)->score)) spare = int32_t(i);
+            if (isSpare(d->state) && !SteppingBack(d) && (spare < 0 || d->score > Data(spare)->score))
+                spare = int32_t(i);
         }
         if (walker < 0 || spare < 0 || Data(spare)->score <= Data(walker)->score) return;
         Release(walker);
@@ -609,6 +686,14 @@ int CAICatapultAgent::StepMember(int32_t index, int again) {
             return STEP_NEXT_TICK;
         }
         if (!agent_CanMove(v)) return STEP_WAIT;
+        // A throw reaches over walls: once its target is within a throw
+        // the catapult stops and works from there.  Driven on to its spot
+        // before the target, it could be led through a gap too narrow for
+        // its frame and held there, backing and filling, for ever.
+        if (t && v->InRange(t)) {
+            SetVehicleState(v, d, VEHICLE_ARRIVED);
+            return STEP_CARRY_ON;
+        }
         v->dockTarget = t;
         const int status = v->Move(aiStat_HumanMoveWalk.value, v->radius);
         if (status == 4) return STEP_NEXT_TICK;

@@ -98,6 +98,12 @@ protected:
 private:
     void TakeStation(int32_t index, CAIVehicle* vehicle);
     void Release(int32_t index);
+    // A crewman who cannot reach his station steps back to a place beside
+    // the engine and the best spare takes the station; without one he takes
+    // it again from there.
+    void GiveUpStation(int32_t index, CAIVehicle* vehicle);
+    // Whether the spare gave his station up and is still on his way back.
+    static bool SteppingBack(const AIVehicleMemberData* data);
 };
 
 class CAICatapultAgent : public CAIVehicleAgent {

@@ -355,4 +355,129 @@ TEST_F(VehicleAgents, AMountedHumanOffEveryStationTakesTheNearest) {
     EXPECT_EQ(a->Data(lost->memberIndex)->state, CREW_MOUNTED);
 }
 
+// A crewman whose way to his station comes no nearer (an engine's frame
+// held one turning on the spot at its side for a whole battle) gives the
+// station up to the best spare and steps back beside the engine; with no
+// spare he is not sent again until he stands there, and then walks to it
+// from there.  One who keeps coming nearer keeps it however long he walks.
+TEST_F(VehicleAgents, ACrewmanWhoComesNoNearerHisStationGivesItUp) {
+    struct Case {
+        const char* name;
+        bool walks;
+        bool spare;
+    };
+    for (const Case& c : {Case{"walking", true, true}, Case{"held, a spare", false, true},
+                          Case{"held, no spare", false, false}}) {
+        SCOPED_TRACE(c.name);
+        CAIVehicle* catapult = Engine();
+        std::vector<CAIHuman*> crew = Crew(c.spare ? 5 : 4);
+        // The held man stands beside the frame; a spare farther off scores
+        // lower and leaves him his station at first.
+        Place(crew[0], kX - 0.5f, kY - 1.1f);
+        if (c.spare) Place(crew[4], kX - 3.0f, kY + 2.0f);
+        CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
+        a->Start();
+        for (int32_t k = 1; k < 4; ++k) {
+            AIVehicleMemberData* d = a->Data(crew[size_t(k)]->memberIndex);
+            d->state = CREW_MOUNTED;
+            d->station = k;
+        }
+        a->Data(crew[0]->memberIndex)->state = CREW_UNPLACED;
+        if (c.spare) a->Data(crew[4]->memberIndex)->state = CREW_HOLDING;
+        a->SetVehicleState(catapult, a->Data(0), VEHICLE_WAITING_FOR_CREW);
+        auto held = [&] { return a->Data(crew[0]->memberIndex); };
+        ASSERT_EQ(held()->state, CREW_TO_DOOR);
+        ASSERT_EQ(held()->station, 0);
+
+        float e[2];
+        catapult->DoorDirection(0, e);
+        const FloorTile& t = catapult->floorTiles[0];
+        const float door[2] = {0.5f * (t.corners[0][0] + t.corners[1][0]) + 0.5f * aiStat_HumanRadius.value * e[0],
+                               0.5f * (t.corners[0][1] + t.corners[1][1]) + 0.5f * aiStat_HumanRadius.value * e[1]};
+        const float ux = crew[0]->x - door[0], uy = crew[0]->y - door[1];
+        const float away = std::hypot(ux, uy);
+        // Twelve seconds, the waiting engine looking at its crew every two.
+        // The walker steps nearer each time; the held man waits for a route
+        // that never comes.
+        for (int step = 1; step <= 6; ++step) {
+            ai_kernel.tick += Seconds(2.0f);
+            if (c.walks) {
+                const float left = away * (1.0f - 0.1f * float(step));
+                Place(crew[0], door[0] + ux / away * left, door[1] + uy / away * left);
+                GivePath(crew[0], door[0], door[1]);
+                a->StepMember(crew[0]->memberIndex, 1);
+            }
+            a->SetVehicleState(catapult, a->Data(0), VEHICLE_WAITING_FOR_CREW);
+        }
+        EXPECT_EQ(held()->state, c.walks ? CREW_TO_DOOR : CREW_TO_HOLD);
+        EXPECT_EQ(held()->station, c.walks ? 0 : -1);
+        if (c.spare) {
+            const AIVehicleMemberData* spare = a->Data(crew[4]->memberIndex);
+            if (c.walks) {
+                EXPECT_GE(spare->state, CREW_TO_HOLD);
+            } else {
+                EXPECT_EQ(spare->state, CREW_TO_DOOR);
+                EXPECT_EQ(spare->station, 0);
+            }
+        } else {
+            // Back at his place beside the engine he is sent again.
+            held()->state = CREW_HOLDING;
+            a->SetVehicleState(catapult, a->Data(0), VEHICLE_WAITING_FOR_CREW);
+            EXPECT_EQ(held()->state, CREW_TO_DOOR);
+            EXPECT_EQ(held()->station, 0);
+        }
+        EXPECT_EQ(a->mannedCount, 4);
+        a->Disband();
+    }
+}
+
+// A fight lets a crewman go from his agent's steps; once it is over the
+// agent calls him back at its next look round, and leaves one still
+// fighting alone.
+TEST_F(VehicleAgents, ACrewmanWhoseFightIsOverIsCalledBackToTheEngine) {
+    for (const bool fighting : {false, true}) {
+        SCOPED_TRACE(fighting ? "fighting" : "fight over");
+        CAIVehicle* catapult = Engine();
+        std::vector<CAIHuman*> crew = Crew(5);
+        CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
+        a->Start();
+        CAIHuman* h = crew[2];
+        // As a fight takes him: out of his agent's count, not busy for it.
+        h->actorFlags &= ~(ACTOR_BUSY | ACTOR_JOINED);
+        a->MemberLeaves(h->memberIndex);
+        CAIActor::ScheduleAt(h, 0);
+        CAIHuman* enemy = Soldier(1, kX - 1.5f, kY + 3.0f);
+        h->opponent = fighting ? enemy : nullptr;
+        a->Think();
+        EXPECT_EQ((h->actorFlags & ACTOR_BUSY) != 0, !fighting);
+        EXPECT_EQ(h->dueTick != 0, !fighting);
+        h->opponent = nullptr;
+        a->Disband();
+    }
+}
+
+// A catapult on its way stops as soon as its target lies within a throw,
+// turns to it and works; one out of range drives on.
+TEST_F(VehicleAgents, ADrivingCatapultStopsOnceItsTargetIsWithinAThrow) {
+    struct Case {
+        float distance;
+        int32_t state;
+    };
+    for (const Case& c : {Case{8.0f, VEHICLE_APPROACHING}, Case{90.0f, VEHICLE_DRIVING}}) {
+        SCOPED_TRACE(c.distance);
+        CAIVehicle* catapult = Engine();
+        std::vector<CAIHuman*> crew = Crew(4);
+        for (int32_t k = 0; k < 4; ++k) MountOn(catapult, crew[size_t(k)], k);
+        CAIBuilding* post = aiSiege_Building(battle, kWatchPost, 1, kX + c.distance, kY, 2048);
+        CAIVehicleAgent* a = Agent("CAICatapultAgent", catapult, crew, post);
+        a->Start();
+        a->Data(0)->state = VEHICLE_DRIVING;
+        // Its route leads away, past the target's far side.
+        GivePath(catapult, kX - 20.0f, kY);
+        a->StepMember(0, 1);
+        EXPECT_EQ(a->Data(0)->state, c.state);
+        a->Disband();
+    }
+}
+
 }  // namespace
