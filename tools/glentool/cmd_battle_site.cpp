@@ -11,6 +11,10 @@
 //       cells and the map's connected areas, and draws 3 pixels a cell:
 //       height in grey, water blue, levelled cells tinted gold, building
 //       footprints red, closed passages dark
+//   --breach (a stronghold only) then tells for each of its rings whether
+//       it shuts its inside off from the ground outside, and whether a route
+//       leads in once every piece a ram or catapult can bring down has fallen
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +25,13 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_map_area.h"
+#include "ai/runtime/ai_map_search.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_model_type.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_stronghold.h"
+#include "ai/world/ai_building.h"
 #include "ai/world/ai_model.h"
 #include "battle/battle_site.h"
 #include "game/boot.h"
@@ -49,6 +55,7 @@ struct SiteOptions {
     float centreX = 4000.0f, centreY = 4000.0f;
     long stronghold = 0;
     long village = 0;
+    bool breach = false;
     const char* out = nullptr;
 };
 
@@ -67,13 +74,15 @@ bool ParseSite(int argc, char** argv, SiteOptions* o) {
             if (!glentool_ParseLong(argv[++i], 1, kStrongholdTypeCount - 1, &o->stronghold)) return false;
         } else if (strcmp(a, "--village") == 0 && left >= 1) {
             if (!glentool_ParseLong(argv[++i], 1, kMaxVillage, &o->village)) return false;
+        } else if (strcmp(a, "--breach") == 0) {
+            o->breach = true;
         } else if (!o->out && a[0] && a[0] != '-') {
             o->out = a;
         } else {
             return false;
         }
     }
-    return o->out && (o->stronghold != 0) != (o->village != 0);
+    return o->out && (o->stronghold != 0) != (o->village != 0) && (!o->breach || o->stronghold != 0);
 }
 
 // The model types a village is made of: dwellings, halls, workshops and
@@ -101,6 +110,75 @@ bool UnderABuilding(float x, float y) {
         if (m && m->GetCell() && m->Inside(point, 0.0f)) return true;
     }
     return false;
+}
+
+// Whether a route search from one cell reaches the other, the search run to
+// its end at once.
+bool RouteBetween(int sx, int sy, int gx, int gy) {
+    if (sx == gx && sy == gy) return true;
+    const uint32_t goal = uint32_t(gy * kAiMapSize + gx);
+    aiMap_BeginSearch(uint32_t(sy * kAiMapSize + sx), goal, gx - sx, gy - sy, 1);
+    while (gAiSearch.openCount > 0) {
+        gAiSearch.budget = kAiMapCells;
+        aiMap_ExpandPath();
+    }
+    const bool found = gAiSearch.foundCell == goal;
+    aiMap_ResetPathQueue();
+    return found;
+}
+
+bool OpenAllRound(int x, int y) {
+    const ai_map_cell* c = aiMap_CellAt(x, y);
+    const uint32_t all = AIMAP_OPEN_XM | AIMAP_OPEN_XP | AIMAP_OPEN_YM | AIMAP_OPEN_YP;
+    return c && (c->flags & all) == all && !UnderABuilding(float(x) + 0.5f, float(y) + 0.5f);
+}
+
+// Each ring of the stronghold: a cell of its yard (open all round, nearest
+// its middle) against a cell well outside the stronghold's corner, before
+// and after everything an engine may batter down has fallen (a collapse
+// opens such a piece's footprint).
+void ReportBreach(int32_t type) {
+    const StrongholdType& s = gStrongholdTypes[type];
+    const int x = num_TruncToInt(gBattleSite.x) - s.extentX / 2;
+    const int z = num_TruncToInt(gBattleSite.z) - s.extentY / 2;
+    const int outX = std::max(0, x - 8), outY = std::max(0, z - 8);
+    struct Yard {
+        int x = -1, y = -1;
+        bool shut = false;
+    };
+    std::vector<Yard> yards(size_t(s.ringCount));
+    for (int i = 0; i < s.ringCount; ++i) {
+        const int32_t* v = s.rings[i].values;
+        const float midX = float(x) + 0.5f * float(v[0] + v[2]), midY = float(z) + 0.5f * float(v[1] + v[3]);
+        float best = 0.0f;
+        for (int cy = z + v[1] + 1; cy < z + v[3]; ++cy)
+            for (int cx = x + v[0] + 1; cx < x + v[2]; ++cx) {
+                const float d = (float(cx) + 0.5f - midX) * (float(cx) + 0.5f - midX) +
+                                (float(cy) + 0.5f - midY) * (float(cy) + 0.5f - midY);
+                if (OpenAllRound(cx, cy) && (yards[size_t(i)].x < 0 || d < best))
+                    yards[size_t(i)].x = cx, yards[size_t(i)].y = cy, best = d;
+            }
+        if (yards[size_t(i)].x >= 0) yards[size_t(i)].shut = !RouteBetween(outX, outY, yards[size_t(i)].x, yards[size_t(i)].y);
+    }
+    int fallen = 0;
+    constexpr uint32_t kBattered = 1u | 16u;  // an engine's target that opens when it falls
+    for (int i = 0; i < aiModel_Count(); ++i) {
+        CAIModel* m = aiModel_Get(i);
+        if (!m || !m->GetCell() || !m->IsKindOf(CAIBuilding::sClassEntry->id)) continue;
+        auto* b = static_cast<CAIBuilding*>(m);
+        if ((b->buildingFlags & kBattered) != kBattered) continue;
+        b->OpenFootprint();
+        ++fallen;
+    }
+    for (int i = 0; i < s.ringCount; ++i) {
+        const Yard& y = yards[size_t(i)];
+        if (y.x < 0) {
+            printf("ring %d: no open yard\n", i + 1);
+            continue;
+        }
+        printf("ring %d: yard cell %d %d %s; after %d pieces fall %s\n", i + 1, y.x, y.y, y.shut ? "shut" : "open",
+               fallen, RouteBetween(outX, outY, y.x, y.y) ? "reached" : "shut");
+    }
 }
 
 bool WritePicture(const char* path) {
@@ -196,6 +274,7 @@ int glentool_BattleSite(int argc, char** argv) {
     // the battle cannot start.
     aiMap_ComputeAreas();
     printf("%d buildings placed, %d levelled cells, %d areas\n", placedModels, levelled, int(gAiAreaCount));
+    if (o.breach) ReportBreach(int32_t(o.stronghold));
     if (!WritePicture(o.out)) {
         fprintf(stderr, "glentool battle site: cannot write \"%s\"\n", o.out);
         return 1;

@@ -114,6 +114,31 @@ TEST_F(BattleSiteTool, EveryStrongholdLeavesTheMapAreasEnoughToStartABattle) {
     }
 }
 
+// Each stronghold's ring shuts its yard off until the pieces a ram or
+// catapult can bring down fall; then a route leads in.  A ring that ran
+// inside the walls, where no fallen gate opens it, kept a castle's
+// garrison out of every attacker's reach for the whole battle.
+TEST_F(BattleSiteTool, EveryStrongholdsRingIsShutUntilItsGateFalls) {
+    for (int type : {1, 3, 4, 5, 6}) {
+        SCOPED_TRACE(type);
+        std::string out;
+        const std::string png = gDir->Path() + "/b.png";
+        ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold " + std::to_string(type) + " --breach " + png, &out),
+                  0)
+            << out;
+        int rings = 0;
+        for (size_t at = out.find("ring "); at != std::string::npos; at = out.find("ring ", at + 1)) {
+            const std::string line = out.substr(at, out.find('\n', at) - at);
+            EXPECT_TRUE(Has(line, " shut; after ")) << line;
+            EXPECT_TRUE(Has(line, " fall reached")) << line;
+            ++rings;
+        }
+        EXPECT_GE(rings, 1) << out;
+    }
+    std::string out;
+    EXPECT_EQ(RunTool("battle site --ground flat:10 --village 3 --breach " + gDir->Path() + "/b.png", &out), 2) << out;
+}
+
 TEST_F(BattleSiteTool, AVillageOfFortyBuildingsRoundTheCentre) {
     std::string out;
     const std::string png = gDir->Path() + "/v.png";
