@@ -208,6 +208,22 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
     EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;
 }
 
+// The seeds on which the siege once stalled: a crewman held turning at the
+// catapult's side never reached his station, a man killed at his station
+// kept the engine due never, a crew back from a fight was never called
+// back, and the catapult was led into a gap too narrow for it (seeds of a
+// release build; each is decided now).
+TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
+    for (const char* seed : {"7", "8", "12", "18", "20"}) {
+        SCOPED_TRACE(seed);
+        const Run run = Fight("castle", std::string("--seed ") + seed + " --max-ticks 24000");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Decided(run.output)) << run.output;
+    }
+}
+
 // Headless, nobody commands the local side, so the run hands it to the
 // computer: the pass the player holds in the first test battle is fought to
 // an end.  Left idle, the side only answers who comes at it: another battle.
