@@ -2,6 +2,7 @@
 // and work the weapon.
 #include "ai/agents/ai_vehicle_agent.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
@@ -48,6 +49,9 @@ constexpr float kCrewStallSeconds = 8.0f;
 // The score a crewman who gave up his station keeps until he has reached
 // his place beside the engine: he is not sent to a station before.
 constexpr int32_t kGaveUpStation = INT32_MIN;
+// How long an engine waits for a crewman who does not come before it goes
+// on with those it has.
+constexpr float kShortHandedWaitSeconds = 20.0f;
 
 float Distance2(float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay;
@@ -71,6 +75,11 @@ int32_t Ticks(float seconds) { return int32_t(seconds * float(ai_kernel.ticksPer
 
 void NextTick(CAIActor* a) { CAIActor::ScheduleAt(a, ai_kernel.tick + 1); }
 
+// An engine's body is no circle: where it stands it keeps a quarter more
+// than its radius clear of other models, or it wedges against them short
+// of the spot.
+constexpr float kStandClear = 1.25f;
+
 // Whether the engine can stand at the point: on ground in its own map area
 // (not behind a wall from it) and outside every other model's outline by
 // its body's width; a model without an outline stands in nobody's way.
@@ -85,8 +94,8 @@ bool CanStand(const CAIVehicle* v, const CAIArtefact* target, const float* p) {
     for (int32_t i = 0; i < aiModel_Count(); ++i) {
         const CAIModel* m = aiModel_Get(i);
         if (!m || m == target || m == v || !m->GetCell() || m->outlineCount <= 0) continue;
-        const float reach = m->radius + v->radius;
-        if (Distance2(m->x, m->y, p[0], p[1]) < reach * reach && m->Inside(p, v->radius)) return false;
+        const float reach = m->radius + kStandClear * v->radius;
+        if (Distance2(m->x, m->y, p[0], p[1]) < reach * reach && m->Inside(p, kStandClear * v->radius)) return false;
     }
     return true;
 }
@@ -326,7 +335,7 @@ int CAIVehicleAgent::StepMember(int32_t index, int again) {
                 SetCrewState(h, d, CREW_UNPLACED, v);
             }
         } else if (m == v) {
-            SetVehicleState(v, d, v->crewCount < v->crewNeeded ? VEHICLE_WAITING_FOR_CREW : VEHICLE_DRIVING);
+            SetVehicleState(v, d, CrewShort(v) ? VEHICLE_WAITING_FOR_CREW : VEHICLE_DRIVING);
         } else {
             return STEP_DONE;
         }
@@ -415,15 +424,16 @@ int CAIVehicleAgent::VehicleStep(CAIVehicle* v, AIVehicleMemberData* d) {
         SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
         return STEP_NEXT_TICK;
     case VEHICLE_WAITING_FOR_CREW:
-        if (v->crewCount < v->crewNeeded) {
+        if (CrewShort(v)) {
             AssignCrew(v);
+            WaitShortHanded(v);
             CAIActor::ScheduleAt(v, ai_kernel.tick + uint32_t(Ticks(1.0f)));
             return STEP_CARRY_ON;
         }
         SetVehicleState(v, d, VEHICLE_DRIVING);
         return STEP_NEXT_TICK;
     case VEHICLE_DRIVING: {
-        if (v->crewCount < v->crewNeeded) {
+        if (CrewShort(v)) {
             SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
             return STEP_NEXT_TICK;
         }
@@ -512,7 +522,7 @@ void CAIVehicleAgent::SetCrewState(CAIHuman* h, AIVehicleMemberData* d, int32_t 
         if (d->station >= 0 && d->station < v->floorTileCount) v->Mount(h, &v->floorTiles[d->station]);
         return;
     case CREW_MOUNTED:
-        if (v->crewCount >= v->crewNeeded) CAIActor::WakeForAgent(v, this);
+        if (!CrewShort(v)) CAIActor::WakeForAgent(v, this);
         return;
     case CREW_HOLDING:
         // Beside the engine again, one who gave his station up may be sent.
@@ -560,6 +570,24 @@ void CAIVehicleAgent::TakeStation(int32_t index, CAIVehicle* v) {
         CAIActor::WakeForAgent(Member(index), this);
         return;
     }
+}
+
+bool CAIVehicleAgent::CrewShort(const CAIVehicle* v) const {
+    return v->crewCount < (crewAtWork > 0 ? crewAtWork : v->crewNeeded);
+}
+
+void CAIVehicleAgent::WaitShortHanded(const CAIVehicle* v) {
+    if (v->crewCount != crewSeen) {
+        crewSeen = v->crewCount;
+        crewSeenTick = ai_kernel.tick;
+        return;
+    }
+    // Nobody has mounted for a good while: a station nobody can reach (the
+    // side's own men packed round its doorway, a slope) would hold the
+    // engine for the rest of the battle.  Half its crew or more work it.
+    if (ai_kernel.tick - crewSeenTick > uint32_t(Ticks(kShortHandedWaitSeconds)) && 2 * v->crewCount >= v->crewNeeded &&
+        v->crewCount > 0)
+        crewAtWork = v->crewCount;
 }
 
 bool CAIVehicleAgent::SteppingBack(const AIVehicleMemberData* d) {
@@ -659,7 +687,7 @@ void CAICatapultAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, in
         SetVehicleState(v, d, t ? VEHICLE_APPROACHING : VEHICLE_WAITING_FOR_CREW);
         return;
     case VEHICLE_APPROACHING: {
-        if (v->crewCount < v->crewNeeded || !t) {
+        if (CrewShort(v) || !t) {
             CAIVehicleAgent::SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
             return;
         }
@@ -681,7 +709,7 @@ int CAICatapultAgent::StepMember(int32_t index, int again) {
     if (t && t->Condition() != ARTEFACT_ALIVE) return STEP_DONE;
     AIVehicleMemberData* d = Data(index);
     if (d->state == VEHICLE_DRIVING) {
-        if (v->crewCount < v->crewNeeded) {
+        if (CrewShort(v)) {
             SetVehicleState(v, d, VEHICLE_WAITING_FOR_CREW);
             return STEP_NEXT_TICK;
         }
@@ -717,13 +745,45 @@ int CAICatapultAgent::StepMember(int32_t index, int again) {
 
 bool CAIRamAgent::TargetAccepted(const CAIArtefact* target) const { return IsEngineTarget(target); }
 
+// A ram strikes from where its head meets the target's side: a point
+// nearer than the two bodies' radii lies inside the target, where the ram,
+// blocked by the target's outline, never arrives (before a gatehouse it
+// backed and filled for the rest of the battle).
+namespace {
+float RamStand(const CAIArtefact* t, const CAIVehicle* v, float distance) {
+    return v ? std::max(distance, t->radius + v->radius) : distance;
+}
+}  // namespace
+
+int CAIRamAgent::StepMember(int32_t index, int again) {
+    CAIVehicle* v = Vehicle();
+    if (!again || !v || Member(index) != v) return CAIVehicleAgent::StepMember(index, again);
+    CAIArtefact* t = FirstTarget();
+    AIVehicleMemberData* d = Data(index);
+    const bool closing = d->state == VEHICLE_DRIVING || d->state == VEHICLE_APPROACHING;
+    if (!t || t->Condition() != ARTEFACT_ALIVE || !closing || CrewShort(v) || !agent_CanMove(v))
+        return CAIVehicleAgent::StepMember(index, again);
+    // A ram is steered like a cart: wedged a little short of its spot by the
+    // walls either side of a gate it turns and backs for ever.  Its head
+    // within its own length of the target's side is near enough to swing.
+    const float reach = t->radius + 2.0f * v->radius;
+    if (Distance2(v->x, v->y, t->x, t->y) > reach * reach) return CAIVehicleAgent::StepMember(index, again);
+    if (d->state == VEHICLE_DRIVING) {
+        SetVehicleState(v, d, VEHICLE_ARRIVED);
+        return STEP_CARRY_ON;
+    }
+    const int answer = CAIVehicleAgent::StepMember(index, again);
+    if (d->state == VEHICLE_APPROACHING && answer == STEP_NEXT_TICK) SetVehicleState(v, d, VEHICLE_WORK_FIRST);
+    return answer;
+}
+
 void CAIRamAgent::FirstApproachPoint(const CAIArtefact* t, float /*standOff*/, float* point, int32_t* heading) const {
-    Before(t, kRamFirstPoint, point, Vehicle());
+    Before(t, RamStand(t, Vehicle(), kRamFirstPoint), point, Vehicle());
     *heading = kAnyFacing;
 }
 
 void CAIRamAgent::ApproachPoint(const CAIArtefact* t, float /*standOff*/, float* point, int32_t* heading) const {
-    *heading = Before(t, t->radius, point, Vehicle());
+    *heading = Before(t, RamStand(t, Vehicle(), t->radius), point, Vehicle());
 }
 
 void CAIRamAgent::SetVehicleState(CAIVehicle* v, AIVehicleMemberData* d, int32_t state) {

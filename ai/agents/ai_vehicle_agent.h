@@ -84,6 +84,12 @@ public:
     float destination[2] = {32767.0f, 32767.0f};
     int32_t destinationHeading = 0x7FFF;
     float strayRadius = 0.0f;
+    // The crew the engine works with once it has waited in vain for the
+    // rest (0: its full crew), and the mounted count it last saw and since
+    // when.
+    int32_t crewAtWork = 0;
+    int32_t crewSeen = -1;
+    uint32_t crewSeenTick = 0;
 
 protected:
     // Whether Start may go on with this target (none included).
@@ -92,6 +98,11 @@ protected:
     int VehicleStep(CAIVehicle* vehicle, AIVehicleMemberData* data);
     // Stations for the crew, better spares swapped in for walking crew.
     void AssignCrew(CAIVehicle* vehicle);
+    // Whether fewer are mounted than the engine works with.
+    bool CrewShort(const CAIVehicle* vehicle) const;
+    // Waiting for crew: once nobody has mounted for a while, an engine with
+    // at least half its crew goes on with those it has.
+    void WaitShortHanded(const CAIVehicle* vehicle);
     // Spares farther than the stray radius from the vehicle are placed again.
     void ReleaseStrays(CAIVehicle* vehicle);
 
@@ -121,6 +132,10 @@ protected:
 class CAIRamAgent : public CAIVehicleAgent {
     AI_CLASS(CAIRamAgent, CAIVehicleAgent)
 public:
+    // The ram itself, driving or closing in, with its head within reach of
+    // its target and its way blocked, strikes from there; everything else
+    // as the base.
+    int StepMember(int32_t index, int again) override;
     void SetVehicleState(CAIVehicle* vehicle, AIVehicleMemberData* data, int32_t state) override;
     void FirstApproachPoint(const CAIArtefact* target, float standOff, float* point, int32_t* heading) const override;
     void ApproachPoint(const CAIArtefact* target, float standOff, float* point, int32_t* heading) const override;

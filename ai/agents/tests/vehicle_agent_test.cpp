@@ -2,6 +2,7 @@
 // waits beside it, what makes the agent give up, and what ends the steps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -474,6 +475,87 @@ TEST_F(VehicleAgents, ADrivingCatapultStopsOnceItsTargetIsWithinAThrow) {
         a->Data(0)->state = VEHICLE_DRIVING;
         // Its route leads away, past the target's far side.
         GivePath(catapult, kX - 20.0f, kY);
+        a->StepMember(0, 1);
+        EXPECT_EQ(a->Data(0)->state, c.state);
+        a->Disband();
+    }
+}
+
+// An engine waiting in vain for a crewman (his station's doorway packed
+// with his own side, say) goes on after a while with those mounted, if
+// they are at least half its crew; fewer wait on.
+TEST_F(VehicleAgents, AnEngineWaitingInVainGoesOnShortHandedWithHalfItsCrew) {
+    struct Case {
+        int mounted;
+        bool drives;
+    };
+    for (const Case& c : {Case{3, true}, Case{2, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.mounted);
+        CAIVehicle* catapult = Engine();
+        std::vector<CAIHuman*> crew = Crew(4);
+        for (int k = 0; k < c.mounted; ++k) MountOn(catapult, crew[size_t(k)], k);
+        CAIVehicleAgent* a = Agent("CAIVehicleAgent", catapult, crew, nullptr);
+        a->Start();
+        for (int k = 0; k < 4; ++k) {
+            AIVehicleMemberData* d = a->Data(crew[size_t(k)]->memberIndex);
+            d->state = k < c.mounted ? CREW_MOUNTED : CREW_TO_HOLD;
+            d->station = k < c.mounted ? k : -1;
+            // Those not mounted never get anywhere: no route comes.
+            d->score = k < c.mounted ? 0 : INT32_MIN;
+        }
+        a->Data(0)->state = VEHICLE_WAITING_FOR_CREW;
+        int32_t afterFive = -1;
+        for (int second = 1; second <= 30; ++second) {
+            ai_kernel.tick += Seconds(1.0f);
+            a->StepMember(0, 1);
+            if (second == 5) afterFive = a->Data(0)->state;
+        }
+        EXPECT_EQ(afterFive, VEHICLE_WAITING_FOR_CREW);
+        EXPECT_EQ(a->Data(0)->state, c.drives ? VEHICLE_DRIVING : VEHICLE_WAITING_FOR_CREW);
+        a->Disband();
+    }
+}
+
+// A ram makes for the spot where its head meets the target's side, never a
+// point inside the target, where the target's outline would stop it short
+// for ever.
+TEST_F(VehicleAgents, ARamMakesForWhereItsHeadMeetsItsTarget) {
+    constexpr int32_t kBigGate = 62;
+    aiSiege_InstallBuildingType(kBigGate, "Gatehouse", 1.6f, 1.2f, 3.0f, false);
+    for (const int32_t type : {kPalisadeGate, kBigGate}) {
+        SCOPED_TRACE(type);
+        CAIVehicle* ram = Engine("CAIRam", kCatapultType);
+        CAIBuilding* gate = aiSiege_Building(battle, type, 1, kX + 8.0f, kY, 1024);
+        CAIVehicleAgent* a = Agent("CAIRamAgent", ram, Crew(4), gate);
+        a->Start();
+        float p[2];
+        int32_t heading = 0;
+        a->FirstApproachPoint(gate, ram->standOff, p, &heading);
+        EXPECT_GE(std::hypot(p[0] - gate->x, p[1] - gate->y), gate->radius + ram->radius - 1e-3f);
+        a->ApproachPoint(gate, ram->standOff, p, &heading);
+        EXPECT_GE(std::hypot(p[0] - gate->x, p[1] - gate->y), gate->radius + ram->radius - 1e-3f);
+        a->Disband();
+    }
+}
+
+// A ram wedged short of its spot with its head within its own length of
+// the target's side swings from there; one farther off drives on.
+TEST_F(VehicleAgents, ARamWedgedWithinReachOfItsTargetStrikesFromThere) {
+    struct Case {
+        float gap;  // between the ram's circle and the target's, in ram radii
+        int32_t state;
+    };
+    for (const Case& c : {Case{0.8f, VEHICLE_APPROACHING}, Case{3.0f, VEHICLE_DRIVING}}) {
+        SCOPED_TRACE(c.gap);
+        CAIVehicle* ram = Engine("CAIRam", kCatapultType);
+        std::vector<CAIHuman*> crew = Crew(4);
+        for (int32_t k = 0; k < 4; ++k) MountOn(ram, crew[size_t(k)], k);
+        CAIBuilding* gate = Target(kPalisadeGate);
+        Place(gate, ram->x + ram->radius + gate->radius + c.gap * ram->radius, ram->y);
+        CAIVehicleAgent* a = Agent("CAIRamAgent", ram, crew, gate);
+        a->Start();
+        a->Data(0)->state = VEHICLE_DRIVING;
+        GivePath(ram, kX - 20.0f, kY);
         a->StepMember(0, 1);
         EXPECT_EQ(a->Data(0)->state, c.state);
         a->Disband();
