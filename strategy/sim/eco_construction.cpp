@@ -85,6 +85,24 @@ private:
 
 bool Forecasting(int mode) { return mode >= ECO_MODE_FORECAST; }
 
+// A forecast plans its construction at every step, and what the planning
+// counts (the unfinished buildings and stronghold members) changes only
+// when a step finishes one: within a forecast the counts are walked once
+// and then kept, one less for each building the sweeps finish.  Outside a
+// forecast every planning walks the ring.
+struct ForecastCounts {
+    const loc_eco* location;  // the location of the forecast under way
+    bool open;                // between the forecast's start and its end
+    bool known;               // the counts below are the ring's
+    int buildings;
+    int parts;
+};
+ForecastCounts gForecastCounts;
+
+bool CountsKnown(const loc_eco* l, int mode) {
+    return Forecasting(mode) && gForecastCounts.open && gForecastCounts.known && gForecastCounts.location == l;
+}
+
 bool Unfinished(const loc_building* b, int mode) {
     return Forecasting(mode) ? b->forecastDone == 0 : b->complete == 0;
 }
@@ -146,6 +164,29 @@ void Finish(loc_eco* l, loc_building* b, int mode, float factor, int days, float
     }
 }
 
+// The builders split between the buildings and the stronghold members by
+// what is unfinished of each.
+void SplitBuilders(loc_eco* l, int builders, bool onLocation, eco_ConstructionPlan* plan) {
+    const float all = float(builders);
+    if (plan->buildings == 0) {
+        plan->partPool = all;
+        if (onLocation) {
+            l->builderShare = 1.0f;
+            l->constructionDone = 1;
+        }
+    } else if (plan->parts == 0) {
+        plan->buildingPool = all;
+        if (onLocation) {
+            l->builderShare = 0.0f;
+            l->constructionDone = 1;
+        }
+    } else {
+        plan->partPool = all * l->builderShare;
+        plan->buildingPool = all - plan->partPool;
+        if (onLocation) l->constructionDone = 0;
+    }
+}
+
 }  // namespace
 
 int eco_BuildersSupported(const loc_eco* location, float timber, float stone, int mode,
@@ -180,6 +221,12 @@ void eco_PlanConstruction(loc_eco* location, int mode, eco_ConstructionPlan* pla
     const bool onLocation = mode == ECO_MODE_DAY || mode == ECO_MODE_REFRESH;
     const int builders = l->jobs[JOB_BUILDERS];
     if (onLocation) l->strongholdUnderway = 0;
+    if (CountsKnown(l, mode)) {
+        plan->buildings = gForecastCounts.buildings;
+        plan->parts = gForecastCounts.parts;
+        SplitBuilders(l, builders, onLocation, plan);
+        return;
+    }
 
     // The group being walked: its record, its members' progress and the
     // builder-days they still need.
@@ -235,26 +282,19 @@ void eco_PlanConstruction(loc_eco* location, int mode, eco_ConstructionPlan* pla
         if (Unfinished(b, mode)) ++plan->buildings;
     }
     closeGroup();
-
-    const float all = float(builders);
-    if (plan->buildings == 0) {
-        plan->partPool = all;
-        if (onLocation) {
-            l->builderShare = 1.0f;
-            l->constructionDone = 1;
-        }
-    } else if (plan->parts == 0) {
-        plan->buildingPool = all;
-        if (onLocation) {
-            l->builderShare = 0.0f;
-            l->constructionDone = 1;
-        }
-    } else {
-        plan->partPool = all * l->builderShare;
-        plan->buildingPool = all - plan->partPool;
-        if (onLocation) l->constructionDone = 0;
+    if (Forecasting(mode) && gForecastCounts.open && gForecastCounts.location == l) {
+        gForecastCounts.known = true;
+        gForecastCounts.buildings = plan->buildings;
+        gForecastCounts.parts = plan->parts;
     }
+    SplitBuilders(l, builders, onLocation, plan);
 }
+
+void eco_BeginConstructionForecast(const loc_eco* location) {
+    gForecastCounts = ForecastCounts{location, location != nullptr, false, 0, 0};
+}
+
+void eco_EndConstructionForecast() { gForecastCounts = ForecastCounts{}; }
 
 void eco_ConstructionPass(loc_eco* location, int mode, int days) {
     if (!location || days <= 0) return;
@@ -292,6 +332,7 @@ void eco_ConstructionPass(loc_eco* location, int mode, int days) {
             if (Progress(b, mode) > kDone) {
                 Finish(l, b, mode, factor, days, &pool[k]);
                 --left[k];
+                if (CountsKnown(l, mode)) --(k == 0 ? gForecastCounts.buildings : gForecastCounts.parts);
             }
         }
     }

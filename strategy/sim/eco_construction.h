@@ -31,6 +31,11 @@ struct eco_ConstructionPlan {
 // in the day's mode on a new day also completes strongholds whose members
 // are all done.
 void eco_PlanConstruction(loc_eco* location, int mode, eco_ConstructionPlan* plan);
+// A forecast of the location starts and ends: in between, its planning
+// keeps the counts of what is unfinished instead of walking the building
+// ring at every step (the forecast's buildings change only by its sweeps).
+void eco_BeginConstructionForecast(const loc_eco* location);
+void eco_EndConstructionForecast();
 // The construction of one period of `days` days.
 void eco_ConstructionPass(loc_eco* location, int mode, int days);
 void eco_ConstructionStep(loc_eco* location, int mode, int days);

@@ -9,14 +9,13 @@
 #include "strategy/sim/eco_construction.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
+#include "strategy/sim/eco_production.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/start_tables.h"
 
 int16_t gEcoBuilderCap;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Inputs per unit of food, for goods 10, 12, 13, 11.
 constexpr float kRecipeFactors[ECO_RECIPE_COUNT][LOC_RECIPES] = {
@@ -330,7 +329,7 @@ float eco_EatFood(loc_eco* location, float amount) {
 float eco_ClothingWear(const loc_eco* location, int offset, int days) {
     if (!location) return 0.0f;
     const int d = num_TruncToInt(float(offset) + gCalendar.dayOfYear);
-    const float season = (std::sin(float(d + 91) * kPi / 182.0f) + 1.0f) / 2.0f;
+    const float season = eco_WinterShare(d);
     return (0.04f + season * 0.04f) * float(num_TruncToInt(location->population)) / 30.0f *
            float(days);
 }

@@ -30,6 +30,30 @@ constexpr int kSeriesGoods[FORECAST_SERIES_COUNT] = {
     GOODS_JEWELS_B, GOODS_QUARRY_SECOND, GOODS_MINE_SECOND, -1, -1,
 };
 
+// The series of each goods, the other way round: the crafts ask for it at
+// every step of a forecast.  Food 17 to 20 is the food series, equipment
+// the equipment series, any other goods the first series that follows it.
+struct SeriesOfGoodsTable {
+    int8_t series[GOODS_COUNT];
+};
+constexpr SeriesOfGoodsTable MakeSeriesOfGoods() {
+    SeriesOfGoodsTable table{};
+    for (int goods = 0; goods < GOODS_COUNT; ++goods) {
+        int series = -1;
+        if (goods >= GOODS_FOOD_1 && goods <= GOODS_FOOD_4) {
+            series = SERIES_FOOD;
+        } else if (goods >= GOODS_EQUIPMENT_FIRST && goods <= GOODS_EQUIPMENT_LAST) {
+            series = SERIES_EQUIPMENT;
+        } else {
+            for (int s = FORECAST_SERIES_COUNT - 1; s >= 0; --s)
+                if (kSeriesGoods[s] == goods) series = s;
+        }
+        table.series[goods] = static_cast<int8_t>(series);
+    }
+    return table;
+}
+constexpr SeriesOfGoodsTable kSeriesOfGoods = MakeSeriesOfGoods();
+
 bool ValidSeries(int series) { return series >= 0 && series < FORECAST_SERIES_COUNT; }
 
 bool Counting() { return gEcoForecast.step <= gStrat.graphHorizon; }
@@ -151,13 +175,7 @@ void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrival
 
 }  // namespace
 
-int eco_SeriesOfGoods(int goods) {
-    if (goods >= GOODS_FOOD_1 && goods <= GOODS_FOOD_4) return SERIES_FOOD;
-    if (goods >= GOODS_EQUIPMENT_FIRST && goods <= GOODS_EQUIPMENT_LAST) return SERIES_EQUIPMENT;
-    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
-        if (kSeriesGoods[s] == goods && goods >= 0) return s;
-    return -1;
-}
+int eco_SeriesOfGoods(int goods) { return goods_IsValid(goods) ? kSeriesOfGoods.series[goods] : -1; }
 
 float eco_SeriesValue(const loc_eco* location, int series) {
     if (!location || !ValidSeries(series)) return 0.0f;
@@ -247,9 +265,11 @@ void eco_RunForecast(loc_eco* location) {
     const int period = std::max<int>(l->updatePeriod, 1);
     const int today = num_TruncToInt(gCalendar.dayOfYear);
     eco_PrepareBuildingForecast(l);
+    eco_BeginConstructionForecast(l);
     ArrivalDays arrivals;
     FindArrivals(l, &arrivals);
     for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period, arrivals);
+    eco_EndConstructionForecast();
     gEcoForecast.step = 0;
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
         if (l->shortages[s].firstDay != 0) l->shortages[s].amount = -gEcoForecast.lowest[s];

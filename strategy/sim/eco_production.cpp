@@ -23,9 +23,6 @@ float Wave(int t, float halfPeriod) {
     return (std::sin(float(t) * kPi / halfPeriod) + 1.0f) * 0.5f;
 }
 
-// 1 at the turn of the year, 0 in midsummer.
-float Winter(int day) { return Wave(day + 91, 182.0f); }
-
 int YearDay(int day) { return day > kDaysInYear ? (day - 1) % kDaysInYear + 1 : day; }
 
 // The calendar's day with an offset, truncated as the seasons take it.
@@ -35,6 +32,47 @@ float Window(int day, int first, int last, int centre, float halfPeriod) {
     day = YearDay(day);
     if (day < first || day > last) return 0.0f;
     return Wave(day - centre, halfPeriod);
+}
+
+// The seasons are asked for every step of every forecast, each a sine of a
+// whole day: each curve is worked out once for every day it is asked on
+// and looked up after, the same values from the same formula.  The winter
+// curve covers the days a forecast reaches (today plus its horizon, and
+// the step beyond); a day outside any table is worked out as before.
+constexpr int kWinterDays = 2 * kDaysInYear + 64;
+struct SeasonTables {
+    float winter[kWinterDays];
+    float birth[kDaysInYear + 1];
+    float harvest[kDaysInYear + 1];
+    float pasture[kDaysInYear + 1];
+};
+SeasonTables gSeasons;
+bool gSeasonsBuilt = false;
+
+const SeasonTables& Seasons() {
+    if (!gSeasonsBuilt) {
+        for (int d = 0; d < kWinterDays; ++d) gSeasons.winter[d] = Wave(d + 91, 182.0f);
+        for (int d = 0; d <= kDaysInYear; ++d) {
+            gSeasons.birth[d] = Window(d, 90, 119, 97, 14.0f);
+            gSeasons.harvest[d] = Window(d, 244, 274, 244, 30.0f);
+            gSeasons.pasture[d] = Window(d, 120, 150, 120, 30.0f);
+        }
+        gSeasonsBuilt = true;
+    }
+    return gSeasons;
+}
+
+// 1 at the turn of the year, 0 in midsummer.
+float Winter(int day) {
+    if (day >= 0 && day < kWinterDays) return Seasons().winter[day];
+    return Wave(day + 91, 182.0f);
+}
+
+// A window's value: the day taken into the year first, as Window does; a
+// day of none (0 or below) lies outside every window.
+float SeasonWindow(const float (&table)[kDaysInYear + 1], int day) {
+    day = YearDay(day);
+    return day >= 0 && day <= kDaysInYear ? table[day] : 0.0f;
 }
 
 // What sets one herd kind apart.
@@ -99,13 +137,22 @@ int Convert(loc_eco* location, float* stock, int count, float meat, float hides)
     return taken;
 }
 
+// The two seasonal yields with their window's value given: the land sum
+// takes it once for all its units.
+float ArableYieldIn(const unit_of_worked_land* unit, float window, int days) {
+    return float(unit->yield) * float(unit->workers) / 30.0f * 0.05f * window * float(days);
+}
+
+float PastureSeasonYieldIn(const unit_of_worked_land* unit, float window, int days) {
+    return float(unit->herd6) * float(unit->workers) * 0.5f / 900.0f * window * float(days);
+}
+
 }  // namespace
 
 void eco_ZeroLandOutput() { std::memset(&gEcoLandOutput, 0, sizeof gEcoLandOutput); }
 
 float eco_ArableYield(const unit_of_worked_land* unit, int day, int days) {
-    return float(unit->yield) * float(unit->workers) / 30.0f * 0.05f * eco_HarvestWindow(day) *
-           float(days);
+    return ArableYieldIn(unit, eco_HarvestWindow(day), days);
 }
 
 float eco_PastureDailyYield(const unit_of_worked_land* unit, int days) {
@@ -113,8 +160,7 @@ float eco_PastureDailyYield(const unit_of_worked_land* unit, int days) {
 }
 
 float eco_PastureSeasonYield(const unit_of_worked_land* unit, int offset, int days) {
-    return float(unit->herd6) * float(unit->workers) * 0.5f / 900.0f *
-           eco_PastureWindow(CalendarDay(offset)) * float(days);
+    return PastureSeasonYieldIn(unit, eco_PastureWindow(CalendarDay(offset)), days);
 }
 
 float eco_PlainYield(const unit_of_worked_land* unit, int days) {
@@ -141,16 +187,19 @@ void eco_SumLandOutput(const loc_eco* location, int day, int offset, int days) {
     eco_ZeroLandOutput();
     if (!location || !location->landRing) return;
     float* out = gEcoLandOutput.goods;
+    // Every unit of a kind sees the same season this step.
+    const float harvest = eco_HarvestWindow(day);
+    const float pasture = eco_PastureWindow(CalendarDay(offset));
     const unit_of_worked_land* first = location->landRing;
     const unit_of_worked_land* unit = first;
     do {
         switch (unit->kind) {
         case LAND_ARABLE:
-            out[GOODS_HARVEST] += eco_ArableYield(unit, day, days);
+            out[GOODS_HARVEST] += ArableYieldIn(unit, harvest, days);
             break;
         case LAND_PASTURE:
             out[GOODS_MILK] += eco_PastureDailyYield(unit, days);
-            out[GOODS_FLEECE] += eco_PastureSeasonYield(unit, offset, days);
+            out[GOODS_FLEECE] += PastureSeasonYieldIn(unit, pasture, days);
             break;
         case LAND_MINE:
             out[GOODS_ORE] += eco_MineYield(unit, days);
@@ -221,9 +270,11 @@ float eco_HerdCrowding(const loc_eco* location) {
            (float(location->herdFarmers) * 1.75f * location->landEfficiency / 30.0f + 1.0f);
 }
 
-float eco_BirthWindow(int day) { return Window(day, 90, 119, 97, 14.0f); }
-float eco_HarvestWindow(int day) { return Window(day, 244, 274, 244, 30.0f); }
-float eco_PastureWindow(int day) { return Window(day, 120, 150, 120, 30.0f); }
+float eco_BirthWindow(int day) { return SeasonWindow(Seasons().birth, day); }
+float eco_HarvestWindow(int day) { return SeasonWindow(Seasons().harvest, day); }
+float eco_PastureWindow(int day) { return SeasonWindow(Seasons().pasture, day); }
+
+float eco_WinterShare(int day) { return Winter(day); }
 
 int eco_ConvertGoods5(loc_eco* location, int count) {
     return location ? Convert(location, &location->stock5, count, kHerd5.meatPerHead,

@@ -59,6 +59,8 @@ float eco_HerdCrowding(const loc_eco* location);
 float eco_BirthWindow(int day);
 float eco_HarvestWindow(int day);
 float eco_PastureWindow(int day);
+// The share of winter on a day: 1 at the turn of the year, 0 in midsummer.
+float eco_WinterShare(int day);
 
 // Slaughter on the player's order: at most the truncated stock is taken.
 // Returns the animals taken (goods 7: three times that).

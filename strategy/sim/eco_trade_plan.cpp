@@ -6,26 +6,47 @@
 #include "strategy/sim/eco_price.h"
 #include "strategy/sim/loc_eco.h"
 
-void eco_PlannedTrade(const loc_eco* location, int day, float amounts[FORECAST_SERIES_COUNT]) {
-    // Each series counts a range of goods: food its four kinds, equipment
-    // its troop types, any other series its one goods or none.
-    int first[FORECAST_SERIES_COUNT], last[FORECAST_SERIES_COUNT];
+namespace {
+
+// The goods each series counts: food its four kinds, equipment its troop
+// types, any other series its one goods or none (first above last).  It
+// stays the same all game, so it is made once, on the first plan.
+struct SeriesGoodsRanges {
+    int first[FORECAST_SERIES_COUNT];
+    int last[FORECAST_SERIES_COUNT];
+};
+
+SeriesGoodsRanges MakeRanges() {
+    SeriesGoodsRanges r{};
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
-        amounts[s] = 0.0f;
         if (s == ECO_SERIES_FOOD) {
-            first[s] = GOODS_FOOD_1;
-            last[s] = GOODS_FOOD_4;
+            r.first[s] = GOODS_FOOD_1;
+            r.last[s] = GOODS_FOOD_4;
         } else if (s == ECO_SERIES_EQUIPMENT) {
-            first[s] = GOODS_EQUIPMENT_FIRST;
-            last[s] = ECO_ARRIVING_EQUIPMENT_LAST;
+            r.first[s] = GOODS_EQUIPMENT_FIRST;
+            r.last[s] = ECO_ARRIVING_EQUIPMENT_LAST;
         } else if (const int g = eco_SeriesGoods(s); g >= 0) {
-            first[s] = last[s] = g;
+            r.first[s] = r.last[s] = g;
         } else {
-            first[s] = 1;
-            last[s] = 0;
+            r.first[s] = 1;
+            r.last[s] = 0;
         }
     }
+    return r;
+}
+
+const SeriesGoodsRanges& Ranges() {
+    static const SeriesGoodsRanges ranges = MakeRanges();
+    return ranges;
+}
+
+}  // namespace
+
+void eco_PlannedTrade(const loc_eco* location, int day, float amounts[FORECAST_SERIES_COUNT]) {
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) amounts[s] = 0.0f;
     if (!location) return;
+    const int* first = Ranges().first;
+    const int* last = Ranges().last;
     // The forecast asks for every day of its year: one walk of the sent
     // caravans serves every series, each summed in the caravans' order as
     // a walk per series would.

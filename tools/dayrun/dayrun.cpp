@@ -246,14 +246,14 @@ public:
             Check(l->jobs[j] >= 0, Indexed("jobs", j), l->jobs[j]);
             sum += l->jobs[j];
         }
-        Check(sum == num_TruncToInt(l->population), "jobs", sum, "sum, people " + Number(l->population));
+        Check(sum == num_TruncToInt(l->population), "jobs", sum, [&] { return "sum, people " + Number(l->population); });
         for (const FloatField& f : kShareFields) Check(l->*f.field >= 0.0f && l->*f.field <= 1.0f, f.name, l->*f.field);
         for (int g : kNeverNegative) Check(*loc_StockField(l, g) >= 0.0f, Indexed("goods", g), *loc_StockField(l, g));
         for (int g = 0; g < GOODS_COUNT; ++g) Check(l->offered[g] >= 0, Indexed("offered", g), l->offered[g]);
         for (int g = GOODS_EQUIPMENT_FIRST; g <= GOODS_EQUIPMENT_LAST; ++g)
             Check(*loc_StockField(l, g) >= 0.0f, Indexed("goods", g), *loc_StockField(l, g));
         const float food = l->stock17 + l->stock18 + l->stock19 + l->stock20;
-        Check(l->foodTotal == food, "foodTotal", l->foodTotal, "goods 17 to 20 hold " + Number(food));
+        Check(l->foodTotal == food, "foodTotal", l->foodTotal, [&] { return "goods 17 to 20 hold " + Number(food); });
         PopulationChange(l);
         Shares(l);
         Buildings(l);
@@ -266,7 +266,6 @@ public:
     bool Clamped() const { return mClamped; }
 
 private:
-    static std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
     // Values come as the location's float fields and as double or integer
     // sums alike, all printed in double precision.
     template <typename T>
@@ -276,14 +275,42 @@ private:
         return text;
     }
 
-    template <typename T>
-    void Check(bool holds, const std::string& field, T value, const std::string& note = "") {
+    // A field's name with its index, spelt out only when its check fails:
+    // a day checks thousands of fields, and every one that holds must cost
+    // no more than its comparison.
+    struct IndexedName {
+        const char* name;
+        int index;
+    };
+    static IndexedName Indexed(const char* name, int i) { return {name, i}; }
+    static std::string Name(const char* name) { return name; }
+    static std::string Name(const std::string& name) { return name; }
+    static std::string Name(const IndexedName& n) { return std::string(n.name) + "[" + std::to_string(n.index) + "]"; }
+    // A name with a number run on, as the category totals are called.
+    struct NumberedName {
+        const char* name;
+        int number;
+    };
+    static std::string Name(const NumberedName& n) { return n.name + std::to_string(n.number); }
+    // "N in the ring", the note of a count that is not its ring's walk.
+    static auto InTheRing(int walked) {
+        return [walked] { return std::to_string(walked) + " in the ring"; };
+    }
+    // The note too is made only for a fault: a callable that makes it.
+    struct NoNote {
+        std::string operator()() const { return {}; }
+    };
+
+    template <typename Field, typename T, typename Note = NoNote>
+    void Check(bool holds, const Field& field, T value, const Note& note = Note{}) {
         if (holds || !Ok()) return;
         mFault->location = mLocation->name;
-        mFault->field = field;
-        mFault->detail = Number(value) + (note.empty() ? "" : " (" + note + ")");
+        mFault->field = Name(field);
+        const std::string text = note();
+        mFault->detail = Number(value) + (text.empty() ? "" : " (" + text + ")");
     }
-    void Finite(const std::string& field, float value) { Check(std::isfinite(value), field, double(value)); }
+    template <typename Field>
+    void Finite(const Field& field, float value) { Check(std::isfinite(value), field, double(value)); }
 
     // The change of the day is its terms, less the agents it trained and
     // the people it sent to found a location (which starts with them, just
@@ -292,7 +319,7 @@ private:
         auto before = gBefore.find(l->serial);
         if (before == gBefore.end()) {
             Check(l->population >= 1.0f && l->population == std::trunc(l->population), "population",
-                  l->population, "a founded location's people");
+                  l->population, [] { return std::string("a founded location's people"); });
             return;
         }
         double sent = 0;
@@ -303,7 +330,7 @@ private:
             ++founded;
         }
         const int trained = Trained(l, before->second);
-        Check(trained >= 0, "agentLevel", trained, "levels gained");
+        Check(trained >= 0, "agentLevel", trained, [] { return std::string("levels gained"); });
         const double own = double(l->births) + double(l->immigrants) - double(l->deaths) -
                            double(l->emigrants) - trained - sent;
         const double moved = clan_PeopleMoved(l);
@@ -330,7 +357,7 @@ private:
             return;
         }
         Check(std::fabs(change - terms) <= kPopulationSlack, "population", l->population,
-              "changed by " + Number(change) + ", terms " + Number(terms));
+              [&] { return "changed by " + Number(change) + ", terms " + Number(terms); });
     }
 
     // Skills stay shares, the housing share below 1, the land weights a
@@ -342,7 +369,7 @@ private:
         if (!gBefore.count(l->serial)) return;
         double sum = 0;
         for (float w : l->landWeights) sum += double(w);
-        Check(std::fabs(sum - 1.0) <= kWeightSlack, "landWeights", sum, "their sum");
+        Check(std::fabs(sum - 1.0) <= kWeightSlack, "landWeights", sum, [] { return std::string("their sum"); });
     }
 
     // The category totals are the sums over the building ring.
@@ -366,16 +393,15 @@ private:
                 b = b->next;
             } while (b && b != first && walked <= l->buildingCount);
         }
-        Check(walked == l->buildingCount, "buildingCount", l->buildingCount, std::to_string(walked) + " in the ring");
+        Check(walked == l->buildingCount, "buildingCount", l->buildingCount, InTheRing(walked));
         loc_eco* record = const_cast<loc_eco*>(l);
         for (int c = 0; c < 5; ++c) {
             loc_CategoryTotals totals;
             if (!loc_CategoryTotalsOf(record, kCategories[c], &totals)) continue;
-            const std::string cat = std::to_string(kCategories[c]);
-            Check(*totals.built == built[c], "built" + cat, *totals.built, std::to_string(built[c]) + " in the ring");
-            Check(*totals.planned == planned[c], "planned" + cat, *totals.planned,
-                  std::to_string(planned[c]) + " in the ring");
-            Check(*totals.count == counted[c], "count" + cat, *totals.count, std::to_string(counted[c]) + " in the ring");
+            const int cat = kCategories[c];
+            Check(*totals.built == built[c], NumberedName{"built", cat}, *totals.built, InTheRing(built[c]));
+            Check(*totals.planned == planned[c], NumberedName{"planned", cat}, *totals.planned, InTheRing(planned[c]));
+            Check(*totals.count == counted[c], NumberedName{"count", cat}, *totals.count, InTheRing(counted[c]));
         }
     }
 
@@ -391,10 +417,10 @@ private:
                 u = u->next;
             } while (u && u != first && walked <= l->landUnitCount);
         }
-        Check(walked == l->landUnitCount, "landUnitCount", l->landUnitCount, std::to_string(walked) + " in the ring");
+        Check(walked == l->landUnitCount, "landUnitCount", l->landUnitCount, InTheRing(walked));
         for (int k = 0; k < LAND_KIND_COUNT; ++k)
             Check(byKind[k] == l->landUnitsByKind[k], Indexed("landUnitsByKind", k), l->landUnitsByKind[k],
-                  std::to_string(byKind[k]) + " in the ring");
+                  InTheRing(byKind[k]));
     }
 
     dayRun_Fault* mFault;
