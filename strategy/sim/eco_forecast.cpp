@@ -118,7 +118,7 @@ void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrival
     Running(SERIES_HERD_B) += eco_HerdStep6(l, day, days, Running(SERIES_HERD_B), ECO_MODE_FORECAST);
     Running(SERIES_HERD_C) += eco_HerdStep7(l, day, days, Running(SERIES_HERD_C), ECO_MODE_FORECAST);
 
-    eco_SumLandOutput(l, day, b - 1, days);
+    eco_ForecastLandOutput(l, day, b - 1, days);
     for (const LandFlow& flow : kLandFlows)
         eco_ForecastMake(flow.series, gEcoLandOutput.goods[flow.goods]);
 
@@ -266,9 +266,11 @@ void eco_RunForecast(loc_eco* location) {
     const int today = num_TruncToInt(gCalendar.dayOfYear);
     eco_PrepareBuildingForecast(l);
     eco_BeginConstructionForecast(l);
+    eco_BeginProductionForecast(l, period);
     ArrivalDays arrivals;
     FindArrivals(l, &arrivals);
     for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period, arrivals);
+    eco_EndProductionForecast();
     eco_EndConstructionForecast();
     gEcoForecast.step = 0;
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)

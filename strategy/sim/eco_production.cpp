@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
@@ -84,10 +86,48 @@ struct HerdRule {
     float hidesPerHead;   // goods 8
     int16_t loc_eco::*cull;
     int series;  // the forecast's series of the herd
+    int herd;    // 0, 1, 2 for goods 5, 6, 7
 };
-constexpr HerdRule kHerd5 = {0.004f, 0.0002f, 0.012f, 4.0f, 1.0f, &loc_eco::cull5, SERIES_HERD_A};
-constexpr HerdRule kHerd6 = {0.0026f, 0.00044f, 0.014f, 1.0f, 0.0f, &loc_eco::cull6, SERIES_HERD_B};
-constexpr HerdRule kHerd7 = {0.0075f, 0.00008f, 0.008f, 3.0f, 0.0f, &loc_eco::cull7, SERIES_HERD_C};
+constexpr HerdRule kHerd5 = {0.004f, 0.0002f, 0.012f, 4.0f, 1.0f, &loc_eco::cull5, SERIES_HERD_A, 0};
+constexpr HerdRule kHerd6 = {0.0026f, 0.00044f, 0.014f, 1.0f, 0.0f, &loc_eco::cull6, SERIES_HERD_B, 1};
+constexpr HerdRule kHerd7 = {0.0075f, 0.00008f, 0.008f, 3.0f, 0.0f, &loc_eco::cull7, SERIES_HERD_C, 2};
+constexpr int kHerds = 3;
+constexpr const HerdRule* kHerdRules[kHerds] = {&kHerd5, &kHerd6, &kHerd7};
+
+// A forecast replays a year of steps of one length on a location whose
+// land, herders and culls stay as they are all the while: what of the
+// land's output and of the herds' rates depends on nothing else is worked
+// out once, when the forecast starts, by the same operations a step would
+// make, and every step takes it from here.
+struct ProductionForecast {
+    bool open;
+    const loc_eco* location;
+    int days;
+    // The herds' crowding, culls and death rates before the season.
+    float crowding;
+    float cull[kHerds];
+    float mortality[kHerds];
+    // The land's outputs that are the same every step: every goods but the
+    // two that follow a season.
+    float fixed[GOODS_PRODUCED_COUNT];
+    // The seasonal yields of each arable and pasture unit, in ring order,
+    // before their season and the days.
+    std::vector<float> arable;
+    std::vector<float> pasture;
+};
+ProductionForecast gForecast;
+
+bool ForecastFor(const loc_eco* location, int days, int mode) {
+    return mode != 0 && gForecast.open && gForecast.location == location && gForecast.days == days;
+}
+
+float Mortality(float crowding, const HerdRule& rule) {
+    return (crowding - 1.0f) * rule.deathSlope + rule.deathFloor;
+}
+
+float Cull(const loc_eco* location, const HerdRule& rule, float n) {
+    return float(location->*rule.cull) * n / float(eco_ForecastHorizon());
+}
 
 // Meat and hides of slain animals: into the stores in a day's work; a
 // forecast step puts them into the forecast's running values instead.
@@ -103,11 +143,12 @@ void Slaughtered(loc_eco* location, const HerdRule& rule, float head, int mode) 
 
 float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float herd, int mode) {
     if (!location) return 0.0f;
-    const float crowding = eco_HerdCrowding(location);
+    const bool kept = ForecastFor(location, days, mode);
+    const float crowding = kept ? gForecast.crowding : eco_HerdCrowding(location);
     const float n = float(days);
-    const float cull = float(location->*rule.cull) * n / float(eco_ForecastHorizon());
-    const float rate =
-        Winter(day) * ((crowding - 1.0f) * rule.deathSlope + rule.deathFloor) + 0.00015f;
+    const float cull = kept ? gForecast.cull[rule.herd] : Cull(location, rule, n);
+    const float mortality = kept ? gForecast.mortality[rule.herd] : Mortality(crowding, rule);
+    const float rate = Winter(day) * mortality + 0.00015f;
     const float deaths = std::min(rate * herd * n, herd);
     Slaughtered(location, rule, deaths, mode);
     const float births = eco_BirthWindow(day) * herd * rule.birthFactor / crowding * n;
@@ -182,6 +223,78 @@ float eco_QuarrySecondYield(const unit_of_worked_land* unit, int days) {
 }
 
 float eco_ForestYield(const unit_of_worked_land* unit, int days) { return eco_MineYield(unit, days); }
+
+void eco_BeginProductionForecast(const loc_eco* location, int days) {
+    gForecast.open = false;
+    gForecast.arable.clear();
+    gForecast.pasture.clear();
+    if (!location || days <= 0) return;
+    gForecast.open = true;
+    gForecast.location = location;
+    gForecast.days = days;
+    const float n = float(days);
+    gForecast.crowding = eco_HerdCrowding(location);
+    for (int k = 0; k < kHerds; ++k) {
+        gForecast.cull[k] = Cull(location, *kHerdRules[k], n);
+        gForecast.mortality[k] = Mortality(gForecast.crowding, *kHerdRules[k]);
+    }
+    // The sums of a step, with the two seasonal goods left out: each goods
+    // is summed on its own in ring order, so the others come out as a
+    // whole step's sum does.
+    float* fixed = gForecast.fixed;
+    std::fill(std::begin(gForecast.fixed), std::end(gForecast.fixed), 0.0f);
+    const unit_of_worked_land* first = location->landRing;
+    const unit_of_worked_land* unit = first;
+    while (unit) {
+        switch (unit->kind) {
+        case LAND_ARABLE:
+            gForecast.arable.push_back(float(unit->yield) * float(unit->workers) / 30.0f * 0.05f);
+            break;
+        case LAND_PASTURE:
+            fixed[GOODS_MILK] += eco_PastureDailyYield(unit, days);
+            gForecast.pasture.push_back(float(unit->herd6) * float(unit->workers) * 0.5f / 900.0f);
+            break;
+        case LAND_MINE:
+            fixed[GOODS_ORE] += eco_MineYield(unit, days);
+            fixed[GOODS_MINE_SECOND] += eco_MineSecondYield(unit, days);
+            break;
+        case LAND_QUARRY:
+            fixed[GOODS_STONE] += eco_QuarryYield(unit, days);
+            fixed[GOODS_QUARRY_SECOND] += eco_QuarrySecondYield(unit, days);
+            break;
+        case LAND_FOREST:
+            fixed[GOODS_TIMBER] += eco_ForestYield(unit, days);
+            break;
+        case LAND_PLAIN:
+            fixed[GOODS_PLAIN_CROP] += eco_PlainYield(unit, days);
+            break;
+        default:
+            break;
+        }
+        unit = unit->next;
+        if (unit == first) break;
+    }
+}
+
+void eco_EndProductionForecast() {
+    gForecast.open = false;
+    gForecast.location = nullptr;
+}
+
+void eco_ForecastLandOutput(const loc_eco* location, int day, int offset, int days) {
+    if (!ForecastFor(location, days, ECO_MODE_FORECAST)) {
+        eco_SumLandOutput(location, day, offset, days);
+        return;
+    }
+    std::copy(std::begin(gForecast.fixed), std::end(gForecast.fixed), gEcoLandOutput.goods);
+    // Out of its season a goods' every term is a zero, and a sum of zeros
+    // from 0 is 0: only a step in season sums its units.
+    const float n = float(days);
+    if (const float harvest = eco_HarvestWindow(day); harvest != 0.0f)
+        for (float yield : gForecast.arable) gEcoLandOutput.goods[GOODS_HARVEST] += yield * harvest * n;
+    if (const float pasture = eco_PastureWindow(CalendarDay(offset)); pasture != 0.0f)
+        for (float yield : gForecast.pasture) gEcoLandOutput.goods[GOODS_FLEECE] += yield * pasture * n;
+}
 
 void eco_SumLandOutput(const loc_eco* location, int day, int offset, int days) {
     eco_ZeroLandOutput();

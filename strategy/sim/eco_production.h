@@ -24,6 +24,15 @@ void eco_ZeroLandOutput();
 // of the calendar's day plus `offset`.
 void eco_SumLandOutput(const loc_eco* location, int day, int offset, int days);
 
+// A forecast of the location in steps of `days` days starts and ends: in
+// between, its land output (eco_ForecastLandOutput) and its herd steps take
+// what stays the same over the forecast from what the start worked out.
+// The location's land, herders and culls must not change in between.
+void eco_BeginProductionForecast(const loc_eco* location, int days);
+void eco_EndProductionForecast();
+// The land output of one step of a forecast: as eco_SumLandOutput makes it.
+void eco_ForecastLandOutput(const loc_eco* location, int day, int offset, int days);
+
 float eco_ArableYield(const unit_of_worked_land* unit, int day, int days);   // goods 10
 float eco_PastureDailyYield(const unit_of_worked_land* unit, int days);      // goods 13
 float eco_PastureSeasonYield(const unit_of_worked_land* unit, int offset, int days);  // goods 9

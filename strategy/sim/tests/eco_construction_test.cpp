@@ -1,6 +1,7 @@
 // Construction: the builders' cap, planning and sweeps, strongholds, and the
 // building queries of the screens.
 #include <cmath>
+#include <vector>
 
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/eco_construction.h"
@@ -193,6 +194,69 @@ TEST_F(Construction, ForecastModeWorksOnForecastProgressAndRunningMaterials) {
     EXPECT_EQ(gEcoForecast.buildingsCompleted, 1);
     EXPECT_EQ(mL->planned1, 20);
     gEcoForecast.step = 0;
+}
+
+// Within a forecast the planning keeps its counts of what is unfinished
+// instead of walking the ring at each step: as buildings and stronghold
+// members finish one by one, every step must come out as a walk of the
+// ring at every step makes it, to the bit.
+TEST_F(Construction, AForecastPlansEveryStepAsAWalkOfTheRingWouldWhileBuildingsFinish) {
+    gStrat.buildingTypes[kHouse].duration = 3;
+    gStrat.buildingTypes[kStore].duration = 7;
+    Add(kHouse);
+    Add(kStore);
+    Add(kHouse);
+    loc_PlaceBuilding(kKeep, mL);
+    Add(kStore);
+    Builders(9);
+    mL->builderShare = 0.4f;  // both pools in use while both kinds are unfinished
+    gStrat.graphHorizon = 365;
+    constexpr int kSteps = 60;
+
+    struct Step {
+        std::vector<float> progress;
+        std::vector<int> done;
+        float timber, stone;
+        int completed;
+    };
+    auto replay = [&](bool asAForecast) {
+        std::vector<Step> steps;
+        eco_StartForecast(mL);
+        eco_PrepareBuildingForecast(mL);
+        if (asAForecast) eco_BeginConstructionForecast(mL);
+        for (int b = 1; b <= kSteps; ++b) {
+            gEcoForecast.step = b;
+            eco_ConstructionStep(mL, ECO_MODE_FORECAST, 1);
+            Step s{{}, {}, gEcoForecast.running[SERIES_TIMBER], gEcoForecast.running[SERIES_STONE],
+                   gEcoForecast.buildingsCompleted};
+            const loc_building* x = mL->buildingRing;
+            do {
+                s.progress.push_back(x->progressForecast);
+                s.done.push_back(x->forecastDone);
+                x = x->next;
+            } while (x != mL->buildingRing);
+            steps.push_back(s);
+        }
+        if (asAForecast) eco_EndConstructionForecast();
+        gEcoForecast.step = 0;
+        return steps;
+    };
+    const std::vector<Step> walked = replay(false);
+    const std::vector<Step> kept = replay(true);
+    // The case is worth its name: buildings finished on several steps, the
+    // first not before the second step, and the stronghold's members too.
+    ASSERT_EQ(walked.size(), size_t(kSteps));
+    EXPECT_GT(walked[0].completed, 0);
+    EXPECT_GT(walked.back().completed, walked[1].completed);
+    EXPECT_EQ(walked.back().completed, 7);  // 4 buildings and 3 members
+    for (int b = 0; b < kSteps; ++b) {
+        SCOPED_TRACE(b + 1);
+        EXPECT_EQ(kept[b].progress, walked[b].progress);
+        EXPECT_EQ(kept[b].done, walked[b].done);
+        EXPECT_EQ(kept[b].timber, walked[b].timber);
+        EXPECT_EQ(kept[b].stone, walked[b].stone);
+        EXPECT_EQ(kept[b].completed, walked[b].completed);
+    }
 }
 
 TEST_F(Construction, BuildersSupportedIsLimitedByTimberAndStone) {

@@ -1,8 +1,12 @@
 // What the land and the herds make: the seasons, the yields of each kind of
 // unit, the day's production into the stores, herd steps and slaughter.
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/eco_production.h"
 #include "strategy/sim/loc_stock.h"
@@ -74,6 +78,18 @@ TEST_F(Production, SeasonalCurvesRiseAndFallInsideTheirWindowsOnly) {
     };
     for (const Case& c : cases) EXPECT_NEAR(c.curve(c.day), c.value, 1e-5) << c.day;
     EXPECT_NEAR(eco_HarvestWindow(260), 0.9973, 1e-4);
+}
+
+// Winter's share is looked up for the days a forecast reaches and worked out
+// beyond them: the curve runs on unbroken on every side of the table.
+TEST_F(Production, WinterIsFullAtTheTurnOfTheYearNoneInMidsummerAndUnbrokenOnEveryDay) {
+    const int days[] = {-40, -1, 0, 1, 91, 182, 273, 364, 365, 400, 729, 730, 793, 794, 795, 1500};
+    for (int day : days) EXPECT_NEAR(eco_WinterShare(day), Wave(day + 91, 182), 1e-5) << day;
+    EXPECT_NEAR(eco_WinterShare(0), 1.0, 1e-6);
+    EXPECT_NEAR(eco_WinterShare(182), 0.0, 1e-6);
+    // Neighbouring days differ by at most the curve's steepest slope.
+    for (int day = -10; day < 1200; ++day)
+        EXPECT_LE(std::fabs(eco_WinterShare(day + 1) - eco_WinterShare(day)), M_PI / 364 + 1e-5) << day;
 }
 
 TEST_F(Production, EachKindOfUnitYieldsItsGoodsForTheDays) {
@@ -240,5 +256,76 @@ TEST_F(Production, SlaughterTakesAtMostTheTruncatedStock) {
         EXPECT_NEAR(l->*c.stock, c.after, 1e-5);
         EXPECT_FLOAT_EQ(l->stock12, c.meat);
         EXPECT_FLOAT_EQ(l->stock8, c.hides);
+    }
+}
+
+// Within a forecast the land's output and the herds' rates are worked out
+// once and taken from there at every step: each step must come out to the
+// bit as the same step worked out afresh, in and out of the seasons and for
+// both lengths of step.
+TEST_F(Production, AForecastsLandAndHerdsComeOutAsEveryStepWorkedOutAfresh) {
+    loc_eco* l = Herds();
+    AddUnit(l, LAND_ARABLE, 1, 20, 0, 0, 360);
+    AddUnit(l, LAND_PASTURE, 1, 30, 80, 160);
+    AddUnit(l, LAND_ARABLE, 2, 7, 0, 0, 113);
+    AddUnit(l, LAND_MINE, 2, 30);
+    AddUnit(l, LAND_QUARRY, 1, 29);
+    AddUnit(l, LAND_PASTURE, 1, 11, 17, 33);
+    AddUnit(l, LAND_FOREST, 4, 30);
+    AddUnit(l, LAND_PLAIN, 1, 30, 0, 0, 2);
+    AddUnit(l, LAND_FOREST, 3, 13);
+    l->cull5 = 40;
+    l->cull6 = 9;
+    l->cull7 = 300;
+    l->pastureNeed = 1.3f;
+    l->landInUse = 0.7f;
+    l->herdFarmers = 12;
+    l->landEfficiency = 0.85f;
+    gCalendar.dayOfYear = 61.4f;  // a year on from here crosses every season
+    gStrat.graphHorizon = 365;
+
+    struct Step {
+        float land[GOODS_PRODUCED_COUNT];
+        float herd[3];
+        float meat, hides;
+    };
+    auto replay = [&](int period, bool asAForecast) {
+        std::vector<Step> steps;
+        eco_StartForecast(l);
+        if (asAForecast) eco_BeginProductionForecast(l, period);
+        float herds[3] = {900.0f, 400.0f, 60.0f};
+        for (int b = 1; b <= 365; b += period) {
+            gEcoForecast.step = b;
+            const int day = 61 + b - 1;
+            Step s{};
+            eco_ForecastLandOutput(l, day, b - 1, period);
+            std::copy(std::begin(gEcoLandOutput.goods), std::end(gEcoLandOutput.goods), s.land);
+            herds[0] += s.herd[0] = eco_HerdStep5(l, day, period, herds[0], ECO_MODE_FORECAST);
+            herds[1] += s.herd[1] = eco_HerdStep6(l, day, period, herds[1], ECO_MODE_FORECAST);
+            herds[2] += s.herd[2] = eco_HerdStep7(l, day, period, herds[2], ECO_MODE_FORECAST);
+            s.meat = gEcoForecast.running[SERIES_MEAT];
+            s.hides = gEcoForecast.running[SERIES_HIDES];
+            steps.push_back(s);
+        }
+        if (asAForecast) eco_EndProductionForecast();
+        gEcoForecast.step = 0;
+        return steps;
+    };
+    for (int period : {1, 30}) {
+        SCOPED_TRACE(period);
+        const std::vector<Step> afresh = replay(period, false);
+        const std::vector<Step> kept = replay(period, true);
+        ASSERT_EQ(kept.size(), afresh.size());
+        int harvests = 0, fleeces = 0;
+        for (size_t i = 0; i < afresh.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::memcmp(&kept[i], &afresh[i], sizeof(Step)), 0);
+            harvests += afresh[i].land[GOODS_HARVEST] > 0.0f;
+            fleeces += afresh[i].land[GOODS_FLEECE] > 0.0f;
+        }
+        // Both seasons came round, and went again.
+        EXPECT_GT(harvests, 0);
+        EXPECT_GT(fleeces, 0);
+        EXPECT_LT(harvests, int(afresh.size()));
     }
 }
