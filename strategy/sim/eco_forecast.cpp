@@ -56,8 +56,6 @@ constexpr SeriesOfGoodsTable kSeriesOfGoods = MakeSeriesOfGoods();
 
 bool ValidSeries(int series) { return series >= 0 && series < FORECAST_SERIES_COUNT; }
 
-bool Counting() { return gEcoForecast.step <= gStrat.graphHorizon; }
-
 float& Running(int series) { return gEcoForecast.running[series]; }
 
 // The first of the inputs below 1 names the cause; none of them: 5.
@@ -188,22 +186,6 @@ float eco_SeriesValue(const loc_eco* location, int series) {
         return field ? *field : 0.0f;
     }
     }
-}
-
-void eco_ForecastUse(int series, float amount) {
-    if (!ValidSeries(series)) return;
-    gEcoForecast.running[series] -= amount;
-    if (Counting()) gEcoForecast.consumed[series] += amount;
-}
-
-void eco_ForecastMake(int series, float amount) {
-    if (!ValidSeries(series)) return;
-    gEcoForecast.running[series] += amount;
-    if (Counting()) gEcoForecast.produced[series] += amount;
-}
-
-void eco_ForecastCountMade(int series, float amount) {
-    if (ValidSeries(series) && Counting()) gEcoForecast.produced[series] += amount;
 }
 
 void eco_MarkIfShort(loc_eco* location, int series, int cause) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_constants.h"
 
 class loc_eco;
@@ -92,12 +93,25 @@ float eco_SeriesValue(const loc_eco* location, int series);
 
 // What a forecast-mode work function uses and makes: the running value
 // changes, and the totals count it while the step lies within the graph
-// horizon.  Series outside 0..19 are ignored.
-void eco_ForecastUse(int series, float amount);
-void eco_ForecastMake(int series, float amount);
+// horizon.  Series outside 0..19 are ignored.  Every step of every
+// forecast calls these a few dozen times: they are inline.
+inline bool eco_ForecastCounting() { return gEcoForecast.step <= gStrat.graphHorizon; }
+inline void eco_ForecastUse(int series, float amount) {
+    if (series < 0 || series >= FORECAST_SERIES_COUNT) return;
+    gEcoForecast.running[series] -= amount;
+    if (eco_ForecastCounting()) gEcoForecast.consumed[series] += amount;
+}
+inline void eco_ForecastMake(int series, float amount) {
+    if (series < 0 || series >= FORECAST_SERIES_COUNT) return;
+    gEcoForecast.running[series] += amount;
+    if (eco_ForecastCounting()) gEcoForecast.produced[series] += amount;
+}
 // Counts what was made without changing the running value (the herds'
 // births, which their caller adds to the running herd).
-void eco_ForecastCountMade(int series, float amount);
+inline void eco_ForecastCountMade(int series, float amount) {
+    if (series >= 0 && series < FORECAST_SERIES_COUNT && eco_ForecastCounting())
+        gEcoForecast.produced[series] += amount;
+}
 // A running value that fell below 0 marks its series with the step's day
 // and the cause, once: a series already marked keeps its first mark.
 void eco_MarkIfShort(loc_eco* location, int series, int cause);

@@ -381,8 +381,12 @@ private:
             const loc_building* b = first;
             do {
                 ++walked;
+                // A building's amounts as loc_BuildingAmount gives them, its
+                // type looked up once for the five categories.
+                const strat_BuildingType* bt = strat_BuildingTypeOf(b->type);
                 for (int c = 0; c < 5; ++c) {
-                    const int amount = loc_BuildingAmount(b->type, kCategories[c]);
+                    const int amount =
+                        bt && (bt->categories & kCategories[c]) ? bcat_Amount(kCategories[c], bt->capacity) : 0;
                     if (b->complete == 1) {
                         built[c] += amount;
                         counted[c] += amount ? 1 : 0;
