@@ -141,9 +141,82 @@ void Slaughtered(loc_eco* location, const HerdRule& rule, float head, int mode) 
     location->stock8 += head * rule.hidesPerHead;
 }
 
+// A search of the workforce replays the same herds over the same days a few
+// dozen times in a row, the trial counts changing nothing a herd step reads:
+// its result is a function of the herd it starts from, its day and the
+// values the forecast works out at its start.  Each herd keeps its steps of
+// the last forecast with those values, and a step that starts from the same
+// herd on the same day (to the bit) gives back what it gave then.
+struct HerdMemoStep {
+    int day;
+    float herd;    // the herd the step started from
+    float deaths;
+    float births;
+    float slain;   // the cull, or the whole rest when it was no more than that
+    float change;
+};
+struct HerdMemoKey {
+    int days;
+    float crowding, cull, mortality;
+};
+struct HerdMemo {
+    HerdMemoKey key;
+    bool keyed;
+    size_t next;  // the step of the forecast under way
+    std::vector<HerdMemoStep> steps;
+};
+HerdMemo gHerdMemo[kHerds];
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameKey(const HerdMemoKey& a, const HerdMemoKey& b) {
+    return a.days == b.days && SameBits(a.crowding, b.crowding) && SameBits(a.cull, b.cull) &&
+           SameBits(a.mortality, b.mortality);
+}
+
+// A new forecast: the memo of each herd is kept only when what its steps
+// depend on is what it was.
+void StartHerdMemos() {
+    for (int k = 0; k < kHerds; ++k) {
+        HerdMemo& memo = gHerdMemo[k];
+        const HerdMemoKey key = {gForecast.days, gForecast.crowding, gForecast.cull[k], gForecast.mortality[k]};
+        if (!memo.keyed || !SameKey(memo.key, key)) {
+            memo.key = key;
+            memo.keyed = true;
+            memo.steps.clear();
+        }
+        memo.next = 0;
+    }
+}
+
+const HerdMemoStep* Recalled(const HerdMemo& memo, int day, float herd) {
+    if (memo.next >= memo.steps.size()) return nullptr;
+    const HerdMemoStep& step = memo.steps[memo.next];
+    return step.day == day && SameBits(step.herd, herd) ? &step : nullptr;
+}
+
+void Remember(HerdMemo& memo, const HerdMemoStep& step) {
+    if (memo.next < memo.steps.size())
+        memo.steps[memo.next] = step;
+    else
+        memo.steps.push_back(step);
+}
+
 float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float herd, int mode) {
     if (!location) return 0.0f;
     const bool kept = ForecastFor(location, days, mode);
+    if (kept) {
+        HerdMemo& memo = gHerdMemo[rule.herd];
+        const HerdMemoStep* recalled = Recalled(memo, day, herd);
+        if (recalled) {
+            // The same calls with the same amounts, in the same order.
+            Slaughtered(location, rule, recalled->deaths, mode);
+            eco_ForecastCountMade(rule.series, recalled->births);
+            Slaughtered(location, rule, recalled->slain, mode);
+            ++memo.next;
+            return recalled->change;
+        }
+    }
     const float crowding = kept ? gForecast.crowding : eco_HerdCrowding(location);
     const float n = float(days);
     const float cull = kept ? gForecast.cull[rule.herd] : Cull(location, rule, n);
@@ -155,13 +228,21 @@ float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float
     if (mode != 0) eco_ForecastCountMade(rule.series, births);
     const float rest = herd - deaths + births;
     float after = 0.0f;
+    float slain = 0.0f;
     if (rest > cull) {
-        Slaughtered(location, rule, cull, mode);
+        slain = cull;
         after = rest - cull;
     } else {
-        Slaughtered(location, rule, rest, mode);
+        slain = rest;
     }
-    return after - herd;
+    Slaughtered(location, rule, slain, mode);
+    const float change = after - herd;
+    if (kept) {
+        HerdMemo& memo = gHerdMemo[rule.herd];
+        Remember(memo, {day, herd, deaths, births, slain, change});
+        ++memo.next;
+    }
+    return change;
 }
 
 int Convert(loc_eco* location, float* stock, int count, float meat, float hides) {
@@ -238,6 +319,7 @@ void eco_BeginProductionForecast(const loc_eco* location, int days) {
         gForecast.cull[k] = Cull(location, *kHerdRules[k], n);
         gForecast.mortality[k] = Mortality(gForecast.crowding, *kHerdRules[k]);
     }
+    StartHerdMemos();
     // The sums of a step, with the two seasonal goods left out: each goods
     // is summed on its own in ring order, so the others come out as a
     // whole step's sum does.

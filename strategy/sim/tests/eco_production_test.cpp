@@ -260,10 +260,11 @@ TEST_F(Production, SlaughterTakesAtMostTheTruncatedStock) {
 }
 
 // Within a forecast the land's output and the herds' rates are worked out
-// once and taken from there at every step: each step must come out to the
-// bit as the same step worked out afresh, in and out of the seasons and for
-// both lengths of step.
-TEST_F(Production, AForecastsLandAndHerdsComeOutAsEveryStepWorkedOutAfresh) {
+// once and taken from there at every step, and a herd's steps are recalled
+// from the last forecast of the same values: each step must come out to
+// the bit as the same step worked out afresh, in and out of the seasons,
+// for both lengths of step, and when a herd or a cull changes.
+TEST_F(Production, AForecastsLandAndHerdsComeOutAsEveryStepWorkedOutAfreshForecastAfterForecast) {
     loc_eco* l = Herds();
     AddUnit(l, LAND_ARABLE, 1, 20, 0, 0, 360);
     AddUnit(l, LAND_PASTURE, 1, 30, 80, 160);
@@ -289,7 +290,9 @@ TEST_F(Production, AForecastsLandAndHerdsComeOutAsEveryStepWorkedOutAfresh) {
         float herd[3];
         float meat, hides;
     };
-    auto replay = [&](int period, bool asAForecast) {
+    // A caravan bringing animals on one step (joltAt) changes the herd that
+    // every later step starts from.
+    auto replay = [&](int period, bool asAForecast, int joltAt = 0) {
         std::vector<Step> steps;
         eco_StartForecast(l);
         if (asAForecast) eco_BeginProductionForecast(l, period);
@@ -297,6 +300,7 @@ TEST_F(Production, AForecastsLandAndHerdsComeOutAsEveryStepWorkedOutAfresh) {
         for (int b = 1; b <= 365; b += period) {
             gEcoForecast.step = b;
             const int day = 61 + b - 1;
+            if (b == joltAt) herds[0] += 25.0f;
             Step s{};
             eco_ForecastLandOutput(l, day, b - 1, period);
             std::copy(std::begin(gEcoLandOutput.goods), std::end(gEcoLandOutput.goods), s.land);
@@ -311,21 +315,40 @@ TEST_F(Production, AForecastsLandAndHerdsComeOutAsEveryStepWorkedOutAfresh) {
         gEcoForecast.step = 0;
         return steps;
     };
+    auto same = [](const std::vector<Step>& a, const std::vector<Step>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(Step)), 0) << "step " << i;
+    };
     for (int period : {1, 30}) {
         SCOPED_TRACE(period);
         const std::vector<Step> afresh = replay(period, false);
-        const std::vector<Step> kept = replay(period, true);
-        ASSERT_EQ(kept.size(), afresh.size());
+        // The first forecast works its herd steps out, the second of the
+        // same values recalls them; one whose herd changes on the way, and
+        // one whose culls changed, work out what they must anew.
+        SCOPED_TRACE("first");
+        same(replay(period, true), afresh);
+        SCOPED_TRACE("recalled");
+        same(replay(period, true), afresh);
+        SCOPED_TRACE("jolted");
+        same(replay(period, true, 61), replay(period, false, 61));
+        SCOPED_TRACE("recalled after the jolt");
+        same(replay(period, true), afresh);
+        l->cull6 = 10;
+        SCOPED_TRACE("another cull");
+        const std::vector<Step> culled = replay(period, false);
+        same(replay(period, true), culled);
+        l->cull6 = 9;
         int harvests = 0, fleeces = 0;
-        for (size_t i = 0; i < afresh.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(std::memcmp(&kept[i], &afresh[i], sizeof(Step)), 0);
-            harvests += afresh[i].land[GOODS_HARVEST] > 0.0f;
-            fleeces += afresh[i].land[GOODS_FLEECE] > 0.0f;
+        for (const Step& s : afresh) {
+            harvests += s.land[GOODS_HARVEST] > 0.0f;
+            fleeces += s.land[GOODS_FLEECE] > 0.0f;
         }
-        // Both seasons came round, and went again.
+        // Both seasons came round, and went again; the jolt and the cull
+        // changed the herds.
         EXPECT_GT(harvests, 0);
         EXPECT_GT(fleeces, 0);
         EXPECT_LT(harvests, int(afresh.size()));
+        EXPECT_NE(std::memcmp(replay(period, false, 61).back().herd, afresh.back().herd, sizeof afresh.back().herd), 0);
+        EXPECT_NE(std::memcmp(culled.back().herd, afresh.back().herd, sizeof afresh.back().herd), 0);
     }
 }
