@@ -94,10 +94,18 @@ void FindArrivals(const loc_eco* l, ArrivalDays* arrivals) {
             arrivals->day[c->daysLeft] = true;
 }
 
-void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrivals) {
+// The running values at the start of a step.  Entry 0 of the curves is
+// read only once a forecast is over, when it holds those of the last step:
+// each step keeps them here, side by side, and the replay's end puts the
+// last step's into the curves.
+struct StepStart {
+    float running[FORECAST_SERIES_COUNT];
+};
+
+void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrivals, StepStart* start) {
     eco_Forecast& f = gEcoForecast;
     f.step = b;
-    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) f.curves[s][0] = f.running[s];
+    std::copy(std::begin(f.running), std::end(f.running), start->running);
 
     if (arrivals.day[b]) {
         float planned[FORECAST_SERIES_COUNT];
@@ -251,7 +259,10 @@ void eco_RunForecast(loc_eco* location) {
     eco_BeginProductionForecast(l, period);
     ArrivalDays arrivals;
     FindArrivals(l, &arrivals);
-    for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period, arrivals);
+    StepStart start;
+    std::copy(std::begin(gEcoForecast.running), std::end(gEcoForecast.running), start.running);
+    for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period, arrivals, &start);
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) gEcoForecast.curves[s][0] = start.running[s];
     eco_EndProductionForecast();
     eco_EndConstructionForecast();
     gEcoForecast.step = 0;

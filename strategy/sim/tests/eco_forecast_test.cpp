@@ -81,6 +81,40 @@ TEST_F(Forecast, StepsCoverTheHorizonInPeriods) {
     }
 }
 
+// Entry 0 of every curve ends as the values the last step started from:
+// those a forecast one step shorter ends with.
+TEST_F(Forecast, EntryZeroHoldsTheValuesTheLastStepStartedFrom) {
+    mL->stock10 = 40.0f;  // bakers and tailors at work, so more than the food moves
+    mL->stock8 = 30.0f;
+    mL->stock9 = 50.0f;
+    mL->bakerRecipe = 1;
+    eco_SetRationFactors(mL);
+    mL->jobs[JOB_BAKERS] = 3;
+    mL->jobs[JOB_TAILORS] = 2;
+    mL->jobs[JOB_IDLE] = 360;
+    struct Case {
+        int period, horizon, shorter;
+    } cases[] = {
+        {30, 365, 331},
+        {1, 365, 364},
+        {30, 31, 5},
+        {1, 10, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.horizon);
+        mL->updatePeriod = int16_t(c.period);
+        eco_SetForecastHorizon(c.shorter);
+        eco_RefreshForecast(mL);
+        float ended[FORECAST_SERIES_COUNT];
+        std::memcpy(ended, gEcoForecast.running, sizeof ended);
+        eco_SetForecastHorizon(c.horizon);
+        eco_RefreshForecast(mL);
+        for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) EXPECT_EQ(gEcoForecast.curves[s][0], ended[s]) << s;
+        // The last step moved the stores on from there.
+        EXPECT_NE(gEcoForecast.running[SERIES_FOOD], ended[SERIES_FOOD]);
+    }
+}
+
 TEST_F(Forecast, AStoreThatNeverRunsShortKeepsNoShortage) {
     eco_RefreshForecast(mL);
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
