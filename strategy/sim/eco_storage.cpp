@@ -3,6 +3,7 @@
 #include "strategy/sim/eco_storage.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/numeric.h"
 #include "strategy/sim/loc_eco.h"
@@ -62,6 +63,21 @@ float Spoil(loc_eco* location, int index, float unstored) {
     return loss;
 }
 
+// A finished store of the location and the storage categories of its type.
+struct StoreRoom {
+    loc_building* building;
+    int categories;
+};
+// Kept between calls so that a day's storing allocates nothing.
+std::vector<StoreRoom> gStores;
+
+// Each store in turn while the visit asks for the next.
+template <class Visit>
+void EachStore(const std::vector<StoreRoom>& stores, Visit&& visit) {
+    for (const StoreRoom& s : stores)
+        if (!visit(s.building, s.categories)) return;
+}
+
 }  // namespace
 
 int eco_StorageSlotGoods(int index) {
@@ -119,13 +135,22 @@ float eco_StoreGoods(loc_eco* location, int mode) {
     // The rest by index into the buildings of their category, in ring order,
     // each up to its room; the overflow moves on to the next building.  A
     // store below 0 (a debt of timber, say) has nothing to put away: placed,
-    // it would make room.
+    // it would make room.  Only the finished stores can take any: they are
+    // picked out of the ring once, in its order, for the forty indexes to go
+    // through, rather than the whole ring forty times.
+    std::vector<StoreRoom>& stores = gStores;
+    stores.clear();
+    each([&](loc_building* b) {
+        if (const int categories = StorageCategories(b); categories && Finished(b, mode))
+            stores.push_back({b, categories});
+        return true;
+    });
     for (int k = 0; k < STORAGE_INDEX_COUNT; ++k) {
         const int slot = kSlotOfIndex[k];
         const int category = k < STORAGE_INDEX_EQUIPMENT_FIRST ? BCAT_16 : BCAT_32;
-        each([&](loc_building* b) {
+        EachStore(stores, [&](loc_building* b, int categories) {
             if (!(unplaced[k] > 0.0f)) return false;
-            if (b->capacity <= 0 || !Finished(b, mode) || !(StorageCategories(b) & category)) return true;
+            if (b->capacity <= 0 || !(categories & category)) return true;
             const float free = float(b->capacity) - float(b->stored[slot]);
             if (unplaced[k] <= free) {
                 b->stored[slot] = StoredWord(float(b->stored[slot]) + unplaced[k]);
