@@ -147,6 +147,12 @@ void CAIHuman::ComputeRanges() {
     const float g = (r - 1.0f) * aiStat_RankRangeDifferential.value + 1.0f;
     nearRange = o->NearRange() * g;
     farRange = o->FarRange() * g;
+    // Bare hands reach no distance at all, and no step ever ends exactly at
+    // touching: an unarmed villager would stand beside his foe for ever and
+    // never land a blow.  His fists reach two of the least steps, so that a
+    // step that ends within one of the middle of that reach ends in it.
+    if (o->IsKindOf(CAINoOffence::sClassEntry->id) && !(farRange > nearRange))
+        farRange = nearRange + 2.0f * aiStat_HumanMinMove.value;
     if (o != aiOrdnance_NoOffence() && nearRange >= farRange) {
         // A weapon tuned with no reach at all never lands a blow but
         // must not stop the battle that carries it.

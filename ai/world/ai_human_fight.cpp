@@ -93,6 +93,15 @@ void InFrame(int32_t heading, float dx, float dy, float* f, float* l) {
     *l = dy * c - dx * s;
 }
 
+// What a step of the approach came to.  A steer that ends where the human
+// already stands (or runs into a wall) plays nothing: the human is still due
+// now, and answering "moving" would run him again in the same tick, over
+// and over, where nothing has changed.  He has nothing to do until later.
+int StepResult() {
+    return gAiHumanMoveStatus == HUMAN_MOVE_BLOCKED || gAiHumanMoveStatus == HUMAN_MOVE_ARRIVED ? FIGHT_NOTHING
+                                                                                                 : FIGHT_MOVING;
+}
+
 }  // namespace
 
 // ---- The exchange ---------------------------------------------------------------------
@@ -282,7 +291,7 @@ int CAIHuman::MeleeExchange(CAIActor* target, float rankPower) {
                 } else {
                     FaceOrAct(to, kAiWorldNoFacing, duration, HUMAN_ACTION_WALK);
                 }
-                return FIGHT_MOVING;
+                return StepResult();
             }
             dropped = true;
             steered[0] = to[0], steered[1] = to[1];
@@ -300,10 +309,10 @@ int CAIHuman::MeleeExchange(CAIActor* target, float rankPower) {
         float duration = float(ai_kernel.ticksPerSecond / 2);
         Steer(to, &duration, aiStat_HumanMoveWalk.value);
         FaceOrAct(to, toTarget, duration, HUMAN_ACTION_WALK);
-        return gAiHumanMoveStatus == HUMAN_MOVE_BLOCKED ? FIGHT_NOTHING : FIGHT_MOVING;
+        return StepResult();
     }
     FaceOrAct(steered, kAiWorldNoFacing, float(ai_kernel.ticksPerSecond / 2), HUMAN_ACTION_WALK);
-    return gAiHumanMoveStatus == HUMAN_MOVE_BLOCKED ? FIGHT_NOTHING : FIGHT_MOVING;
+    return StepResult();
 }
 
 int CAIHuman::Strike(CAIActor* target) {

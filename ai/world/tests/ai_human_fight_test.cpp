@@ -184,6 +184,70 @@ TEST_F(AiHumanFight, ABlockedLineTakesAnotherTargetOrSideSteps) {
     }
 }
 
+// Held at his foe's longer reach (the close-ranks draw went to the foe) a
+// fighter already stands where his approach would take him, out of his own
+// reach: nothing is played and the exchange has nothing to do, so his update
+// waits a quarter second.  Answered "moving" with nothing played, he stayed
+// due and ran again and again within the same tick.
+TEST_F(AiHumanFight, AnApproachThatEndsWhereTheFighterStandsLeavesNothingToDoUntilLater) {
+    // With R = 0.5 (rank 1) the close-ranks draw against 0.25 always fails.
+    Stat("RankPowerSeries", 0.5f);
+    Stat("RankCloseRankTest", 0.25f);
+    ai_kernel.tick = 100;
+    CNotingSoldier* s = Swordsman(0, 10.0f, 10.0f, 0);
+    CNotingSoldier* t = Swordsman(1, 10.5f, 10.0f, 2048);
+    s->rank = 1.0f;
+    s->radius = t->radius = 0.05f;
+    s->nearRange = 0.05f, s->farRange = 0.2f;
+    t->nearRange = 0.3f, t->farRange = 0.5f;  // the middle of his reach is the gap, 0.4
+    Perceived(s, {t});
+    EXPECT_EQ(s->FightExchange(t), FIGHT_NOTHING);
+    EXPECT_TRUE(s->played.empty());
+    EXPECT_FLOAT_EQ(s->x, 10.0f);
+
+    s->opponent = t;
+    CAIActor::ScheduleAt(s, 100);
+    s->Update();
+    EXPECT_EQ(s->dueTick, 105u) << "a quarter second on, not again in this tick";
+    EXPECT_TRUE(s->played.empty());
+}
+
+// Bare hands reach two of the least steps: a villager beside his foe, where
+// his approach ends, lands blows; farther off he closes in.
+TEST_F(AiHumanFight, BareHandsStrikeWhereTheApproachEnds) {
+    CNotingSoldier* probe = Walker(0, 50.0f, 50.0f, 0, 0);
+    EXPECT_FLOAT_EQ(probe->nearRange, 0.0f);
+    EXPECT_FLOAT_EQ(probe->farRange, 0.02f);
+    EXPECT_FLOAT_EQ(Swordsman(0, 60.0f, 60.0f, 0)->farRange, 4.5f) << "weapons keep their reach";
+    const struct {
+        const char* what;
+        float gap;
+        bool strikes;
+    } cases[] = {
+        {"touching", 0.0f, true},
+        {"a least step apart", 0.01f, true},
+        {"almost two least steps apart", 0.019f, true},
+        {"beyond his fists", 0.5f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ai_kernel.tick = 100;
+        CNotingSoldier* s = Walker(0, 10.0f, 10.0f, 0, 0);
+        CNotingSoldier* t = Swordsman(1, 10.5f + c.gap, 10.0f, 2048);
+        s->humanFlags |= HUMAN_SURE_HIT;
+        Perceived(s, {t});
+        const int result = s->FightExchange(t);
+        ASSERT_EQ(s->played.size(), 1u);
+        if (c.strikes) {
+            EXPECT_EQ(result, FIGHT_HIT);
+            EXPECT_LT(t->health, 10.0f);
+        } else {
+            EXPECT_EQ(result, FIGHT_MOVING);
+            EXPECT_EQ(t->health, 10.0f);
+        }
+    }
+}
+
 TEST_F(AiHumanFight, ATargetOffTheStrikingConeIsTurnedToFirst) {
     struct Case {
         float ty;  // the target 3 ahead and this far to the side
