@@ -307,7 +307,10 @@ float* aiMap_FindClearSpot(const float* p, float r, const CAIArtefact* exclude, 
         return !ForEachListed(RangeAround(q, reach), [&](int x, int y, CAIArtefact* a) {
             if (a == exclude) return false;
             if (IsModel(a)) {
-                if (models.Geometry(a) == 1) return x == qx && y == qy;
+                // A scaled model also refuses its own cell; every model
+                // refuses its outline, or a man set down within a house's
+                // walls could neither be reached nor shot.
+                if (models.Geometry(a) == 1 && x == qx && y == qy) return true;
                 return models.Inside(a, q[0], q[1], padded) != 0;
             }
             return a->InRange(q, padded) != 0;

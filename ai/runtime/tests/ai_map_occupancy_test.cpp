@@ -318,6 +318,27 @@ TEST_F(AIMapOccupancy, AClearSpotIsNeverThePointAndClearOfEveryone) {
     }
 }
 
+// A scaled model's own cell is refused, and so is everywhere within its
+// outline: nobody is set down inside the walls of a house wider than a cell.
+TEST_F(AIMapOccupancy, AClearSpotStaysOutsideAScaledModelBeyondItsOwnCell) {
+    static const AIModelCalls kScaled = [] {
+        AIModelCalls calls = aiModel_Calls();
+        calls.LargestRadius = [] { return 3.0f; };
+        calls.Geometry = [](const CAIArtefact*) { return 1; };
+        return calls;
+    }();
+    aiModel_InstallCalls(&kScaled);
+    Model(30.5f, 30.5f, 3.0f);
+    for (const float p : {31.5f, 32.2f, 29.0f}) {
+        const float from[2] = {p, 30.7f};
+        for (int round = 0; round < 5; ++round) {
+            float out[2];
+            aiMap_FindClearSpot(from, 0.1f, nullptr, out);
+            EXPECT_GE(std::hypot(out[0] - 30.5f, out[1] - 30.5f), 3.1f) << p << " " << out[0] << "," << out[1];
+        }
+    }
+}
+
 TEST_F(AIMapOccupancy, SearchesWithABadRadiusStillEnd) {
     Model(20.5f, 20.5f, 1.0f);
     const float p[2] = {20.5f, 20.5f};
