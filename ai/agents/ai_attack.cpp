@@ -158,6 +158,16 @@ bool CAIAttack::Retarget(int32_t index) {
     }
     for (uint32_t i = 0; i < memberCount; ++i)
         if (CAIArtefact* t = Data(int32_t(i))->target) t->state &= ~kArtefactMarkBit;
+    // Every living target has a member after it: this one joins the nearest
+    // rather than stand idle beside the fight while the enemy lives (the
+    // start shares targets out the same way when members outnumber them).
+    if (!best)
+        for (uint32_t k = 0; k < targetCount; ++k) {
+            CAIArtefact* t = Target(int32_t(k));
+            if (!Intact(t)) continue;
+            const float d = Distance2(m, t);
+            if (!best || d < bestDistance) best = t, bestDistance = d;
+        }
     if (!best) return false;
     Aim(index, best);
     agent_Replan(this, index);

@@ -72,7 +72,10 @@ TEST_F(AttackAgents, WithoutATargetMembersAreDoneAndAttacksDisband) {
 // Member 0's target dies in its sight: it goes, and the nearest target that
 // no other member holds is taken (the nearer one is member 1's); when that
 // one dies too there is none left to take.
-TEST_F(AttackAgents, ADeadTargetGivesTheNearestUnclaimedLiveOneOrDone) {
+// Once every living target is another member's, the member shares the
+// nearest rather than stand idle while the enemy lives; with none living
+// it is done.
+TEST_F(AttackAgents, ADeadTargetGivesTheNearestUnclaimedLiveOneThenASharedOneOrDone) {
     CAIHuman* m0 = Swordsman(0, 100.0f, 100.0f);
     CAIHuman* m1 = Swordsman(0, 100.0f, 102.0f);
     CAIHuman* e0 = Swordsman(1, 101.0f, 100.0f, kWest);
@@ -93,9 +96,17 @@ TEST_F(AttackAgents, ADeadTargetGivesTheNearestUnclaimedLiveOneOrDone) {
     for (CAIHuman* h : {e1, e2}) EXPECT_FALSE(h->IsMarked()) << "claims are cleared again";
 
     e2->SetCondition(ARTEFACT_DEAD);
-    EXPECT_EQ(attack->StepMember(0, 1), STEP_DONE);
+    EXPECT_EQ(attack->StepMember(0, 1), STEP_NEXT_TICK);
     EXPECT_EQ(attack->targetCount, 1u);
     EXPECT_EQ(attack->Target(0), e1);
+    EXPECT_EQ(attack->Data(0)->target, e1) << "shared with member 1";
+    EXPECT_EQ(attack->Data(1)->target, e1);
+    EXPECT_FALSE(e1->IsMarked());
+
+    e1->SetCondition(ARTEFACT_DEAD);
+    attack->Think();
+    EXPECT_EQ(attack->targetCount, 0u);
+    EXPECT_TRUE(Parked(attack)) << "nobody left to fight";
 }
 
 // Members that fight leave the steps to their own opponents: a target that
