@@ -1,5 +1,7 @@
 #include "ai/agents/ai_scout.h"
 
+#include <cmath>
+
 #include "ai/agents/agent_mechanics.h"
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_kernel.h"
@@ -25,6 +27,12 @@ namespace {
 constexpr float kThinkSeconds = 4.0f;
 // Within this squared distance of the waypoint the scout is there.
 constexpr float kReachedSq = 4.096f;
+// A rider who comes no nearer his waypoint than this over this many thinks
+// (20 seconds) in a row, when not fighting, gives it up.
+constexpr float kProgress = 0.5f;
+constexpr int32_t kStalledThinks = 5;
+
+enum { WAYPOINT_AHEAD, WAYPOINT_REACHED, WAYPOINT_GIVEN_UP };
 
 CAIHuman* AsHuman(CAIActor* a) { return a->IsKindOf(CAIHuman::sClassEntry->id) ? static_cast<CAIHuman*>(a) : nullptr; }
 
@@ -82,9 +90,15 @@ void CAIScout::Think() {
         return;
     }
     if (state == SCOUT_OUTWARD || state == SCOUT_RETURNING) {
-        const float dx = m->x - waypointX, dy = m->y - waypointY;
-        if (dx * dx + dy * dy >= kReachedSq) {
+        const int reached = Reached(m);
+        if (reached == WAYPOINT_AHEAD) {
             agent_ThinkEvery(this, kThinkSeconds);
+            return;
+        }
+        // A rider who has seen the enemy and cannot get back has still seen him.
+        if (reached == WAYPOINT_GIVEN_UP && state == SCOUT_RETURNING) {
+            if (CArmy* army = ArmyOf(m)) army->unengaged = 0;
+            Disband();
             return;
         }
     }
@@ -99,10 +113,38 @@ void CAIScout::Think() {
         return;
     }
     waypointIndex += 1;
+    closest = -1.0f;
+    stalledThinks = 0;
     CAIActor::WakeForAgent(m, this);
     agent_Replan(this, 0);
     state = SCOUT_OUTWARD;
     agent_ThinkEvery(this, kThinkSeconds);
+}
+
+// Whether the rider is done with his waypoint: there, or stuck short of it.
+// On the way a rider let go by a fight of his own, or one whose route
+// never came, idles where he stands while the army waits for his news for
+// ever: he is sent on again; one that comes no nearer (a wall, a crowd, a
+// route that fails) gives the waypoint up as if he had reached it.
+int CAIScout::Reached(CAIActor* m) {
+    const float dx = m->x - waypointX, dy = m->y - waypointY;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 < kReachedSq) return WAYPOINT_REACHED;
+    const CAIHuman* h = AsHuman(m);
+    if (h && h->opponent) return WAYPOINT_AHEAD;
+    const float d = std::sqrt(d2);
+    if (closest < 0.0f || d < closest - kProgress) {
+        closest = d;
+        stalledThinks = 0;
+    } else if (++stalledThinks >= kStalledThinks) {
+        return WAYPOINT_GIVEN_UP;
+    }
+    const bool stranded = m->dueTick == 0 && !m->pathRequest && !m->pointPath && !m->floorPath;
+    if (m->agent == this && (!(m->actorFlags & ACTOR_BUSY) || stranded)) {
+        m->actorFlags |= ACTOR_FIRST_STEP;
+        CAIActor::WakeForAgent(m, this);
+    }
+    return WAYPOINT_AHEAD;
 }
 
 int CAIScout::StepMember(int32_t index, int again) {

@@ -44,9 +44,16 @@ public:
     float waypointX = 0.0f, waypointY = 0.0f;
     // Until the enemy has had a front there is nothing to lay a route by.
     int32_t enemyFrontKnown = 0;
+    // How near the rider has come to the current waypoint, and for how many
+    // thinks in a row he has come no nearer.
+    float closest = -1.0f;
+    int32_t stalledThinks = 0;
 
 private:
     // Picks up the fronts nearest the old ones; 0 while no enemy front was
     // ever known.
     int FindFronts();
+    // Where the rider stands with his current waypoint (the enum in the
+    // source); wakes him when he idles short of it.
+    int Reached(CAIActor* m);
 };

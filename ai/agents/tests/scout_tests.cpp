@@ -158,6 +158,44 @@ TEST_F(Scout, ASightingSendsItHomeAndItEndsThere) {
     EXPECT_EQ(rider->agent, nullptr);
 }
 
+// A rider let go short of his waypoint (a fight of his own ended) is sent
+// on again; one who comes no nearer for five looks (20 seconds) gives the
+// waypoint up and takes the next; on his way home, giving up still tells
+// his army that the enemy is there.
+TEST_F(Scout, ARiderIdleShortOfHisWaypointIsSentOnAndOneThatStaysStuckGivesItUp) {
+    BothFronts();
+    scout->Think();
+    ASSERT_EQ(scout->state, SCOUT_OUTWARD);
+    ASSERT_EQ(scout->waypointIndex, 1);
+    rider->actorFlags &= ~(ACTOR_BUSY | ACTOR_FIRST_STEP);
+    rider->ClearPath();
+    CAIActor::ScheduleAt(rider, 0);
+    scout->Think();
+    EXPECT_NE(rider->actorFlags & ACTOR_BUSY, 0u) << "woken";
+    EXPECT_NE(rider->actorFlags & ACTOR_FIRST_STEP, 0u) << "plans his way again";
+    EXPECT_NE(rider->dueTick, 0u);
+    for (int look = 1; look < 5; ++look) {
+        scout->Think();
+        EXPECT_EQ(scout->waypointIndex, 1) << look;
+    }
+    scout->Think();
+    EXPECT_EQ(scout->waypointIndex, 2);
+    EXPECT_EQ(scout->state, SCOUT_OUTWARD);
+    EXPECT_EQ(scout->stalledThinks, 0);
+
+    CArmy* army = aiWorld_GetArmy(static_cast<CSoldier*>(rider)->armyIndex);
+    ASSERT_NE(army, nullptr);
+    army->unengaged = 1;
+    scout->state = SCOUT_RETURNING;
+    scout->waypointIndex = kScoutHomeWaypoint;
+    for (int look = 0; look < 6; ++look) {
+        EXPECT_EQ(army->unengaged, 1u) << look;
+        scout->Think();
+    }
+    EXPECT_EQ(army->unengaged, 0u);
+    EXPECT_EQ(scout->State(), AGENT_PARKED);
+}
+
 // On the harness: out to the first waypoint, a sighting, and back home where
 // the agent ends.
 TEST_F(Scout, OnTheFieldItRidesOutTurnsAtASightingAndIsGoneWhenHome) {
