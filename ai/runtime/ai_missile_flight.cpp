@@ -87,11 +87,21 @@ void Strike(const AIMissile& m, CAIActor* t) {
     }
 }
 
-bool ReachesTarget(const AIMissile& m) {
+// Whether this tick's step, from where the missile was to where it is now
+// (`fall` the height it rose on the way), passed within the target's radius
+// below its top.  A long shot steps farther in a tick than a man is wide:
+// tested only where it stops, it would fly through him untouched.
+bool ReachesTarget(const AIMissile& m, float fall) {
     const CAIActor* t = m.target;
     if (!t) return false;
-    const float dx = m.x - t->x, dy = m.y - t->y;
-    return m.z < t->groundHeight + t->bodyHeight && dx * dx + dy * dy <= t->radius * t->radius;
+    const float sx = m.x - m.vx, sy = m.y - m.vy;
+    const float ex = t->x - sx, ey = t->y - sy;
+    const float step2 = m.vx * m.vx + m.vy * m.vy;
+    float k = step2 > 0.0f ? (ex * m.vx + ey * m.vy) / step2 : 1.0f;
+    k = k < 0.0f ? 0.0f : k > 1.0f ? 1.0f : k;
+    const float dx = sx + k * m.vx - t->x, dy = sy + k * m.vy - t->y;
+    const float z = m.z - (1.0f - k) * fall;
+    return z < t->groundHeight + t->bodyHeight && dx * dx + dy * dy <= t->radius * t->radius;
 }
 
 }  // namespace
@@ -108,9 +118,14 @@ void aiMissile_FlyAll() {
         m.x += m.vx;
         m.y += m.vy;
         m.z += m.vz;
+        const float fall = m.vz;
         m.vz -= gravity;
-        const bool landed = aiMap_GroundHeight(m.x, m.y) >= m.z;
-        const bool struck = !landed && ReachesTarget(m);
+        // A shot is aimed at its mark's feet, so it comes down within his
+        // body's width just as it meets the ground: the man is struck first.
+        // Tested the other way round, a still target was never hit, and two
+        // bowmen standing their ground shot at each other for ever.
+        const bool struck = ReachesTarget(m, fall);
+        const bool landed = !struck && aiMap_GroundHeight(m.x, m.y) >= m.z;
         if (!landed && !struck) {
             ++i;
             continue;

@@ -425,6 +425,24 @@ TEST_F(AIMissileTest, WhatAStrikeDoesDependsOnTheKindOfMissileAndOfTarget) {
     }
 }
 
+// An arrow is aimed at its mark's feet and comes down within his body's
+// width as it meets the ground: it strikes him, whatever the distance, and
+// never lands at the feet of a man who stands still.
+TEST_F(AIMissileTest, AnArrowAtAManStandingStillStrikesHimAtAnyDistance) {
+    CMissileMark* archer = Human(100.0f, 100.0f);
+    for (float distance : {0.5f, 1.3f, 2.0f, 3.1f, 4.13f, 5.5f, 8.0f, 17.0f}) {
+        SCOPED_TRACE(distance);
+        Mark();
+        CMissileMark* target = Human(100.0f + distance, 100.0f, 20.0f, 700);
+        target->radius = 0.077f;  // a soldier's body
+        ASSERT_EQ(aiMissile_ShootAtActor(ai_kernel.tick + 1, archer, target, AI_MISSILE_ARROW), 1);
+        FlyOut();
+        EXPECT_FLOAT_EQ(target->health, 20.0f - kArrowHits);
+        EXPECT_EQ(Events(69).size(), 0u) << "struck, not landed";
+        delete target;
+    }
+}
+
 TEST_F(AIMissileTest, AnArrowKillsWithTheFallingActionAndADeathCryAndWoundsWithAPainCry) {
     CMissileMark* archer = Human(100.0f, 100.0f);
     struct Case {
