@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_root.h"
@@ -246,6 +248,44 @@ TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {
     EXPECT_EQ(PassesToLeave(1, 50), 1);
     battle_Shutdown();
     EXPECT_EQ(gVidlocks.mQueued, 0);  // a covert battle not won has none
+}
+
+// The largest battle the tables take, its armies standing among the
+// houses of a village of 94: every soldier, villager and leader is set
+// down outside every house's walls (a quarter of them began inside, out of
+// reach of every blow, and every arrow at them struck the wall).
+TEST_F(BattleState, InALargeVillageNobodyBeginsInsideAHouse) {
+    const char text[] =
+        "drama battle\ncentre 136 247\nsite village 200 94 owner 1\n"
+        "side User human\nclan \"McHuman\"\narmy 135.906 246.984\n"
+        "soldiers 104 claymore targe leather\nsoldiers 52 longspear none leather\n"
+        "soldiers 52 crossbow none chainmail\nleader \"Fergus\" claymore targe chainmail\n"
+        "side Computer computer\nclan \"McComputerControlled\"\narmy 136.094 247.016\n"
+        "soldiers 104 broadsword targetshield leather\nsoldiers 52 shortaxe targe none\n"
+        "soldiers 52 longbow none leather\nleader \"Donald\" claymore targe chainmail\n";
+    BattleDescription d;
+    std::string error;
+    ASSERT_TRUE(battleDesc_Parse(text, sizeof text - 1, &d, &error)) << error;
+    gameFile_OpenWrite("Dummy", "Handed over");
+    battleDesc_WriteBlocks(d);
+    Start(STATE_STRATEGIC);
+    int houses = 0;
+    for (int i = 0; i < aiModel_Count(); ++i)
+        if (CAIModel* m = aiModel_Get(i); m && m->IsKindOf(CAIBuilding::sClassEntry->id)) ++houses;
+    EXPECT_GE(houses, 60);
+    std::vector<const CAIHuman*> people;
+    for (int32_t i = 0; i < aiWorld_SoldierCount(); ++i)
+        if (const CSoldier* s = aiWorld_GetSoldier(i)) people.push_back(s);
+    for (int32_t i = 0; i < aiWorld_LeaderCount(); ++i)
+        if (const CLeader* l = aiWorld_GetLeader(i)) people.push_back(l);
+    EXPECT_GE(people.size(), 400u);
+    int inside = 0;
+    for (const CAIHuman* h : people) {
+        const float at[2] = {h->x, h->y};
+        if (aiMap_ModelAt(at, 0.0f, nullptr)) ++inside;
+    }
+    EXPECT_EQ(inside, 0);
+    battle_Shutdown();
 }
 
 // A soldier unit of the player's own stockade, ordered into one of its
