@@ -44,7 +44,8 @@ TEST_F(AiHumanTool, DerivedValuesOfBareHandsAClaymoredLeaderAndARider) {
     EXPECT_EQ(v["Leader"], "0");
     EXPECT_EQ(v["Bowman"], "0");
     EXPECT_EQ(Real(v, "NearRange"), 0.0f);
-    EXPECT_EQ(Real(v, "FarRange"), 0.0f);
+    // Bare hands reach two of the least steps (0.1 in the tuning, in map units).
+    EXPECT_FLOAT_EQ(Real(v, "FarRange"), 2.0f * 0.1f * 0.128f);
     EXPECT_FLOAT_EQ(Real(v, "MaxSpeed"), 12.0f * 0.128f);
     EXPECT_FLOAT_EQ(Real(v, "SightRadius"), 4.096f);
     EXPECT_FLOAT_EQ(Real(v, "Attack"), 1.0f);
