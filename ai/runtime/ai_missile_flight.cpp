@@ -88,10 +88,10 @@ void Strike(const AIMissile& m, CAIActor* t) {
 }
 
 // Whether this tick's step, from where the missile was to where it is now
-// (`fall` the height it rose on the way), passed within the target's radius
+// (`rise` the height it rose on the way), passed within the target's radius
 // below its top.  A long shot steps farther in a tick than a man is wide:
 // tested only where it stops, it would fly through him untouched.
-bool ReachesTarget(const AIMissile& m, float fall) {
+bool ReachesTarget(const AIMissile& m, float rise) {
     const CAIActor* t = m.target;
     if (!t) return false;
     const float sx = m.x - m.vx, sy = m.y - m.vy;
@@ -100,7 +100,7 @@ bool ReachesTarget(const AIMissile& m, float fall) {
     float k = step2 > 0.0f ? (ex * m.vx + ey * m.vy) / step2 : 1.0f;
     k = k < 0.0f ? 0.0f : k > 1.0f ? 1.0f : k;
     const float dx = sx + k * m.vx - t->x, dy = sy + k * m.vy - t->y;
-    const float z = m.z - (1.0f - k) * fall;
+    const float z = m.z - (1.0f - k) * rise;
     return z < t->groundHeight + t->bodyHeight && dx * dx + dy * dy <= t->radius * t->radius;
 }
 
@@ -118,13 +118,13 @@ void aiMissile_FlyAll() {
         m.x += m.vx;
         m.y += m.vy;
         m.z += m.vz;
-        const float fall = m.vz;
+        const float rise = m.vz;
         m.vz -= gravity;
         // A shot is aimed at its mark's feet, so it comes down within his
         // body's width just as it meets the ground: the man is struck first.
         // Tested the other way round, a still target was never hit, and two
         // bowmen standing their ground shot at each other for ever.
-        const bool struck = ReachesTarget(m, fall);
+        const bool struck = ReachesTarget(m, rise);
         const bool landed = !struck && aiMap_GroundHeight(m.x, m.y) >= m.z;
         if (!landed && !struck) {
             ++i;
