@@ -113,6 +113,9 @@ void NoteTheScreen(uint32_t) {
 
 TEST_F(DemoProgram, ALockedSkirmishOpensNeitherFromTheKeyListNorFromTheMenu) {
     host_Init(HOST_HEADLESS);
+    // A fresh process starts with no screen until the front end opens; an
+    // earlier test of this process left its last one behind.
+    fd_ResetMachine();
     gScreensSeen.clear();
     hostHeadless_SetPassHook(NoteTheScreen);
     hostHeadless_KeyTap(2, KEY_ESCAPE);   // the intro's card: skipped
