@@ -20,7 +20,9 @@ struct clan_record;
 // ---- the grid ----
 // First word of a cell: the search cost (0 never reached, all bits: closed),
 // the direction back to the cell it was reached from, and the map's own
-// bits: water, road and a wall on each side.
+// bits: water, road and a wall on each side.  The search keeps its costs and
+// back directions in a copy of the grid of its own, outside the heap (see
+// route_ForgetRoutes), so in the grid those bits stay 0.
 constexpr uint32_t ROUTE_COST_MASK = 0x00FFFFFFu;
 constexpr uint32_t ROUTE_CLOSED = 0x00FFFFFFu;
 constexpr int ROUTE_BACK_SHIFT = 24;
@@ -42,10 +44,9 @@ constexpr int ROUTE_BUCKETS = 65536;  // costs at or above this are cut off
 constexpr int ROUTE_TABLE_SIZE = 256;  // roads, and openings
 
 // The second word is kept for a cell's link in a search's queue and stays 0:
-// the search queues its cells in entries of its own outside the heap, and
-// the bucket heads hold an entry's index + 1 (0: none) while it runs.  A
-// zeroed grid is an empty one, and the words stay valid wherever the heap
-// puts the grid.
+// the search queues its cells in entries and bucket heads of its own outside
+// the heap, and the heads in the heap stay 0.  A zeroed grid is an empty
+// one, and the words stay valid wherever the heap puts the grid.
 struct route_cell {
     uint32_t word;
     uint32_t link;
@@ -102,7 +103,7 @@ using route_StepCost = void (*)();
 // strategic game; the rest is the search's scratch and the callbacks' view.
 struct route_State {
     route_cell* grid;          // width x height cells, row by row
-    uint32_t* buckets;         // ROUTE_BUCKETS heads
+    uint32_t* buckets;         // ROUTE_BUCKETS heads (0: the search queues outside the heap)
     route_roads* roads;
     route_openings* openings;  // plain block
     int32_t width;             // the map's, when the grid was made
@@ -157,11 +158,16 @@ void route_Shutdown();
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost);
 // Searches that drew no random numbers are kept and answered again until
 // the grid's walls or roads change; every change made through this file's
-// functions calls this.  Whatever writes grid words itself must call it too.
+// functions calls this.  Whatever writes grid words itself must call it too:
+// it also has the search's own copy of the grid's walls, roads and heights
+// made again from the grid before the next search (the copy is checked
+// against the grid's size, the kernel and the height map before each search
+// as well, and against the grid's words in the builds the tests run).
 void route_ForgetRoutes();
 // Only the kept searches that read a cell of this box (inclusive) are
 // forgotten: a search never reads a cell outside the box of cells it
-// touched, so a change elsewhere leaves its answer as it was.
+// touched, so a change elsewhere leaves its answer as it was.  The search's
+// copy takes the box's cells from the grid again.
 void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY);
 
 // ---- roads ----

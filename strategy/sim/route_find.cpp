@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <unordered_map>
 #include <vector>
 
@@ -18,68 +19,148 @@
 
 namespace {
 
-// The queue's entries: a cell and the entry queued before it at the same
-// cost (index + 1, 0 for none); a bucket head holds its newest entry's index
-// + 1.  A cell whose cost falls is queued again at the new cost and its old
-// entry stays behind, to be passed over when its bucket is reached: a cell's
-// cost only ever falls, so the one entry whose bucket is its cost is the
-// live one.  The cells of a bucket still come out newest first, as a bucket
-// that unlinked its moved cells would give them, and no search writes a
-// cell's second word or a back link beside it.  The entries live outside the
-// heap and are valid only during a search.
+// ---- the search's copy of the grid ----
+// The search reads everything it needs from one word a cell of its own,
+// outside the kernel heap: the grid's walls and road bit where the grid has
+// them, the cell's height in the bits the grid keeps for water and its
+// search, and the search's own cost and back direction in the low bits.  A
+// cell and its four neighbours are then five words of one array instead of
+// two words of the grid and five bytes of the height map, and the search
+// never writes the heap.  The copy has an empty row above the map and one
+// below it, so that the neighbours of every cell lie inside it (the map's
+// edge walls keep a search from stepping into them).  The grid in the heap
+// stays what the game keeps and saves; the copy follows it: every change of
+// walls or roads made here refreshes the cells it changed, route_ForgetRoutes
+// has it made again, and a grid of another size, another kernel or another
+// height map (a heap image loaded or moved) is seen before a search.
+constexpr uint32_t kCostBits = 0x1FFFFu;  // costs are below 65536; all set: closed
+constexpr uint32_t kClosed = kCostBits;
+constexpr int kBackShift = 17;
+constexpr uint32_t kSearchBits = 0x7FFFFu;  // cost and back direction
+constexpr int kHeightShift = 19;
+constexpr uint32_t kGridBits = ROUTE_WALLS | ROUTE_ROAD;  // taken from the grid as they stand
+static_assert(kHeightShift + 8 <= 27 && (kGridBits & (kSearchBits | 255u << kHeightShift)) == 0);
+
+struct CopyStamp {
+    const void* kernel;
+    const uint8_t* heights;
+    int32_t width, height;
+    bool operator==(const CopyStamp& o) const {
+        return kernel == o.kernel && heights == o.heights && width == o.width && height == o.height;
+    }
+};
+std::vector<uint32_t> gCopy;
+CopyStamp gCopyStamp{};
+bool gCopyValid = false;
+// Every word's search bits are clear between searches; a search cut short
+// (a fatal error in a step cost) leaves this set and the copy is made anew.
+bool gCopyDirty = false;
+
+CopyStamp CurrentStamp() {
+    return CopyStamp{gKernel, gScreenLink.mapLayers[MAP_LAYER_HEIGHT], gRoute.width, gRoute.height};
+}
+
+// The copy's index of map cell (x, y).
+uint32_t CopyIndex(int32_t x, int32_t y) { return uint32_t((y + 1) * gRoute.width + x); }
+
+uint32_t CopyWord(int32_t x, int32_t y) {
+    const size_t i = size_t(y) * size_t(gRoute.width) + size_t(x);
+    return (gRoute.grid[i].word & kGridBits) | uint32_t(gScreenLink.mapLayers[MAP_LAYER_HEIGHT][i]) << kHeightShift;
+}
+
+void MakeCopy() {
+    const int32_t w = gRoute.width, h = gRoute.height;
+    gCopy.assign(size_t(w) * size_t(h + 2), 0u);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) gCopy[CopyIndex(x, y)] = CopyWord(x, y);
+    gCopyStamp = CurrentStamp();
+    gCopyValid = true;
+    gCopyDirty = false;
+}
+
+// The copy as the grid is now, before a search.
+void SyncCopy() {
+    if (!gCopyValid || gCopyDirty || !(gCopyStamp == CurrentStamp())) MakeCopy();
+}
+
+// ---- the queue ----
+// The queue's entries: a copy index and the entry queued before it at the
+// same cost (0 for none); a bucket head holds its newest entry's index.
+// Entry 0 is no entry (its cell is the start, so that reading ahead of the
+// last entry of a bucket reads a cell).  A cell whose cost falls is queued
+// again at the new cost and its old entry stays behind, to be passed over
+// when its bucket is reached: a cell's cost only ever falls, so the one
+// entry whose bucket is its cost is the live one.  The cells of a bucket
+// come out newest first, as a list whose new entries go in at its head
+// gives them.
 struct Entry {
     uint32_t cell;
     uint32_t next;
 };
-std::vector<Entry> gEntries;  // grown by doubling; the first gEntryCount in use
+std::vector<Entry> gEntries;  // the first gEntryCount + 1 in use
 size_t gEntryCount = 0;
+std::vector<uint32_t> gBuckets;  // ROUTE_BUCKETS heads
 // Cells closed as too dear without ever being queued: with the queued ones,
 // every cell a search touched.
 std::vector<uint32_t> gClosedOnly;
+size_t gClosedOnlyCount = 0;
 
-// Every cell this search touched loses its cost and back direction, and the
-// buckets it used are emptied: the next search starts from a clean grid.
-// The touched cells all lie in the box given; between searches every cost
-// bit is clear, so sweeping the box row by row clears the same cells as
-// walking the entries would, without waiting on memory at every cell.  A box
-// much larger than the cells touched is left to the walk.
 struct Box {
     int32_t minX, maxX, minY, maxY;
 };
 
-void Clean(const Box& box, int32_t highest) {
-    route_cell* g = gRoute.grid;
-    const int32_t w = gRoute.width;
-    const int64_t touched = int64_t(gEntryCount + gClosedOnly.size());
+// Every cell this search touched loses its search bits, and the buckets it
+// used are emptied: the next search starts clean.  The touched cells all
+// lie in the box given; sweeping the box row by row clears the same cells
+// as walking the entries would, without waiting on memory at every cell.  A
+// box much larger than the cells touched is left to the walk.
+void Clean(const Box& box, int32_t lowest, int32_t highest) {
+    uint32_t* copy = gCopy.data();
+    const int64_t touched = int64_t(gEntryCount + gClosedOnlyCount);
     const int64_t area = int64_t(box.maxX - box.minX + 1) * int64_t(box.maxY - box.minY + 1);
     if (area <= 8 * touched + 4096) {
         for (int32_t y = box.minY; y <= box.maxY; ++y) {
-            route_cell* row = g + int64_t(y) * w;
-            for (int32_t x = box.minX; x <= box.maxX; ++x) row[x].word &= ~ROUTE_SEARCH_MASK;
+            uint32_t* row = copy + CopyIndex(box.minX, y);
+            for (int32_t x = 0; x <= box.maxX - box.minX; ++x) row[x] &= ~kSearchBits;
         }
     } else {
-        for (size_t i = 0; i < gEntryCount; ++i) g[gEntries[i].cell].word &= ~ROUTE_SEARCH_MASK;
-        for (const uint32_t cell : gClosedOnly) g[cell].word &= ~ROUTE_SEARCH_MASK;
+        for (size_t i = 1; i <= gEntryCount; ++i) copy[gEntries[i].cell] &= ~kSearchBits;
+        for (size_t i = 0; i < gClosedOnlyCount; ++i) copy[gClosedOnly[i]] &= ~kSearchBits;
     }
     // No bucket below the lowest holds an entry, and none above the dearest
     // cost queued.
-    if (highest >= gRoute.lowest)
-        std::fill(gRoute.buckets + gRoute.lowest, gRoute.buckets + highest + 1, 0u);
+    if (highest >= lowest) std::fill(gBuckets.begin() + lowest, gBuckets.begin() + highest + 1, 0u);
     gEntryCount = 0;
-    gClosedOnly.clear();
+    gClosedOnlyCount = 0;
+    gCopyDirty = false;
     gRoute.visited = 0;
     gRoute.queued = 0;
     gRoute.lowest = 0;
 }
 
-// The cell a back direction leads to.
-uint32_t Back(uint32_t cell, uint32_t word, int32_t w) {
-    switch ((word & ROUTE_BACK_MASK) >> ROUTE_BACK_SHIFT) {
-    case ROUTE_BACK_UP: return cell - uint32_t(w);
-    case ROUTE_BACK_DOWN: return cell + uint32_t(w);
-    case ROUTE_BACK_RIGHT: return cell + 1;
-    default: return cell - 1;
-    }
+#ifndef NDEBUG
+// The cells a search read agree with the grid: a grid word changed behind
+// the finder's back (without route_ForgetRoutes) shows here, in the builds
+// the tests run, rather than as a route the grid does not give.
+void CheckCopy(const Box& box) {
+    const int64_t area = int64_t(box.maxX - box.minX + 1) * int64_t(box.maxY - box.minY + 1);
+    if (area > 8 * int64_t(gEntryCount + gClosedOnlyCount) + 4096) return;
+    for (int32_t y = box.minY; y <= box.maxY; ++y)
+        for (int32_t x = box.minX; x <= box.maxX; ++x)
+            if ((gCopy[CopyIndex(x, y)] & ~kSearchBits) != CopyWord(x, y))
+                trace_Error("The route finder's copy of cell (%d, %d) differs from the grid", x, y);
+}
+#endif
+
+// The copy and the queue, ready and clean for a search.
+void Prepare() {
+    SyncCopy();
+    if (gBuckets.size() != size_t(ROUTE_BUCKETS) || gCopyDirty) gBuckets.assign(ROUTE_BUCKETS, 0u);
+    if (gEntries.size() < 4096) gEntries.resize(4096);
+    if (gClosedOnly.size() < 4096) gClosedOnly.resize(4096);
+    gEntryCount = 0;
+    gClosedOnlyCount = 0;
+    gCopyDirty = true;
 }
 
 // A path of count points, allocated as every search's answer is, so that a
@@ -93,40 +174,41 @@ route_path* NewPath(int32_t count) {
     return path;
 }
 
-route_path* ReadBack(uint32_t start, uint32_t goal) {
-    const int32_t w = gRoute.width;
+// The route from the start to the goal, read back through the back
+// directions the search left in the copy.
+route_path* ReadBack(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    auto back = [](int32_t& x, int32_t& y) {
+        switch ((gCopy[CopyIndex(x, y)] >> kBackShift) & 3u) {
+        case ROUTE_BACK_UP: --y; break;
+        case ROUTE_BACK_DOWN: ++y; break;
+        case ROUTE_BACK_RIGHT: ++x; break;
+        default: --x; break;
+        }
+    };
     int32_t count = 1;
-    for (uint32_t c = goal; c != start; c = Back(c, gRoute.grid[c].word, w)) ++count;
-    // Both allocations may move the grid: it is read again after them.
+    for (int32_t x = x1, y = y1; x != x0 || y != y0; back(x, y)) ++count;
     route_path* path = NewPath(count);
     route_point* points = path->points;
-    const route_cell* g = gRoute.grid;
-    uint32_t c = goal;
+    int32_t x = x1, y = y1;
     for (int32_t n = count - 1; n >= 0; --n) {
-        points[n] = route_point{num_Narrow<int16_t>(int32_t(c % uint32_t(w))),
-                                num_Narrow<int16_t>(int32_t(c / uint32_t(w)))};
-        if (n) c = Back(c, g[c].word, w);
+        points[n] = route_point{num_Narrow<int16_t>(x), num_Narrow<int16_t>(y)};
+        if (n) back(x, y);
     }
     return path;
 }
 
 // How a search prices its steps: the three step costs the game uses are
-// built in, reading the two cells' words and heights the search already
-// holds; any other callback is called through gRoute as the header says.
+// built in, reading the heights and road bits the copy holds; any other
+// callback is called through gRoute as the header says.
 enum class Pricing { Army, Caravan, Road, Called };
 
 // One search: Run expands cells from the start until the goal is closed
 // (true) or the queue runs out.  Everything the loop changes is held in its
 // own locals and goes back to the search (and the queue's count and lowest
-// bucket to gRoute) when it ends: the grid's words are written through
-// plain pointers, which the compiler must otherwise assume may overwrite
-// any field it holds.
+// bucket to gRoute) when it ends.
 struct Search {
-    route_cell* grid;
-    uint32_t* bucketHeads;
-    const uint8_t* heightMap;
     int32_t width;
-    uint32_t startCell;
+    uint32_t startCell;  // copy indexes
     uint32_t goalCell;
     float lineA, lineB, lineOrigin;
     int32_t lowestBucket = 0;
@@ -135,139 +217,224 @@ struct Search {
 
     template <Pricing P, class Cost>
     bool Run(Cost cost) {
-        route_cell* const g = grid;
-        uint32_t* const buckets = bucketHeads;
-        const uint8_t* const heights = heightMap;
+        uint32_t* const st = gCopy.data();
+        uint32_t* const buckets = gBuckets.data();
         const int32_t w = width;
         const uint32_t uw = uint32_t(w), goal = goalCell, start = startCell;
         const float a = lineA, b = lineB, origin = lineOrigin;
-        // Row of a cell without a division: (cell x rowMagic) >> 32 is the
-        // row or one more, for any cell index below 2^32.
+        // Row of a copy index without a division: (index x rowMagic) >> 32
+        // is its row or one more, for any index below 2^32.
         const uint64_t rowMagic = ((uint64_t(1) << 32) + uw - 1) / uw;
         Entry* entries = gEntries.data();
         uint32_t count = 0, capacity = uint32_t(gEntries.size());
+        uint32_t* closedOnly = gClosedOnly.data();
+        uint32_t closedCount = 0, closedCapacity = uint32_t(gClosedOnly.size());
         int32_t queued = 1, lowest = 0, highest = 0, expanded = 0;
         int32_t minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
         bool found = false;
 
         auto push = [&](uint32_t cell, int32_t v) __attribute__((always_inline)) {
-            if (count == capacity) {
-                gEntries.resize(std::max<size_t>(size_t(capacity) * 2, 4096));
-                entries = gEntries.data();
-                capacity = uint32_t(gEntries.size());
-            }
-            entries[count] = Entry{cell, buckets[v]};
-            buckets[v] = ++count;
+            entries[++count] = Entry{cell, buckets[v]};
+            buckets[v] = count;
             if (v < lowest) lowest = v;
             if (v > highest) highest = v;
         };
 
-        // The next live cell of the lowest bucket that holds one.  The start
-        // is queued in bucket 0 at cost 1 and is the only cell bucket 0 ever
-        // holds.
-        auto pop = [&]() __attribute__((always_inline)) {
-            for (;;) {
-                while (!buckets[lowest]) ++lowest;
-                const Entry e = entries[buckets[lowest] - 1];
-                buckets[lowest] = e.next;
-                // The cell after this one waits on two loads: start them now.
-                if (e.next) __builtin_prefetch(&g[entries[e.next - 1].cell]);
-                if (lowest == 0 || (g[e.cell].word & ROUTE_COST_MASK) == uint32_t(lowest)) return e.cell;
-            }
-        };
-
+        // A step's cost as the step cost prices it: the map cells' heights
+        // and road bits, or the callback's answer.
         auto price = [&](uint32_t cell, uint32_t word, uint32_t next, uint32_t nextWord)
                          __attribute__((always_inline)) -> int32_t {
-            if constexpr (P == Pricing::Army) {
-                const int32_t hn = heights[next];
-                if (hn == 0) return routeCost::Water();
-                const int32_t d = hn - heights[cell];
-                int32_t c = d > 0 ? 3 * d : d < 0 ? 2 - d : 2;
-                if (word & ROUTE_ROAD) c = (nextWord & ROUTE_ROAD) ? c >> 1 : c + 64;
-                return c + 1;
-            } else if constexpr (P == Pricing::Caravan) {
-                const int32_t hn = heights[next];
-                if (hn == 0) return routeCost::Water();
-                return routeCost::Slope(hn - heights[cell]) + 1;
-            } else if constexpr (P == Pricing::Road) {
-                const int32_t c = routeCost::Slope(int32_t(heights[next]) - heights[cell]);
-                if (!(word & ROUTE_ROAD)) return c + 1;
-                return (nextWord & ROUTE_ROAD) ? (c >> 1) + 1 : c + 65;
-            } else {
+            if constexpr (P == Pricing::Called) {
                 (void)word;
                 (void)nextWord;
-                gRoute.cell = cell;
-                gRoute.next = next;
-                gRoute.nextX = int32_t(next % uw);
-                gRoute.nextY = int32_t(next / uw);
+                // The callbacks know the grid's indexes, one row above the
+                // copy's.
+                gRoute.cell = cell - uw;
+                gRoute.next = next - uw;
+                gRoute.nextX = int32_t((next - uw) % uw);
+                gRoute.nextY = int32_t((next - uw) / uw);
                 cost();
                 return gRoute.stepCost;
+            } else {
+                (void)cell;
+                (void)next;
+                const int32_t hn = int32_t((nextWord >> kHeightShift) & 255u);
+                const int32_t d = hn - int32_t((word >> kHeightShift) & 255u);
+                if constexpr (P == Pricing::Army) {
+                    if (hn == 0) return routeCost::Water();
+                    int32_t c = d > 0 ? 3 * d : d < 0 ? 2 - d : 2;
+                    if (word & ROUTE_ROAD) c = (nextWord & ROUTE_ROAD) ? c >> 1 : c + 64;
+                    return c + 1;
+                } else if constexpr (P == Pricing::Caravan) {
+                    if (hn == 0) return routeCost::Water();
+                    return routeCost::Slope(d) + 1;
+                } else {
+                    const int32_t c = routeCost::Slope(d);
+                    if (!(word & ROUTE_ROAD)) return c + 1;
+                    return (nextWord & ROUTE_ROAD) ? (c >> 1) + 1 : c + 65;
+                }
             }
         };
 
         // The neighbour `next` of the cell being expanded, priced and queued,
         // queued again at a lower cost or closed as too dear.
-        auto reach = [&](uint32_t cell, uint32_t word, uint32_t next, int32_t base, float line, uint32_t backDir)
+        auto reach = [&](uint32_t cell, uint32_t word, uint32_t next, float base, float line, uint32_t backDir)
                          __attribute__((always_inline)) {
-            const uint32_t nextWord = g[next].word;
-            const uint32_t nextCost = nextWord & ROUTE_COST_MASK;
-            if (nextCost == ROUTE_CLOSED) return;
+            const uint32_t nextWord = st[next];
+            const uint32_t nextCost = nextWord & kCostBits;
+            if (nextCost == kClosed) return;
             const int32_t step = price(cell, word, next, nextWord);
             // The built-in costs keep every value far inside an int's range,
             // where the plain truncation is the checked one; a called cost
             // may not.
-            const float sum = float(base) + std::fabs(line) + float(step);
+            const float sum = base + std::fabs(line) + float(step);
             const int32_t v = P == Pricing::Called ? num_TruncToInt(sum) : int32_t(sum);
             if (v > 0 && v < ROUTE_BUCKETS) {
                 if (nextCost == 0) ++queued;
                 else if (int32_t(nextCost) <= v) return;
                 push(next, v);
-                // A called cost may have written the grid: the word is read
-                // again.
-                const uint32_t now = P == Pricing::Called ? g[next].word : nextWord;
-                g[next].word = (now & ~ROUTE_SEARCH_MASK) | uint32_t(v) | backDir << ROUTE_BACK_SHIFT;
+                st[next] = (nextWord & ~kSearchBits) | uint32_t(v) | backDir << kBackShift;
             } else {
                 // Too dear (or a step cost gone wrong): closed for the rest of
                 // the search, and opened again afterwards.
                 if (nextCost != 0) --queued;
-                else gClosedOnly.push_back(next);
-                g[next].word |= ROUTE_CLOSED;
+                else closedOnly[closedCount++] = next;
+                st[next] = nextWord | kClosed;
             }
         };
 
+        // The four neighbours together, for the built-in costs: up, down,
+        // right and left in the lanes of one vector.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), two = _mm_set1_epi32(2);
+        const __m128i minusOne = _mm_set1_epi32(-1), costBits = _mm_set1_epi32(int32_t(kCostBits));
+        const __m128i heightMask = _mm_set1_epi32(255), bucketCount = _mm_set1_epi32(ROUTE_BUCKETS);
+        const __m128i searchBits = _mm_set1_epi32(int32_t(kSearchBits));
+        const __m128i wallBits = _mm_set_epi32(int32_t(ROUTE_WALL_LEFT), int32_t(ROUTE_WALL_RIGHT),
+                                               int32_t(ROUTE_WALL_DOWN), int32_t(ROUTE_WALL_UP));
+        const __m128i backBits =
+            _mm_set_epi32(int32_t(ROUTE_BACK_RIGHT << kBackShift), int32_t(ROUTE_BACK_LEFT << kBackShift),
+                          int32_t(ROUTE_BACK_UP << kBackShift), int32_t(ROUTE_BACK_DOWN << kBackShift));
+        const __m128 lineSteps = _mm_set_ps(b, -b, a, -a);
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        static constexpr int32_t kFreshCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+        entries[0] = Entry{start, 0};
         push(start, 0);
         while (queued > 0) {
             --queued;
-            const uint32_t cell = pop();
-            const uint32_t word = g[cell].word;
-            const int32_t c = int32_t(word & ROUTE_COST_MASK);
-            g[cell].word = word | ROUTE_CLOSED;
+            // The next live cell of the lowest bucket that holds one.  The
+            // start is queued in bucket 0 at cost 1 and is the only cell
+            // bucket 0 ever holds.
+            uint32_t cell;
+            for (;;) {
+                while (!buckets[lowest]) ++lowest;
+                const Entry e = entries[buckets[lowest]];
+                buckets[lowest] = e.next;
+                // The cell after this one, and the rows round it, wait on
+                // memory: start them now.
+                const uint32_t after = entries[e.next].cell;
+                __builtin_prefetch(&st[after]);
+                __builtin_prefetch(&st[after - uw]);
+                __builtin_prefetch(&st[after + uw]);
+                if (lowest == 0 || (st[e.cell] & kCostBits) == uint32_t(lowest)) {
+                    cell = e.cell;
+                    break;
+                }
+            }
+            const uint32_t word = st[cell];
+            const int32_t c = int32_t(word & kCostBits);
+            st[cell] = word | kClosed;
             ++expanded;
             if (cell == goal) {
                 gRoute.lastCost = c;
                 found = true;
                 break;
             }
-            int32_t row = int32_t((uint64_t(cell) * rowMagic) >> 32);
-            if (int64_t(row) * w > int64_t(cell)) --row;
-            const int32_t col = int32_t(cell) - row * w;
+            // Room for the four entries and closed cells one expansion adds.
+            if (count + 5 > capacity) {
+                gEntries.resize(size_t(capacity) * 2);
+                entries = gEntries.data();
+                capacity = uint32_t(gEntries.size());
+            }
+            if (closedCount + 4 > closedCapacity) {
+                gClosedOnly.resize(size_t(closedCapacity) * 2);
+                closedOnly = gClosedOnly.data();
+                closedCapacity = uint32_t(gClosedOnly.size());
+            }
+            int32_t copyRow = int32_t((uint64_t(cell) * rowMagic) >> 32);
+            if (int64_t(copyRow) * w > int64_t(cell)) --copyRow;
+            const int32_t col = int32_t(cell) - copyRow * w, row = copyRow - 1;
             minX = std::min(minX, col);
             maxX = std::max(maxX, col);
             minY = std::min(minY, row);
             maxY = std::max(maxY, row);
             const int32_t line = int32_t(float(row) * a - float(col) * b - origin);
-            const int32_t base = c - std::abs(line);
+            const float base = float(c - std::abs(line));
+            const float l = float(line);
+            const uint32_t up = cell - uw, down = cell + uw, right = cell + 1, left = cell - 1;
             if constexpr (P == Pricing::Called) {
                 gRoute.cellX = col;
                 gRoute.cellY = row;
+            } else if (P == Pricing::Caravan || !(word & ROUTE_ROAD)) {
+                const __m128i next = _mm_unpacklo_epi64(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(st[up])), _mm_cvtsi32_si128(int32_t(st[down]))),
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(st[right])), _mm_cvtsi32_si128(int32_t(st[left]))));
+                const __m128i nextCost = _mm_and_si128(next, costBits);
+                const __m128i noWall = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32_t(word)), wallBits), zero);
+                const __m128i open = _mm_andnot_si128(_mm_cmpeq_epi32(nextCost, costBits), noWall);
+                const __m128i hn = _mm_and_si128(_mm_srli_epi32(next, kHeightShift), heightMask);
+                // An open neighbour in the water draws its number: the cell
+                // goes the one-by-one way, which draws in the same order.
+                const bool water = P != Pricing::Road &&
+                                   _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(hn, zero), open)));
+                if (!water) {
+                    // Off roads every cost climbs 3d + 1; an army descends
+                    // for 3 - d (3 on the level), the others for 1 - d.
+                    const __m128i d = _mm_sub_epi32(hn, _mm_set1_epi32(int32_t((word >> kHeightShift) & 255u)));
+                    const __m128i climb = _mm_add_epi32(_mm_add_epi32(d, d), d);
+                    const __m128i climbs = _mm_cmpgt_epi32(d, P == Pricing::Army ? zero : minusOne);
+                    const __m128i descent = _mm_sub_epi32(P == Pricing::Army ? two : zero, d);
+                    const __m128i step = _mm_add_epi32(
+                        _mm_or_si128(_mm_and_si128(climbs, climb), _mm_andnot_si128(climbs, descent)), one);
+                    const __m128 lines = _mm_and_ps(_mm_add_ps(_mm_set1_ps(l), lineSteps), absMask);
+                    const __m128i v =
+                        _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(_mm_set1_ps(base), lines), _mm_cvtepi32_ps(step)));
+                    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi32(v, zero), _mm_cmplt_epi32(v, bucketCount));
+                    // A neighbour too dear to queue is closed the one-by-one
+                    // way.
+                    if (!_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(inRange, open)))) {
+                        const __m128i fresh = _mm_cmpeq_epi32(nextCost, zero);
+                        const __m128i queue = _mm_and_si128(open, _mm_or_si128(fresh, _mm_cmpgt_epi32(nextCost, v)));
+                        const int m = _mm_movemask_ps(_mm_castsi128_ps(queue));
+                        queued += kFreshCount[_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(queue, fresh)))];
+                        const __m128i words = _mm_or_si128(_mm_andnot_si128(searchBits, next), _mm_or_si128(v, backBits));
+                        if (m & 1) {
+                            push(up, _mm_cvtsi128_si32(v));
+                            st[up] = uint32_t(_mm_cvtsi128_si32(words));
+                        }
+                        if (m & 2) {
+                            push(down, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)));
+                            st[down] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0x55)));
+                        }
+                        if (m & 4) {
+                            push(right, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)));
+                            st[right] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xAA)));
+                        }
+                        if (m & 8) {
+                            push(left, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)));
+                            st[left] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xFF)));
+                        }
+                        continue;
+                    }
+                }
             }
-            const float l = float(line);
-            if (!(word & ROUTE_WALL_UP)) reach(cell, word, cell - uw, base, l - a, ROUTE_BACK_DOWN);
-            if (!(word & ROUTE_WALL_DOWN)) reach(cell, word, cell + uw, base, l + a, ROUTE_BACK_UP);
-            if (!(word & ROUTE_WALL_RIGHT)) reach(cell, word, cell + 1, base, l - b, ROUTE_BACK_LEFT);
-            if (!(word & ROUTE_WALL_LEFT)) reach(cell, word, cell - 1, base, l + b, ROUTE_BACK_RIGHT);
+            if (!(word & ROUTE_WALL_UP)) reach(cell, word, up, base, l - a, ROUTE_BACK_DOWN);
+            if (!(word & ROUTE_WALL_DOWN)) reach(cell, word, down, base, l + a, ROUTE_BACK_UP);
+            if (!(word & ROUTE_WALL_RIGHT)) reach(cell, word, right, base, l - b, ROUTE_BACK_LEFT);
+            if (!(word & ROUTE_WALL_LEFT)) reach(cell, word, left, base, l + b, ROUTE_BACK_RIGHT);
         }
         gEntryCount = count;
+        gClosedOnlyCount = closedCount;
         lowestBucket = lowest;
         highestBucket = highest;
         gRoute.queued = queued;
@@ -354,10 +521,23 @@ route_path* PathOf(const CachedRoute& kept) {
 void route_ForgetRoutes() {
     gCache.clear();
     gCacheGrid = CacheGrid{};
+    gCopyValid = false;
 }
 
 void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY) {
     if (minX > maxX || minY > maxY) return;
+    // The search's copy takes the box's cells as the grid has them now.
+    if (gCopyValid && gCopyStamp == CurrentStamp() && gRoute.grid && gScreenLink.mapLayers[MAP_LAYER_HEIGHT]) {
+        const int x0 = std::max(minX, 0), y0 = std::max(minY, 0);
+        const int x1 = std::min(maxX, gRoute.width - 1), y1 = std::min(maxY, gRoute.height - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                uint32_t& word = gCopy[CopyIndex(x, y)];
+                word = (word & kSearchBits) | CopyWord(x, y);
+            }
+    } else {
+        gCopyValid = false;
+    }
     for (auto it = gCache.begin(); it != gCache.end();) {
         const Box& b = it->second.read;
         if (b.minX <= maxX && minX <= b.maxX && b.minY <= maxY && minY <= b.maxY) it = gCache.erase(it);
@@ -390,12 +570,9 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
         }
     }
     const uint32_t drawsBefore = crand_State();
-    route_cell* g = gRoute.grid;
-    uint32_t* buckets = gRoute.buckets;
-    const uint32_t start = uint32_t(y0 * w + x0), goal = uint32_t(y1 * w + x1);
 
-    gEntryCount = 0;
-    gClosedOnly.clear();
+    Prepare();
+    const uint32_t start = CopyIndex(x0, y0), goal = CopyIndex(x1, y1);
     gRoute.queued = 1;
     gRoute.lowest = 0;
     gRoute.visited = 0;
@@ -414,10 +591,10 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     }
     const float origin = float(y0) * a - float(x0) * b;
 
-    Search search{g, buckets, gRoute.heights, w, start, goal, a, b, origin};
+    Search search{w, start, goal, a, b, origin};
     search.box = Box{x0, x0, y0, y0};
     // The start costs 1 and waits in bucket 0.
-    g[start].word = (g[start].word & ~ROUTE_SEARCH_MASK) | 1u;
+    gCopy[start] = (gCopy[start] & ~kSearchBits) | 1u;
     bool found;
     // The known step costs are built into the search; any other is called.
     const auto none = [] {};
@@ -427,8 +604,11 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     else if (cost == route_RoughStepCost) found = search.Run<Pricing::Called>([] { routeCost::Rough(); });
     else found = search.Run<Pricing::Called>(cost);
 
-    route_path* path = found ? ReadBack(start, goal) : nullptr;
-    Clean(search.box, search.highestBucket);
+    route_path* path = found ? ReadBack(x0, y0, x1, y1) : nullptr;
+#ifndef NDEBUG
+    CheckCopy(search.box);
+#endif
+    Clean(search.box, search.lowestBucket, search.highestBucket);
     // The read-back may have compacted the heap, which moves blocks but
     // changes no wall or road: the grid is the one the search ran on.
     if (cacheable && crand_State() == drawsBefore) {

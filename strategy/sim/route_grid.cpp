@@ -53,7 +53,12 @@ void route_FreeTables() {
 }
 
 void route_Init() {
-    if (gKernel && gKernel->PreviousState() == STATE_BATTLE) return;
+    if (gKernel && gKernel->PreviousState() == STATE_BATTLE) {
+        // The grid came back with the heap image: what the finder keeps
+        // beside it is taken from it again.
+        route_ForgetRoutes();
+        return;
+    }
     route_FreeTables();
     const int32_t w = gScreenLink.mapWidth, h = gScreenLink.mapHeight;
     if (w <= 0 || h <= 0 || int64_t(w) * h > (int64_t(1) << 24))

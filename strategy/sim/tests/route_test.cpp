@@ -9,6 +9,7 @@
 #include "kernel/crand.h"
 #include "strategy/sim/tests/route_fixture.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/test_env.h"
 
 namespace {
 
@@ -232,6 +233,136 @@ TEST_F(RouteFind, ARouteOverWaterDrawsItsNumbersEveryTime) {
     crand_Seed(11);
     EXPECT_EQ(Points(route_Find(1, 2, 7, 2, route_CaravanStepCost)), first);
     EXPECT_EQ(crand_State(), afterFirst);
+}
+
+// The search works on a copy of the grid's walls, roads and heights of its
+// own.  After each change made through the finder's functions, a search
+// (with ends no search asked for before, so that no kept route answers it)
+// must find what a search on a copy made afresh from the grid finds.
+const std::vector<std::string> kLakeBetween = {"..1122....~~~~~~....", ".1223321..~~~~~~....", "..12.....~~~~~~~..3.",
+                                               "....44...~~~~~~~.33.", "...4554..~~~~~~~....", "....44....~~~~~.....",
+                                               "..........~~~~~....."};
+
+class RouteCopy : public RouteMap {
+protected:
+    static std::string Answer(route_path* path) {
+        const std::string points = Points(path);
+        return points + " cost " + std::to_string(gRoute.lastCost) + " visited " + std::to_string(gRoute.lastVisited);
+    }
+
+    // The searches asked after a change: armies and a caravan over the lake
+    // and beside it, each with the same numbers drawn.
+    static std::string AfterTheChange() {
+        std::string answers;
+        crand_Seed(5);
+        answers += Answer(route_Find(0, 6, 19, 0, route_ArmyStepCost)) + "\n";
+        crand_Seed(5);
+        answers += Answer(route_Find(2, 0, 17, 6, route_CaravanStepCost)) + "\n";
+        answers += Answer(route_Find(7, 6, 2, 0, route_ArmyStepCost)) + "\n";
+        return answers;
+    }
+};
+
+TEST_F(RouteCopy, ASearchAfterAChangeOfRoadsOrOpeningsFindsWhatAFreshCopyFinds) {
+    struct Case {
+        const char* change;
+        void (*before)();  // the state the searches before the change see
+        void (*apply)();
+    };
+    const Case cases[] = {
+        {"a road laid", [] {}, [] { ASSERT_EQ(route_AddRoad(0, 6, 8, 0, route_RoadStepCost), 1); }},
+        {"a road taken away", [] { ASSERT_EQ(route_AddRoad(0, 6, 8, 0, route_RoadStepCost), 1); },
+         [] { ASSERT_EQ(route_RemoveRoad(0, 6, 8, 0), 1); }},
+        {"every road unmarked", [] { ASSERT_EQ(route_AddRoad(0, 6, 8, 0, route_RoadStepCost), 1); },
+         [] { route_UnmarkAllRoads(); }},
+        {"openings made", [] {},
+         [] {
+             route_AddOpening(8, 3, 2.5f);
+             route_AddOpening(16, 3, 2.5f);
+         }},
+        {"an opening grown", [] {
+             route_AddOpening(8, 3, 1.0f);
+             route_AddOpening(16, 3, 2.5f);
+         },
+         [] { route_GrowOpening(8, 3, 2.5f); }},
+        {"an opening taken away", [] {
+             route_AddOpening(8, 3, 2.5f);
+             route_AddOpening(16, 3, 2.5f);
+         },
+         [] { ASSERT_EQ(route_RemoveOpening(16, 3), 1); }},
+        {"every opening closed", [] {
+             route_AddOpening(8, 3, 2.5f);
+             route_AddOpening(16, 3, 2.5f);
+         },
+         [] { route_CloseAllOpenings(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        // Searches over the whole map before the change make the copy and
+        // leave it in use.
+        Draw(kLakeBetween);
+        c.before();
+        const std::string unchanged = AfterTheChange();
+        delete route_Find(0, 0, 19, 6, route_CaravanStepCost);
+        delete route_Find(19, 3, 0, 3, route_ArmyStepCost);
+        c.apply();
+        const std::string changed = AfterTheChange();
+        EXPECT_NE(changed, unchanged) << "the change alters no answer, so it tells nothing";
+
+        // The same grid built without a search between, searched on a copy
+        // made afresh.
+        Draw(kLakeBetween);
+        c.before();
+        c.apply();
+        route_ForgetRoutes();
+        EXPECT_EQ(AfterTheChange(), changed);
+    }
+}
+
+// A heap image brought back, in this kernel or another at another base,
+// brings the grid it was saved with: the searches find what they found
+// when it was saved, not what the grid searched last held.
+TEST_F(RouteCopy, ASearchAfterAHeapImageComesBackFindsWhatTheImageHolds) {
+    TempDataDir folder;
+    Draw(kLakeBetween);
+    route_AddOpening(8, 3, 2.5f);
+    route_AddOpening(16, 3, 2.5f);
+    ASSERT_EQ(route_AddRoad(0, 6, 8, 0, route_RoadStepCost), 1);
+    const std::string saved = AfterTheChange();
+    ASSERT_EQ(mKernel.SaveHeap("route.img"), 1);
+    auto change = [&] {
+        route_CloseAllOpenings();
+        ASSERT_EQ(route_RemoveRoad(0, 6, 8, 0), 1);
+        ASSERT_NE(AfterTheChange(), saved);
+    };
+
+    // This kernel: the grid comes back at the address it had.
+    change();
+    ASSERT_EQ(mKernel.LoadHeap("route.img"), 1);
+    ASSERT_TRUE(route_Resume());
+    EXPECT_EQ(AfterTheChange(), saved);
+
+    // Another kernel, at another base.
+    change();
+    {
+        CKernel second(4u << 20, kKernelAnyBase);
+        CKernel* first = kernel_SetGlobal(&second);
+        second.SetState(STATE_STRATEGIC);
+        screenLink_RegisterPointers();
+        route_Register();
+        ASSERT_NE(second.HeapStart(), mKernel.HeapStart());
+        ASSERT_EQ(second.LoadHeap("route.img"), 1);
+        ASSERT_TRUE(route_Resume());
+        EXPECT_EQ(AfterTheChange(), saved);
+        // The grid and its roads are this heap's, which goes now.
+        gRoute = route_State{};
+        gScreenLink.mapLayers[MAP_LAYER_HEIGHT] = nullptr;
+        route_ForgetRoutes();
+        kernel_SetGlobal(first);
+    }
+    // This world's own grid comes back for its end.
+    ASSERT_EQ(mKernel.LoadHeap("route.img"), 1);
+    ASSERT_TRUE(route_Resume());
 }
 
 TEST_F(RouteFind, WallsStandBetweenWaterAndLandAndRoundTheEdge) {
