@@ -44,7 +44,7 @@ void BM_RouteFindCampaignOneArmy(benchmark::State& state) {
     const loc_StartCell a = kLocStartPositions[kFrom - 1], b = kLocStartPositions[kTo - 1];
     for (auto _ : state) {
         // Each search runs whole: a kept answer would time the lookup.
-        route_ForgetRoutes();
+        route_ForgetKeptRoutes();
         route_path* path = route_Find(a.x, a.y, b.x, b.y, route_ArmyStepCost);
         if (!path) state.SkipWithError("no route");
         benchmark::DoNotOptimize(path);

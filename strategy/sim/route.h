@@ -164,6 +164,9 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost);
 // against the grid's size, the kernel and the height map before each search
 // as well, and against the grid's words in the builds the tests run).
 void route_ForgetRoutes();
+// Only the kept searches are forgotten, the grid being as it was: the next
+// search of each runs whole (the benchmarks time searches so).
+void route_ForgetKeptRoutes();
 // Only the kept searches that read a cell of this box (inclusive) are
 // forgotten: a search never reads a cell outside the box of cells it
 // touched, so a change elsewhere leaves its answer as it was.  The search's

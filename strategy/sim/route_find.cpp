@@ -519,9 +519,13 @@ route_path* PathOf(const CachedRoute& kept) {
 }  // namespace
 
 void route_ForgetRoutes() {
+    route_ForgetKeptRoutes();
+    gCopyValid = false;
+}
+
+void route_ForgetKeptRoutes() {
     gCache.clear();
     gCacheGrid = CacheGrid{};
-    gCopyValid = false;
 }
 
 void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY) {
