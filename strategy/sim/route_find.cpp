@@ -154,8 +154,9 @@ void CheckCopy(const Box& box) {
 
 // The copy and the queue, ready and clean for a search.
 void Prepare() {
+    const bool cutShort = gCopyDirty;
     SyncCopy();
-    if (gBuckets.size() != size_t(ROUTE_BUCKETS) || gCopyDirty) gBuckets.assign(ROUTE_BUCKETS, 0u);
+    if (gBuckets.size() != size_t(ROUTE_BUCKETS) || cutShort) gBuckets.assign(ROUTE_BUCKETS, 0u);
     if (gEntries.size() < 4096) gEntries.resize(4096);
     if (gClosedOnly.size() < 4096) gClosedOnly.resize(4096);
     gEntryCount = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/crand.h"
+#include "kernel/trace.h"
 #include "strategy/sim/tests/route_fixture.h"
 #include "testsupport/fatal_catch.h"
 #include "testsupport/test_env.h"
@@ -363,6 +364,27 @@ TEST_F(RouteCopy, ASearchAfterAHeapImageComesBackFindsWhatTheImageHolds) {
     // This world's own grid comes back for its end.
     ASSERT_EQ(mKernel.LoadHeap("route.img"), 1);
     ASSERT_TRUE(route_Resume());
+}
+
+// A step cost that fails the program part way through a search (caught
+// here as the tests catch fatal errors) leaves costs and queue entries
+// behind: the next search starts from a clean copy all the same.
+int gStepsBeforeFailing = 0;
+void FailsAfterTwentySteps() {
+    if (++gStepsBeforeFailing > 20) trace_Error("A step cost gone wrong");
+    gRoute.stepCost = 1;
+}
+
+TEST_F(RouteCopy, ASearchCutShortByAFatalErrorLeavesTheNextAsOnAFreshGrid) {
+    Draw(kLakeBetween);
+    const std::string fresh = AfterTheChange();
+    route_ForgetKeptRoutes();
+    {
+        ScopedFatalCatch fatal;
+        gStepsBeforeFailing = 0;
+        EXPECT_THROW(route_Find(0, 0, 8, 6, FailsAfterTwentySteps), FatalErrorCaught);
+    }
+    EXPECT_EQ(AfterTheChange(), fresh);
 }
 
 TEST_F(RouteFind, WallsStandBetweenWaterAndLandAndRoundTheEdge) {
