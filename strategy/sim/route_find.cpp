@@ -4,9 +4,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <emmintrin.h>
 #include <unordered_map>
 #include <vector>
+
+// The four neighbours of a cell are priced together where the processor has
+// SSE2 (every x86-64); elsewhere each goes the one-by-one way, with the same
+// results.
+#if defined(__SSE2__) && !defined(GLEN_ROUTE_NO_SIMD)
+#define GLEN_ROUTE_SIMD 1
+#include <emmintrin.h>
+#else
+#define GLEN_ROUTE_SIMD 0
+#endif
 
 #include "kernel/crand.h"
 #include "kernel/kernel.h"
@@ -304,6 +313,7 @@ struct Search {
             }
         };
 
+#if GLEN_ROUTE_SIMD
         // The four neighbours together, for the built-in costs: up, down,
         // right and left in the lanes of one vector.
         const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), two = _mm_set1_epi32(2);
@@ -319,6 +329,7 @@ struct Search {
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         static constexpr int32_t kFreshCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
+#endif
         entries[0] = Entry{start, 0};
         push(start, 0);
         while (queued > 0) {
@@ -376,7 +387,9 @@ struct Search {
             if constexpr (P == Pricing::Called) {
                 gRoute.cellX = col;
                 gRoute.cellY = row;
-            } else if (P == Pricing::Caravan || !(word & ROUTE_ROAD)) {
+            }
+#if GLEN_ROUTE_SIMD
+            else if (P == Pricing::Caravan || !(word & ROUTE_ROAD)) {
                 const __m128i next = _mm_unpacklo_epi64(
                     _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(st[up])), _mm_cvtsi32_si128(int32_t(st[down]))),
                     _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(st[right])), _mm_cvtsi32_si128(int32_t(st[left]))));
@@ -429,6 +442,7 @@ struct Search {
                     }
                 }
             }
+#endif
             if (!(word & ROUTE_WALL_UP)) reach(cell, word, up, base, l - a, ROUTE_BACK_DOWN);
             if (!(word & ROUTE_WALL_DOWN)) reach(cell, word, down, base, l + a, ROUTE_BACK_UP);
             if (!(word & ROUTE_WALL_RIGHT)) reach(cell, word, right, base, l - b, ROUTE_BACK_LEFT);
