@@ -40,6 +40,7 @@
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
 #include "platform/media/movie.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild.h"
 
 namespace {
@@ -80,9 +81,9 @@ bool WriteBattle(const char* name, const char* text) {
 // The default data set and the two battles, in a folder of their own that
 // stays the current one.
 bool BuildData() {
+    static const ScratchFolder folder("glen_battle_frame_bench");
     static const bool built = [] {
-        char folder[] = "/tmp/glen_battle_frame_bench_XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) return false;
+        if (!folder.Made() || chdir(folder.Path().c_str()) != 0) return false;
         std::string error;
         return databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error) &&
                WriteBattle("village", kVillageBattle) && WriteBattle("field", kEmptyField);

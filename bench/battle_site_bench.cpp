@@ -23,6 +23,7 @@
 #include "battle/battle_site.h"
 #include "bench/ai_bench_world.h"
 #include "engine3d/ai3d_grounds.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild_aimodels.h"
 
 namespace {
@@ -36,8 +37,9 @@ void LoadShippedModels() {
     if (loaded) return;
     loaded = true;
     namespace fs = std::filesystem;
-    char folder[] = "/tmp/glen_site_bench_XXXXXX";
-    if (!mkdtemp(folder)) abort();
+    static const ScratchFolder scratch("glen_site_bench");
+    if (!scratch.Made()) abort();
+    const char* folder = scratch.Path().c_str();
     fs::create_directories(fs::path(folder) / "common" / "data");
     fs::create_directories(fs::path(folder) / "corvelai" / "data");
     for (const auto& e : fs::directory_iterator(fs::path(GLEN_SOURCE_DIR) / "data" / "common" / "data"))

@@ -35,14 +35,15 @@
 #include "kernel/time_seed.h"
 #include "platform/display/display.h"
 #include "platform/host/host.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild.h"
 
 namespace {
 
 bool BuildData() {
+    static const ScratchFolder folder("glen_battle_ticks_bench");
     static const bool built = [] {
-        char folder[] = "/tmp/glen_battle_ticks_bench_XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) return false;
+        if (!folder.Made() || chdir(folder.Path().c_str()) != 0) return false;
         std::string error;
         return databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error);
     }();

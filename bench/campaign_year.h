@@ -24,6 +24,7 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_text.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
 #include "kernel/asan.h"
@@ -57,15 +58,13 @@ inline void campaignYear_RegisterStrategic() {
 }
 
 inline bool campaignYear_BuildData() {
-    static std::string folder;
+    static const ScratchFolder folder("glen_year_bench");
     static const bool built = [] {
-        char made[] = "/tmp/glen_year_bench_XXXXXX";
-        if (!mkdtemp(made)) return false;
-        folder = made;
+        if (!folder.Made()) return false;
         std::string error;
-        return databuild_Build(folder, std::string(GLEN_SOURCE_DIR) + "/data", &error);
+        return databuild_Build(folder.Path(), std::string(GLEN_SOURCE_DIR) + "/data", &error);
     }();
-    return built && chdir(folder.c_str()) == 0;
+    return built && chdir(folder.Path().c_str()) == 0;
 }
 
 class CampaignYear {

@@ -6,29 +6,24 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const int kFiles = 200;
 const size_t kFileSize = 16 * 1024;
 
 // One folder with the files loose and packed, made once for all runs.
 struct Corpus {
-    std::string folder;
+    ScratchFolder scratch{"glen_dad_bench"};
+    std::string folder = scratch.Made() ? scratch.Path() : ".";
     std::vector<std::string> names;
     Corpus() {
-        std::string pattern = (fs::temp_directory_path() / "glen-bench-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        folder = mkdtemp(buffer.data()) ? buffer.data() : ".";
         CDadBuilder builder;
         std::string bytes(kFileSize, '\0');
         for (int i = 0; i < kFiles; ++i) {
@@ -43,10 +38,6 @@ struct Corpus {
             }
         }
         builder.Write((folder + "/dad.io").c_str());
-    }
-    ~Corpus() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "kernel/kernel_states.h"
 #include "platform/display/display.h"
 #include "strategy/screens/rm_frame.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/spritegen.h"
 
 namespace {
@@ -39,11 +39,7 @@ void NoMouse() {}
 // main menu.
 struct FrontEnd {
     FrontEnd() {
-        char folder[] = "/tmp/glen_fd_bench_XXXXXX";
-        if (!mkdtemp(folder)) abort();
-        path = folder;
-        previous = std::filesystem::current_path().string();
-        if (chdir(folder) != 0) abort();
+        if (!folder.Made() || chdir(folder.Path().c_str()) != 0) abort();
         CDadBuilder builder;
         std::vector<uint8_t> background(size_t(18 + kScreenBytes));
         for (size_t i = 18; i < background.size(); ++i) background[i] = uint8_t(i * 31 >> 3);
@@ -86,14 +82,10 @@ struct FrontEnd {
         dad_CloseArchive();
         draw2d_ResetSurfaces();
         gDisplay.Destroy();
-        // Out of the folder before it goes: the later benchmarks run in
-        // the folder this one started in.
-        if (chdir(previous.c_str()) != 0) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
     }
-    std::string path;
-    std::string previous;
+    // Goes after the body above has closed the archive in it, and puts the
+    // later benchmarks back in the folder this one started in.
+    ScratchFolder folder{"glen_fd_bench"};
 };
 
 void Frame() {

@@ -26,6 +26,7 @@
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/route.h"
 #include "strategy/sim/strat_text.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild.h"
 
 namespace {
@@ -34,9 +35,9 @@ constexpr const char* kStem = "savedata\\games\\slot0";
 
 // The default data set, built once into a folder of its own.
 bool BuildData() {
+    static const ScratchFolder folder("glen_save_bench");
     static const bool built = [] {
-        char folder[] = "/tmp/glen_save_bench_XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) return false;
+        if (!folder.Made() || chdir(folder.Path().c_str()) != 0) return false;
         std::string error;
         return databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error);
     }();

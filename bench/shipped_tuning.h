@@ -12,16 +12,18 @@
 #include <string>
 
 #include "ai/world/harness/ai_battle_harness.h"
+#include "testsupport/scratch_folder.h"
 
 inline std::unique_ptr<CAIBattleHarness> bench_ShippedTuningHarness(AIBattleConfig config) {
     namespace fs = std::filesystem;
+    static const ScratchFolder scratch("glen_battle_bench");
     static const std::string folder = [] {
-        char made[] = "/tmp/glen_battle_bench_XXXXXX";
-        if (!mkdtemp(made)) abort();
-        fs::create_directories(fs::path(made) / "corvelai" / "data");
+        if (!scratch.Made()) abort();
+        const fs::path made = scratch.Path();
+        fs::create_directories(made / "corvelai" / "data");
         fs::copy_file(fs::path(GLEN_SOURCE_DIR) / "data" / "corvelai" / "data" / "aistat.txt",
-                      fs::path(made) / "corvelai" / "data" / "aistat.txt");
-        return std::string(made);
+                      made / "corvelai" / "data" / "aistat.txt");
+        return scratch.Path();
     }();
     config.shippedTuning = true;
     const fs::path was = fs::current_path();

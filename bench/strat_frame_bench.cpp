@@ -26,6 +26,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/screen_link.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/spritegen.h"
 
 namespace {
@@ -43,10 +44,7 @@ void NoMouse() {}
 // fonts as the resident bank, and the frame started on no campaign.
 struct StrategicScreens {
     StrategicScreens() {
-        char folder[] = "/tmp/glen_strat_bench_XXXXXX";
-        if (!mkdtemp(folder)) abort();
-        path = folder;
-        if (chdir(folder) != 0) abort();
+        if (!folder.Made() || chdir(folder.Path().c_str()) != 0) abort();
         CDadBuilder builder;
         std::vector<uint8_t> background(size_t(RM_BACKGROUND_HEADER + RM_BACKGROUND_BYTES));
         for (size_t i = RM_BACKGROUND_HEADER; i < background.size(); ++i) background[i] = uint8_t(i * 31 >> 3);
@@ -96,10 +94,9 @@ struct StrategicScreens {
         dad_CloseArchive();
         draw2d_ResetSurfaces();
         gDisplay.Destroy();
-        std::string command = "rm -rf '" + path + "'";
-        if (system(command.c_str()) != 0) return;
     }
-    std::string path;
+    // Goes after the body above has closed the archive in it.
+    ScratchFolder folder{"glen_strat_bench"};
 };
 
 void BM_RmScreenFullRedrawFrame(benchmark::State& state) {

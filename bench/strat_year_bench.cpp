@@ -29,6 +29,7 @@
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/rm_events.h"
+#include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
 #include "kernel/asan.h"
@@ -63,9 +64,9 @@ void Timed(Call&& call) {
 
 // The default data set, built once into a folder of its own.
 bool BuildData() {
+    static const ScratchFolder folder("glen_year_bench");
     static const bool built = [] {
-        char folder[] = "/tmp/glen_year_bench_XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) return false;
+        if (!folder.Made() || chdir(folder.Path().c_str()) != 0) return false;
         std::string error;
         if (!databuild_Build(".", std::string(GLEN_SOURCE_DIR) + "/data", &error)) return false;
         kernel_Create();

@@ -17,9 +17,7 @@ namespace {
 
 int Sample(const char* out) {
     std::vector<uint8_t> bytes;
-    HeapSample* sample = nullptr;
     bool made = heapSample_Image(&bytes);
-    if (heapSample_Get(&sample)) rmdir(sample->folder.c_str());
     if (!made) {
         fprintf(stderr, "glentool heap: cannot make the sample image\n");
         return 1;

@@ -8,6 +8,7 @@
 
 #include "kernel/kernel_classes.h"
 #include "kernel/path.h"
+#include "testsupport/scratch_folder.h"
 
 CSampleNode* gSampleRoot;
 
@@ -22,13 +23,11 @@ constexpr uint32_t kSampleHeapSize = 64 * 1024;
 bool heapSample_Get(HeapSample** sample) {
     static HeapSample made{nullptr, ""};
     if (!made.kernel) {
-        // The kernel lower-cases every path it opens: the folder is made
-        // lower case, so that what it opens is what was made.
-        char folder[] = "/tmp/glen-heap-sample-XXXXXX";
-        if (!mkdtemp(folder)) return false;
-        std::string lower = path_ToHost(folder);
-        if (lower != folder && rename(folder, lower.c_str()) != 0) return false;
-        made.folder = lower;
+        // The kernel lower-cases every path it opens; the scratch folder's
+        // name is lower case, so that what it opens is what was made.
+        static const ScratchFolder scratch("glen_heap_sample");
+        if (!scratch.Made() || path_ToHost(scratch.Path().c_str()) != scratch.Path()) return false;
+        made.folder = scratch.Path();
         made.kernel = new CKernel(kSampleHeapSize, kKernelAnyBase);
         kernel_SetGlobal(made.kernel);
         kernel_RegisterClass<CSampleNode>(kSampleNodeKey, "CSampleNode");

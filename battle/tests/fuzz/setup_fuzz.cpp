@@ -42,12 +42,13 @@
 #include "kernel/tests/fuzz/fuzz_blocks.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
 // The battle's files live in a folder of the process's own, current only
 // while an input runs, so that the fuzzer's own folders keep their meaning.
-char gFolder[64];
+const char* gFolder = "";
 char gHome[4096];
 
 void Enter() {
@@ -63,8 +64,9 @@ void StandUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    snprintf(gFolder, sizeof gFolder, "/tmp/glen-fuzz-setup-%d", int(getpid()));
-    if (mkdir(gFolder, 0700) != 0 && errno != EEXIST) abort();
+    static const ScratchFolder scratch("glen_fuzz_setup");
+    if (!scratch.Made()) abort();
+    gFolder = scratch.Path().c_str();
     Enter();
     mkdir("corvelai", 0700);
     mkdir("corvelai/data", 0700);

@@ -17,6 +17,7 @@
 #include "kernel/dad_builder.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)kernel;
     static const char* const kNames[] = {"set\\animdat.bin", "set\\animmat.bin", "set\\pivots.bin",
                                          "set\\hierarchy.bin", "set\\map_btod.bin"};
-    static const std::string archive = "/tmp/glen_anim_fuzz_" + std::to_string(getpid()) + ".io";
+    static const ScratchFolder scratch("glen_anim_fuzz");
+    static const std::string archive = scratch.File("anim.io");
     CDadBuilder builder;
     builder.AddBytes("set\\keep", "", 0);
     size_t at = 0;

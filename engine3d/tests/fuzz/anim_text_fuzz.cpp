@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine3d/anim_text.h"
+#include "testsupport/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -24,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)sines;
-    static const std::string folder = "/tmp/glen_anim_text_fuzz_" + std::to_string(getpid());
+    static const ScratchFolder scratch("glen_anim_text_fuzz");
+    static const std::string& folder = scratch.Path();
     static const char* const kNames[] = {"pivots.txt", "anim.inf", "a.mcm", "b(spear).mcm"};
-    mkdir(folder.c_str(), 0755);
     for (const char* name : kNames) remove((folder + "/" + name).c_str());
     size_t at = 0;
     while (at + 5 <= size) {

@@ -20,6 +20,7 @@
 #include "kernel/dad_builder.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 inline int modelFuzz_Run(const uint8_t* data, size_t size, const char* const* names, size_t nameCount) {
     static CKernel* kernel = [] {
@@ -29,7 +30,8 @@ inline int modelFuzz_Run(const uint8_t* data, size_t size, const char* const* na
         return k;
     }();
     (void)kernel;
-    static const std::string archive = "/tmp/glen_model_fuzz_" + std::to_string(getpid()) + ".io";
+    static const ScratchFolder scratch("glen_model_fuzz");
+    static const std::string archive = scratch.File("model.io");
     CDadBuilder builder;
     size_t at = 0;
     while (at + 5 <= size) {

@@ -17,6 +17,7 @@
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -35,7 +36,8 @@ std::string Page() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string archive = "/tmp/glen_sprites_fuzz_" + std::to_string(getpid()) + ".io";
+    static const ScratchFolder scratch("glen_sprites_fuzz");
+    static const std::string archive = scratch.File("sprites.io");
     static const std::string page = Page();
     if (size == 0) return 0;
     CDadBuilder builder;

@@ -13,11 +13,13 @@
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string archive = "/tmp/glen_idlist_fuzz_" + std::to_string(getpid()) + ".io";
+    static const ScratchFolder scratch("glen_idlist_fuzz");
+    static const std::string archive = scratch.File("mapid.io");
     CDadBuilder builder;
     builder.AddBytes("objects\\mapid.txt", data, size);
     builder.Write(archive.c_str());

@@ -21,10 +21,11 @@
 #include "kernel/tests/fuzz/fuzz_blocks.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
-char gFolder[64];
+const char* gFolder = "";
 char gHome[4096];
 
 void Enter() {
@@ -38,8 +39,9 @@ void StandUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    snprintf(gFolder, sizeof gFolder, "/tmp/glen-fuzz-results-%d", int(getpid()));
-    if (mkdir(gFolder, 0700) != 0 && errno != EEXIST) abort();
+    static const ScratchFolder scratch("glen_fuzz_results");
+    if (!scratch.Made()) abort();
+    gFolder = scratch.Path().c_str();
     static CKernel kernel(1u << 22, kKernelAnyBase);
     kernel_SetGlobal(&kernel);
 }

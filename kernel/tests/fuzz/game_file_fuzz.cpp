@@ -12,20 +12,17 @@
 
 #include "kernel/game_file.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
 // The file's path, in lower case as the game's names are, and absolute so
 // that the fuzzer's own folder is left alone.
 const char* ScratchFile() {
-    static char path[64];
-    if (!path[0]) {
-        char folder[48];
-        snprintf(folder, sizeof folder, "/tmp/glen-fuzz-gamefile-%d", int(getpid()));
-        if (mkdir(folder, 0700) != 0 && errno != EEXIST) abort();
-        snprintf(path, sizeof path, "%s/dummy", folder);
-    }
-    return path;
+    static const ScratchFolder folder("glen_fuzz_gamefile");
+    static const std::string path = folder.File("dummy");
+    if (!folder.Made()) abort();
+    return path.c_str();
 }
 
 }  // namespace

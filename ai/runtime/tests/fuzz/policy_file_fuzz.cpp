@@ -19,16 +19,18 @@
 #include "ai/runtime/ai_policy.h"
 #include "kernel/kernel.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file has its one name in the current folder: each call works in
     // a scratch folder of its own and goes back, leaving the fuzzer's
     // relative corpus folders where they were.
-    static char folder[] = "/tmp/policy_fuzz_XXXXXX";
+    static const ScratchFolder scratch("glen_policy_fuzz");
+    static const char* const folder = scratch.Path().c_str();
     static char home[4096];
     static CKernel* kernel = nullptr;
     if (!kernel) {
-        if (!mkdtemp(folder) || !getcwd(home, sizeof home)) abort();
+        if (!scratch.Made() || !getcwd(home, sizeof home)) abort();
         kernel = new CKernel(1u << 22, kKernelAnyBase);
         kernel_SetGlobal(kernel);
     }

@@ -31,12 +31,13 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-char gFolder[64];
+const char* gFolder = "";
 char gHome[4096];
 
 const std::vector<FuzzBlock>& BaseResults() {
@@ -101,8 +102,9 @@ void Build(World* w) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CKernel* kernel = [] {
-        snprintf(gFolder, sizeof gFolder, "/tmp/glen-fuzz-battle-results-%d", int(getpid()));
-        if (mkdir(gFolder, 0700) != 0 && errno != EEXIST) abort();
+        static const ScratchFolder scratch("glen_fuzz_battle_results");
+        if (!scratch.Made()) abort();
+        gFolder = scratch.Path().c_str();
         CKernel* k = new CKernel(8u << 20, kKernelAnyBase);
         kernel_SetGlobal(k);
         return k;
