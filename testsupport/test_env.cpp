@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,26 +18,46 @@
 
 namespace fs = std::filesystem;
 
-TempDataDir::TempDataDir() {
-    mPrevious = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "glen-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) {
+namespace {
+
+// The test process's own temporary folder, made current for it and its
+// children through TMPDIR.  A child that inherited one (a death test run
+// again in a new process) works inside it rather than making another, so
+// that its folders go with its parent's at the end.
+const char* const kRootVariable = "GLEN_TEST_TMPDIR";
+
+void EnterRoot() {
+    const char* inherited = getenv(kRootVariable);
+    const char* tmp = getenv("TMPDIR");
+    if (inherited && tmp && strcmp(inherited, tmp) == 0 && fs::is_directory(inherited)) return;
+    static const ScratchFolder root("glen_tests");
+    if (!root.Made()) return;
+    setenv("TMPDIR", root.Path().c_str(), 1);
+    setenv(kRootVariable, root.Path().c_str(), 1);
+}
+
+// The tag of a test's folder, once the process's own folder is there to
+// hold it.
+const char* TestFolderTag() {
+    EnterRoot();
+    return "glen_test";
+}
+
+}  // namespace
+
+TempDataDir::TempDataDir()
+    : mPrevious(fs::current_path().string()), mFolder(TestFolderTag()), mPath(mFolder.Path()) {
+    if (!mFolder.Made()) {
         ADD_FAILURE() << "cannot make a temporary folder";
         return;
     }
-    mPath = buffer.data();
     fs::create_directories(fs::path(mPath) / "corvelai" / "data");
     fs::current_path(mPath);
     trace_Open();
 }
 
-TempDataDir::~TempDataDir() {
-    fs::current_path(mPrevious);
-    std::error_code ignored;
-    if (!mPath.empty()) fs::remove_all(mPath, ignored);
-}
+// The folder itself goes with mFolder, once the test is back where it was.
+TempDataDir::~TempDataDir() { fs::current_path(mPrevious); }
 
 std::string TempDataDir::HostPath(const char* programPath) const {
     return mPath + "/" + path_ToHost(programPath);

@@ -11,6 +11,7 @@
 
 #include "png/png16.h"
 #include "testsupport/fatal_catch.h"
+#include "testsupport/scratch_folder.h"
 
 // Runs the statement and expects it to end in a fatal error whose text
 // contains the given text.
@@ -30,7 +31,10 @@
     } while (0)
 
 // A temporary data folder made current for the test, with "corvelai/data" in
-// it and a fresh trace log; the previous folder is restored afterwards.
+// it and a fresh trace log; the previous folder is restored afterwards and the
+// folder removed.  Every one is made inside one folder of the test process's
+// own, which its children (death tests, tools it starts) inherit as their
+// temporary folder: what a child that dies leaves goes when the process ends.
 class TempDataDir {
 public:
     TempDataDir();
@@ -44,8 +48,9 @@ public:
     std::vector<std::string> TraceLines() const;
 
 private:
-    std::string mPath;
     std::string mPrevious;
+    ScratchFolder mFolder;
+    std::string mPath;
 };
 
 // A PNG file's pixels as 8-bit RGB, or RGBA with alpha, top row first;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testsupport/scratch_folder.h"
+#include "testsupport/test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -149,4 +150,27 @@ TEST_F(ScratchFolderTest, AForkedChildLeavesItsParentsFolder) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(fs::exists(fs::path(path) / "keep.txt"));
+}
+
+// A death test run again in a new process makes its test folder and dies
+// without removing it: the folder is made inside the test process's own, so
+// that it goes when this process ends.
+TEST_F(ScratchFolderTest, ADeathTestsChildMakesItsFolderInsideTheProcesssOwn) {
+    TempDataDir dir;
+    const char* root = getenv("GLEN_TEST_TMPDIR");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(fs::path(dir.Path()).parent_path(), fs::path(root));
+    const std::string note = std::string(root) + "/child.txt";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::ofstream(note) << dir.Path();
+            abort();
+        },
+        "");
+    std::string childFolder;
+    std::ifstream(note) >> childFolder;
+    ASSERT_FALSE(childFolder.empty());
+    EXPECT_NE(childFolder, dir.Path());
+    EXPECT_EQ(fs::path(childFolder).parent_path(), fs::path(root));
 }
