@@ -201,6 +201,7 @@ namespace {
 // their storage.
 std::vector<AIPerceptionRow> gMet;
 std::vector<uint64_t> gMetKeys;
+std::vector<uint64_t> gMetSpare;  // the other half of each radix pass
 
 // A distance's bits order as the distance does, it being a square root:
 // never below 0.  One that is not a number sorts last.
@@ -227,11 +228,40 @@ struct PerceptionPass {
         gMet.push_back(AIPerceptionRow{a, dx, dy, distance, -1, -1});
     }
 
+    // The keys are met in the order of their places, so a stable sort by the
+    // distance's bits alone orders them as the whole keys do.  A byte at a
+    // time, least first: no comparisons to mispredict, where a comparison
+    // sort of a crowd's rows took a quarter of the battle's tick.  A byte
+    // that every key shares is passed over (distances within sight share
+    // most of their exponent).
+    static void SortByDistance() {
+        const size_t count = gMetKeys.size();
+        uint32_t tally[4][256] = {};
+        for (const uint64_t k : gMetKeys) {
+            const uint32_t d = uint32_t(k >> 32);
+            ++tally[0][d & 0xFF];
+            ++tally[1][(d >> 8) & 0xFF];
+            ++tally[2][(d >> 16) & 0xFF];
+            ++tally[3][d >> 24];
+        }
+        gMetSpare.resize(count);
+        for (int b = 0; b < 4; ++b) {
+            const int shift = 32 + 8 * b;
+            if (tally[b][(gMetKeys[0] >> shift) & 0xFF] == count) continue;
+            uint32_t at = 0;
+            for (uint32_t& t : tally[b]) {
+                const uint32_t here = t;
+                t = at;
+                at += here;
+            }
+            for (const uint64_t k : gMetKeys) gMetSpare[tally[b][(k >> shift) & 0xFF]++] = k;
+            gMetKeys.swap(gMetSpare);
+        }
+    }
+
     void Finish() {
         const size_t n = std::min(gMet.size(), size_t(kAIPerceptionLimit));
-        const auto cut = gMetKeys.begin() + std::ptrdiff_t(n);
-        if (n < gMetKeys.size()) std::nth_element(gMetKeys.begin(), cut, gMetKeys.end());
-        std::sort(gMetKeys.begin(), cut);
+        if (n > 1) SortByDistance();
         for (size_t i = 0; i < n; ++i) p.rows[i] = gMet[gMetKeys[i] & 0xFFFFFFFFu];
         p.rowCount = int32_t(n);
         gMet.clear();
