@@ -201,7 +201,8 @@ namespace {
 // their storage.
 std::vector<AIPerceptionRow> gMet;
 std::vector<uint64_t> gMetKeys;
-std::vector<uint64_t> gMetSpare;  // the other half of each radix pass
+std::vector<uint64_t> gMetSpare;  // the other half of a deal or a radix pass
+std::vector<uint32_t> gMetEnds;   // where each bucket of a deal starts, then ends
 
 // A distance's bits order as the distance does, it being a square root:
 // never below 0.  One that is not a number sorts last.
@@ -229,12 +230,63 @@ struct PerceptionPass {
     }
 
     // The keys are met in the order of their places, so a stable sort by the
-    // distance's bits alone orders them as the whole keys do.  A byte at a
-    // time, least first: no comparisons to mispredict, where a comparison
-    // sort of a crowd's rows took a quarter of the battle's tick.  A byte
-    // that every key shares is passed over (distances within sight share
-    // most of their exponent).
+    // distance's bits alone orders them as the whole keys do.  A comparison
+    // sort of a crowd's rows mispredicted its way through a quarter of the
+    // battle's tick; it stays for a handful of rows, where it is quickest.
+    // For a few dozen the bits are dealt into about as many buckets as there
+    // are keys, by their offset from the least (an order-keeping map), and
+    // each bucket's few keys sorted in place.  For more, a byte at a time,
+    // least first; a byte that every key shares is passed over.
     static void SortByDistance() {
+        const size_t count = gMetKeys.size();
+        if (count <= 16) {
+            std::sort(gMetKeys.begin(), gMetKeys.end());
+        } else if (count <= 80) {
+            DealByDistance();
+        } else {
+            RadixByDistance();
+        }
+    }
+
+    static void DealByDistance() {
+        const size_t count = gMetKeys.size();
+        uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+        for (const uint64_t k : gMetKeys) {
+            const uint32_t d = uint32_t(k >> 32);
+            lowest = std::min(lowest, d);
+            highest = std::max(highest, d);
+        }
+        // With two keys or more the shift stops by 31.
+        int shift = 0;
+        while (((highest - lowest) >> shift) >= count) ++shift;
+        const size_t buckets = ((highest - lowest) >> shift) + 1;
+        gMetEnds.assign(buckets + 1, 0);
+        for (const uint64_t k : gMetKeys) ++gMetEnds[((uint32_t(k >> 32) - lowest) >> shift) + 1];
+        for (size_t b = 1; b <= buckets; ++b) gMetEnds[b] += gMetEnds[b - 1];
+        gMetSpare.resize(count);
+        // Dealt: each bucket's start moves on to its end.
+        for (const uint64_t k : gMetKeys) gMetSpare[gMetEnds[(uint32_t(k >> 32) - lowest) >> shift]++] = k;
+        uint32_t from = 0;
+        for (size_t b = 0; b < buckets; ++b) {
+            const uint32_t to = gMetEnds[b];
+            uint64_t* const first = gMetSpare.data() + from;
+            const uint32_t size = to - from;
+            if (size > 16) {
+                std::sort(first, first + size);
+            } else {
+                for (uint32_t i = 1; i < size; ++i) {
+                    const uint64_t k = first[i];
+                    uint32_t j = i;
+                    for (; j > 0 && first[j - 1] > k; --j) first[j] = first[j - 1];
+                    first[j] = k;
+                }
+            }
+            from = to;
+        }
+        gMetKeys.swap(gMetSpare);
+    }
+
+    static void RadixByDistance() {
         const size_t count = gMetKeys.size();
         uint32_t tally[4][256] = {};
         for (const uint64_t k : gMetKeys) {

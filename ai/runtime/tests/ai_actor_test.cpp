@@ -147,6 +147,48 @@ TEST_F(AIActorTest, EqualDistancesKeepTheScanOrder) {
     EXPECT_FLOAT_EQ(ai_kernel.perception.friendStrength, 6.0f);
 }
 
+// Crowds of every size perception sorts in its own way: a lattice of half
+// steps around the perceiver, some nudged by a hair, gives many equal and
+// nearly equal distances, a second lap of it stands on the first, and one
+// stands on the perceiver itself.  The rows come
+// nearest first, equal distances in the order the cell walk met them.
+TEST_F(AIActorTest, CrowdsOfEverySizeComeNearestFirstAndEqualDistancesInTheOrderMet) {
+    int centre = 20;  // each crowd far out of the others' sight
+    for (const int crowd : {5, 14, 30, 79, 150, 200}) {
+        SCOPED_TRACE(crowd);
+        centre += 20;
+        const float cx = float(centre) + 0.5f, cy = 100.5f;
+        CLoggingSoldier* me = At(0, cx, cy);
+        At(1, cx, cy);
+        for (int i = 1; i < crowd; ++i) {
+            const int k = i % 81;
+            // A step or two of the coordinate's last place apart: distances
+            // that differ only in their lowest bits.
+            const float nudge = 8.0e-6f * float(k % 3);
+            At(i & 1, cx + 0.5f * float(k % 9 - 4) + nudge, cy + 0.5f * float(k / 9 - 4));
+        }
+        std::vector<CAIArtefact*> met;
+        for (int y = 96; y <= 104; ++y)
+            for (int x = centre - 4; x <= centre + 4; ++x)
+                for (CAIArtefact* a = aiMap_Cells()[y * 256 + x].firstOccupant; a; a = a->nextInCell)
+                    if (a != me) met.push_back(a);
+        CAIActor::Perceive(me, 4.1f);
+        const AIPerception& p = ai_kernel.perception;
+        ASSERT_EQ(p.rowCount, crowd);
+        std::vector<CAIArtefact*> sorted = Rows();
+        EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), met.begin(), met.end()));
+        EXPECT_EQ(p.rows[0].distance, 0.0f);
+        for (int i = 1; i < p.rowCount; ++i) {
+            ASSERT_LE(p.rows[i - 1].distance, p.rows[i].distance) << i;
+            if (p.rows[i - 1].distance == p.rows[i].distance) {
+                const auto before = std::find(met.begin(), met.end(), p.rows[i - 1].actor);
+                const auto after = std::find(met.begin(), met.end(), p.rows[i].actor);
+                EXPECT_LT(before, after) << i;
+            }
+        }
+    }
+}
+
 TEST_F(AIActorTest, ASeenIdleEnemyIsWokenAndSeenFlagsAndMessagesFollowTheView) {
     ai_Tick();  // tick 0
     CLoggingSoldier* me = At(0, 10.5f, 10.5f);
