@@ -75,7 +75,35 @@ bool Accepts(const CAIVehicle* v, const CAIBuilding* b) {
     return (b->buildingFlags & BUILDING_SIEGE_TARGET) != 0;
 }
 
+// The two gate types of the model data: a gate's heading runs along its
+// wall, and its faces are either side of that.
+constexpr int32_t kPalisadeGateType = 61, kGatehouseType = 62;
+
+// A standing enemy building on the ground before the face of a gate the
+// ram comes at (a barbican before its gatehouse): the ram never reaches the
+// gate past it, so it batters that first.  nullptr when the way is clear,
+// the target is no gate or the engine throws over what stands there.
+CAIBuilding* InTheWay(const CAIVehicle* v, const CAIBuilding* gate) {
+    if (!v->IsKindOf(CAIRam::sClassEntry->id)) return nullptr;
+    if (gate->type != kPalisadeGateType && gate->type != kGatehouseType) return nullptr;
+    // The face towards the ram.
+    int32_t face = (gate->facing + 1024) & kAiAngleMask;
+    if (aiMath_Cos(face) * (v->x - gate->x) + aiMath_Sin(face) * (v->y - gate->y) < 0.0f)
+        face = (face + 2048) & kAiAngleMask;
+    const float d = gate->radius + v->radius;
+    const float p[2] = {gate->x + d * aiMath_Cos(face), gate->y + d * aiMath_Sin(face)};
+    for (int32_t i = 0; i < aiModel_Count(); ++i) {
+        CAIModel* m = aiModel_Get(i);
+        if (!m || m == gate || !Alive(m) || !m->IsKindOf(CAIBuilding::sClassEntry->id)) continue;
+        if (!Enemies(v->owner, m->owner) || m->outlineCount <= 0) continue;
+        if (m->Inside(p, v->radius)) return static_cast<CAIBuilding*>(m);
+    }
+    return nullptr;
+}
+
 // The nearest standing enemy building the engine accepts and can reach.
+// A building that stands before a gate and keeps the ram from it is taken
+// in the gate's place and may be battered from then on.
 CAIBuilding* ChooseTarget(const CAIVehicle* v) {
     CAIBuilding* best = nullptr;
     float bestDistance = 0.0f;
@@ -84,11 +112,15 @@ CAIBuilding* ChooseTarget(const CAIVehicle* v) {
         if (!m || !Alive(m) || !m->IsKindOf(CAIBuilding::sClassEntry->id)) continue;
         auto* b = static_cast<CAIBuilding*>(m);
         if (!Enemies(v->owner, b->owner) || !Accepts(v, b)) continue;
+        if (CAIBuilding* blocker = InTheWay(v, b)) b = blocker;
         const float d = Distance2(v, b);
         if (best && d >= bestDistance) continue;
         if (!WithinReach(v, b)) continue;
         best = b, bestDistance = d;
     }
+    // Marked, it is a target the engine's agent accepts, and the player sees
+    // it is one.
+    if (best) best->buildingFlags |= BUILDING_SIEGE_TARGET;
     return best;
 }
 

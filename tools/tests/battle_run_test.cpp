@@ -224,6 +224,47 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     }
 }
 
+// A hundred attackers with only a ram against a castle whose gatehouse has a
+// barbican before it: the ram, which could never reach the gate past the
+// barbican, batters the barbican down first, then the gate, and the way in
+// is open (the medium castle and the fortress stood undecided for ever).
+TEST_F(BattleRun, ARamAloneBreaksThroughTheBarbicanAndTheSiegeIsDecided) {
+    const char kRamSiege[] =
+        "drama siege\n"
+        "game single\n"
+        "time 13:00\n"
+        "date 4 6 1267\n"
+        "weather fine\n"
+        "centre 136 247\n"
+        "site stronghold %d owner 2\n"
+        "side \"User\" human\n"
+        "  clan \"McAttacker\"\n"
+        "  army 137.516 245.266\n"
+        "  soldiers 50 claymore targe leather\n"
+        "  soldiers 25 longspear none leather\n"
+        "  soldiers 25 crossbow none chainmail\n"
+        "  leader \"Fergus\" greatsword none chainmail\n"
+        "side \"Computer\" computer\n"
+        "  clan \"McDefender\"\n"
+        "  army 137.516 246.203\n"
+        "  soldiers 25 broadsword targetshield leather\n"
+        "  soldiers 25 longbow none leather\n"
+        "  leader \"Donald\" claymore targe chainmail\n"
+        "vehicle ram 1 1 9\n";
+    for (const int site : {4, 6}) {
+        SCOPED_TRACE(site);
+        char text[sizeof kRamSiege + 8];
+        std::snprintf(text, sizeof text, kRamSiege, site);
+        Write("ramsiege.txt", text);
+        std::string output;
+        ASSERT_EQ(RunTool("battle make ramsiege.txt ramsiege", &output), 0) << output;
+        const Run run = Fight("ramsiege", "--seed 1 --max-ticks 24000");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Decided(run.output)) << run.output;
+        EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;
+    }
+}
+
 // Headless, nobody commands the local side, so the run hands it to the
 // computer: the pass the player holds in the first test battle is fought to
 // an end.  Left idle, the side only answers who comes at it: another battle.

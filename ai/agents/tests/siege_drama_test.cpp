@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ai/agents/ai_attack.h"
@@ -119,6 +120,59 @@ TEST_F(SiegeDrama, TooFewSoldiersLeaveTheEngineWhereItStands) {
     aiDrama_SendEngines();
     EXPECT_EQ(catapult->agent, nullptr);
 }
+
+// A building on the ground before a gate's face, between it and the ram,
+// keeps the ram from the gate for ever (a barbican before a gatehouse): the
+// ram batters that building first, and it becomes a target engines accept.
+// A building off the ram's way, a target that is no gate, or a catapult,
+// which throws over it, leave the target as it was.
+struct InTheWayCase {
+    const char* engineClass;
+    bool gate;     // the target a gate, its heading along its wall
+    float storeY;  // the store's offset across the line from ram to target
+    bool storeTaken;
+};
+
+class SiegeInTheWay : public SiegeDrama, public ::testing::WithParamInterface<InTheWayCase> {};
+
+TEST_P(SiegeInTheWay, ARamBattersWhatStandsBeforeTheGate) {
+    const InTheWayCase& c = GetParam();
+    constexpr int32_t kRamType = 80, kGateType = 61;
+    aiSiege_InstallVehicleType(kRamType, "Battering Ram", 4);
+    aiSiege_InstallBuildingType(kGateType, "Gate", 1.2f, 0.3f, 2.0f, false);
+    const bool ram = std::string(c.engineClass) == "CAIRam";
+    CAIVehicle* engine =
+        aiSiege_Vehicle(battle, c.engineClass, ram ? kRamType : kEngineType, 0, kFieldX, kFieldY, 0);
+    Soldiers();
+    CAIBuilding* target =
+        c.gate ? Enemy(kGateType, kFieldX + 10.0f, kFieldY, 1024) : Enemy(kPostType, kFieldX + 10.0f, kFieldY);
+    CAIBuilding* store = Enemy(kStoreType, kFieldX + 8.6f, kFieldY + c.storeY);
+    ASSERT_EQ(store->buildingFlags & BUILDING_SIEGE_TARGET, 0u);
+
+    aiDrama_SendEngines();
+
+    ASSERT_NE(engine->agent, nullptr);
+    ASSERT_EQ(engine->agent->targetCount, 1u);
+    EXPECT_EQ(engine->agent->Target(0), c.storeTaken ? store : target);
+    EXPECT_EQ((store->buildingFlags & BUILDING_SIEGE_TARGET) != 0, c.storeTaken);
+    // The engine's agent keeps the building it was given.
+    EXPECT_EQ(engine->agent->State(), AGENT_ACTIVE);
+
+    // With the store down the ram goes on to the gate.
+    if (!c.storeTaken) return;
+    store->Damage(1.0e6f);
+    ASSERT_NE(store->Condition(), ARTEFACT_ALIVE);
+    aiDrama_SendEngines();
+    ASSERT_NE(engine->agent, nullptr);
+    ASSERT_EQ(engine->agent->targetCount, 1u);
+    EXPECT_EQ(engine->agent->Target(0), target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SiegeInTheWay,
+                         ::testing::Values(InTheWayCase{"CAIRam", true, 0.0f, true},
+                                           InTheWayCase{"CAIRam", true, 6.0f, false},
+                                           InTheWayCase{"CAIRam", false, 0.0f, false},
+                                           InTheWayCase{"CAICatapult", true, 0.0f, false}));
 
 // The catapult works from half its stand-off and the target's radius before
 // the target's heading; with a wall standing there it takes the nearest
