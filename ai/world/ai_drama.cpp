@@ -186,7 +186,7 @@ int32_t CAIPastoral::Setup() {
 
 int32_t CAISiege::Setup() {
     aiDrama_SendEngines();
-    aiDrama_AttackForHandedLocal(planner);
+    aiDrama_AttackForHandedLocal(planner, true);
     aiDrama_DefendersSally(planner);
     return result;
 }

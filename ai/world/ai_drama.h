@@ -89,8 +89,10 @@ void aiDrama_RegisterClasses();
 // not, for the side came to attack them.  In a siege or a raid the local
 // side is the attacker; a computer side there only holds or guards, so
 // without this both would wait for ever.  Nothing when the local side is
-// a person's.
-void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner);
+// a person's.  With joinAttacked, a group that finds every enemy group
+// already gone at by the side joins in against one (a siege, where the
+// last defenders hold out behind the breach) instead of standing by.
+void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner, bool joinAttacked = false);
 // The defenders of a siege do not wait behind their walls for ever: every
 // computer side but the local one sends its idle fighting groups against
 // the enemy as the handed-over local side does.  While the walls stand

@@ -236,7 +236,7 @@ namespace {
 
 // Every fighting group of the side not yet in use gets a destroy goal
 // against the first enemy human group not in use, engaged or not.
-void SideAttacks(CAIStrateejomat* planner, int32_t side) {
+void SideAttacks(CAIStrateejomat* planner, int32_t side, bool joinAttacked) {
     if (planner->GetPlayerType(side) != AI_CONTROL_COMPUTER) return;
     auto* broker = static_cast<CAIGoalBroker*>(planner->GetGoalBroker(side));
     if (!broker) return;
@@ -245,31 +245,35 @@ void SideAttacks(CAIStrateejomat* planner, int32_t side) {
         for (CAIMnemePtr* g = planner->GetMnemePtrs(side, kind); g; g = g->nextGroup) {
             int32_t clan = -1, army = -1;
             if (g->inUse || !Fighter(g, &clan, &army)) continue;
-            for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers && !g->inUse; ++p) {
-                if (p == side || ai_kernel.relations[side][p] != AI_RELATION_ENEMY) continue;
-                for (CAIMnemePtr* t = planner->GetMnemePtrs(p, ARTEFACT_HUMAN); t; t = t->nextGroup) {
-                    if (t->inUse || t->currentCount == 0) continue;
-                    if (!AddDestroyGoal(broker, g, t, side, p)) {
-                        broker->UnmarkGroups();
-                        return;
+            // An enemy group nobody of the side goes at first; with every one
+            // taken, and joinAttacked, the idle group joins in against one
+            // already attacked rather than stand by for the rest of the battle.
+            for (int32_t pass = 0; pass < (joinAttacked ? 2 : 1) && !g->inUse; ++pass)
+                for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers && !g->inUse; ++p) {
+                    if (p == side || ai_kernel.relations[side][p] != AI_RELATION_ENEMY) continue;
+                    for (CAIMnemePtr* t = planner->GetMnemePtrs(p, ARTEFACT_HUMAN); t; t = t->nextGroup) {
+                        if ((pass == 0 && t->inUse) || t->currentCount == 0) continue;
+                        if (!AddDestroyGoal(broker, g, t, side, p)) {
+                            broker->UnmarkGroups();
+                            return;
+                        }
+                        break;
                     }
-                    break;
                 }
-            }
         }
     broker->UnmarkGroups();
 }
 
 }  // namespace
 
-void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner) {
+void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner, bool joinAttacked) {
     const int32_t local = ai_kernel.humanPlayer;
     if (!planner || local < 0 || local >= kPlannerPlayers || !Computer(local)) return;
-    SideAttacks(planner, local);
+    SideAttacks(planner, local, joinAttacked);
 }
 
 void aiDrama_DefendersSally(CAIStrateejomat* planner) {
     if (!planner) return;
     for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers; ++p)
-        if (p != ai_kernel.humanPlayer && Computer(p)) SideAttacks(planner, p);
+        if (p != ai_kernel.humanPlayer && Computer(p)) SideAttacks(planner, p, false);
 }

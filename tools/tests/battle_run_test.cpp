@@ -224,11 +224,14 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     }
 }
 
-// A hundred attackers with only a ram against a castle whose gatehouse has a
-// barbican before it: the ram, which could never reach the gate past the
-// barbican, batters the barbican down first, then the gate, and the way in
-// is open (the medium castle and the fortress stood undecided for ever).
-TEST_F(BattleRun, ARamAloneBreaksThroughTheBarbicanAndTheSiegeIsDecided) {
+// A hundred attackers with only a ram.  Before a castle's gatehouse stands
+// a barbican: the ram, which could never reach the gate past it, batters
+// the barbican down first, then the gate, and the way in is open (the
+// medium castle and the fortress stood undecided for ever).  At the
+// stockade on seed 3 the gate fell, but the one goal against the last
+// defender's group kept every other idle attacking group standing by; they
+// now join in against him.
+TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
     const char kRamSiege[] =
         "drama siege\n"
         "game single\n"
@@ -251,14 +254,18 @@ TEST_F(BattleRun, ARamAloneBreaksThroughTheBarbicanAndTheSiegeIsDecided) {
         "  soldiers 25 longbow none leather\n"
         "  leader \"Donald\" claymore targe chainmail\n"
         "vehicle ram 1 1 9\n";
-    for (const int site : {4, 6}) {
-        SCOPED_TRACE(site);
+    const struct {
+        int site;
+        const char* seed;
+    } kCases[] = {{4, "1"}, {6, "1"}, {1, "3"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.site);
         char text[sizeof kRamSiege + 8];
-        std::snprintf(text, sizeof text, kRamSiege, site);
+        std::snprintf(text, sizeof text, kRamSiege, c.site);
         Write("ramsiege.txt", text);
         std::string output;
         ASSERT_EQ(RunTool("battle make ramsiege.txt ramsiege", &output), 0) << output;
-        const Run run = Fight("ramsiege", "--seed 1 --max-ticks 24000");
+        const Run run = Fight("ramsiege", std::string("--seed ") + c.seed + " --max-ticks 24000");
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(Decided(run.output)) << run.output;
         EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;

@@ -10,6 +10,7 @@
 // at his engine when his group attacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -378,6 +379,50 @@ TEST_F(AiDrama, TheSiegeGarrisonGoesForTheAttackersAndTheLocalSideIsLeftAlone) {
     aiDrama_DefendersSally(Planner());
     EXPECT_EQ(goal->nextGoal, nullptr);
 }
+
+// The handed-over local side's idle groups go at enemy groups nobody of the
+// side goes at yet; with every one taken a siege's idle group joins in
+// against one already attacked (at a stockade the one goal against the last
+// defenders kept 71 attackers standing by for good), another drama's waits.
+class AiDramaJoin : public AiDrama, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AiDramaJoin, AnIdleGroupJoinsInAgainstAnEnemyGroupAlreadyAttackedOnlyWhenAsked) {
+    const bool join = GetParam();
+    {
+        CUnit* first = Block(0, kFoot, 2, 100.0f, 100.0f);
+        CUnit* second = Block(0, kFoot, 2, 100.0f, 104.0f);
+        CUnit* garrison = Block(1, kFoot, 2, 120.0f, 100.0f);
+        aiWorld_Census();
+        const int32_t us = H().Side(0)->index;
+        ai_kernel.humanPlayer = us;
+        CAIGoalBroker* ours = Broker(us);
+        CAIMnemePtr* a1 = Group(us, ARTEFACT_HUMAN, {first->living[0], first->living[1]});
+        CAIMnemePtr* a2 = Group(us, ARTEFACT_HUMAN, {second->living[0], second->living[1]});
+        CAIMnemePtr* g = Group(H().Side(1)->index, ARTEFACT_HUMAN, {garrison->living[0], garrison->living[1]});
+
+        aiDrama_AttackForHandedLocal(Planner(), join);
+
+        auto* goal = static_cast<CAIGoal*>(ours->GoalList());
+        ASSERT_NE(goal, nullptr);
+        std::vector<CAIMnemePtr*> sent;
+        for (auto* x = goal; x; x = static_cast<CAIGoal*>(x->nextGoal)) {
+            ASSERT_TRUE(x->IsClass(CAIDestroyGoal::sClassEntry->id));
+            ASSERT_EQ(x->ownGroupCount, 1u);
+            EXPECT_EQ(x->target, g);
+            sent.push_back(x->ownGroups[0]);
+        }
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), a1) + std::count(sent.begin(), sent.end(), a2),
+                  join ? 2 : 1);
+        EXPECT_EQ(sent.size(), join ? 2u : 1u);
+        // Nothing more at the next turn: both groups have their goals.
+        aiDrama_AttackForHandedLocal(Planner(), join);
+        size_t after = 0;
+        for (auto* x = ours->GoalList(); x; x = x->nextGoal) ++after;
+        EXPECT_EQ(after, sent.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SiegeOrNot, AiDramaJoin, ::testing::Bool());
 
 // A soldier working a siege engine stays at it when his group is sent to
 // attack; the rest of the group goes.
