@@ -28,28 +28,27 @@ void Rehome(loc_eco* going, caravan* c) {
         caravan_Reroute(c, num_TruncToInt(c->x), num_TruncToInt(c->y), other, kRehomeSpeed);
 }
 
+// C was heading for the going location: it turns back, unless it already
+// is on its way home (turning it again would send it on to the place that
+// is gone), and forgets the location, whose record is about to be freed.
+// Its walk home is along its own route, which starts at home.
+void ForgetDestination(caravan* c) {
+    if (c->state != CARAVAN_RETURNING) caravan_TurnBack(c);
+    c->destination = nullptr;
+}
+
 }  // namespace
 
 void loc_RehomeCaravans(loc_eco* going) {
     if (!going) return;
     // Re-linking and re-routing allocate: the going record must stay put.
     const CKernelPin pinGoing(going);
-    // Caravans of other homes heading for it turn back.  Nothing here
-    // allocates, so the walk may hold its records.
-    loc_eco* start = gStrat.currentLocation;
-    if (start) {
-        loc_eco* l = start;
-        int walked = 0;
-        do {
-            if (l != going) {
-                sent_caravans* node = l->sentCaravans;
-                for (int n = 0; node && n < l->sentCaravanCount; ++n, node = node->next)
-                    if (node->sent && node->sent->home != going && node->sent->destination == going)
-                        caravan_TurnBack(node->sent);
-            }
-            l = l->next;
-        } while (l && l != start && ++walked < gStrat.locationCount);
-    }
+    // Caravans of other homes heading for it turn back, every one in the
+    // ring whichever list holds it.  Nothing here allocates, so the walk may
+    // hold its records.
+    caravan* heading = gCaravans.head;
+    for (int n = 0; heading && n < gCaravans.count; ++n, heading = heading->next)
+        if (heading->home != going && heading->destination == going) ForgetDestination(heading);
     // Its own, in the order of its list.  Each node goes with its caravan's
     // passing, so the next one is taken first and held in place.
     sent_caravans* node = going->sentCaravans;
@@ -58,7 +57,6 @@ void loc_RehomeCaravans(loc_eco* going) {
         const CKernelPin pinFollowing(following);
         caravan* c = node->sent;
         if (c && c->home == going) Rehome(going, c);
-        else if (c && c->destination == going) caravan_TurnBack(c);
         node = following;
     }
 }

@@ -108,6 +108,36 @@ TEST_F(Rehoming, AGoingLocationsCaravansPassToTheNextOfItsClanAndThoseHeadingFor
     EXPECT_EQ(past->destination, mOther);
 }
 
+// The going record is freed: a caravan that kept it as its destination
+// would read a freed block each day, and a heap image would not carry it.
+// One heading there and one already on its way back, of another home, each
+// forget it; the one on its way back keeps going home, and both arrive
+// there with what they carry.
+TEST_F(Rehoming, CaravansHeadingForAGoingLocationForgetItAndComeHome) {
+    caravan* going = Send(mSeller, mHome);
+    caravan* back = Send(mOther, mHome);
+    const CKernelPin pins[] = {CKernelPin(going), CKernelPin(back), CKernelPin(mOther), CKernelPin(mSeller)};
+    caravan_DailyPass();
+    caravan_TurnBack(back);
+    const float goingSpeed = going->speed, backSpeed = back->speed;
+    const float sellerMoney = mSeller->money, otherMoney = mOther->money;
+    going->purse = 7;
+    back->purse = 11;
+
+    delete mHome;
+
+    for (caravan* c : {going, back}) {
+        EXPECT_EQ(c->destination, nullptr);
+        EXPECT_EQ(c->state, CARAVAN_RETURNING);
+    }
+    EXPECT_EQ(going->speed, -goingSpeed);
+    EXPECT_EQ(back->speed, backSpeed);  // not turned a second time
+    for (int day = 0; day < 60 && gCaravans.count > 0; ++day) caravan_DailyPass();
+    EXPECT_EQ(gCaravans.count, 0);
+    EXPECT_EQ(mSeller->money, sellerMoney + 7.0f);
+    EXPECT_EQ(mOther->money, otherMoney + 11.0f);
+}
+
 TEST_F(Rehoming, ACaravanStandingOnItsNewHomeIsNotRerouted) {
     caravan* c = Send(mHome, mSeller);
     const CKernelPin pins[] = {CKernelPin(c), CKernelPin(mOther), CKernelPin(mSeller)};
