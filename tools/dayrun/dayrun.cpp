@@ -434,7 +434,8 @@ private:
 
 // The caravan ring: its count is its walk, every caravan sits in its own
 // home's list of sent caravans and in no other list, and every node of
-// those lists is a caravan of the ring.
+// those lists is a caravan of the ring; where it is heading is a location of
+// the world or none (one that went is forgotten, not kept as a freed record).
 bool CheckCaravans(dayRun_Fault* fault) {
     auto broken = [&](const std::string& where, const std::string& field, const std::string& detail) {
         fault->location = where;
@@ -456,6 +457,12 @@ bool CheckCaravans(dayRun_Fault* fault) {
         return broken("caravans", "count", std::to_string(gCaravans.count) + " (" + std::to_string(walked) +
                                                 " in the ring)");
     bool ok = true;
+    std::set<const loc_eco*> locations;
+    EachLocation([&](const loc_eco* l) { locations.insert(l); });
+    for (const auto& [caravanRecord, lists] : inRing)
+        if (ok && caravanRecord->destination && !locations.count(caravanRecord->destination))
+            ok = broken(caravanRecord->home ? caravanRecord->home->name : "none", "caravan destination",
+                        "a location no longer in the world");
     EachLocation([&](const loc_eco* l) {
         const sent_caravans* node = l->sentCaravans;
         int n = 0;

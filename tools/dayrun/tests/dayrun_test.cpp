@@ -24,6 +24,7 @@
 #include "strategy/sim/census.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
+#include "strategy/sim/loc_abandon.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
 #include "strategy/sim/rm_events.h"
@@ -32,6 +33,7 @@
 #include "strategy/sim/rm_campaign_random.h"
 #include "strategy/sim/rm_random.h"
 #include "strategy/sim/leader.h"
+#include "strategy/sim/messenger.h"
 #include "ai/runtime/ai_object.h"
 #include "kernel/crand.h"
 #include "kernel/random.h"
@@ -240,6 +242,78 @@ TEST_F(DayRun, AHeapImageReloadedAtAnotherBaseMidwayEndsTheSame) {
     ASSERT_TRUE(strat_ApplyRunState(run));
     ASSERT_TRUE(route_Resume());
     Run(kDays - kImageDay);
+    EXPECT_TRUE(dayRun_StoresBytes() == straight) << "the reloaded run's world differs";
+    Close();
+    chain_Unpoison(&first->Chain(), 0, first->HeapSize());
+    delete first;
+}
+
+// A location given up while a caravan of another home heads for it: the
+// caravan forgets it (its record is freed) and comes home, the world's
+// invariants hold, and a heap image saved then plays on as the straight run
+// does, where a caravan keeping the freed record would read whatever the
+// heap later put there, and the image would carry none.
+TEST_F(DayRun, ALocationGivenUpWithACaravanHeadingForItPlaysOnAlikeFromAHeapImage) {
+    constexpr int kMostDays = 200, kDaysOn = 10;
+    // The same day, location and caravan in both runs: the first caravan of
+    // the ring bound for a location of another home whose clan holds another
+    // location, and that no battle or agent is bound to.
+    auto giveUp = [](std::string* name) {
+        const caravan* c = gCaravans.head;
+        for (int i = 0; c && i < gCaravans.count; ++i, c = c->next) {
+            loc_eco* d = c->destination;
+            if (!d || d == c->home) continue;
+            bool awaited = false;
+            for (const CBattle* b = gBattleList.GetHead(); b; b = b->next) awaited |= b->location == d;
+            for (int k = CLAN_FIRST; k <= CLAN_LAST; ++k)
+                if (const CClanData* data = clan_Data(k)) {
+                    for (const CSpy* s = data->spies.head; s; s = s->next)
+                        awaited |= s->placement == d || s->destination == d;
+                    for (const CMessenger* m = data->messengers.head; m; m = m->next) awaited |= m->destination == d;
+                }
+            loc_eco* to = nullptr;
+            for (loc_eco* o : dayRun_Locations())
+                if (!to && o != d && o->clan == d->clan) to = o;
+            if (awaited || !to) continue;
+            *name = d->name;
+            loc_GiveUp(d, to);
+            return true;
+        }
+        return false;
+    };
+
+    Open();
+    std::string name;
+    int days = 0;
+    while (days < kMostDays && !giveUp(&name)) {
+        Run(1);
+        if (HasFatalFailure()) return;
+        ++days;
+    }
+    ASSERT_LT(days, kMostDays) << "no caravan on its way to a location that can be given up";
+    EXPECT_EQ(dayRun_FindLocation(name.c_str()), nullptr);
+    // Each day checks every caravan is bound for a location of the world or
+    // for none.
+    Run(kDaysOn);
+    const std::string straight = dayRun_StoresBytes();
+    Close();
+
+    Open();
+    Run(days);
+    std::string again;
+    ASSERT_TRUE(giveUp(&again));
+    ASSERT_EQ(again, name);
+    TempDataDir images;
+    strat_RunState run;
+    strat_CaptureRunState(&run);
+    ASSERT_EQ(mKernel->SaveHeap("campaign.img"), 1);
+    CKernel* first = SecondKernel();
+    ASSERT_EQ(mKernel->LoadHeap("campaign.img"), 1);
+    chain_Poison(&first->Chain(), 0, first->HeapSize());
+    dayRun_NewProcessState();
+    ASSERT_TRUE(strat_ApplyRunState(run));
+    ASSERT_TRUE(route_Resume());
+    Run(kDaysOn);
     EXPECT_TRUE(dayRun_StoresBytes() == straight) << "the reloaded run's world differs";
     Close();
     chain_Unpoison(&first->Chain(), 0, first->HeapSize());
