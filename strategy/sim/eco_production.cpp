@@ -305,6 +305,37 @@ float eco_QuarrySecondYield(const unit_of_worked_land* unit, int days) {
 
 float eco_ForestYield(const unit_of_worked_land* unit, int days) { return eco_MineYield(unit, days); }
 
+namespace {
+
+// A unit's yields that follow no season, each added to its goods' sum.
+// The forecast's fixed sums and a step's sums both come from here, so the
+// two add the same terms in the same ring order.
+void AddYearRoundYields(const unit_of_worked_land* unit, int days, float* out) {
+    switch (unit->kind) {
+    case LAND_PASTURE:
+        out[GOODS_MILK] += eco_PastureDailyYield(unit, days);
+        break;
+    case LAND_MINE:
+        out[GOODS_ORE] += eco_MineYield(unit, days);
+        out[GOODS_MINE_SECOND] += eco_MineSecondYield(unit, days);
+        break;
+    case LAND_QUARRY:
+        out[GOODS_STONE] += eco_QuarryYield(unit, days);
+        out[GOODS_QUARRY_SECOND] += eco_QuarrySecondYield(unit, days);
+        break;
+    case LAND_FOREST:
+        out[GOODS_TIMBER] += eco_ForestYield(unit, days);
+        break;
+    case LAND_PLAIN:
+        out[GOODS_PLAIN_CROP] += eco_PlainYield(unit, days);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
 void eco_BeginProductionForecast(const loc_eco* location, int days) {
     gForecast.open = false;
     gForecast.arable.clear();
@@ -333,26 +364,12 @@ void eco_BeginProductionForecast(const loc_eco* location, int days) {
             gForecast.arable.push_back(float(unit->yield) * float(unit->workers) / 30.0f * 0.05f);
             break;
         case LAND_PASTURE:
-            fixed[GOODS_MILK] += eco_PastureDailyYield(unit, days);
             gForecast.pasture.push_back(float(unit->herd6) * float(unit->workers) * 0.5f / 900.0f);
-            break;
-        case LAND_MINE:
-            fixed[GOODS_ORE] += eco_MineYield(unit, days);
-            fixed[GOODS_MINE_SECOND] += eco_MineSecondYield(unit, days);
-            break;
-        case LAND_QUARRY:
-            fixed[GOODS_STONE] += eco_QuarryYield(unit, days);
-            fixed[GOODS_QUARRY_SECOND] += eco_QuarrySecondYield(unit, days);
-            break;
-        case LAND_FOREST:
-            fixed[GOODS_TIMBER] += eco_ForestYield(unit, days);
-            break;
-        case LAND_PLAIN:
-            fixed[GOODS_PLAIN_CROP] += eco_PlainYield(unit, days);
             break;
         default:
             break;
         }
+        AddYearRoundYields(unit, days, fixed);
         unit = unit->next;
         if (unit == first) break;
     }
@@ -393,26 +410,12 @@ void eco_SumLandOutput(const loc_eco* location, int day, int offset, int days) {
             out[GOODS_HARVEST] += ArableYieldIn(unit, harvest, days);
             break;
         case LAND_PASTURE:
-            out[GOODS_MILK] += eco_PastureDailyYield(unit, days);
             out[GOODS_FLEECE] += PastureSeasonYieldIn(unit, pasture, days);
-            break;
-        case LAND_MINE:
-            out[GOODS_ORE] += eco_MineYield(unit, days);
-            out[GOODS_MINE_SECOND] += eco_MineSecondYield(unit, days);
-            break;
-        case LAND_QUARRY:
-            out[GOODS_STONE] += eco_QuarryYield(unit, days);
-            out[GOODS_QUARRY_SECOND] += eco_QuarrySecondYield(unit, days);
-            break;
-        case LAND_FOREST:
-            out[GOODS_TIMBER] += eco_ForestYield(unit, days);
-            break;
-        case LAND_PLAIN:
-            out[GOODS_PLAIN_CROP] += eco_PlainYield(unit, days);
             break;
         default:
             break;
         }
+        AddYearRoundYields(unit, days, out);
         unit = unit->next;
     } while (unit && unit != first);
 }

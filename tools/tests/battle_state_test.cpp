@@ -75,6 +75,16 @@ protected:
         At(0);
         battle_Startup();
     }
+    // A battle written from a description as `battle make` reads one, left
+    // open as the strategic game leaves the file it hands over, and started.
+    void StartDescribed(const char* text, size_t length) {
+        BattleDescription d;
+        std::string error;
+        ASSERT_TRUE(battleDesc_Parse(text, length, &d, &error)) << error;
+        gameFile_OpenWrite("Dummy", "Handed over");
+        battleDesc_WriteBlocks(d);
+        Start(STATE_STRATEGIC);
+    }
     void At(uint32_t ms) {
         hostHeadless_SetClock(ms);
         mKernel.UpdateTimes();
@@ -237,12 +247,7 @@ TEST_F(BattleState, AHandedOverFileIsFoughtAsItIs) {
         "drama covert\ncentre 136 247\n"
         "side A human\nclan \"McA\"\narmy 136 246.9\nsoldiers 3 dagger none none\n"
         "side B computer\nclan \"McB\"\narmy 136 247.1\nsoldiers 3 club none none\n";
-    BattleDescription d;
-    std::string error;
-    ASSERT_TRUE(battleDesc_Parse(text, sizeof text - 1, &d, &error)) << error;
-    gameFile_OpenWrite("Dummy", "Handed over");
-    battleDesc_WriteBlocks(d);  // left open, as the strategic game leaves it
-    Start(STATE_STRATEGIC);
+    ASSERT_NO_FATAL_FAILURE(StartDescribed(text, sizeof text - 1));
     EXPECT_EQ(ai_GetDrama(), DRAMA_COVERT);
     keyState[KEY_LCONTROL] = keyState[KEY_X] = 0x80;
     EXPECT_EQ(PassesToLeave(1, 50), 1);
@@ -263,12 +268,7 @@ TEST_F(BattleState, InALargeVillageNobodyBeginsInsideAHouse) {
         "side Computer computer\nclan \"McComputerControlled\"\narmy 136.094 247.016\n"
         "soldiers 104 broadsword targetshield leather\nsoldiers 52 shortaxe targe none\n"
         "soldiers 52 longbow none leather\nleader \"Donald\" claymore targe chainmail\n";
-    BattleDescription d;
-    std::string error;
-    ASSERT_TRUE(battleDesc_Parse(text, sizeof text - 1, &d, &error)) << error;
-    gameFile_OpenWrite("Dummy", "Handed over");
-    battleDesc_WriteBlocks(d);
-    Start(STATE_STRATEGIC);
+    ASSERT_NO_FATAL_FAILURE(StartDescribed(text, sizeof text - 1));
     int houses = 0;
     for (int i = 0; i < aiModel_Count(); ++i)
         if (CAIModel* m = aiModel_Get(i); m && m->IsKindOf(CAIBuilding::sClassEntry->id)) ++houses;
@@ -297,12 +297,7 @@ TEST_F(BattleState, SoldiersOrderedIntoTheirOwnTowerWalkIn) {
         "drama pastoral\ncentre 136 247\nsite stronghold 1 owner 1\n"
         "side A human\nclan \"McA\"\narmy 136 247\nsoldiers 4 dagger none none\n"
         "side B computer\nclan \"McB\"\narmy 139 244\nsoldiers 1 club none none\n";
-    BattleDescription d;
-    std::string error;
-    ASSERT_TRUE(battleDesc_Parse(text, sizeof text - 1, &d, &error)) << error;
-    gameFile_OpenWrite("Dummy", "Handed over");
-    battleDesc_WriteBlocks(d);
-    Start(STATE_STRATEGIC);
+    ASSERT_NO_FATAL_FAILURE(StartDescribed(text, sizeof text - 1));
     const CAIPlayer* me = ai_HumanPlayer();
     ASSERT_NE(me, nullptr);
     CUnit* unit = nullptr;
