@@ -12,6 +12,7 @@
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_model.h"
+#include "engine3d/ai3d_services.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
@@ -263,6 +264,7 @@ void aiSetup_LevelUnderModel(CAIModel* m) {
             c.flags |= AIMAP_LEVELLED | AIMAP_LEVELLED_MARK;
             c.height = num_TruncToInt((base + aiMath_Random(0.1f)) * 65536.0f);
         }
+    ai3D_NotifyCellHeights();
 }
 
 void aiSetup_SmoothLevelledGround() {
@@ -288,6 +290,7 @@ void aiSetup_SmoothLevelledGround() {
                     if (blend > cells[n].height) cells[n].height = num_TruncToInt(blend);
                 }
         }
+    ai3D_NotifyCellHeights();
     gKernel->Free(copy);
 }
 

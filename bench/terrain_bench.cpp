@@ -30,6 +30,7 @@ void LoadMap() {
         terrain_ReadImage(image.data(), image.size(), map.data(), &error);
     }
     gTerrainMap = map.data();
+    terrain_ForgetHeights();
     gTerrainAiReady = 0;
 }
 

@@ -40,6 +40,7 @@ public:
             terrain_ReadImage(image.data(), image.size(), map.data(), &error);
         }
         gTerrainMap = map.data();
+        terrain_ForgetHeights();
         gTerrainAiReady = 0;
         math3d_BuildSinTable();
         model_TakeLists();

@@ -60,6 +60,8 @@ void ai3D_SetMapCentre(float centreX, float centreZ) {
     gRect[1] = gOriginZ * 0.1f;
     gRect[2] = (centreX + 4000.0f) * 0.1f;
     gRect[3] = (centreZ + 4000.0f) * 0.1f;
+    // The cells now lie elsewhere under the ground.
+    ai3D_NotifyCellHeights();
     if (ai3DFake_Active()) ai3DFake_Record("ai3D_SetMapCentre", 0, 0, centreX, centreZ);
 }
 
@@ -68,6 +70,7 @@ void ai3D_SetMapBounds(float x0, float z0, float x1, float z1) {
     gRect[1] = ai3D_AIToWorldZ(z0);
     gRect[2] = ai3D_AIToWorldX(x1);
     gRect[3] = ai3D_AIToWorldZ(z1);
+    ai3D_NotifyCellHeights();
 }
 
 void ai3D_GetMapRect(float* minX, float* minZ, float* maxX, float* maxZ) {

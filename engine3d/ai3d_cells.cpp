@@ -14,6 +14,7 @@ constexpr int kCells = 256;
 Ai3dGround gGround;
 Ai3dCellGrid gGrid;
 bool gHaveGrid;
+uint32_t gHeightsEpoch;
 
 // The cell (x, y) of the handed-over grid, or null without one.
 unsigned char* Cell(int x, int y) {
@@ -73,7 +74,12 @@ void ai3D_SampleGround() {
 void ai3D_SetCellGrid(const Ai3dCellGrid* grid) {
     gHaveGrid = grid != nullptr;
     gGrid = grid ? *grid : Ai3dCellGrid{};
+    ai3D_NotifyCellHeights();
 }
+
+void ai3D_NotifyCellHeights() { ++gHeightsEpoch; }
+
+uint32_t ai3D_CellHeightsEpoch() { return gHeightsEpoch; }
 
 void ai3D_MarkWater(int x, int y) {
     if (!gHaveGrid) return ai3DFake_Record("ai3D_MarkWater", x, y, 0, 0);
@@ -89,6 +95,7 @@ void ai3D_SetCellHeight(int x, int y, float worldHeight) {
     if (!cell) return;
     const int32_t height = num_TruncToInt(worldHeight * 0.032f * 10.0f * 65536.0f);
     memcpy(cell + gGrid.heightOffset, &height, sizeof height);
+    ai3D_NotifyCellHeights();
 }
 
 float ai3D_GetCellHeight(int x, int y) {

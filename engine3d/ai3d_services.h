@@ -75,6 +75,14 @@ void ai3D_MarkWater(int x, int y);
 // Stores trunc(world height x 0.32 x 65536).
 void ai3D_SetCellHeight(int x, int y, float worldHeight);
 float ai3D_GetCellHeight(int x, int y);
+// Whoever writes heights into the handed-over cells directly (the site's
+// levelling, the grid's build and end) says so here: the ground queries keep
+// what they read from the cells until told.  The calls above that change
+// the cells or where they lie say it themselves.
+void ai3D_NotifyCellHeights();
+// Changes whenever the cells' heights, the grid or the AI rectangle may have
+// changed: what read the cells at one value holds while it stands.
+uint32_t ai3D_CellHeightsEpoch();
 // The cell under a world point (its index clamped to the grid, so a point
 // that rounds onto the far edge reads the last cell): its height in world
 // units, no interpolation, and its flags AND 0x1000 and AND 0x2000.

@@ -22,6 +22,14 @@ struct TerrainPoint {
 };
 TerrainPoint terrain_Locate(float x, float z);
 
+// The height query without its kept corners: every step walked.
+float terrain_WalkedHeightAt(int32_t depth, float x, float z);
+// Drops the corners kept from earlier queries and their memory.  Whoever
+// points gTerrainMap at other samples, or writes the samples, calls it; a
+// change of the map's address, of the AI-map flag or of the AI cells is
+// seen without it.
+void terrain_ForgetHeights();
+
 // The four corners of the current cell.
 struct TerrainCorners {
     int32_t h00, h10, h01, h11;

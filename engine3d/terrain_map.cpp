@@ -108,6 +108,7 @@ int terrain_Init() {
         trace_Error("Height map \"%s\": %s", kTerrainImagePath, error);
     core3d_Free(file);
     gTerrainMap = map;
+    terrain_ForgetHeights();
     ai3D_SetGround(terrain_HeightAt);
     terrain_ClearLod();
     terrain_SetSeasonBands(400.0f);
@@ -120,6 +121,7 @@ int terrain_Free() {
         core3d_Free(gTerrainMap);
         gTerrainMap = nullptr;
     }
+    terrain_ForgetHeights();
     return 1;
 }
 

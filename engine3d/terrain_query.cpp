@@ -1,6 +1,9 @@
 // terrain_query.cpp -- the ground height anywhere: midpoint displacement of
-// the samples down to cells 50/64 wide, then a bilinear blend.
+// the samples down to cells 50/64 wide, then a bilinear blend.  The corners
+// the six steps end with are kept per fine cell, so most queries only blend.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine3d/ai3d_services.h"
 #include "engine3d/terrain_internal.h"
@@ -89,9 +92,18 @@ TerrainPoint terrain_Locate(float x, float z) {
     return p;
 }
 
-float terrain_HeightAtDepth(int32_t depth, float x, float z) {
-    if (!gTerrainMap) return 0.0f;
-    const TerrainPoint p = terrain_Locate(x, z);
+namespace {
+
+float Blend(const TerrainCorners& c, float u, float v) {
+    const float f00 = static_cast<float>(c.h00), f10 = static_cast<float>(c.h10);
+    const float f01 = static_cast<float>(c.h01), f11 = static_cast<float>(c.h11);
+    const float h = f00 + u * (f10 - f00) + v * (f01 - f00) + u * v * (f00 - f10 - f01 + f11);
+    return h * 0.1f / 65536.0f;
+}
+
+// The subdivision of p's sample cell down depth steps: the corners it ends
+// with, and p's fractions in the last cell.
+TerrainCorners Walk(int32_t depth, const TerrainPoint& p, float* uOut, float* vOut) {
     TerrainCorners c{terrain_Sample(p.ix, p.iz), terrain_Sample(p.ix + 1, p.iz),
                      terrain_Sample(p.ix, p.iz + 1), terrain_Sample(p.ix + 1, p.iz + 1)};
     float u = p.u, v = p.v;
@@ -103,13 +115,113 @@ float terrain_HeightAtDepth(int32_t depth, float x, float z) {
         v = terrain_HalfFraction(v);
         s *= 0.5f;
     }
-    const float f00 = static_cast<float>(c.h00), f10 = static_cast<float>(c.h10);
-    const float f01 = static_cast<float>(c.h01), f11 = static_cast<float>(c.h11);
-    const float h = f00 + u * (f10 - f00) + v * (f01 - f00) + u * v * (f00 - f10 - f01 + f11);
-    return h * 0.1f / 65536.0f;
+    *uOut = u;
+    *vOut = v;
+    return c;
 }
 
-float terrain_HeightAt(float x, float z) { return terrain_HeightAtDepth(6, x, z); }
+// ---- The fine cells' corners ------------------------------------------------
+// Six halvings pick a quarter by the fraction's leading bit and double it
+// exactly, so the quarters taken are the first six bits of the fraction and
+// the last fraction is the rest: a fine cell is (sample x 64 + those bits)
+// on each axis, and its corners hang on nothing else but the map and, inside
+// the AI rectangle, the cells.  Except in one way: the AI corners are placed
+// by dividing the point's own coordinate, not by the steps taken, and near a
+// cell's edge that division can round across it.  Such points are walked in
+// full.
+//
+// One slot per fine cell, 1024 x 1024 of them, placed by the low bits of its
+// indexes: any 800 x 800 square of the world (the AI map's) has a slot to
+// each fine cell, so a battle's queries seldom push each other out.  A slot
+// holds its cell and the generation it was filled in; anything the corners
+// depend on changing starts a new generation.
+constexpr int kFineBits = 6;
+constexpr int kSlotBits = 10;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
+
+struct FineSlot {
+    uint64_t tag;  // the fine cell's x | z << 16 | generation << 32; 0 never used
+    TerrainCorners corners;
+};
+
+struct HeightCache {
+    FineSlot* slots;  // null until the first query
+    uint32_t generation = 1;
+    const int32_t* map;
+    int32_t ready;
+    uint32_t cellsEpoch;
+};
+HeightCache gCache;
+
+void NewGeneration() {
+    if (++gCache.generation == 0) {
+        // After four billion generations the first tags could come back.
+        gCache.generation = 1;
+        if (gCache.slots) memset(gCache.slots, 0, sizeof(FineSlot) << (2 * kSlotBits));
+    }
+    gCache.map = gTerrainMap;
+    gCache.ready = gTerrainAiReady;
+    gCache.cellsEpoch = ai3D_CellHeightsEpoch();
+}
+
+// A fraction's fine cell within its sample cell, and what is left of it.
+// The far edge (a clamped point's 1.0) lies in the last cell.
+inline int FineBits(float f, float* rest) {
+    const float scaled = f * 64.0f;
+    const int bits = f < 1.0f ? static_cast<int>(scaled) : 63;
+    *rest = scaled - static_cast<float>(bits);
+    return bits;
+}
+
+}  // namespace
+
+void terrain_ForgetHeights() {
+    free(gCache.slots);
+    gCache.slots = nullptr;
+    NewGeneration();
+}
+
+float terrain_WalkedHeightAt(int32_t depth, float x, float z) {
+    if (!gTerrainMap) return 0.0f;
+    float u, v;
+    const TerrainCorners c = Walk(depth, terrain_Locate(x, z), &u, &v);
+    return Blend(c, u, v);
+}
+
+float terrain_HeightAtDepth(int32_t depth, float x, float z) {
+    if (depth != kFineBits) return terrain_WalkedHeightAt(depth, x, z);
+    if (!gTerrainMap) return 0.0f;
+    const TerrainPoint p = terrain_Locate(x, z);
+    if (gCache.map != gTerrainMap || gCache.ready != gTerrainAiReady ||
+        (gTerrainAiReady == 1 && gCache.cellsEpoch != ai3D_CellHeightsEpoch()))
+        NewGeneration();
+    float u, v;
+    const uint32_t fineX = static_cast<uint32_t>(p.ix) << kFineBits | static_cast<uint32_t>(FineBits(p.u, &u));
+    const uint32_t fineZ = static_cast<uint32_t>(p.iz) << kFineBits | static_cast<uint32_t>(FineBits(p.v, &v));
+    if (gTerrainAiReady == 1) {
+        // The AI corners' finest placement is the point over 3.125; the
+        // coarser ones are it halved, which rounds alike, so this one
+        // check covers all five.
+        const float finest = kTerrainSampleSpacing / 16.0f;
+        if (static_cast<uint32_t>(num_TruncToInt(p.x / finest)) != fineX >> 2 ||
+            static_cast<uint32_t>(num_TruncToInt(p.z / finest)) != fineZ >> 2)
+            return terrain_WalkedHeightAt(kFineBits, x, z);
+    }
+    if (!gCache.slots) {
+        gCache.slots = static_cast<FineSlot*>(calloc(size_t(1) << (2 * kSlotBits), sizeof(FineSlot)));
+        if (!gCache.slots) return terrain_WalkedHeightAt(kFineBits, x, z);
+    }
+    FineSlot& slot = gCache.slots[(fineZ & kSlotMask) << kSlotBits | (fineX & kSlotMask)];
+    const uint64_t tag = (fineX | fineZ << 16) | uint64_t(gCache.generation) << 32;
+    if (slot.tag != tag) {
+        float wu, wv;
+        slot.corners = Walk(kFineBits, p, &wu, &wv);
+        slot.tag = tag;
+    }
+    return Blend(slot.corners, u, v);
+}
+
+float terrain_HeightAt(float x, float z) { return terrain_HeightAtDepth(kFineBits, x, z); }
 
 // The band search the level-of-detail grid would make is of no use here: the
 // battle set-up marks no cell for band 4, and the bands found would give

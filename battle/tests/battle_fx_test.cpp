@@ -48,6 +48,7 @@ protected:
     void SetGround(float height) {
         ground.assign(size_t(kTerrainColumns) * kTerrainRows, int32_t(height * 65536.0f / 0.1f));
         gTerrainMap = ground.data();
+        terrain_ForgetHeights();
         gTerrainAiReady = 0;
     }
     // Exactly n steps in one frame: the history holds this frame alone.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine3d/ai3d_services.h"
 #include "engine3d/tex3df_write.h"
 #include "engine3d/terrain.h"
+#include "engine3d/terrain_internal.h"
 #include "kernel/crand.h"
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
@@ -303,6 +306,7 @@ TEST_F(Terrain, AiMapsTakeTheGroundAndItsWaterAndThenLeadInsideTheRectangle) {
     // The cells' own heights now shape the ground inside, not outside.
     EXPECT_NEAR(terrain_HeightAt(inside, inside), before, 1.5f);
     for (TestCell& c : cells) c.height = static_cast<int32_t>(30.0f * 0.32f * 65536.0f);
+    ai3D_NotifyCellHeights();
     EXPECT_NEAR(terrain_HeightAt(inside, inside), 30.0f, 0.1f);
     EXPECT_EQ(terrain_HeightAt(outside, inside), beforeOut);
     // The rectangle's edge is outside: a point on it keeps the map's sample.
@@ -363,9 +367,165 @@ TEST_F(Terrain, ACornerJustInsideTheFarEdgeTakesTheLastCellNotATrench) {
     terrain_BuildAiMaps();
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) Cell(x, y).height = static_cast<int32_t>((x == 255 ? 40.0f : 10.0f) * 0.32f * 65536.0f);
+    ai3D_NotifyCellHeights();
     const float h = terrain_HeightAt(499.9f, 500.5f);
     EXPECT_GT(h, 30.0f);
     EXPECT_LT(h, 40.1f);
+}
+
+// ---- The fine cells' kept corners ---------------------------------------------
+
+namespace {
+
+const float kInf = std::numeric_limits<float>::infinity();
+
+// Bit for bit: the battle's hashes see every bit of a height.
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+float Walked(float x, float z) { return terrain_WalkedHeightAt(6, x, z); }
+
+float Up(float v) { return std::nextafter(v, kInf); }
+float Down(float v) { return std::nextafter(v, -kInf); }
+
+// A battle's ground: hills, and an AI map over world 29600..30400 on each
+// axis whose cells are rough and seeded, so that every corner the walk takes
+// from a cell differs from the map's.
+class TerrainKept : public Terrain {
+protected:
+    void SetUp() override {
+        Terrain::SetUp();
+        Start(Hills());
+        HandOverCells();
+        ai3D_SetMapCentre(300000.0f, 300000.0f);
+        terrain_BuildAiMaps();
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) Cell(x, y).height = ((x * 7 + y * 13) % 23 + 40) << 16 | ((x * 31 + y * 17) & 0x7fff);
+        ai3D_NotifyCellHeights();
+    }
+    // The height at (x, z) and at its float neighbours: the kept answer and
+    // the walked one, the point asked last and then first.
+    void ExpectWalkedAround(float x, float z) {
+        const float xs[3] = {Down(x), Up(x), x}, zs[3] = {Down(z), Up(z), z};
+        for (int order = 0; order < 2; ++order) {
+            terrain_ForgetHeights();
+            for (int i = 0; i < 9; ++i) {
+                const int k = order == 0 ? i : 8 - i;
+                const float px = xs[k % 3], pz = zs[k / 3];
+                ASSERT_TRUE(Same(terrain_HeightAt(px, pz), Walked(px, pz)))
+                    << "at " << px << ", " << pz << " order " << order;
+            }
+        }
+    }
+};
+
+struct KeptCase {
+    const char* name;
+    float x, z;
+};
+
+const KeptCase kKeptCases[] = {
+    {"on a sample inside the AI map", 30000.0f, 30000.0f},
+    {"on a fine cell's corner", 30000.0f + 50.0f / 64.0f * 5.0f, 30100.0f - 50.0f / 64.0f * 3.0f},
+    {"on an AI cell's corner", 29600.0f + 3.125f * 37.0f, 29600.0f + 3.125f * 200.0f},
+    {"on the AI map's low edge", 29600.0f, 30012.3f},
+    {"just inside the low edge", Up(29600.0f), Up(29600.0f)},
+    {"on the AI map's far edge", 30400.0f, 30400.0f},
+    {"just inside the far edge", Down(30400.0f), 30017.7f},
+    {"a sample's edge outside the AI map", 12350.0f, 20000.0f},
+    {"below the map", -5.0f, 30012.3f},
+    {"not a number", std::numeric_limits<float>::quiet_NaN(), 30012.3f},
+    {"beyond the map", 1e30f, kInf},
+    {"the last point inside the map", Down(kTerrainMaxX), Down(kTerrainMaxZ)},
+    {"a sample's edge near the far corner", 37900.0f, 43150.0f},
+};
+
+}  // namespace
+
+TEST_F(TerrainKept, CellsThatShareASlotKeepTheirOwnCorners) {
+    // 800 units apart on either axis: 1,024 fine cells, the slots' period.
+    const float points[][2] = {{30012.3f, 29987.6f}, {30812.3f, 29987.6f}, {30012.3f, 30787.6f},
+                               {29212.3f, 29187.6f}, {30012.3f, 29987.6f}};
+    for (const auto& p : points)
+        EXPECT_TRUE(Same(terrain_HeightAt(p[0], p[1]), Walked(p[0], p[1]))) << p[0] << ", " << p[1];
+}
+
+TEST_F(TerrainKept, EdgesClampsAndTheAiMapsEdgeGiveTheWalkedHeight) {
+    for (const KeptCase& c : kKeptCases) {
+        SCOPED_TRACE(c.name);
+        ExpectWalkedAround(c.x, c.z);
+    }
+}
+
+TEST_F(TerrainKept, EveryFloatAcrossSampleAndAiEdgesGivesTheWalkedHeight) {
+    // A few hundred floats either side of a sample edge inside the AI map,
+    // of its low edge, and of a fine edge, on each axis, asked upwards and
+    // then downwards.
+    for (const float edge : {30000.0f, 29600.0f, 30000.0f + 50.0f / 64.0f * 27.0f})
+        for (int axis = 0; axis < 2; ++axis)
+            for (int order = 0; order < 2; ++order) {
+                terrain_ForgetHeights();
+                float p = edge;
+                for (int i = 0; i < 300; ++i) p = order == 0 ? Down(p) : Up(p);
+                for (int i = 0; i < 600; ++i) {
+                    const float x = axis == 0 ? p : 30012.3f, z = axis == 0 ? 29987.6f : p;
+                    ASSERT_TRUE(Same(terrain_HeightAt(x, z), Walked(x, z))) << x << ", " << z;
+                    p = order == 0 ? Up(p) : Down(p);
+                }
+            }
+}
+
+TEST_F(TerrainKept, HeightsFollowTheAiCellsWhicheverWayTheyChange) {
+    // A point inside the AI map and the cells round it.
+    const float x = 30012.3f, z = 29987.6f;
+    const int cx = static_cast<int>(ai3D_WorldToAIX(x)), cz = static_cast<int>(ai3D_WorldToAIZ(z));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a cell set through the bridge",
+         [&] {
+             for (int dz = -2; dz <= 2; ++dz)
+                 for (int dx = -2; dx <= 2; ++dx) ai3D_SetCellHeight(cx + dx, cz + dz, 80.0f);
+         }},
+        {"cells written in the grid and told",
+         [&] {
+             for (int dz = -2; dz <= 2; ++dz)
+                 for (int dx = -2; dx <= 2; ++dx) Cell(cx + dx, cz + dz).height = 3 << 16;
+             ai3D_NotifyCellHeights();
+         }},
+        {"the AI map moved", [] { ai3D_SetMapCentre(300000.0f, 300200.0f); }},
+        {"the AI maps built again", [] { terrain_BuildAiMaps(); }},
+        {"the grid taken back", [] { ai3D_SetCellGrid(nullptr); }},
+    };
+    float before = terrain_HeightAt(x, z);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const float after = terrain_HeightAt(x, z);
+        EXPECT_NE(after, before);
+        EXPECT_TRUE(Same(after, Walked(x, z)));
+        before = after;
+    }
+}
+
+TEST_F(TerrainKept, ANewMapIsReadNotTheLastOnesCorners) {
+    const float x = 10012.3f, z = 10012.3f;  // outside the AI map
+    const float hills = terrain_HeightAt(x, z);
+    terrain_Free();
+    dad_CloseArchive();
+    opened = false;
+    Start(Island());
+    const float island = terrain_HeightAt(x, z);
+    EXPECT_NE(island, hills);
+    EXPECT_TRUE(Same(island, Walked(x, z)));
+    // Samples written in place at the same address: told, the queries
+    // follow them too.
+    int32_t* samples = gTerrainMap;
+    for (int r = 195; r <= 205; ++r)
+        for (int c = 195; c <= 205; ++c) samples[r * kTerrainColumns + c] = 0;
+    terrain_ForgetHeights();
+    EXPECT_EQ(terrain_HeightAt(x, z), 0.0f);
 }
 
 TEST_F(Terrain, WithoutTheLandFolderTheStartUpFails) {

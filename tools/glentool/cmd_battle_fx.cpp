@@ -140,6 +140,7 @@ int Run(const Options& o) {
     r3d_LoadSprites();
     std::vector<int32_t> ground(size_t(kTerrainColumns) * kTerrainRows, int32_t(kGround * 65536.0f / 0.1f));
     gTerrainMap = ground.data();
+    terrain_ForgetHeights();
     gTerrainAiReady = 0;
     SetWeather(o.weather);
     PlaceCamera();

@@ -1,11 +1,14 @@
 // Fuzz target for the height queries on arbitrary floats: a map of noise,
 // the AI override on or off over a grid of arbitrary cell heights, and any
-// point, NaN and infinities included.  Every answer must be a number, and
-// the scatter must stay within its four items.
+// point, NaN and infinities included.  Every answer must be a number, the
+// kept fine-cell corners must give the walked answer bit for bit (the point
+// and its float neighbours, which share its fine cell or cross an edge),
+// and the scatter must stay within its four items.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine3d/ai3d_services.h"
@@ -36,6 +39,7 @@ void Setup() {
         v = static_cast<int32_t>(state >> 5);
     }
     gTerrainMap = gMap.data();
+    terrain_ForgetHeights();
     const Ai3dCellGrid grid{&gCellsPointer, sizeof(Cell), offsetof(Cell, height), offsetof(Cell, flags)};
     ai3D_SetCellGrid(&grid);
 }
@@ -57,10 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float cx = Take(p), cz = Take(p), x = Take(p), z = Take(p), cellHeight = Take(p);
     ai3D_SetMapCentre(cx, cz);
     for (Cell& c : gCells) c.height = num_TruncToInt(cellHeight);
+    ai3D_NotifyCellHeights();
     gTerrainAiReady = mode & 1;
     const int depth = (mode >> 1) & 7;
     if (std::isnan(terrain_HeightAtDepth(depth, x, z))) abort();
     if (std::isnan(terrain_HeightAt(x, z))) abort();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float xs[3] = {x, std::nextafter(x, -inf), std::nextafter(x, inf)};
+    const float zs[3] = {z, std::nextafter(z, -inf), std::nextafter(z, inf)};
+    for (float px : xs)
+        for (float pz : zs) {
+            const float kept = terrain_HeightAt(px, pz), walked = terrain_WalkedHeightAt(6, px, pz);
+            if (memcmp(&kept, &walked, sizeof kept) != 0) abort();
+        }
     JunkItem items[4];
     const int n = terrain_ScatterJunk(x, z, items);
     if (n < 0 || n > 4) abort();
