@@ -102,8 +102,9 @@ float Blend(const TerrainCorners& c, float u, float v) {
 }
 
 // The subdivision of p's sample cell down depth steps: the corners it ends
-// with, and p's fractions in the last cell.
-TerrainCorners Walk(int32_t depth, const TerrainPoint& p, float* uOut, float* vOut) {
+// with, and p's fractions in the last cell.  Inlined: a plain blend (depth
+// 0) costs little more than the call.
+[[gnu::always_inline]] inline TerrainCorners Walk(int32_t depth, const TerrainPoint& p, float* uOut, float* vOut) {
     TerrainCorners c{terrain_Sample(p.ix, p.iz), terrain_Sample(p.ix + 1, p.iz),
                      terrain_Sample(p.ix, p.iz + 1), terrain_Sample(p.ix + 1, p.iz + 1)};
     float u = p.u, v = p.v;
