@@ -122,7 +122,6 @@ void aiMap_BuildGrid(float centreX, float centreY) {
             if (y < 255) flags |= AIMAP_OPEN_YP;
             cells[y * kAiMapSize + x] = ai_map_cell{0, 0, 0, flags, 0, -1, nullptr, kAiMapNoCell, kAiMapNoCell};
         }
-    ai3D_NotifyCellHeights();
     aiMap_ClearOccupied();
     terrain_BuildAiMaps();
     // Water keeps to water and land to land.

@@ -17,6 +17,8 @@
 #include "ai/world/tests/model_world.h"
 #include "battle/battle_site.h"
 #include "engine3d/ai3d_services.h"
+#include "engine3d/terrain.h"
+#include "engine3d/terrain_internal.h"
 #include "kernel/numeric.h"
 
 namespace {
@@ -339,6 +341,35 @@ TEST_F(BattleSiteTest, LevellingFlattensTheDiscUnderABuildingAndTheFirstBuilding
                 EXPECT_EQ(c.height, Raw(3.2f));
             }
         }
+}
+
+// The ground queries keep what they read from the cells: the levelling and
+// the smoothing write the cells directly, and must say so, or the drawn
+// ground and the soldiers' feet keep the ground from before.
+TEST_F(BattleSiteTest, TheGroundQueriesFollowTheLevellingAndTheSmoothing) {
+    struct FlatSamples {
+        std::vector<int32_t> samples = std::vector<int32_t>(size_t(kTerrainColumns) * kTerrainRows, 0);
+        FlatSamples() {
+            gTerrainMap = samples.data();
+            terrain_ForgetHeights();
+        }
+        ~FlatSamples() {
+            gTerrainMap = nullptr;
+            terrain_ForgetHeights();
+        }
+    } map;
+    ASSERT_EQ(terrain_AiMapsReady(), 1);
+    const auto ground = [](float ax, float az) { return terrain_HeightAt(ai3D_AIToWorldX(ax), ai3D_AIToWorldZ(az)); };
+    CAIBuilding* hut = Standing(kHut, 100.5f, 100.5f, 5.0f);
+    // Beyond the levelled disc, within the smoothing's reach.
+    const float beside = 100.5f + hut->radius + 2.5f;
+    const float flatUnder = ground(100.5f, 100.5f), flatBeside = ground(beside, 100.5f);
+    aiSetup_LevelUnderModel(hut);
+    EXPECT_GT(ground(100.5f, 100.5f), flatUnder + 5.0f);
+    const float levelledBeside = ground(beside, 100.5f);
+    EXPECT_EQ(levelledBeside, flatBeside);
+    aiSetup_SmoothLevelledGround();
+    EXPECT_GT(ground(beside, 100.5f), levelledBeside);
 }
 
 TEST_F(BattleSiteTest, BaseHeightsOneBuildingAtATimeOrOneForTheGroup) {

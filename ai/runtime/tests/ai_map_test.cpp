@@ -4,11 +4,15 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/tests/ai_map_fixture.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_grounds.h"
+#include "engine3d/terrain.h"
+#include "engine3d/terrain_internal.h"
 #include "testsupport/fatal_catch.h"
 #include "kernel/numeric.h"
 
@@ -69,6 +73,29 @@ TEST_F(AIMapGrid, AFlatGroundGivesEveryCellItsHeightAndTheBridgeReadsTheRealCell
     EXPECT_NE(MapCell(5, 6).flags & AIMAP_WATER, 0u);
     EXPECT_EQ(MapCell(0, 0).scenery, -1);
     EXPECT_EQ(MapCell(0, 0).queueNext, kAiMapNoCell);
+}
+
+// The ground queries keep what they read from the cells, so the grid's end
+// must tell them: a world without a map reads none of the last one's cells.
+TEST_F(AIMapGrid, TheGroundQueriesForgetTheCellsWhenTheGridEnds) {
+    struct FlatSamples {
+        std::vector<int32_t> samples = std::vector<int32_t>(size_t(kTerrainColumns) * kTerrainRows, 0);
+        FlatSamples() {
+            gTerrainMap = samples.data();
+            terrain_ForgetHeights();
+        }
+        ~FlatSamples() {
+            gTerrainMap = nullptr;
+            terrain_ForgetHeights();
+        }
+    } map;
+    BuildFlat(10.0f);
+    ASSERT_EQ(terrain_AiMapsReady(), 1);
+    const float x = ai3D_AIToWorldX(100.3f), z = ai3D_AIToWorldZ(80.6f);
+    EXPECT_NEAR(terrain_HeightAt(x, z), 10.0f, 0.1f);
+    aiMap_End();
+    EXPECT_EQ(terrain_HeightAt(x, z), terrain_WalkedHeightAt(6, x, z));
+    EXPECT_LT(terrain_HeightAt(x, z), 1.0f);
 }
 
 TEST_F(AIMapGrid, TheBorderIsClosedOutwardsAndWaterIsClosedOffFromLandOnBothSides) {
