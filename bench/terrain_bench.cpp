@@ -1,7 +1,9 @@
 // The terrain's height queries and the AI map build over our generated
-// height map (bench/ratios.txt holds the bound): the full query against the
-// plain bilinear blend of the samples, in queries per second, and the
-// sampling of all 65,536 AI cells.
+// height map (bench/ratios.txt holds the bounds): the query on fine cells
+// asked before (their corners kept) and the full walk a fine cell's first
+// query makes, against the plain bilinear blend of the samples, in queries
+// per second, and the sampling of all 65,536 AI cells as a battle's start
+// makes it, with no corners kept.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -59,6 +61,16 @@ BENCHMARK(BM_TerrainHeightAt);
 void BM_TerrainHeightAtDepth0(benchmark::State& state) { Queries(state, 0); }
 BENCHMARK(BM_TerrainHeightAtDepth0);
 
+void BM_TerrainHeightAtWalked(benchmark::State& state) {
+    LoadMap();
+    const std::vector<float> p = Points();
+    for (auto _ : state)
+        for (int i = 0; i < kPoints; ++i)
+            benchmark::DoNotOptimize(terrain_WalkedHeightAt(6, p[size_t(2 * i)], p[size_t(2 * i + 1)]));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+}
+BENCHMARK(BM_TerrainHeightAtWalked);
+
 struct Cell {
     uint32_t cost;
     int32_t deviation;
@@ -76,6 +88,7 @@ void BM_TerrainBuildAiMaps(benchmark::State& state) {
     ai3D_SetGround(terrain_HeightAt);
     ai3D_SetMapCentre(200000.0f, 200000.0f);
     for (auto _ : state) {
+        terrain_ForgetHeights();
         terrain_BuildAiMaps();
         benchmark::DoNotOptimize(cells.data());
     }
