@@ -126,16 +126,19 @@ float Blend(const TerrainCorners& c, float u, float v) {
 // exactly, so the quarters taken are the first six bits of the fraction and
 // the last fraction is the rest: a fine cell is (sample x 64 + those bits)
 // on each axis, and its corners hang on nothing else but the map and, inside
-// the AI rectangle, the cells.  Except in one way: the AI corners are placed
-// by dividing the point's own coordinate, not by the steps taken, and near a
-// cell's edge that division can round across it.  Such points are walked in
-// full.
+// the AI rectangle, the cells.  Unless the AI corners, which are placed by
+// dividing the point's own coordinate rather than by the steps taken, fall
+// in another cell: near an edge that division could round across it.  A run
+// over every float of both axes found no such point, but the check is cheap
+// and keeps the answer exact whatever that arithmetic becomes: such a point
+// is walked in full.
 //
 // One slot per fine cell, 1024 x 1024 of them, placed by the low bits of its
 // indexes: any 800 x 800 square of the world (the AI map's) has a slot to
-// each fine cell, so a battle's queries seldom push each other out.  A slot
-// holds its cell and the generation it was filled in; anything the corners
-// depend on changing starts a new generation.
+// each fine cell, so a battle's queries seldom push each other out.  24 MB,
+// taken lazily by the pages written (about 16 MB in a battle of 512).  A
+// slot holds its cell and the generation it was filled in; anything the
+// corners depend on changing starts a new generation.
 constexpr int kFineBits = 6;
 constexpr int kSlotBits = 10;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
