@@ -69,8 +69,20 @@ CopyStamp CurrentStamp() {
     return CopyStamp{gKernel, gScreenLink.mapLayers[MAP_LAYER_HEIGHT], gRoute.width, gRoute.height};
 }
 
+// The copy's rows are a power of two words apart, at least the map's width,
+// so that a cell's row and column are a shift and a mask of its index; the
+// words past the map's width are never reached (the edge walls stand
+// before them).
+int32_t gCopyShift = 0;
+
+int32_t CopyShift(int32_t width) {
+    int32_t shift = 0;
+    while ((int64_t(1) << shift) < int64_t(width)) ++shift;
+    return shift;
+}
+
 // The copy's index of map cell (x, y).
-uint32_t CopyIndex(int32_t x, int32_t y) { return uint32_t((y + 1) * gRoute.width + x); }
+uint32_t CopyIndex(int32_t x, int32_t y) { return (uint32_t(y + 1) << gCopyShift) + uint32_t(x); }
 
 uint32_t CopyWord(int32_t x, int32_t y) {
     const size_t i = size_t(y) * size_t(gRoute.width) + size_t(x);
@@ -79,7 +91,8 @@ uint32_t CopyWord(int32_t x, int32_t y) {
 
 void MakeCopy() {
     const int32_t w = gRoute.width, h = gRoute.height;
-    gCopy.assign(size_t(w) * size_t(h + 2), 0u);
+    gCopyShift = CopyShift(w);
+    gCopy.assign(size_t(h + 2) << gCopyShift, 0u);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) gCopy[CopyIndex(x, y)] = CopyWord(x, y);
     gCopyStamp = CurrentStamp();
@@ -117,6 +130,11 @@ size_t gClosedOnlyCount = 0;
 struct Box {
     int32_t minX, maxX, minY, maxY;
 };
+
+// A cell's line value is row x a - column x b - origin: the search takes
+// the two products from tables made for it, the same products without a
+// conversion and a multiplication each on every expansion.
+std::vector<float> gLineRows, gLineCols;
 
 // Every cell this search touched loses its search bits, and the buckets it
 // used are emptied: the next search starts clean.  The touched cells all
@@ -231,10 +249,12 @@ struct Search {
         uint32_t* const buckets = gBuckets.data();
         const int32_t w = width;
         const uint32_t uw = uint32_t(w), goal = goalCell, start = startCell;
+        const int32_t shift = gCopyShift;
+        const uint32_t stride = 1u << shift, columnMask = stride - 1;
         const float a = lineA, b = lineB, origin = lineOrigin;
-        // Row of a copy index without a division: (index x rowMagic) >> 32
+        const float* const rowA = gLineRows.data();
+        const float* const colB = gLineCols.data();
         // is its row or one more, for any index below 2^32.
-        const uint64_t rowMagic = ((uint64_t(1) << 32) + uw - 1) / uw;
         Entry* entries = gEntries.data();
         uint32_t count = 0, capacity = uint32_t(gEntries.size());
         uint32_t* closedOnly = gClosedOnly.data();
@@ -242,6 +262,14 @@ struct Search {
         int32_t queued = 1, lowest = 0, highest = 0, expanded = 0;
         int32_t minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
         bool found = false;
+        // The built-in costs draw their water steps' numbers from a copy of
+        // the C library generator's state, in the order the callbacks would
+        // draw them, and give the generator its state back at the end.
+        uint32_t draws = P == Pricing::Called ? 0u : crand_State();
+        auto water = [](uint32_t& state) __attribute__((always_inline)) -> int32_t {
+            state = state * 1103515245u + 12345u;
+            return 6 + int32_t((state >> 16) & 32767u) / 8000;
+        };
 
         auto push = [&](uint32_t cell, int32_t v) __attribute__((always_inline)) {
             entries[++count] = Entry{cell, buckets[v]};
@@ -257,12 +285,12 @@ struct Search {
             if constexpr (P == Pricing::Called) {
                 (void)word;
                 (void)nextWord;
-                // The callbacks know the grid's indexes, one row above the
-                // copy's.
-                gRoute.cell = cell - uw;
-                gRoute.next = next - uw;
-                gRoute.nextX = int32_t((next - uw) % uw);
-                gRoute.nextY = int32_t((next - uw) / uw);
+                // The callbacks know the grid's indexes: the copy has a row
+                // above the map's and its rows are wider.
+                gRoute.nextX = int32_t(next & columnMask);
+                gRoute.nextY = int32_t(next >> shift) - 1;
+                gRoute.cell = uint32_t(int32_t(cell >> shift) - 1) * uw + (cell & columnMask);
+                gRoute.next = uint32_t(gRoute.nextY) * uw + uint32_t(gRoute.nextX);
                 cost();
                 return gRoute.stepCost;
             } else {
@@ -271,12 +299,12 @@ struct Search {
                 const int32_t hn = int32_t((nextWord >> kHeightShift) & 255u);
                 const int32_t d = hn - int32_t((word >> kHeightShift) & 255u);
                 if constexpr (P == Pricing::Army) {
-                    if (hn == 0) return routeCost::Water();
+                    if (hn == 0) return water(draws);
                     int32_t c = d > 0 ? 3 * d : d < 0 ? 2 - d : 2;
                     if (word & ROUTE_ROAD) c = (nextWord & ROUTE_ROAD) ? c >> 1 : c + 64;
                     return c + 1;
                 } else if constexpr (P == Pricing::Caravan) {
-                    if (hn == 0) return routeCost::Water();
+                    if (hn == 0) return water(draws);
                     return routeCost::Slope(d) + 1;
                 } else {
                     const int32_t c = routeCost::Slope(d);
@@ -346,8 +374,8 @@ struct Search {
                 // memory: start them now.
                 const uint32_t after = entries[e.next].cell;
                 __builtin_prefetch(&st[after]);
-                __builtin_prefetch(&st[after - uw]);
-                __builtin_prefetch(&st[after + uw]);
+                __builtin_prefetch(&st[after - stride]);
+                __builtin_prefetch(&st[after + stride]);
                 if (lowest == 0 || (st[e.cell] & kCostBits) == uint32_t(lowest)) {
                     cell = e.cell;
                     break;
@@ -373,17 +401,15 @@ struct Search {
                 closedOnly = gClosedOnly.data();
                 closedCapacity = uint32_t(gClosedOnly.size());
             }
-            int32_t copyRow = int32_t((uint64_t(cell) * rowMagic) >> 32);
-            if (int64_t(copyRow) * w > int64_t(cell)) --copyRow;
-            const int32_t col = int32_t(cell) - copyRow * w, row = copyRow - 1;
+            const int32_t col = int32_t(cell & columnMask), row = int32_t(cell >> shift) - 1;
             minX = std::min(minX, col);
             maxX = std::max(maxX, col);
             minY = std::min(minY, row);
             maxY = std::max(maxY, row);
-            const int32_t line = int32_t(float(row) * a - float(col) * b - origin);
+            const int32_t line = int32_t(rowA[row] - colB[col] - origin);
             const float base = float(c - std::abs(line));
             const float l = float(line);
-            const uint32_t up = cell - uw, down = cell + uw, right = cell + 1, left = cell - 1;
+            const uint32_t up = cell - stride, down = cell + stride, right = cell + 1, left = cell - 1;
             if constexpr (P == Pricing::Called) {
                 gRoute.cellX = col;
                 gRoute.cellY = row;
@@ -397,19 +423,31 @@ struct Search {
                 const __m128i noWall = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32_t(word)), wallBits), zero);
                 const __m128i open = _mm_andnot_si128(_mm_cmpeq_epi32(nextCost, costBits), noWall);
                 const __m128i hn = _mm_and_si128(_mm_srli_epi32(next, kHeightShift), heightMask);
-                // An open neighbour in the water draws its number: the cell
-                // goes the one-by-one way, which draws in the same order.
-                const bool water = P != Pricing::Road &&
-                                   _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(hn, zero), open)));
-                if (!water) {
+                {
                     // Off roads every cost climbs 3d + 1; an army descends
                     // for 3 - d (3 on the level), the others for 1 - d.
                     const __m128i d = _mm_sub_epi32(hn, _mm_set1_epi32(int32_t((word >> kHeightShift) & 255u)));
                     const __m128i climb = _mm_add_epi32(_mm_add_epi32(d, d), d);
                     const __m128i climbs = _mm_cmpgt_epi32(d, P == Pricing::Army ? zero : minusOne);
                     const __m128i descent = _mm_sub_epi32(P == Pricing::Army ? two : zero, d);
-                    const __m128i step = _mm_add_epi32(
+                    __m128i step = _mm_add_epi32(
                         _mm_or_si128(_mm_and_si128(climbs, climb), _mm_andnot_si128(climbs, descent)), one);
+                    // An open neighbour in the water draws its number, in
+                    // the order up, down, right, left; the draws count only
+                    // when the cell is done here (a cell that goes the
+                    // one-by-one way below draws them there).
+                    uint32_t drawn = draws;
+                    if constexpr (P != Pricing::Road) {
+                        const __m128i wet = _mm_cmpeq_epi32(hn, zero);
+                        const int wetOpen = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(wet, open)));
+                        if (wetOpen) {
+                            alignas(16) int32_t wetSteps[4] = {0, 0, 0, 0};
+                            for (int k = 0; k < 4; ++k)
+                                if (wetOpen >> k & 1) wetSteps[k] = water(drawn);
+                            const __m128i wetStep = _mm_load_si128(reinterpret_cast<const __m128i*>(wetSteps));
+                            step = _mm_or_si128(_mm_and_si128(wet, wetStep), _mm_andnot_si128(wet, step));
+                        }
+                    }
                     const __m128 lines = _mm_and_ps(_mm_add_ps(_mm_set1_ps(l), lineSteps), absMask);
                     const __m128i v =
                         _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(_mm_set1_ps(base), lines), _mm_cvtepi32_ps(step)));
@@ -417,6 +455,7 @@ struct Search {
                     // A neighbour too dear to queue is closed the one-by-one
                     // way.
                     if (!_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(inRange, open)))) {
+                        draws = drawn;
                         const __m128i fresh = _mm_cmpeq_epi32(nextCost, zero);
                         const __m128i queue = _mm_and_si128(open, _mm_or_si128(fresh, _mm_cmpgt_epi32(nextCost, v)));
                         const int m = _mm_movemask_ps(_mm_castsi128_ps(queue));
@@ -448,6 +487,7 @@ struct Search {
             if (!(word & ROUTE_WALL_RIGHT)) reach(cell, word, right, base, l - b, ROUTE_BACK_LEFT);
             if (!(word & ROUTE_WALL_LEFT)) reach(cell, word, left, base, l + b, ROUTE_BACK_RIGHT);
         }
+        if constexpr (P != Pricing::Called) crand_Seed(draws);
         gEntryCount = count;
         gClosedOnlyCount = closedCount;
         lowestBucket = lowest;
@@ -609,6 +649,10 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
         b = float(dy) * k;
     }
     const float origin = float(y0) * a - float(x0) * b;
+    gLineRows.resize(size_t(h));
+    for (int32_t row = 0; row < h; ++row) gLineRows[size_t(row)] = float(row) * a;
+    gLineCols.resize(size_t(w));
+    for (int32_t col = 0; col < w; ++col) gLineCols[size_t(col)] = float(col) * b;
 
     Search search{w, start, goal, a, b, origin};
     search.box = Box{x0, x0, y0, y0};
