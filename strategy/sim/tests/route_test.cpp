@@ -145,6 +145,72 @@ TEST_F(RouteFind, TheBuiltInStepCostsSearchAsTheirCallbacksDo) {
         }
 }
 
+// The search's rows lie a power of two apart, whatever the map's width: a
+// called step cost is still told the grid's indexes of both cells, and the
+// built-in costs still find what their callbacks find, on maps whose width
+// is a power of two, one more or one less, over hills, a road and a lake
+// entered through an opening (where water steps draw their numbers).
+int gBadIndexes = 0;
+void IndexCheckingArmy() {
+    const int w = gRoute.width, h = gRoute.height;
+    const bool inside = gRoute.cellX >= 0 && gRoute.cellX < w && gRoute.cellY >= 0 && gRoute.cellY < h &&
+                        gRoute.nextX >= 0 && gRoute.nextX < w && gRoute.nextY >= 0 && gRoute.nextY < h;
+    const bool beside = std::abs(gRoute.cellX - gRoute.nextX) + std::abs(gRoute.cellY - gRoute.nextY) == 1;
+    if (!inside || !beside || gRoute.cell != uint32_t(gRoute.cellY * w + gRoute.cellX) ||
+        gRoute.next != uint32_t(gRoute.nextY * w + gRoute.nextX))
+        ++gBadIndexes;
+    route_ArmyStepCost();
+}
+
+TEST_F(RouteFind, OnMapsOfAnyWidthTheBuiltInStepCostsSearchAsTheirCallbacksDo) {
+    struct Pair {
+        route_StepCost builtIn, called;
+    };
+    const Pair pairs[] = {{route_ArmyStepCost, IndexCheckingArmy},
+                          {route_CaravanStepCost, CalledCaravan},
+                          {route_RoadStepCost, CalledRoad}};
+    for (const int w : {5, 7, 8, 9, 16, 17, 31, 32, 33}) {
+        const int h = 11;
+        std::vector<std::string> rows(size_t(h), std::string(size_t(w), '.'));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int dx = 2 * x - w, dy = 2 * y - h;
+                const bool lake = dx * dx * 9 + dy * dy * w * w / 4 < w * w * 9 / 4 && w > 5;
+                const int hill = (x * 7 + y * 3) % 5;
+                rows[size_t(y)][size_t(x)] = lake ? '~' : hill ? char('0' + hill) : '.';
+            }
+        Draw(rows);
+        route_AddOpening(w / 2, 2, 2.5f);
+        route_AddOpening(w / 2, h - 3, 2.5f);
+        route_AddRoad(0, h - 1, w - 1, 0, route_RoadStepCost);
+        const int ends[][4] = {{0, 0, w - 1, h - 1}, {w / 2, 0, w / 2, h - 1}, {w - 1, 5, 0, 6}, {w / 2, 5, 0, 0}};
+        int drawingSearches = 0;
+        for (const Pair& p : pairs)
+            for (const auto& e : ends) {
+                SCOPED_TRACE("width " + std::to_string(w) + ": " + std::to_string(e[0]) + "," + std::to_string(e[1]) +
+                             " to " + std::to_string(e[2]) + "," + std::to_string(e[3]));
+                route_ForgetRoutes();
+                gBadIndexes = 0;
+                crand_Seed(11);
+                const std::string builtIn = Points(route_Find(e[0], e[1], e[2], e[3], p.builtIn));
+                const int32_t cost = gRoute.lastCost, visited = gRoute.lastVisited;
+                const uint32_t draws = crand_State();
+                if (draws != 11) ++drawingSearches;
+                crand_Seed(11);
+                EXPECT_EQ(Points(route_Find(e[0], e[1], e[2], e[3], p.called)), builtIn);
+                EXPECT_EQ(gRoute.lastCost, cost);
+                EXPECT_EQ(gRoute.lastVisited, visited);
+                EXPECT_EQ(crand_State(), draws);
+                EXPECT_EQ(gBadIndexes, 0);
+            }
+        // The lake is wide enough to be entered on every map but the
+        // narrowest.
+        if (w > 5) {
+            EXPECT_GT(drawingSearches, 0);
+        }
+    }
+}
+
 TEST_F(RouteFind, EveryCellTouchedIsClearedAfterTheSearch) {
     Draw({"..1...", ".~~2..", "..3...", "......", "......"});
     const size_t cells = size_t(gRoute.width) * size_t(gRoute.height);
