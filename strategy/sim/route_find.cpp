@@ -348,6 +348,7 @@ struct Search {
         const __m128i minusOne = _mm_set1_epi32(-1), costBits = _mm_set1_epi32(int32_t(kCostBits));
         const __m128i heightMask = _mm_set1_epi32(255), bucketCount = _mm_set1_epi32(ROUTE_BUCKETS);
         const __m128i searchBits = _mm_set1_epi32(int32_t(kSearchBits));
+        const __m128i roadBit = _mm_set1_epi32(int32_t(ROUTE_ROAD)), offRoad = _mm_set1_epi32(64);
         const __m128i wallBits = _mm_set_epi32(int32_t(ROUTE_WALL_LEFT), int32_t(ROUTE_WALL_RIGHT),
                                                int32_t(ROUTE_WALL_DOWN), int32_t(ROUTE_WALL_UP));
         const __m128i backBits =
@@ -415,7 +416,7 @@ struct Search {
                 gRoute.cellY = row;
             }
 #if GLEN_ROUTE_SIMD
-            else if (P == Pricing::Caravan || !(word & ROUTE_ROAD)) {
+            else {
                 const __m128i next = _mm_unpacklo_epi64(
                     _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(st[up])), _mm_cvtsi32_si128(int32_t(st[down]))),
                     _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(st[right])), _mm_cvtsi32_si128(int32_t(st[left]))));
@@ -424,14 +425,21 @@ struct Search {
                 const __m128i open = _mm_andnot_si128(_mm_cmpeq_epi32(nextCost, costBits), noWall);
                 const __m128i hn = _mm_and_si128(_mm_srli_epi32(next, kHeightShift), heightMask);
                 {
-                    // Off roads every cost climbs 3d + 1; an army descends
-                    // for 3 - d (3 on the level), the others for 1 - d.
+                    // Every cost climbs for 3d; an army descends for 2 - d
+                    // (2 on the level), the others for -d.  Off roads a step
+                    // costs that and 1; from a road an army or a road pays
+                    // half of it to stay on the road and 64 more to leave.
                     const __m128i d = _mm_sub_epi32(hn, _mm_set1_epi32(int32_t((word >> kHeightShift) & 255u)));
                     const __m128i climb = _mm_add_epi32(_mm_add_epi32(d, d), d);
                     const __m128i climbs = _mm_cmpgt_epi32(d, P == Pricing::Army ? zero : minusOne);
                     const __m128i descent = _mm_sub_epi32(P == Pricing::Army ? two : zero, d);
-                    __m128i step = _mm_add_epi32(
-                        _mm_or_si128(_mm_and_si128(climbs, climb), _mm_andnot_si128(climbs, descent)), one);
+                    __m128i slope = _mm_or_si128(_mm_and_si128(climbs, climb), _mm_andnot_si128(climbs, descent));
+                    if (P != Pricing::Caravan && (word & ROUTE_ROAD)) {
+                        const __m128i nextRoad = _mm_cmpeq_epi32(_mm_and_si128(next, roadBit), roadBit);
+                        slope = _mm_or_si128(_mm_and_si128(nextRoad, _mm_srai_epi32(slope, 1)),
+                                             _mm_andnot_si128(nextRoad, _mm_add_epi32(slope, offRoad)));
+                    }
+                    __m128i step = _mm_add_epi32(slope, one);
                     // An open neighbour in the water draws its number, in
                     // the order up, down, right, left; the draws count only
                     // when the cell is done here (a cell that goes the
