@@ -424,69 +424,67 @@ struct Search {
                 const __m128i noWall = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32_t(word)), wallBits), zero);
                 const __m128i open = _mm_andnot_si128(_mm_cmpeq_epi32(nextCost, costBits), noWall);
                 const __m128i hn = _mm_and_si128(_mm_srli_epi32(next, kHeightShift), heightMask);
-                {
-                    // Every cost climbs for 3d; an army descends for 2 - d
-                    // (2 on the level), the others for -d.  Off roads a step
-                    // costs that and 1; from a road an army or a road pays
-                    // half of it to stay on the road and 64 more to leave.
-                    const __m128i d = _mm_sub_epi32(hn, _mm_set1_epi32(int32_t((word >> kHeightShift) & 255u)));
-                    const __m128i climb = _mm_add_epi32(_mm_add_epi32(d, d), d);
-                    const __m128i climbs = _mm_cmpgt_epi32(d, P == Pricing::Army ? zero : minusOne);
-                    const __m128i descent = _mm_sub_epi32(P == Pricing::Army ? two : zero, d);
-                    __m128i slope = _mm_or_si128(_mm_and_si128(climbs, climb), _mm_andnot_si128(climbs, descent));
-                    if (P != Pricing::Caravan && (word & ROUTE_ROAD)) {
-                        const __m128i nextRoad = _mm_cmpeq_epi32(_mm_and_si128(next, roadBit), roadBit);
-                        slope = _mm_or_si128(_mm_and_si128(nextRoad, _mm_srai_epi32(slope, 1)),
-                                             _mm_andnot_si128(nextRoad, _mm_add_epi32(slope, offRoad)));
+                // Every cost climbs for 3d; an army descends for 2 - d
+                // (2 on the level), the others for -d.  Off roads a step
+                // costs that and 1; from a road an army or a road pays
+                // half of it to stay on the road and 64 more to leave.
+                const __m128i d = _mm_sub_epi32(hn, _mm_set1_epi32(int32_t((word >> kHeightShift) & 255u)));
+                const __m128i climb = _mm_add_epi32(_mm_add_epi32(d, d), d);
+                const __m128i climbs = _mm_cmpgt_epi32(d, P == Pricing::Army ? zero : minusOne);
+                const __m128i descent = _mm_sub_epi32(P == Pricing::Army ? two : zero, d);
+                __m128i slope = _mm_or_si128(_mm_and_si128(climbs, climb), _mm_andnot_si128(climbs, descent));
+                if (P != Pricing::Caravan && (word & ROUTE_ROAD)) {
+                    const __m128i nextRoad = _mm_cmpeq_epi32(_mm_and_si128(next, roadBit), roadBit);
+                    slope = _mm_or_si128(_mm_and_si128(nextRoad, _mm_srai_epi32(slope, 1)),
+                                         _mm_andnot_si128(nextRoad, _mm_add_epi32(slope, offRoad)));
+                }
+                __m128i step = _mm_add_epi32(slope, one);
+                // An open neighbour in the water draws its number, in
+                // the order up, down, right, left; the draws count only
+                // when the cell is done here (a cell that goes the
+                // one-by-one way below draws them there).
+                uint32_t drawn = draws;
+                if constexpr (P != Pricing::Road) {
+                    const __m128i wet = _mm_cmpeq_epi32(hn, zero);
+                    const int wetOpen = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(wet, open)));
+                    if (wetOpen) {
+                        alignas(16) int32_t wetSteps[4] = {0, 0, 0, 0};
+                        for (int k = 0; k < 4; ++k)
+                            if (wetOpen >> k & 1) wetSteps[k] = water(drawn);
+                        const __m128i wetStep = _mm_load_si128(reinterpret_cast<const __m128i*>(wetSteps));
+                        step = _mm_or_si128(_mm_and_si128(wet, wetStep), _mm_andnot_si128(wet, step));
                     }
-                    __m128i step = _mm_add_epi32(slope, one);
-                    // An open neighbour in the water draws its number, in
-                    // the order up, down, right, left; the draws count only
-                    // when the cell is done here (a cell that goes the
-                    // one-by-one way below draws them there).
-                    uint32_t drawn = draws;
-                    if constexpr (P != Pricing::Road) {
-                        const __m128i wet = _mm_cmpeq_epi32(hn, zero);
-                        const int wetOpen = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(wet, open)));
-                        if (wetOpen) {
-                            alignas(16) int32_t wetSteps[4] = {0, 0, 0, 0};
-                            for (int k = 0; k < 4; ++k)
-                                if (wetOpen >> k & 1) wetSteps[k] = water(drawn);
-                            const __m128i wetStep = _mm_load_si128(reinterpret_cast<const __m128i*>(wetSteps));
-                            step = _mm_or_si128(_mm_and_si128(wet, wetStep), _mm_andnot_si128(wet, step));
-                        }
+                }
+                const __m128 lines = _mm_and_ps(_mm_add_ps(_mm_set1_ps(l), lineSteps), absMask);
+                const __m128i v =
+                    _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(_mm_set1_ps(base), lines), _mm_cvtepi32_ps(step)));
+                const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi32(v, zero), _mm_cmplt_epi32(v, bucketCount));
+                // A neighbour too dear to queue is closed the one-by-one
+                // way.
+                if (!_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(inRange, open)))) {
+                    draws = drawn;
+                    const __m128i fresh = _mm_cmpeq_epi32(nextCost, zero);
+                    const __m128i queue = _mm_and_si128(open, _mm_or_si128(fresh, _mm_cmpgt_epi32(nextCost, v)));
+                    const int m = _mm_movemask_ps(_mm_castsi128_ps(queue));
+                    queued += kFreshCount[_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(queue, fresh)))];
+                    const __m128i words = _mm_or_si128(_mm_andnot_si128(searchBits, next), _mm_or_si128(v, backBits));
+                    if (m & 1) {
+                        push(up, _mm_cvtsi128_si32(v));
+                        st[up] = uint32_t(_mm_cvtsi128_si32(words));
                     }
-                    const __m128 lines = _mm_and_ps(_mm_add_ps(_mm_set1_ps(l), lineSteps), absMask);
-                    const __m128i v =
-                        _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(_mm_set1_ps(base), lines), _mm_cvtepi32_ps(step)));
-                    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi32(v, zero), _mm_cmplt_epi32(v, bucketCount));
-                    // A neighbour too dear to queue is closed the one-by-one
-                    // way.
-                    if (!_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(inRange, open)))) {
-                        draws = drawn;
-                        const __m128i fresh = _mm_cmpeq_epi32(nextCost, zero);
-                        const __m128i queue = _mm_and_si128(open, _mm_or_si128(fresh, _mm_cmpgt_epi32(nextCost, v)));
-                        const int m = _mm_movemask_ps(_mm_castsi128_ps(queue));
-                        queued += kFreshCount[_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(queue, fresh)))];
-                        const __m128i words = _mm_or_si128(_mm_andnot_si128(searchBits, next), _mm_or_si128(v, backBits));
-                        if (m & 1) {
-                            push(up, _mm_cvtsi128_si32(v));
-                            st[up] = uint32_t(_mm_cvtsi128_si32(words));
-                        }
-                        if (m & 2) {
-                            push(down, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)));
-                            st[down] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0x55)));
-                        }
-                        if (m & 4) {
-                            push(right, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)));
-                            st[right] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xAA)));
-                        }
-                        if (m & 8) {
-                            push(left, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)));
-                            st[left] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xFF)));
-                        }
-                        continue;
+                    if (m & 2) {
+                        push(down, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)));
+                        st[down] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0x55)));
                     }
+                    if (m & 4) {
+                        push(right, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)));
+                        st[right] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xAA)));
+                    }
+                    if (m & 8) {
+                        push(left, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)));
+                        st[left] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xFF)));
+                    }
+                    continue;
                 }
             }
 #endif
