@@ -195,14 +195,15 @@ void CAIActor::Die() {
 
 namespace {
 
-// The rows one pass of Perceive meets, in the order met, and a sort key
-// for each: its distance's bits above its place in that order.  Sorted and
-// cut to the table's room when the pass is over; kept between passes for
+// The rows one pass of Perceive meets, in the order met, each holding its
+// squared distance until the pass is over, and a sort key for each: its
+// distance's bits above its place in that order.  Kept between passes for
 // their storage.
 std::vector<AIPerceptionRow> gMet;
 std::vector<uint64_t> gMetKeys;
-std::vector<uint64_t> gMetSpare;  // the other half of a deal or a radix pass
-std::vector<uint32_t> gMetEnds;   // where each bucket of a deal starts, then ends
+std::vector<uint64_t> gMetSpare;   // the keys dealt
+std::vector<uint32_t> gMetBucket;  // each row's bucket in a deal
+std::vector<uint32_t> gMetStarts;  // where each bucket of a deal starts
 
 // A distance's bits order as the distance does, it being a square root:
 // never below 0.  One that is not a number sorts last.
@@ -214,6 +215,25 @@ uint32_t DistanceBits(float distance) {
     return bits;
 }
 
+// Sorts keys that are nearly in order; past a few moves a key it gives up
+// and answers false, leaving them in some order.
+bool SortNearlySorted(uint64_t* keys, size_t count) {
+    size_t budget = 8 * count;
+    for (size_t i = 1; i < count; ++i) {
+        const uint64_t k = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1] > k; --j) {
+            keys[j] = keys[j - 1];
+            if (--budget == 0) {
+                keys[j - 1] = k;
+                return false;
+            }
+        }
+        keys[j] = k;
+    }
+    return true;
+}
+
 // One pass of Perceive: every row met is gathered, then the nearest kept
 // in order, equal distances in the order met, past the table's room only
 // the nearest.  (Sorting each row into place as it came moved up to the
@@ -223,101 +243,59 @@ struct PerceptionPass {
     const CAIActor* perceiver;
     int32_t side;  // the perceiver's player, -1 for none
     float r2;
+    float farthest2 = 0.0f;  // the greatest squared distance met
 
-    void AddRow(CAIArtefact* a, float dx, float dy, float distance) {
-        gMetKeys.push_back(uint64_t(DistanceBits(distance)) << 32 | uint64_t(gMet.size()));
-        gMet.push_back(AIPerceptionRow{a, dx, dy, distance, -1, -1});
+    // The square root waits for the end of the pass, where the rows' roots
+    // are taken one after another rather than each in the walk's way.
+    void AddRow(CAIArtefact* a, float dx, float dy, float d2) {
+        gMet.push_back(AIPerceptionRow{a, dx, dy, d2, -1, -1});
+        farthest2 = farthest2 < d2 ? d2 : farthest2;
     }
 
-    // The keys are met in the order of their places, so a stable sort by the
-    // distance's bits alone orders them as the whole keys do.  A comparison
-    // sort of a crowd's rows mispredicted its way through a quarter of the
-    // battle's tick; it stays for a handful of rows, where it is quickest.
-    // For a few dozen the bits are dealt into about as many buckets as there
-    // are keys, by their offset from the least (an order-keeping map), and
-    // each bucket's few keys sorted in place.  For more, a byte at a time,
-    // least first; a byte that every key shares is passed over.
-    static void SortByDistance() {
-        const size_t count = gMetKeys.size();
-        if (count <= 16) {
-            std::sort(gMetKeys.begin(), gMetKeys.end());
-        } else if (count <= 80) {
-            DealByDistance();
-        } else {
-            RadixByDistance();
-        }
-    }
-
-    static void DealByDistance() {
-        const size_t count = gMetKeys.size();
-        uint32_t lowest = 0xFFFFFFFFu, highest = 0;
-        for (const uint64_t k : gMetKeys) {
-            const uint32_t d = uint32_t(k >> 32);
-            lowest = std::min(lowest, d);
-            highest = std::max(highest, d);
-        }
-        // With two keys or more the shift stops by 31.
-        int shift = 0;
-        while (((highest - lowest) >> shift) >= count) ++shift;
-        const size_t buckets = ((highest - lowest) >> shift) + 1;
-        gMetEnds.assign(buckets + 1, 0);
-        for (const uint64_t k : gMetKeys) ++gMetEnds[((uint32_t(k >> 32) - lowest) >> shift) + 1];
-        for (size_t b = 1; b <= buckets; ++b) gMetEnds[b] += gMetEnds[b - 1];
-        gMetSpare.resize(count);
-        // Dealt: each bucket's start moves on to its end.
-        for (const uint64_t k : gMetKeys) gMetSpare[gMetEnds[(uint32_t(k >> 32) - lowest) >> shift]++] = k;
-        uint32_t from = 0;
-        for (size_t b = 0; b < buckets; ++b) {
-            const uint32_t to = gMetEnds[b];
-            uint64_t* const first = gMetSpare.data() + from;
-            const uint32_t size = to - from;
-            if (size > 16) {
-                std::sort(first, first + size);
-            } else {
-                for (uint32_t i = 1; i < size; ++i) {
-                    const uint64_t k = first[i];
-                    uint32_t j = i;
-                    for (; j > 0 && first[j - 1] > k; --j) first[j] = first[j - 1];
-                    first[j] = k;
-                }
+    // The keys are whole (no two alike), so any sort of them gives the one
+    // order.  A comparison sort of a crowd's rows mispredicted its way
+    // through a quarter of the battle's tick, and a radix pass over the
+    // bits spent as much on its tallies.  A crowd's rows spread evenly over
+    // the squared distance: dealt by it into about twice as many buckets as
+    // there are rows, they are left nearly in order, for one pass of
+    // insertion to finish.
+    void Finish() {
+        const size_t count = gMet.size();
+        gMetKeys.resize(count);
+        if (count > 16) {
+            size_t buckets = 32;
+            while (buckets < 2 * count && buckets < 8192) buckets <<= 1;
+            const float scale = farthest2 > 0.0f && farthest2 < 1.0e30f ? float(buckets) / farthest2 : 0.0f;
+            gMetBucket.resize(count);
+            gMetStarts.assign(buckets, 0);
+            for (size_t i = 0; i < count; ++i) {
+                const float at = gMet[i].distance * scale;
+                const uint32_t b = at < float(buckets) && at >= 0.0f ? uint32_t(at) : uint32_t(buckets - 1);
+                gMetBucket[i] = b;
+                ++gMetStarts[b];
             }
-            from = to;
-        }
-        gMetKeys.swap(gMetSpare);
-    }
-
-    static void RadixByDistance() {
-        const size_t count = gMetKeys.size();
-        uint32_t tally[4][256] = {};
-        for (const uint64_t k : gMetKeys) {
-            const uint32_t d = uint32_t(k >> 32);
-            ++tally[0][d & 0xFF];
-            ++tally[1][(d >> 8) & 0xFF];
-            ++tally[2][(d >> 16) & 0xFF];
-            ++tally[3][d >> 24];
-        }
-        gMetSpare.resize(count);
-        for (int b = 0; b < 4; ++b) {
-            const int shift = 32 + 8 * b;
-            if (tally[b][(gMetKeys[0] >> shift) & 0xFF] == count) continue;
-            uint32_t at = 0;
-            for (uint32_t& t : tally[b]) {
-                const uint32_t here = t;
-                t = at;
-                at += here;
+            uint32_t start = 0;
+            for (uint32_t& b : gMetStarts) {
+                const uint32_t size = b;
+                b = start;
+                start += size;
             }
-            for (const uint64_t k : gMetKeys) gMetSpare[tally[b][(k >> shift) & 0xFF]++] = k;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const float distance = std::sqrt(gMet[i].distance);
+            gMet[i].distance = distance;
+            gMetKeys[i] = uint64_t(DistanceBits(distance)) << 32 | uint64_t(i);
+        }
+        if (count > 16) {
+            gMetSpare.resize(count);
+            for (size_t i = 0; i < count; ++i) gMetSpare[gMetStarts[gMetBucket[i]]++] = gMetKeys[i];
             gMetKeys.swap(gMetSpare);
         }
-    }
-
-    void Finish() {
-        const size_t n = std::min(gMet.size(), size_t(kAIPerceptionLimit));
-        if (n > 1) SortByDistance();
+        if (!SortNearlySorted(gMetKeys.data(), count)) std::sort(gMetKeys.begin(), gMetKeys.end());
+        const size_t n = std::min(count, size_t(kAIPerceptionLimit));
         for (size_t i = 0; i < n; ++i) p.rows[i] = gMet[gMetKeys[i] & 0xFFFFFFFFu];
         p.rowCount = int32_t(n);
         gMet.clear();
-        gMetKeys.clear();
     }
 
     bool IsEnemy(const CAIArtefact* a) const {
@@ -328,7 +306,7 @@ struct PerceptionPass {
 
     // A live human (or occupant) within the radius: a row, and counted.
     void Counted(CAIArtefact* a, float dx, float dy, float d2) {
-        AddRow(a, dx, dy, std::sqrt(d2));
+        AddRow(a, dx, dy, d2);
         CAIActor* actor = a->IsKindOf(CAIActor::sClassEntry->id) ? static_cast<CAIActor*>(a) : nullptr;
         const float rating = actor ? actor->GetRating() : 0.0f;
         if (!IsEnemy(a)) {
@@ -353,7 +331,7 @@ struct PerceptionPass {
             return;
         }
         if (kind == ARTEFACT_KIND2) return;
-        AddRow(a, dx, dy, std::sqrt(d2));
+        AddRow(a, dx, dy, d2);
         const AIModelCalls& models = aiModel_Calls();
         for (CAIArtefact* o = models.FirstOccupant(a); o; o = models.NextOccupant(a, o)) {
             if (o == perceiver || o->Condition() != ARTEFACT_ALIVE) continue;
