@@ -262,38 +262,49 @@ struct PerceptionPass {
     void Finish() {
         const size_t count = gMet.size();
         gMetKeys.resize(count);
+        // Plain pointers: the compiler may not assume that a store through
+        // one leaves the vectors themselves alone.
+        AIPerceptionRow* const met = gMet.data();
+        uint64_t* keys = gMetKeys.data();
+        uint32_t* starts = nullptr;
+        uint32_t* bucket = nullptr;
         if (count > 16) {
-            size_t buckets = 32;
+            uint32_t buckets = 32;
             while (buckets < 2 * count && buckets < 8192) buckets <<= 1;
             const float scale = farthest2 > 0.0f && farthest2 < 1.0e30f ? float(buckets) / farthest2 : 0.0f;
             gMetBucket.resize(count);
             gMetStarts.assign(buckets, 0);
+            starts = gMetStarts.data();
+            bucket = gMetBucket.data();
             for (size_t i = 0; i < count; ++i) {
-                const float at = gMet[i].distance * scale;
-                const uint32_t b = at < float(buckets) && at >= 0.0f ? uint32_t(at) : uint32_t(buckets - 1);
-                gMetBucket[i] = b;
-                ++gMetStarts[b];
+                const float at = met[i].distance * scale;
+                const uint32_t b = at < float(buckets) && at >= 0.0f ? uint32_t(at) : buckets - 1;
+                bucket[i] = b;
+                ++starts[b];
             }
             uint32_t start = 0;
-            for (uint32_t& b : gMetStarts) {
-                const uint32_t size = b;
-                b = start;
+            for (uint32_t b = 0; b < buckets; ++b) {
+                const uint32_t size = starts[b];
+                starts[b] = start;
                 start += size;
             }
         }
         for (size_t i = 0; i < count; ++i) {
-            const float distance = std::sqrt(gMet[i].distance);
-            gMet[i].distance = distance;
-            gMetKeys[i] = uint64_t(DistanceBits(distance)) << 32 | uint64_t(i);
+            const float distance = std::sqrt(met[i].distance);
+            met[i].distance = distance;
+            keys[i] = uint64_t(DistanceBits(distance)) << 32 | uint64_t(i);
         }
         if (count > 16) {
             gMetSpare.resize(count);
-            for (size_t i = 0; i < count; ++i) gMetSpare[gMetStarts[gMetBucket[i]]++] = gMetKeys[i];
+            uint64_t* const dealt = gMetSpare.data();
+            for (size_t i = 0; i < count; ++i) dealt[starts[bucket[i]]++] = keys[i];
             gMetKeys.swap(gMetSpare);
+            keys = gMetKeys.data();
         }
-        if (!SortNearlySorted(gMetKeys.data(), count)) std::sort(gMetKeys.begin(), gMetKeys.end());
+        if (!SortNearlySorted(keys, count)) std::sort(keys, keys + count);
         const size_t n = std::min(count, size_t(kAIPerceptionLimit));
-        for (size_t i = 0; i < n; ++i) p.rows[i] = gMet[gMetKeys[i] & 0xFFFFFFFFu];
+        AIPerceptionRow* const rows = p.rows;
+        for (size_t i = 0; i < n; ++i) rows[i] = met[keys[i] & 0xFFFFFFFFu];
         p.rowCount = int32_t(n);
         gMet.clear();
     }
