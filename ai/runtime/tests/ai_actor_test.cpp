@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ai/runtime/ai_actor.h"
@@ -186,6 +187,88 @@ TEST_F(AIActorTest, CrowdsOfEverySizeComeNearestFirstAndEqualDistancesInTheOrder
                 EXPECT_LT(before, after) << i;
             }
         }
+    }
+}
+
+namespace {
+
+// The rows as the cell walk meets them (live humans within the radius, and
+// every model of a scanned cell), nearest first, equal distances in the
+// order met: what perception must give, however it sorts.
+struct ExpectedRow {
+    CAIArtefact* actor;
+    float distance;
+    bool operator==(const ExpectedRow&) const = default;
+};
+std::vector<ExpectedRow> ExpectedRows(const CAIActor* me, float r) {
+    std::vector<ExpectedRow> met;
+    const auto bound = [](float v) { return std::clamp(int(std::floor(v)), 0, 255); };
+    for (int y = bound(me->y - r); y <= bound(me->y + r); ++y)
+        for (int x = bound(me->x - r); x <= bound(me->x + r); ++x)
+            for (CAIArtefact* a = aiMap_Cells()[y * 256 + x].firstOccupant; a; a = a->nextInCell) {
+                const float dx = a->x - me->x, dy = a->y - me->y, d2 = dx * dx + dy * dy;
+                const bool human = a->Kind() == ARTEFACT_HUMAN;
+                if (a == me || (human && (a->Condition() != ARTEFACT_ALIVE || d2 > r * r))) continue;
+                met.push_back({a, std::sqrt(d2)});
+            }
+    std::stable_sort(met.begin(), met.end(), [](const ExpectedRow& l, const ExpectedRow& n) { return l.distance < n.distance; });
+    if (met.size() > size_t(kAIPerceptionLimit)) met.resize(size_t(kAIPerceptionLimit));
+    return met;
+}
+std::vector<ExpectedRow> PerceivedRows() {
+    std::vector<ExpectedRow> rows;
+    for (int32_t i = 0; i < ai_kernel.perception.rowCount; ++i)
+        rows.push_back({ai_kernel.perception.rows[i].actor, ai_kernel.perception.rows[i].distance});
+    return rows;
+}
+
+}  // namespace
+
+// Crowds whose distances bunch where the sort's even spread expects none:
+// a huddle round the perceiver, more than the table holds, with a building
+// far out in a corner of the square; a huddle at the edge of sight; a crowd
+// on a handful of rings (many equal distances).  Each comes as the plain
+// walk and sort give it.
+TEST_F(AIActorTest, BunchedCrowdsComeAsThePlainWalkAndSortGiveThem) {
+    struct Crowd {
+        const char* name;
+        int people;
+        float spread;  // how far from the centre they stand
+        float centre;  // the centre's distance from the perceiver
+        int rings;     // 0: anywhere within the spread; else only on rings
+        bool building;
+    };
+    const Crowd crowds[] = {
+        {"huddle past the table's room and a far building", 280, 0.25f, 0.0f, 0, true},
+        {"huddle at the edge of sight", 80, 0.15f, 3.8f, 0, false},
+        {"rings", 120, 3.5f, 0.0f, 5, false},
+    };
+    int centre = 20;
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 16) & 32767u) / 32768.0f;
+    };
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE(crowd.name);
+        centre += 20;
+        const float cx = float(centre) + 0.5f, cy = 100.5f;
+        CLoggingSoldier* me = At(0, cx, cy);
+        if (crowd.building) {
+            CAIArtefact* building = new CAIArtefact();
+            building->SetKind(ARTEFACT_MODEL);
+            building->SetPositionXY(0, cx + 3.9f, cy - 3.4f);
+        }
+        for (int i = 0; i < crowd.people; ++i) {
+            const float angle = 6.2831853f * next();
+            float reach = crowd.spread * std::sqrt(next());
+            if (crowd.rings) reach = crowd.spread * float(1 + i % crowd.rings) / float(crowd.rings);
+            At(i & 1, cx + crowd.centre + reach * std::cos(angle), cy + reach * std::sin(angle));
+        }
+        CAIActor::Perceive(me, 4.1f);
+        const std::vector<ExpectedRow> expected = ExpectedRows(me, 4.1f);
+        ASSERT_GT(expected.size(), std::min(size_t(crowd.people / 2), size_t(kAIPerceptionLimit - 1)));
+        EXPECT_EQ(PerceivedRows(), expected);
     }
 }
 
