@@ -1,6 +1,6 @@
 // Actors and agents: every human of a field perceiving over the cells
-// against a naive pass over every actor with a sort, and the agents' sorts
-// of 400 members.
+// against a naive pass over every actor with a sort, the same in a crowd as
+// dense as a melee's, and the agents' sorts of 400 members.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,13 +52,15 @@ struct ActorWorld : AIBenchWorld {
     }
 };
 
-// 432 humans of two sides on a 40 x 40 field, the same every run.
-std::vector<CAIActor*> Field() {
+// 432 humans of two sides on a square field (40 x 40: a quarter of the
+// cells hold one; 20 x 20: a melee's crowd, some 50 in each one's sight),
+// the same every run.
+std::vector<CAIActor*> Field(float side) {
     std::vector<CAIActor*> humans;
     uint32_t s = 4242;
-    auto next = [&s] {
+    auto next = [&s, side] {
         s = s * 1103515245u + 12345u;
-        return static_cast<float>((s >> 16) & 32767u) / 32768.0f * 40.0f;
+        return static_cast<float>((s >> 16) & 32767u) / 32768.0f * side;
     };
     for (int i = 0; i < kFieldHumans; ++i) {
         auto* a = new CBenchSoldier();
@@ -78,9 +80,9 @@ struct NaiveRow {
 
 }  // namespace
 
-static void BM_PerceiveField432(benchmark::State& state) {
+static void PerceiveField(benchmark::State& state, float side) {
     ActorWorld world;
-    std::vector<CAIActor*> humans = Field();
+    std::vector<CAIActor*> humans = Field(side);
     // A first pass settles every sees-an-enemy flag and wakes the idle, so
     // the runs measure perception alone.
     for (CAIActor* a : humans) CAIActor::Perceive(a, kSight);
@@ -92,12 +94,15 @@ static void BM_PerceiveField432(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFieldHumans);
 }
+static void BM_PerceiveField432(benchmark::State& state) { PerceiveField(state, 40.0f); }
 BENCHMARK(BM_PerceiveField432);
+static void BM_PerceiveCrowd432(benchmark::State& state) { PerceiveField(state, 20.0f); }
+BENCHMARK(BM_PerceiveCrowd432);
 
 // The same perceptions by a pass over every actor: distances, then a sort.
-static void BM_NaivePerceiveField432(benchmark::State& state) {
+static void NaivePerceiveField(benchmark::State& state, float side) {
     ActorWorld world;
-    std::vector<CAIActor*> humans = Field();
+    std::vector<CAIActor*> humans = Field(side);
     std::vector<NaiveRow> rows;
     rows.reserve(kFieldHumans);
     const float r2 = kSight * kSight;
@@ -121,7 +126,10 @@ static void BM_NaivePerceiveField432(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFieldHumans);
 }
+static void BM_NaivePerceiveField432(benchmark::State& state) { NaivePerceiveField(state, 40.0f); }
 BENCHMARK(BM_NaivePerceiveField432);
+static void BM_NaivePerceiveCrowd432(benchmark::State& state) { NaivePerceiveField(state, 20.0f); }
+BENCHMARK(BM_NaivePerceiveCrowd432);
 
 // 400 members of one agent sorted along and across alternately, so that
 // every sort has work to do.
