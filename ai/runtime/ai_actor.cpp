@@ -258,7 +258,8 @@ struct PerceptionPass {
     // bits spent as much on its tallies.  A crowd's rows spread evenly over
     // the squared distance: dealt by it into about twice as many buckets as
     // there are rows, they are left nearly in order, for one pass of
-    // insertion to finish.
+    // insertion to finish.  Rows bunched into a few buckets (a huddle seen
+    // beside a far building) make insertion give up, and are sorted whole.
     void Finish() {
         const size_t count = gMet.size();
         gMetKeys.resize(count);
