@@ -81,13 +81,15 @@ int Shortfall(const loc_eco* location, int series, float experience) {
                           (1.0f + experience));
 }
 
-// Bakers or tailors set to their shortfall when the pool can give it.
-void AssignCraft(loc_eco* location, int job, int series, float experience) {
+// Bakers or tailors set to their shortfall when the pool can give it; true
+// when they were (the forecast then is fresh).
+bool AssignCraft(loc_eco* location, int job, int series, float experience) {
     const int wanted = Shortfall(location, series, experience);
     const int pool = gStrat.workerPool;
-    if (location->jobLocks[job] != 0 || pool <= 0 || wanted <= 0 || wanted > pool) return;
+    if (location->jobLocks[job] != 0 || pool <= 0 || wanted <= 0 || wanted > pool) return false;
     eco_MoveWorkers(location, job, wanted - location->jobs[job]);
     eco_RefreshForWorkforce(location);
+    return true;
 }
 
 }  // namespace
@@ -176,8 +178,9 @@ void eco_AllocateFood(loc_eco* location) {
     if (!location) return;
     const CKernelPin pin(location);
     eco_ChooseBakerRecipe(FoodLocation(location));
-    eco_AssignFoodJobs(location);
-    eco_RefreshForWorkforce(location);
+    // The farmers' fill or search has nearly always just forecast the
+    // location as it stands.
+    if (!eco_AssignFoodJobs(location)) eco_RefreshForWorkforce(location);
 }
 
 void eco_ChooseBakerRecipe(loc_eco* location) {
@@ -222,23 +225,25 @@ void eco_ChooseBakerRecipe(loc_eco* location) {
     if (l->bakerRecipe != old) eco_SetRationFactors(l);
 }
 
-void eco_AssignFoodJobs(loc_eco* location) {
-    if (!location) return;
+bool eco_AssignFoodJobs(loc_eco* location) {
+    if (!location) return false;
     const CKernelPin pin(location);
     gStrat.locationChanged = 0;
     const loc_eco* experienced = FoodLocation(location);
     const float bakerExp = experienced->bakerExp;
     const float tailorExp = experienced->tailorExp;
-    AssignCraft(location, JOB_BAKERS, SERIES_FOOD, bakerExp);
-    AssignCraft(location, JOB_TAILORS, SERIES_CLOTHING, tailorExp);
-    eco_FillFarmers(location);
-    eco_SearchFarmers(location);
+    // A step that did nothing leaves the forecast as fresh as it found it.
+    bool fresh = AssignCraft(location, JOB_BAKERS, SERIES_FOOD, bakerExp);
+    fresh = AssignCraft(location, JOB_TAILORS, SERIES_CLOTHING, tailorExp) || fresh;
+    fresh = eco_FillFarmers(location) || fresh;
+    fresh = eco_SearchFarmers(location) || fresh;
+    return fresh;
 }
 
-void eco_FillFarmers(loc_eco* location) {
-    if (!location) return;
+bool eco_FillFarmers(loc_eco* location) {
+    if (!location) return false;
     loc_eco* l = location;
-    if (l->jobLocks[JOB_FARMERS] != 0 || gStrat.workerPool <= 0) return;
+    if (l->jobLocks[JOB_FARMERS] != 0 || gStrat.workerPool <= 0) return false;
     const CKernelPin pin(l);
     const int filled = std::min<int>(gStrat.workerPool, gEcoJobCaps[JOBCAP_FARMERS]);
     eco_MoveWorkers(l, JOB_FARMERS, filled - l->jobs[JOB_FARMERS]);
@@ -248,22 +253,27 @@ void eco_FillFarmers(loc_eco* location) {
     else
         gStrat.shortOfFarmers = 1;
     eco_RecomputeForWorkforce(l);
+    return true;
 }
 
-void eco_AssignArmourers(loc_eco* location) {
-    if (!location) return;
+bool eco_AssignArmourers(loc_eco* location, bool forecastFresh) {
+    if (!location) return false;
     loc_eco* l = location;
-    if (l->jobLocks[JOB_ARMOURERS] != 0 || gStrat.workerPool <= 0 || l->armourerItem == 0) return;
+    if (l->jobLocks[JOB_ARMOURERS] != 0 || gStrat.workerPool <= 0 || l->armourerItem == 0)
+        return forecastFresh;
     const int n = num_TruncToInt(l->population * 0.08f * l->taxRate);
     const int armourers = n <= gStrat.workerPool ? n : gStrat.workerPool;
-    eco_MoveWorkers(l, JOB_ARMOURERS, armourers - l->jobs[JOB_ARMOURERS]);
+    const int moved = armourers - l->jobs[JOB_ARMOURERS];
+    if (moved == 0 && forecastFresh) return true;
+    eco_MoveWorkers(l, JOB_ARMOURERS, moved);
     eco_RefreshForWorkforce(l);
+    return true;
 }
 
-void eco_AssignBuilders(loc_eco* location) {
-    if (!location) return;
+bool eco_AssignBuilders(loc_eco* location, bool forecastFresh) {
+    if (!location) return false;
     loc_eco* l = location;
-    if (l->jobLocks[JOB_BUILDERS] != 0 || gStrat.workerPool <= 0) return;
+    if (l->jobLocks[JOB_BUILDERS] != 0 || gStrat.workerPool <= 0) return forecastFresh;
     int n = 0;
     if (l->buildingsUnfinished != 0 || l->partsUnfinished != 0) {
         n = l->strongholdUnderway != 0
@@ -271,8 +281,11 @@ void eco_AssignBuilders(loc_eco* location) {
                 : num_TruncToInt((l->clanValueC + l->clanValueB) * l->population * 0.05f);
     }
     if (n > gStrat.workerPool) n = gStrat.workerPool;
+    // Most locations have nothing unfinished most days: no one moves.
+    if (n == 0 && forecastFresh) return true;
     eco_MoveWorkers(l, JOB_BUILDERS, n);
     eco_RefreshForWorkforce(l);
+    return true;
 }
 
 int32_t eco_SumEquipmentStockA(const loc_eco* location) {

@@ -19,6 +19,15 @@
 // eco_AssignArmourers, eco_SearchMiners, the building planning,
 // eco_AssignBuilders, eco_SearchForesters, eco_SearchQuarrymen; then the
 // idle count becomes the pool and the crafts are capped by the stores.
+//
+// A forecast draws no random numbers and writes nothing but its own results
+// (the forecast values, the location's shortages and the buildings' forecast
+// progress): run again on a location no one has changed, it gives the same
+// to the bit.  The steps that may end on a forecast say whether their last
+// act was one of the location as they leave it ("the forecast is fresh"),
+// and a step handed a fresh forecast that would change nothing before its
+// own keeps it instead of running it again.  A step that says no and ran no
+// forecast has written nothing a forecast reads.
 #pragma once
 
 #include <cstdint>
@@ -56,31 +65,39 @@ void eco_ChooseArmourerProduct(loc_eco* location);
 // The pool becomes the idle count plus every unlocked job's workers; those
 // jobs and the idle count become 0.
 void eco_ReleaseWorkers(loc_eco* location);
-// The recipe, the food jobs and a fresh forecast.
+// The recipe, the food jobs and a fresh forecast: the food jobs' own when
+// their last step left one, else one run here.
 void eco_AllocateFood(loc_eco* location);
 // The recipe of the scarcest food below the recipe need; kept when none is.
 void eco_ChooseBakerRecipe(loc_eco* location);
-// Bakers and tailors by their shortfalls, then the farmers' fill and search.
-void eco_AssignFoodJobs(loc_eco* location);
-// Farmers from the pool up to the herders the farmland asks for.
-void eco_FillFarmers(loc_eco* location);
+// Bakers and tailors by their shortfalls, then the farmers' fill and search;
+// true when the forecast is fresh at the end.
+bool eco_AssignFoodJobs(loc_eco* location);
+// Farmers from the pool up to the herders the farmland asks for; true when
+// it ran (it ends on a forecast), false when it left everything alone.
+bool eco_FillFarmers(loc_eco* location);
 
 // The searches: each tries worker counts of one job, re-running the
 // location's forecast for each try, until the smallest count that keeps
 // its series from running short is bracketed.  The count stays where the
-// last try left it and the pool pays for what it gained.
-void eco_SearchFarmers(loc_eco* location);
-void eco_SearchMiners(loc_eco* location);
-void eco_SearchForesters(loc_eco* location);
-void eco_SearchQuarrymen(loc_eco* location);
+// last try left it and the pool pays for what it gained.  True when the
+// search ran (its last try ends on a forecast), false when the job is
+// locked or the pool empty and it left everything alone.
+bool eco_SearchFarmers(loc_eco* location);
+bool eco_SearchMiners(loc_eco* location);
+bool eco_SearchForesters(loc_eco* location);
+bool eco_SearchQuarrymen(loc_eco* location);
 // The bakers' search against the food; kept beside the others though the
 // allocation assigns bakers from the shortfall instead.
-void eco_SearchBakers(loc_eco* location);
+bool eco_SearchBakers(loc_eco* location);
 
 // Armourers by the clan's policy, when there is a product to make.
-void eco_AssignArmourers(loc_eco* location);
-// Builders while buildings or stronghold parts stand unfinished.
-void eco_AssignBuilders(loc_eco* location);
+// forecastFresh: the forecast is fresh on entry; a count that stays as it is
+// then keeps that forecast.  Returns whether the forecast is fresh at the end.
+bool eco_AssignArmourers(loc_eco* location, bool forecastFresh = false);
+// Builders while buildings or stronghold parts stand unfinished; the fresh
+// forecast as for the armourers.
+bool eco_AssignBuilders(loc_eco* location, bool forecastFresh = false);
 
 // The stocks of goods 21-35 (weapons) and 36-41 (shields and armour), each
 // summed as whole numbers.

@@ -65,11 +65,13 @@ bool Holds(const loc_eco* location, const SearchRule& rule, float need) {
 // Halves its way to the smallest count that holds: forward while the
 // forecast runs short, back while it holds, then single steps.  The count
 // stays where the last try left it, not on the last count that held.
-void Search(loc_eco* location, const SearchRule& rule) {
-    if (!location) return;
+// True when it tried a count: nothing after the last try's forecast changes
+// the location.
+bool Search(loc_eco* location, const SearchRule& rule) {
+    if (!location) return false;
     loc_eco* l = location;
     const float need = eco_SeriesNeed(l, rule.series);
-    if (l->jobLocks[rule.job] != 0 || gStrat.workerPool <= 0) return;
+    if (l->jobLocks[rule.job] != 0 || gStrat.workerPool <= 0) return false;
     const CKernelPin pin(l);
     int range = gStrat.workerPool;
     if (rule.cap != kNoCap && gEcoJobCaps[rule.cap] < range) range = gEcoJobCaps[rule.cap];
@@ -95,6 +97,7 @@ void Search(loc_eco* location, const SearchRule& rule) {
             }
         }
     } while (found <= 0);
+    return true;
 }
 
 }  // namespace
@@ -117,8 +120,8 @@ void eco_RecomputeForWorkforce(loc_eco* location) {
     gSeams.refreshForecast(location);
 }
 
-void eco_SearchFarmers(loc_eco* location) { Search(location, kFarmers); }
-void eco_SearchMiners(loc_eco* location) { Search(location, kMiners); }
-void eco_SearchForesters(loc_eco* location) { Search(location, kForesters); }
-void eco_SearchQuarrymen(loc_eco* location) { Search(location, kQuarrymen); }
-void eco_SearchBakers(loc_eco* location) { Search(location, kBakers); }
+bool eco_SearchFarmers(loc_eco* location) { return Search(location, kFarmers); }
+bool eco_SearchMiners(loc_eco* location) { return Search(location, kMiners); }
+bool eco_SearchForesters(loc_eco* location) { return Search(location, kForesters); }
+bool eco_SearchQuarrymen(loc_eco* location) { return Search(location, kQuarrymen); }
+bool eco_SearchBakers(loc_eco* location) { return Search(location, kBakers); }

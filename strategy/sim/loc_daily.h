@@ -33,10 +33,11 @@ void loc_PeriodicUpdate(loc_eco* location);
 
 // New buildings where the people outgrow the housing, the stores outgrow
 // the storehouses, and category 4 is short.  The location is the current one.
-void loc_PlanBuildings(loc_eco* location);
-void loc_PlanHousing(loc_eco* location);
-void loc_PlanStores(loc_eco* location);
-void loc_PlanCategory4(loc_eco* location);
+// Each says whether it planned any: one that planned none changed nothing.
+bool loc_PlanBuildings(loc_eco* location);
+bool loc_PlanHousing(loc_eco* location);
+bool loc_PlanStores(loc_eco* location);
+bool loc_PlanCategory4(loc_eco* location);
 
 // One try at founding a location from this one: a random spot of its
 // territory that scores well, has fields in reach, lies far enough from

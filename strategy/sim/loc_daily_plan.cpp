@@ -8,32 +8,48 @@
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 
-void loc_PlanBuildings(loc_eco* location) {
-    if (!location) return;
+bool loc_PlanBuildings(loc_eco* location) {
+    if (!location) return false;
     const CKernelPin pin(location);  // every building allocates
-    loc_PlanHousing(location);
-    loc_PlanStores(location);
-    loc_PlanCategory4(location);
+    bool planned = loc_PlanHousing(location);
+    planned = loc_PlanStores(location) || planned;
+    planned = loc_PlanCategory4(location) || planned;
+    return planned;
 }
 
-void loc_PlanHousing(loc_eco* location) {
-    if (!location) return;
+bool loc_PlanHousing(loc_eco* location) {
+    if (!location) return false;
     const int n = num_TruncToInt(location->population - float(location->planned1) - float(location->built1));
-    if (n > 0) loc_AddRandomBuildings1(location, n, 0);
+    if (n <= 0) return false;
+    loc_AddRandomBuildings1(location, n, 0);
+    return true;
 }
 
-void loc_PlanStores(loc_eco* location) {
-    if (!location) return;
+bool loc_PlanStores(loc_eco* location) {
+    if (!location) return false;
     const CKernelPin pin(location);
+    bool planned = false;
     int n = loc_TotalBulkStock(location) - location->planned16 - location->built16;
-    if (n > 0) loc_AddRandomBuildings10(location, n, 0);
+    if (n > 0) {
+        loc_AddRandomBuildings10(location, n, 0);
+        planned = true;
+    }
     n = loc_TotalEquipmentStock(location) - location->planned32 - location->built32;
-    if (n > 0) loc_AddRandomBuildings20(location, n, 0);
-    if (location->planned64 == 0 && location->built64 == 0) loc_AddRandomBuildings40(location, 0);
+    if (n > 0) {
+        loc_AddRandomBuildings20(location, n, 0);
+        planned = true;
+    }
+    if (location->planned64 == 0 && location->built64 == 0) {
+        loc_AddRandomBuildings40(location, 0);
+        planned = true;
+    }
+    return planned;
 }
 
-void loc_PlanCategory4(loc_eco* location) {
-    if (!location) return;
+bool loc_PlanCategory4(loc_eco* location) {
+    if (!location) return false;
     const int n = num_TruncToInt(location->population - float(location->planned4) - float(location->built4));
-    if (n > 0) loc_AddRandomBuildings4(location, n, 0);
+    if (n <= 0) return false;
+    loc_AddRandomBuildings4(location, n, 0);
+    return true;
 }

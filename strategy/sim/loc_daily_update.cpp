@@ -42,10 +42,12 @@ void loc_PeriodicUpdate(loc_eco* location) {
     eco_ReleaseWorkers(location);
     eco_RefreshForecast(location);
     eco_AllocateFood(location);
-    eco_AssignArmourers(location);
-    eco_SearchMiners(location);
-    loc_PlanBuildings(location);
-    eco_AssignBuilders(location);
+    // The food jobs end on a forecast of the location as it stands; a step
+    // that moves no one keeps it (eco_workforce.h).
+    bool fresh = eco_AssignArmourers(location, true);
+    fresh = eco_SearchMiners(location) || fresh;
+    if (loc_PlanBuildings(location)) fresh = false;
+    eco_AssignBuilders(location, fresh);
     eco_SearchForesters(location);
     eco_SearchQuarrymen(location);
     location->jobs[JOB_IDLE] = gStrat.workerPool;

@@ -3,6 +3,8 @@
 // and the armourers' product with its draws, and a whole allocation on the
 // real worked land and forecast.
 #include <climits>
+#include <cstring>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,7 +162,7 @@ TEST_F(Workforce, SearchStartsFromTheJobsCountAndSkipsWhenLockedOrNoPool) {
 TEST_F(Workforce, EachSearchWatchesItsOwnJobCapAndSeries) {
     struct Case {
         const char* name;
-        void (*search)(loc_eco*);
+        bool (*search)(loc_eco*);
         int job, cap, series;
     } cases[] = {
         {"miners", eco_SearchMiners, JOB_MINERS, JOBCAP_MINERS, SERIES_ORE},
@@ -512,6 +514,77 @@ TEST_F(Workforce, ArmourersAndBuildersByThePolicy) {
     EXPECT_EQ(mL->jobs[JOB_BUILDERS], 5);  // 5.85
 }
 
+TEST_F(Workforce, TheFoodJobsForecastOnceForTheirLastState) {
+    // Each try of the fill and the search is a caps update and a forecast
+    // ("cf"); the allocation's own forecast is a lone "f".  A last step that
+    // forecast the location as it stands leaves nothing to run again.
+    struct Case {
+        const char* name;
+        bool farmersLocked;
+        float bakersShort;  // the food's shortfall over the year
+        int pool;
+        const char* calls;
+    } cases[] = {
+        // Fill to 8 and back to the 0 herders, then tries of 4, 6, 7 and 8.
+        {"the farmers' search ends on a forecast", false, -50.0f, 8, "cfcfcfcfcfcf"},
+        {"the bakers ended on one", true, 80.0f, 50, "f"},
+        {"no step forecast: the recipe may have changed", true, -50.0f, 50, "f"},
+        {"an empty pool: no step ran", false, 80.0f, 0, "f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int16_t& j : mL->jobs) j = 0;
+        mL->jobLocks[JOB_FARMERS] = c.farmersLocked ? 1 : 0;
+        mL->herdFarmers = 0;
+        gEcoJobCaps[JOBCAP_FARMERS] = 8;
+        gStrat.workerPool = int16_t(c.pool);
+        for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) gEcoForecast.lowest[s] = 10000.0f;
+        gEcoForecast.lowest[SERIES_FOOD] = eco_SeriesNeed(mL, SERIES_FOOD) - c.bakersShort;
+        Watch(JOB_FARMERS, SERIES_HARVEST, INT_MAX);  // the forecast leaves the food alone
+        eco_AllocateFood(mL);
+        EXPECT_EQ(mCalls, c.calls);
+    }
+    mL->jobLocks[JOB_FARMERS] = 0;
+}
+
+TEST_F(Workforce, ArmourersAndBuildersThatMoveNoOneKeepAFreshForecast) {
+    mL->population = 130.0f;
+    mL->clanValueC = 0.3f;
+    mL->clanValueB = 0.2f;
+    struct Case {
+        const char* name;
+        int job;
+        float taxRate;
+        int16_t item, unfinished;
+        bool freshIn;
+        const char* calls;
+        bool freshOut;
+    } cases[] = {
+        {"armourers: none to take, fresh", JOB_ARMOURERS, 0.05f, 1, 0, true, "", true},
+        {"armourers: none to take, not fresh", JOB_ARMOURERS, 0.05f, 1, 0, false, "f", true},
+        {"armourers: five taken", JOB_ARMOURERS, 0.5f, 1, 0, true, "f", true},
+        {"armourers: no product, fresh", JOB_ARMOURERS, 0.5f, 0, 0, true, "", true},
+        {"armourers: no product, not fresh", JOB_ARMOURERS, 0.5f, 0, 0, false, "", false},
+        {"builders: nothing to build, fresh", JOB_BUILDERS, 0.5f, 0, 0, true, "", true},
+        {"builders: nothing to build, not fresh", JOB_BUILDERS, 0.5f, 0, 0, false, "f", true},
+        {"builders: three taken", JOB_BUILDERS, 0.5f, 0, 1, true, "f", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mL->jobs[c.job] = 0;
+        mL->taxRate = c.taxRate;
+        mL->armourerItem = c.item;
+        mL->buildingsUnfinished = c.unfinished;
+        gStrat.workerPool = 10;
+        Watch(c.job, SERIES_ORE, INT_MAX);
+        const bool freshOut = c.job == JOB_ARMOURERS ? eco_AssignArmourers(mL, c.freshIn)
+                                                     : eco_AssignBuilders(mL, c.freshIn);
+        EXPECT_EQ(mCalls, c.calls);
+        EXPECT_EQ(freshOut, c.freshOut);
+        EXPECT_EQ(gStrat.workerPool, 10 - mL->jobs[c.job]);
+    }
+}
+
 TEST_F(Workforce, EquipmentSumsTruncateAsTheyGo) {
     for (int i = 0; i < GOODS_EQUIPMENT_COUNT; ++i) mL->equipment[i] = 1.5f;
     EXPECT_EQ(eco_SumEquipmentStockA(mL), 15);  // 15 goods, each addition truncated
@@ -716,6 +789,69 @@ TEST_F(WorkforceOnLand, AWholeAllocationPlacesEveryone) {
     // The farmers' search ends above the herders, the harvest holding.
     EXPECT_GT(l->jobs[JOB_FARMERS], l->herdFarmers);
     EXPECT_GT(l->jobs[JOB_ARMOURERS], 0);
+}
+
+// A forecast kept rather than run again is the one a run would give, to the
+// bit, and the steps that keep one run fewer forecasts.
+TEST_F(WorkforceOnLand, AKeptForecastIsWhatARunWouldGive) {
+    UseMap(60, 60, 4);
+    for (int x = 0; x < 60; ++x) Land(x, 20) = 8;
+    loc_eco* l = AddWorkers(30, 30, 400.0f);
+    const CKernelPin pin(l);
+    for (int16_t& j : l->jobs) j = 0;
+    l->stock17 = l->foodTotal = 50.0f;
+    l->stock5 = 40.0f;
+    l->bakerRecipe = 1;
+    l->armourerItem = 1;
+    l->taxRate = 0.01f;  // 400 x 0.08 x 0.01: no armourers
+    l->buildingsUnfinished = 0;  // no builders
+    l->jobs[JOB_FARMERS] = 300;
+    l->jobs[JOB_IDLE] = 100;
+    eco_UpdateJobCaps(l);
+    static int sForecasts;
+    sForecasts = 0;
+    const eco_WorkforceSeams seams = {eco_UpdateJobCaps, [](loc_eco* at) {
+                                          ++sForecasts;
+                                          eco_RefreshForecast(at);
+                                      }};
+    eco_SetWorkforceSeams(&seams);
+
+    // Whether the forecast held is the one a run now gives.
+    auto fresh = [&] {
+        const eco_Forecast held = gEcoForecast;
+        loc_Shortage shortages[FORECAST_SERIES_COUNT];
+        std::copy(std::begin(l->shortages), std::end(l->shortages), shortages);
+        eco_RefreshForecast(l);
+        const eco_Forecast& f = gEcoForecast;
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        bool equal = same(held.curves, f.curves) && same(held.running, f.running) &&
+                     same(held.start, f.start) && same(held.consumed, f.consumed) &&
+                     same(held.produced, f.produced) && same(held.lowest, f.lowest) &&
+                     same(held.lowestDay, f.lowestDay) &&
+                     held.buildingsCompleted == f.buildingsCompleted &&
+                     held.strongholdsCompleted == f.strongholdsCompleted;
+        for (int s = 0; s < FORECAST_SERIES_COUNT; ++s)
+            equal = equal && same(shortages[s].amount, l->shortages[s].amount) &&
+                    shortages[s].firstDay == l->shortages[s].firstDay &&
+                    shortages[s].cause == l->shortages[s].cause;
+        return equal;
+    };
+
+    eco_TakeClanPolicy(l);
+    eco_ReleaseWorkers(l);
+    eco_RefreshForecast(l);
+    eco_AllocateFood(l);
+    const int food = sForecasts;
+    EXPECT_TRUE(fresh());
+    EXPECT_TRUE(eco_AssignArmourers(l, true));
+    EXPECT_TRUE(eco_SearchMiners(l));
+    const int miners = sForecasts;
+    EXPECT_TRUE(fresh());
+    EXPECT_TRUE(eco_AssignBuilders(l, true));
+    EXPECT_TRUE(fresh());
+    EXPECT_EQ(sForecasts, miners);  // neither the armourers nor the builders ran one
+    EXPECT_GT(miners, food);
+    eco_SetWorkforceSeams(nullptr);
 }
 
 }  // namespace

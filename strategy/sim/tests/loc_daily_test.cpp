@@ -8,7 +8,9 @@
 
 #include "kernel/crand.h"
 #include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_workforce.h"
+#include "strategy/sim/eco_workforce_seams.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_daily.h"
@@ -442,7 +444,7 @@ TEST_F(LocDay, PlansCoverThePeopleAndTheStoresNotYetCovered) {
     l->equipment[0] = 15.0f;
     l->built32 = 20;        // equipment 15 already covered
     crand_Seed(1);
-    loc_PlanBuildings(l);
+    EXPECT_TRUE(loc_PlanBuildings(l));
     EXPECT_EQ(l->planned1, 10 + 30);
     EXPECT_EQ(l->planned4, 10);
     EXPECT_EQ(l->planned16, 200);
@@ -451,8 +453,39 @@ TEST_F(LocDay, PlansCoverThePeopleAndTheStoresNotYetCovered) {
     EXPECT_EQ(l->built1, 10);  // nothing is finished by planning
     EXPECT_EQ(l->buildingCount, 3 + 1 + 2 + 1);
 
-    loc_PlanBuildings(l);  // all covered now: the same plans
+    EXPECT_FALSE(loc_PlanBuildings(l));  // all covered now: the same plans
     EXPECT_EQ(l->buildingCount, 7);
+}
+
+// The builders' step after the plans moves no one here; the buildings just
+// planned are still seen by a forecast before the allocation ends.
+TEST_F(LocDay, TheLastForecastOfAnUpdateSeesTheBuildingsItPlanned) {
+    Map(30, 30);
+    loc_eco* l = AddLocation("Plans", 1, 5, 5, 45);
+    gStrat.currentLocation = l;
+    gStrat.currentClan = 1;  // the player's: no policy of a computer clan
+    for (int16_t& j : l->jobs) j = 0;
+    l->jobs[JOB_IDLE] = 45;
+    // Only the crafts and the builders are assigned: the builders' step is
+    // the allocation's last that can forecast.
+    for (int job : {JOB_FARMERS, JOB_MINERS, JOB_FORESTERS, JOB_QUARRYMEN}) l->jobLocks[job] = 1;
+    l->armourerItem = 0;
+    l->buildingsUnfinished = 0;
+    l->partsUnfinished = 0;
+    static int sSeen;
+    sSeen = -1;
+    const eco_WorkforceSeams seams = {eco_UpdateJobCaps, [](loc_eco* at) {
+                                          sSeen = at->buildingCount;
+                                          eco_RefreshForecast(at);
+                                      }};
+    eco_SetWorkforceSeams(&seams);
+    const int before = l->buildingCount;
+    crand_Seed(1);
+    loc_PeriodicUpdate(l);
+    eco_SetWorkforceSeams(nullptr);
+    l = gStrat.currentLocation;
+    EXPECT_GT(l->buildingCount, before);
+    EXPECT_EQ(sSeen, l->buildingCount);
 }
 
 // ---- founding -------------------------------------------------------------
