@@ -120,9 +120,7 @@ void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrival
     }
 
     // The herd steps put meat, hides and births into the totals themselves.
-    Running(SERIES_HERD_A) += eco_HerdStep5(l, day, days, Running(SERIES_HERD_A), ECO_MODE_FORECAST);
-    Running(SERIES_HERD_B) += eco_HerdStep6(l, day, days, Running(SERIES_HERD_B), ECO_MODE_FORECAST);
-    Running(SERIES_HERD_C) += eco_HerdStep7(l, day, days, Running(SERIES_HERD_C), ECO_MODE_FORECAST);
+    eco_ForecastHerds(l, day, days);
 
     eco_ForecastLandOutput(l, day, b - 1, days);
     for (const LandFlow& flow : kLandFlows)

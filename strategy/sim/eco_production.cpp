@@ -245,6 +245,60 @@ float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float
     return change;
 }
 
+// The forecast's meat and hides through one step of the three herds, held
+// here rather than in the forecast's values between the herds: every
+// animal slain adds to all four sums, one after the other, and held in
+// memory each addition waits on the one before it.  Each sum takes the
+// same amounts in the same order as through eco_ForecastMake.
+struct SlaughterSums {
+    float runningMeat, producedMeat, runningHides, producedHides;
+    bool counting;
+    void Add(const HerdRule& rule, float head) {
+        const float meat = head * rule.meatPerHead;
+        const float hides = head * rule.hidesPerHead;
+        runningMeat += meat;
+        if (counting) producedMeat += meat;
+        runningHides += hides;
+        if (counting) producedHides += hides;
+    }
+};
+
+// HerdStep of a forecast whose values are kept (ForecastFor holds).
+float ForecastHerdStep(const HerdRule& rule, int day, int days, float herd, SlaughterSums* sums) {
+    float* produced = gEcoForecast.produced;
+    HerdMemo& memo = gHerdMemo[rule.herd];
+    if (const HerdMemoStep* recalled = Recalled(memo, day, herd)) {
+        sums->Add(rule, recalled->deaths);
+        if (sums->counting) produced[rule.series] += recalled->births;
+        sums->Add(rule, recalled->slain);
+        ++memo.next;
+        return recalled->change;
+    }
+    const float crowding = gForecast.crowding;
+    const float n = float(days);
+    const float cull = gForecast.cull[rule.herd];
+    const float mortality = gForecast.mortality[rule.herd];
+    const float rate = Winter(day) * mortality + 0.00015f;
+    const float deaths = std::min(rate * herd * n, herd);
+    sums->Add(rule, deaths);
+    const float births = eco_BirthWindow(day) * herd * rule.birthFactor / crowding * n;
+    if (sums->counting) produced[rule.series] += births;
+    const float rest = herd - deaths + births;
+    float after = 0.0f;
+    float slain = 0.0f;
+    if (rest > cull) {
+        slain = cull;
+        after = rest - cull;
+    } else {
+        slain = rest;
+    }
+    sums->Add(rule, slain);
+    const float change = after - herd;
+    Remember(memo, {day, herd, deaths, births, slain, change});
+    ++memo.next;
+    return change;
+}
+
 int Convert(loc_eco* location, float* stock, int count, float meat, float hides) {
     if (!location) return 0;
     int taken = count;
@@ -461,6 +515,25 @@ float eco_HerdStep6(loc_eco* location, int day, int days, float herd, int mode) 
 
 float eco_HerdStep7(loc_eco* location, int day, int days, float herd, int mode) {
     return HerdStep(location, kHerd7, day, days, herd, mode);
+}
+
+void eco_ForecastHerds(loc_eco* location, int day, int days) {
+    float* running = gEcoForecast.running;
+    if (!ForecastFor(location, days, ECO_MODE_FORECAST)) {
+        running[SERIES_HERD_A] += eco_HerdStep5(location, day, days, running[SERIES_HERD_A], ECO_MODE_FORECAST);
+        running[SERIES_HERD_B] += eco_HerdStep6(location, day, days, running[SERIES_HERD_B], ECO_MODE_FORECAST);
+        running[SERIES_HERD_C] += eco_HerdStep7(location, day, days, running[SERIES_HERD_C], ECO_MODE_FORECAST);
+        return;
+    }
+    float* produced = gEcoForecast.produced;
+    SlaughterSums sums = {running[SERIES_MEAT], produced[SERIES_MEAT], running[SERIES_HIDES],
+                          produced[SERIES_HIDES], eco_ForecastCounting()};
+    for (const HerdRule* rule : kHerdRules)
+        running[rule->series] += ForecastHerdStep(*rule, day, days, running[rule->series], &sums);
+    running[SERIES_MEAT] = sums.runningMeat;
+    produced[SERIES_MEAT] = sums.producedMeat;
+    running[SERIES_HIDES] = sums.runningHides;
+    produced[SERIES_HIDES] = sums.producedHides;
 }
 
 float eco_HerdCrowding(const loc_eco* location) {

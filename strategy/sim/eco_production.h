@@ -59,6 +59,10 @@ void eco_DailyHerds(loc_eco* location);
 float eco_HerdStep5(loc_eco* location, int day, int days, float herd, int mode);
 float eco_HerdStep6(loc_eco* location, int day, int days, float herd, int mode);
 float eco_HerdStep7(loc_eco* location, int day, int days, float herd, int mode);
+// A forecast step of the three herds, goods 5, 6, 7 in that order: each
+// herd's running value takes its change, with what eco_HerdStep5 to 7 in a
+// forecast mode would make of the same values, in the same order.
+void eco_ForecastHerds(loc_eco* location, int day, int days);
 // How crowded the herds are: 1 with every animal on pasture and no herders
 // short; above 1 they die faster and breed more slowly.
 float eco_HerdCrowding(const loc_eco* location);
