@@ -2,6 +2,10 @@
 // its stores, and the goods of the day.
 #include "strategy/sim/eco_forecast.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <iterator>
 
@@ -102,7 +106,46 @@ struct StepStart {
     float running[FORECAST_SERIES_COUNT];
 };
 
-void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrivals, StepStart* start) {
+// What every step of one forecast takes alike: the people and their ration
+// stay as they are all the while.
+struct StepConstants {
+    float foodNeed;
+};
+
+// The step's end: each series' lowest value (with its day) and its curve
+// entry.  A value below the lowest replaces it, an equal one leaves the
+// first day; the curve takes the running value less the start.  Every step
+// of every forecast ends here: four series at a time where the processor
+// has the lanes, each lane making the one comparison and the one
+// subtraction its series would on its own (minps keeps its second operand
+// on equality and NaN, as the comparison does).
+void EndStep(eco_Forecast& f, int b) {
+    const int16_t day = num_Narrow<int16_t>(b);
+#if defined(__SSE2__)
+    static_assert(FORECAST_SERIES_COUNT % 4 == 0);
+    float change[FORECAST_SERIES_COUNT];
+    for (int s = 0; s < FORECAST_SERIES_COUNT; s += 4) {
+        const __m128 running = _mm_loadu_ps(f.running + s);
+        const __m128 lowest = _mm_loadu_ps(f.lowest + s);
+        int lower = _mm_movemask_ps(_mm_cmplt_ps(running, lowest));
+        _mm_storeu_ps(f.lowest + s, _mm_min_ps(running, lowest));
+        _mm_storeu_ps(change + s, _mm_sub_ps(running, _mm_loadu_ps(f.start + s)));
+        for (; lower != 0; lower &= lower - 1) f.lowestDay[s + __builtin_ctz(unsigned(lower))] = day;
+    }
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) f.curves[s][b] = change[s];
+#else
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+        if (f.running[s] < f.lowest[s]) {
+            f.lowest[s] = f.running[s];
+            f.lowestDay[s] = day;
+        }
+        f.curves[s][b] = f.running[s] - f.start[s];
+    }
+#endif
+}
+
+void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrivals,
+                const StepConstants& constants, StepStart* start) {
     eco_Forecast& f = gEcoForecast;
     f.step = b;
     std::copy(std::begin(f.running), std::end(f.running), start->running);
@@ -153,7 +196,7 @@ void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrival
         eco_MarkIfShort(l, SERIES_STONE, CAUSE_BUILDERS);
     }
 
-    eco_ForecastUse(SERIES_FOOD, eco_FoodNeed(l, days));
+    eco_ForecastUse(SERIES_FOOD, constants.foodNeed);
     if (Running(SERIES_FOOD) < 0.0f) {
         static constexpr int kFoodInputs[] = {SERIES_HARVEST, SERIES_MEAT, SERIES_MILK,
                                               SERIES_PLAIN_CROP};
@@ -168,13 +211,7 @@ void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrival
     eco_ForecastUse(SERIES_TIMBER, eco_FirewoodNeed(l, b - 1, 1));
     eco_MarkIfShort(l, SERIES_TIMBER, CAUSE_FIRST_INPUT);
 
-    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
-        if (f.running[s] < f.lowest[s]) {
-            f.lowest[s] = f.running[s];
-            f.lowestDay[s] = num_Narrow<int16_t>(b);
-        }
-        f.curves[s][b] = f.running[s] - f.start[s];
-    }
+    EndStep(f, b);
 }
 
 }  // namespace
@@ -257,9 +294,11 @@ void eco_RunForecast(loc_eco* location) {
     eco_BeginProductionForecast(l, period);
     ArrivalDays arrivals;
     FindArrivals(l, &arrivals);
+    const StepConstants constants = {eco_FoodNeed(l, period)};
     StepStart start;
     std::copy(std::begin(gEcoForecast.running), std::end(gEcoForecast.running), start.running);
-    for (int b = 1; b <= horizon; b += period) ReplayStep(l, b, today + b - 1, period, arrivals, &start);
+    for (int b = 1; b <= horizon; b += period)
+        ReplayStep(l, b, today + b - 1, period, arrivals, constants, &start);
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) gEcoForecast.curves[s][0] = start.running[s];
     eco_EndProductionForecast();
     eco_EndConstructionForecast();

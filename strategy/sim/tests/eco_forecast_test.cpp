@@ -126,6 +126,38 @@ TEST_F(Forecast, AStoreThatNeverRunsShortKeepsNoShortage) {
     EXPECT_EQ(gEcoForecast.lowestDay[SERIES_FOOD], 365);
 }
 
+// The lowest value is the first step's that reached it: a store that then
+// stays level keeps that day, one that never falls below the start of the
+// lowest values keeps those.
+TEST_F(Forecast, EachSeriesKeepsTheFirstDayOfItsLowestValue) {
+    mL->stock1 = 50.0f;     // stone: nothing uses it
+    mL->stock2 = 0.0f;      // ore: none, never
+    mL->stock4 = 20000.0f;  // above the lowest values' start
+    struct Case {
+        const char* name;
+        int series;
+        float lowest;
+        int16_t day;
+    } cases[] = {
+        {"level from the start", SERIES_STONE, 50.0f, 1},
+        {"nothing at all", SERIES_ORE, 0.0f, 1},
+        {"never below the start of the lowest", SERIES_QUARRY_SECOND, FORECAST_LOWEST_START, 10000},
+        {"falling every step", SERIES_FOOD, 10000.0f - 365.0f, 365},
+    };
+    eco_RefreshForecast(mL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gEcoForecast.lowestDay[c.series], c.day);
+        if (c.series == SERIES_FOOD) {
+            EXPECT_NEAR(gEcoForecast.lowest[c.series], c.lowest, 1e-2f);
+            continue;
+        }
+        float lowest = gEcoForecast.lowest[c.series];
+        EXPECT_EQ(std::memcmp(&lowest, &c.lowest, sizeof lowest), 0) << lowest;
+        EXPECT_EQ(gEcoForecast.curves[c.series][365], 0.0f);
+    }
+}
+
 TEST_F(Forecast, FoodShortageNamesTheFirstMissingInput) {
     struct Case {
         float s10, s12, s13, s11;
