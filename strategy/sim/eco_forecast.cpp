@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "kernel/numeric.h"
@@ -110,7 +111,45 @@ struct StepStart {
 // stay as they are all the while.
 struct StepConstants {
     float foodNeed;
+    const float* clothing;  // by the step's day offset
+    const float* firewood;
 };
+
+// The clothing worn and the firewood burnt in each step: they follow the
+// season and the number of people alone, and the workforce searches
+// forecast one location on one day a few dozen times.  The values of every
+// step are worked out by the same calls and kept while the people, the
+// calendar's day, the step's length and the horizon stay as they were made
+// for (floats compared to the bit).
+struct SeasonalUse {
+    bool made;
+    float population;
+    float dayOfYear;
+    int period;
+    int horizon;
+    float clothing[FORECAST_CURVE_DAYS];
+    float firewood[FORECAST_CURVE_DAYS];
+};
+SeasonalUse gSeasonalUse;
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const SeasonalUse& SeasonalUseFor(const loc_eco* l, int period, int horizon) {
+    SeasonalUse& u = gSeasonalUse;
+    if (u.made && SameBits(u.population, l->population) && SameBits(u.dayOfYear, gCalendar.dayOfYear) &&
+        u.period == period && u.horizon == horizon)
+        return u;
+    u.made = true;
+    u.population = l->population;
+    u.dayOfYear = gCalendar.dayOfYear;
+    u.period = period;
+    u.horizon = horizon;
+    for (int b = 1; b <= horizon; b += period) {
+        u.clothing[b] = eco_ClothingWear(l, b - 1, period);
+        u.firewood[b] = eco_FirewoodNeed(l, b - 1, 1);
+    }
+    return u;
+}
 
 // The step's end: each series' lowest value (with its day) and its curve
 // entry.  A value below the lowest replaces it, an equal one leaves the
@@ -202,13 +241,13 @@ void ReplayStep(loc_eco* l, int b, int day, int days, const ArrivalDays& arrival
                                               SERIES_PLAIN_CROP};
         eco_MarkIfShort(l, SERIES_FOOD, InputCause(kFoodInputs, 4));
     }
-    eco_ForecastUse(SERIES_CLOTHING, eco_ClothingWear(l, b - 1, days));
+    eco_ForecastUse(SERIES_CLOTHING, constants.clothing[b]);
     if (Running(SERIES_CLOTHING) < 0.0f) {
         static constexpr int kClothingInputs[] = {SERIES_HIDES, SERIES_FLEECE};
         eco_MarkIfShort(l, SERIES_CLOTHING, InputCause(kClothingInputs, 2));
     }
     // Firewood for one day a step, whatever the step's length.
-    eco_ForecastUse(SERIES_TIMBER, eco_FirewoodNeed(l, b - 1, 1));
+    eco_ForecastUse(SERIES_TIMBER, constants.firewood[b]);
     eco_MarkIfShort(l, SERIES_TIMBER, CAUSE_FIRST_INPUT);
 
     EndStep(f, b);
@@ -294,7 +333,8 @@ void eco_RunForecast(loc_eco* location) {
     eco_BeginProductionForecast(l, period);
     ArrivalDays arrivals;
     FindArrivals(l, &arrivals);
-    const StepConstants constants = {eco_FoodNeed(l, period)};
+    const SeasonalUse& seasonal = SeasonalUseFor(l, period, horizon);
+    const StepConstants constants = {eco_FoodNeed(l, period), seasonal.clothing, seasonal.firewood};
     StepStart start;
     std::copy(std::begin(gEcoForecast.running), std::end(gEcoForecast.running), start.running);
     for (int b = 1; b <= horizon; b += period)

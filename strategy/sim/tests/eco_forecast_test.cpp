@@ -158,6 +158,41 @@ TEST_F(Forecast, EachSeriesKeepsTheFirstDayOfItsLowestValue) {
     }
 }
 
+// Each step wears the clothing and burns the firewood of its own days and
+// people, forecast after forecast: whatever changed since the last one (the
+// people, the day, the step's length, the horizon) is seen.
+TEST_F(Forecast, ClothingAndFirewoodFollowThePeopleAndTheDayOfEachForecast) {
+    struct Case {
+        const char* name;
+        float population, dayOfYear;
+        int period, horizon;
+    } cases[] = {
+        {"a first forecast", 365.0f, 10.0f, 1, 365},
+        {"the same again", 365.0f, 10.0f, 1, 365},
+        {"more people", 500.0f, 10.0f, 1, 365},
+        {"a day on", 500.0f, 11.0f, 1, 365},
+        {"a part of a day on", 500.0f, 11.5f, 1, 365},
+        {"steps of 30 days", 500.0f, 11.5f, 30, 365},
+        {"a shorter horizon", 500.0f, 11.5f, 30, 200},
+        {"back to the first", 365.0f, 10.0f, 1, 365},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mL->population = c.population;
+        gCalendar.dayOfYear = c.dayOfYear;
+        mL->updatePeriod = int16_t(c.period);
+        eco_SetForecastHorizon(c.horizon);
+        eco_RefreshForecast(mL);
+        float clothing = 0.0f, firewood = 0.0f;
+        for (int b = 1; b <= c.horizon; b += c.period) {
+            clothing += eco_ClothingWear(mL, b - 1, c.period);
+            firewood += eco_FirewoodNeed(mL, b - 1, 1);
+        }
+        EXPECT_EQ(gEcoForecast.consumed[SERIES_CLOTHING], clothing);
+        EXPECT_EQ(gEcoForecast.consumed[SERIES_TIMBER], firewood);
+    }
+}
+
 TEST_F(Forecast, FoodShortageNamesTheFirstMissingInput) {
     struct Case {
         float s10, s12, s13, s11;
