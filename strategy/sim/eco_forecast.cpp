@@ -161,16 +161,28 @@ const SeasonalUse& SeasonalUseFor(const loc_eco* l, int period, int horizon) {
 void EndStep(eco_Forecast& f, int b) {
     const int16_t day = num_Narrow<int16_t>(b);
 #if defined(__SSE2__)
-    static_assert(FORECAST_SERIES_COUNT % 4 == 0);
+    // Five groups of four; the days go in as 16-bit lanes, eight at a time,
+    // each lane's day kept or replaced by its series' comparison.
+    static_assert(FORECAST_SERIES_COUNT == 20);
     float change[FORECAST_SERIES_COUNT];
-    for (int s = 0; s < FORECAST_SERIES_COUNT; s += 4) {
-        const __m128 running = _mm_loadu_ps(f.running + s);
-        const __m128 lowest = _mm_loadu_ps(f.lowest + s);
-        int lower = _mm_movemask_ps(_mm_cmplt_ps(running, lowest));
-        _mm_storeu_ps(f.lowest + s, _mm_min_ps(running, lowest));
-        _mm_storeu_ps(change + s, _mm_sub_ps(running, _mm_loadu_ps(f.start + s)));
-        for (; lower != 0; lower &= lower - 1) f.lowestDay[s + __builtin_ctz(unsigned(lower))] = day;
+    __m128i lower[5];
+    for (int g = 0; g < 5; ++g) {
+        const __m128 running = _mm_loadu_ps(f.running + 4 * g);
+        const __m128 lowest = _mm_loadu_ps(f.lowest + 4 * g);
+        lower[g] = _mm_castps_si128(_mm_cmplt_ps(running, lowest));
+        _mm_storeu_ps(f.lowest + 4 * g, _mm_min_ps(running, lowest));
+        _mm_storeu_ps(change + 4 * g, _mm_sub_ps(running, _mm_loadu_ps(f.start + 4 * g)));
     }
+    const __m128i days = _mm_set1_epi16(day);
+    auto keepOrReplace = [&](__m128i mask, __m128i old) {
+        return _mm_or_si128(_mm_and_si128(mask, days), _mm_andnot_si128(mask, old));
+    };
+    auto* dayLanes = reinterpret_cast<__m128i*>(f.lowestDay);
+    _mm_storeu_si128(dayLanes, keepOrReplace(_mm_packs_epi32(lower[0], lower[1]), _mm_loadu_si128(dayLanes)));
+    _mm_storeu_si128(dayLanes + 1,
+                     keepOrReplace(_mm_packs_epi32(lower[2], lower[3]), _mm_loadu_si128(dayLanes + 1)));
+    _mm_storel_epi64(dayLanes + 2,
+                     keepOrReplace(_mm_packs_epi32(lower[4], lower[4]), _mm_loadl_epi64(dayLanes + 2)));
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) f.curves[s][b] = change[s];
 #else
     for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
