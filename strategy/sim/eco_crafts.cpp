@@ -2,7 +2,9 @@
 #include "strategy/sim/eco_crafts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "kernel/numeric.h"
 #include "strategy/sim/calendar.h"
@@ -30,6 +32,9 @@ constexpr int kRecipeGoods[LOC_RECIPES] = {GOODS_HARVEST, GOODS_MEAT, GOODS_MILK
 constexpr int kRecipeSeries[LOC_RECIPES] = {SERIES_HARVEST, SERIES_MEAT, SERIES_MILK,
                                             SERIES_PLAIN_CROP};
 
+// Hides and fleece per unit of clothing.
+constexpr float kTailorsPerUnit[2] = {0.1f, 0.4f};
+
 bool HasRecipe(const loc_eco* l) { return l->bakerRecipe >= 1 && l->bakerRecipe <= 4; }
 
 const loc_TroopType* ArmourersItem(const loc_eco* l) {
@@ -54,6 +59,99 @@ float Periods(const float* stocks, const float* perUnit, int count, int days) {
         least = std::min(least, std::max(stocks[i], 0.0f) / (float(days) * perUnit[i]));
     }
     return least;
+}
+
+// A forecast step limits the bakers and the tailors to what the running
+// stores support, and nearly always the stores support them all.  The
+// supported count is a chain of rounded operations each of which never
+// falls as an input store grows (a division by a positive amount, the
+// smaller of two, a product and a division by positive amounts, the cap):
+// there is a least store of each input from which the count reaches the
+// workers.  Those floors are found once for the workers and amounts (a
+// halving over the floats, which order as their bits when not negative),
+// and a step whose running stores are all at or above them keeps its
+// workers without working the count out; any other step (a store below
+// its floor, or NaN) works it out as before.  A floor is found only once a
+// set of workers and amounts has come round for kFloorAfter steps: the
+// short forecasts of the other locations would not repay the halving.
+constexpr int kFloorAfter = 64;
+
+// The least non-negative float at which a test that never turns false as
+// its argument grows holds; it must hold at infinity.
+template <class Holds>
+float LeastHolding(Holds holds) {
+    uint32_t lo = 0, hi = std::bit_cast<uint32_t>(INFINITY);
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (holds(std::bit_cast<float>(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return std::bit_cast<float>(hi);
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The floors of one craft, for the workers, days, amounts per unit and the
+// count's divisor (count = periods x 30 / divisor) they were found for.
+struct SupportFloor {
+    int workers = 0;
+    int days = 0;
+    int count = 0;
+    float divisor = 0.0f;
+    float perUnit[LOC_RECIPES] = {};
+    int seen = 0;         // steps since these came round
+    bool found = false;   // least[] is filled in
+    bool usable = false;  // every test held at infinity
+    float least[LOC_RECIPES] = {};
+};
+SupportFloor gBakersFloor;
+SupportFloor gTailorsFloor;
+
+void FindFloors(SupportFloor& f) {
+    f.found = true;
+    f.usable = false;
+    const float workers = float(f.workers);
+    const float divisor = f.divisor;
+    // The least periods that give the workers: CapCount(x) reaches them
+    // exactly when x does (they are a whole number below the cap).
+    auto enough = [&](float m) { return m * 30.0f / divisor >= workers; };
+    if (!enough(INFINITY)) return;
+    const float periods = LeastHolding(enough);
+    for (int i = 0; i < f.count; ++i) {
+        if (!(f.perUnit[i] > 0.0f)) continue;
+        const float per = float(f.days) * f.perUnit[i];
+        auto lasts = [&](float stock) { return std::max(stock, 0.0f) / per >= periods; };
+        if (!lasts(INFINITY)) return;
+        f.least[i] = LeastHolding(lasts);
+    }
+    f.usable = true;
+}
+
+// Whether the stores surely support the workers: when true, the craft's
+// supported count is at least the workers.
+bool SurelySupported(SupportFloor& f, int workers, const float* stocks, const float* perUnit,
+                     int count, int days, float divisor) {
+    if (workers < 1 || workers > ECO_CRAFT_CAP_MAX) return false;
+    bool same = f.workers == workers && f.days == days && f.count == count && SameBits(f.divisor, divisor);
+    for (int i = 0; i < count; ++i) same = same && SameBits(f.perUnit[i], perUnit[i]);
+    if (!same) {
+        f = SupportFloor{};
+        f.workers = workers;
+        f.days = days;
+        f.count = count;
+        f.divisor = divisor;
+        std::copy(perUnit, perUnit + count, f.perUnit);
+    }
+    if (!f.found) {
+        if (++f.seen < kFloorAfter) return false;
+        FindFloors(f);
+    }
+    if (!f.usable) return false;
+    for (int i = 0; i < count; ++i)
+        if (perUnit[i] > 0.0f && !(stocks[i] >= f.least[i])) return false;
+    return true;
 }
 
 int16_t Cap16(int value) { return num_Narrow<int16_t>(value); }
@@ -131,8 +229,7 @@ int eco_ArmourersSupported(const loc_eco* location, float goods2, float goods0, 
 int eco_TailorsSupported(const loc_eco* location, float goods8, float goods9, int days) {
     if (!location || location->tailorsOn == 0) return 0;
     const float stocks[2] = {goods8, goods9};
-    const float perUnit[2] = {0.1f, 0.4f};
-    const float m = Periods(stocks, perUnit, 2, days);
+    const float m = Periods(stocks, kTailorsPerUnit, 2, days);
     return CapCount(m * 30.0f / (location->tailorExp + 1.0f), ECO_CRAFT_CAP_MAX);
 }
 
@@ -175,10 +272,14 @@ float eco_BakersWork(loc_eco* location, int mode, int days) {
     if (!location || !HasRecipe(location)) return 0.0f;
     loc_eco* l = location;
     int workers = l->jobs[JOB_BAKERS];
-    if (Forecasting(mode))
-        workers = std::min(workers, eco_BakersSupported(l, Running(SERIES_HARVEST),
-                                                        Running(SERIES_MEAT), Running(SERIES_MILK),
-                                                        Running(SERIES_PLAIN_CROP), days));
+    if (Forecasting(mode)) {
+        const float stocks[LOC_RECIPES] = {Running(SERIES_HARVEST), Running(SERIES_MEAT),
+                                           Running(SERIES_MILK), Running(SERIES_PLAIN_CROP)};
+        if (!SurelySupported(gBakersFloor, workers, stocks, l->recipeFactors, LOC_RECIPES, days,
+                             l->bakerExp + 1.0f))
+            workers = std::min(workers, eco_BakersSupported(l, stocks[0], stocks[1], stocks[2],
+                                                            stocks[3], days));
+    }
     const float made = (l->bakerExp + 1.0f) * float(workers) / 30.0f * float(days);
     for (int i = 0; i < LOC_RECIPES; ++i) {
         const float used = made * l->recipeFactors[i];
@@ -205,9 +306,12 @@ float eco_TailorsWork(loc_eco* location, int mode, int days) {
     if (!location) return 0.0f;
     loc_eco* l = location;
     int workers = l->jobs[JOB_TAILORS];
-    if (Forecasting(mode))
-        workers = std::min(workers, eco_TailorsSupported(l, Running(SERIES_HIDES),
-                                                         Running(SERIES_FLEECE), days));
+    if (Forecasting(mode)) {
+        const float stocks[2] = {Running(SERIES_HIDES), Running(SERIES_FLEECE)};
+        if (l->tailorsOn == 0 || !SurelySupported(gTailorsFloor, workers, stocks, kTailorsPerUnit,
+                                                  2, days, l->tailorExp + 1.0f))
+            workers = std::min(workers, eco_TailorsSupported(l, stocks[0], stocks[1], days));
+    }
     const float made = (l->tailorExp + 1.0f) * float(workers) / 30.0f * float(days);
     Use(l, mode, GOODS_HIDES, 0.1f * made);
     Use(l, mode, GOODS_FLEECE, 0.4f * made);

@@ -1,8 +1,16 @@
 // The crafts: recipes, caps, a day's work of each craft, eating and dressing.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
 #include "strategy/sim/start_tables.h"
 #include "strategy/sim/tests/world_fixture.h"
@@ -230,6 +238,83 @@ TEST_F(Crafts, ClothingWearsMostAtTheTurnOfTheYear) {
     eco_DailyCraftsAndFood(mL);
     EXPECT_FLOAT_EQ(mL->clothing, 1.0f);
     EXPECT_NEAR(mL->stock14, 10.0f - winter, 1e-5f);
+}
+
+// A forecast step's bakers and tailors work as many as the running stores
+// support, step after step: on either side of the least store that keeps
+// them all at work, at nothing, below it, NaN and infinity, for each input.
+TEST_F(Crafts, AForecastStepWorksWhatTheRunningStoresSupportAtTheEdge) {
+    gStrat.graphHorizon = 365;
+    gEcoForecast.step = 1;
+    mL->tailorsOn = 1;
+    mL->tailorExp = 0.3f;
+    mL->jobs[JOB_TAILORS] = 7;
+    mL->bakerRecipe = 2;  // goods 10 and 12
+    eco_SetRationFactors(mL);
+    mL->bakerExp = 0.2f;
+    mL->jobs[JOB_BAKERS] = 9;
+    constexpr float kPlenty = 1.0e6f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Craft {
+        const char* name;
+        int job;
+        std::vector<int> inputs;  // the series of its inputs
+        std::function<int(int days)> supported;  // from the running stores
+        std::function<float(int days)> work;
+        float experience;
+    } crafts[] = {
+        {"tailors", JOB_TAILORS, {SERIES_HIDES, SERIES_FLEECE},
+         [&](int days) {
+             return eco_TailorsSupported(mL, gEcoForecast.running[SERIES_HIDES],
+                                         gEcoForecast.running[SERIES_FLEECE], days);
+         },
+         [&](int days) { return eco_TailorsWork(mL, ECO_MODE_FORECAST, days); }, mL->tailorExp},
+        {"bakers", JOB_BAKERS, {SERIES_HARVEST, SERIES_MEAT},
+         [&](int days) {
+             const float* r = gEcoForecast.running;
+             return eco_BakersSupported(mL, r[SERIES_HARVEST], r[SERIES_MEAT], r[SERIES_MILK],
+                                        r[SERIES_PLAIN_CROP], days);
+         },
+         [&](int days) { return eco_BakersWork(mL, ECO_MODE_FORECAST, days); }, mL->bakerExp},
+    };
+    for (const Craft& c : crafts) {
+        for (int days : {1, 30}) {
+            for (int input : c.inputs) {
+                SCOPED_TRACE(std::string(c.name) + " days " + std::to_string(days) + " series " +
+                             std::to_string(input));
+                auto setStores = [&](float value) {
+                    for (float& r : gEcoForecast.running) r = -1.0f;  // unused inputs count for nothing
+                    for (int other : c.inputs) gEcoForecast.running[other] = kPlenty;
+                    gEcoForecast.running[input] = value;
+                };
+                // The least store that supports every worker, by halving.
+                uint32_t lo = 0, hi = std::bit_cast<uint32_t>(kPlenty);
+                while (lo < hi) {
+                    const uint32_t mid = lo + (hi - lo) / 2;
+                    setStores(std::bit_cast<float>(mid));
+                    if (c.supported(days) >= mL->jobs[c.job]) hi = mid; else lo = mid + 1;
+                }
+                const float edge = std::bit_cast<float>(hi);
+                ASSERT_GT(edge, 0.0f);
+                // Many steps alike first, as a search's forecasts make them.
+                for (int i = 0; i < 200; ++i) {
+                    setStores(kPlenty);
+                    c.work(days);
+                }
+                for (float value : {std::nextafter(edge, 0.0f), edge, std::nextafter(edge, kPlenty),
+                                    0.0f, -0.0f, -5.0f, nan, INFINITY, kPlenty}) {
+                    SCOPED_TRACE(value);
+                    setStores(value);
+                    const int workers = std::min<int>(mL->jobs[c.job], c.supported(days));
+                    const float expected = (c.experience + 1.0f) * float(workers) / 30.0f * float(days);
+                    setStores(value);
+                    const float made = c.work(days);
+                    EXPECT_EQ(std::bit_cast<uint32_t>(made), std::bit_cast<uint32_t>(expected))
+                        << made << " " << expected;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Crafts, FoodNeedIsTheRationOfTheWholePeople) {
