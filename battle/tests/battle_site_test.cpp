@@ -19,6 +19,7 @@
 #include "engine3d/ai3d_services.h"
 #include "engine3d/terrain.h"
 #include "engine3d/terrain_internal.h"
+#include "engine3d/tests/flat_terrain_samples.h"
 #include "kernel/numeric.h"
 
 namespace {
@@ -347,17 +348,7 @@ TEST_F(BattleSiteTest, LevellingFlattensTheDiscUnderABuildingAndTheFirstBuilding
 // the smoothing write the cells directly, and must say so, or the drawn
 // ground and the soldiers' feet keep the ground from before.
 TEST_F(BattleSiteTest, TheGroundQueriesFollowTheLevellingAndTheSmoothing) {
-    struct FlatSamples {
-        std::vector<int32_t> samples = std::vector<int32_t>(size_t(kTerrainColumns) * kTerrainRows, 0);
-        FlatSamples() {
-            gTerrainMap = samples.data();
-            terrain_ForgetHeights();
-        }
-        ~FlatSamples() {
-            gTerrainMap = nullptr;
-            terrain_ForgetHeights();
-        }
-    } map;
+    const FlatTerrainSamples map;
     ASSERT_EQ(terrain_AiMapsReady(), 1);
     const auto ground = [](float ax, float az) { return terrain_HeightAt(ai3D_AIToWorldX(ax), ai3D_AIToWorldZ(az)); };
     CAIBuilding* hut = Standing(kHut, 100.5f, 100.5f, 5.0f);

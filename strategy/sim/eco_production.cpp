@@ -202,30 +202,15 @@ void Remember(HerdMemo& memo, const HerdMemoStep& step) {
         memo.steps.push_back(step);
 }
 
-float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float herd, int mode) {
-    if (!location) return 0.0f;
-    const bool kept = ForecastFor(location, days, mode);
-    if (kept) {
-        HerdMemo& memo = gHerdMemo[rule.herd];
-        const HerdMemoStep* recalled = Recalled(memo, day, herd);
-        if (recalled) {
-            // The same calls with the same amounts, in the same order.
-            Slaughtered(location, rule, recalled->deaths, mode);
-            eco_ForecastCountMade(rule.series, recalled->births);
-            Slaughtered(location, rule, recalled->slain, mode);
-            ++memo.next;
-            return recalled->change;
-        }
-    }
-    const float crowding = kept ? gForecast.crowding : eco_HerdCrowding(location);
+// One step of a herd from the step's crowding, cull and death rate: who
+// died, was born and was slain, and the herd's change.  The callers hand
+// the three amounts on in that order.
+HerdMemoStep WorkHerdStep(const HerdRule& rule, int day, int days, float herd, float crowding, float cull,
+                          float mortality) {
     const float n = float(days);
-    const float cull = kept ? gForecast.cull[rule.herd] : Cull(location, rule, n);
-    const float mortality = kept ? gForecast.mortality[rule.herd] : Mortality(crowding, rule);
     const float rate = Winter(day) * mortality + 0.00015f;
     const float deaths = std::min(rate * herd * n, herd);
-    Slaughtered(location, rule, deaths, mode);
     const float births = eco_BirthWindow(day) * herd * rule.birthFactor / crowding * n;
-    if (mode != 0) eco_ForecastCountMade(rule.series, births);
     const float rest = herd - deaths + births;
     float after = 0.0f;
     float slain = 0.0f;
@@ -235,14 +220,33 @@ float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float
     } else {
         slain = rest;
     }
-    Slaughtered(location, rule, slain, mode);
-    const float change = after - herd;
-    if (kept) {
-        HerdMemo& memo = gHerdMemo[rule.herd];
-        Remember(memo, {day, herd, deaths, births, slain, change});
-        ++memo.next;
+    return {day, herd, deaths, births, slain, after - herd};
+}
+
+float HerdStep(loc_eco* location, const HerdRule& rule, int day, int days, float herd, int mode) {
+    if (!location) return 0.0f;
+    const bool kept = ForecastFor(location, days, mode);
+    HerdMemo* memo = kept ? &gHerdMemo[rule.herd] : nullptr;
+    const HerdMemoStep* recalled = memo ? Recalled(*memo, day, herd) : nullptr;
+    HerdMemoStep step;
+    if (recalled) {
+        step = *recalled;
+    } else {
+        const float crowding = kept ? gForecast.crowding : eco_HerdCrowding(location);
+        const float cull = kept ? gForecast.cull[rule.herd] : Cull(location, rule, float(days));
+        const float mortality = kept ? gForecast.mortality[rule.herd] : Mortality(crowding, rule);
+        step = WorkHerdStep(rule, day, days, herd, crowding, cull, mortality);
     }
-    return change;
+    // A recalled step makes the same calls with the same amounts, in the
+    // same order.
+    Slaughtered(location, rule, step.deaths, mode);
+    if (recalled || mode != 0) eco_ForecastCountMade(rule.series, step.births);
+    Slaughtered(location, rule, step.slain, mode);
+    if (memo) {
+        if (!recalled) Remember(*memo, step);
+        ++memo->next;
+    }
+    return step.change;
 }
 
 // The forecast's meat and hides through one step of the three herds, held
@@ -265,38 +269,17 @@ struct SlaughterSums {
 
 // HerdStep of a forecast whose values are kept (ForecastFor holds).
 float ForecastHerdStep(const HerdRule& rule, int day, int days, float herd, SlaughterSums* sums) {
-    float* produced = gEcoForecast.produced;
     HerdMemo& memo = gHerdMemo[rule.herd];
-    if (const HerdMemoStep* recalled = Recalled(memo, day, herd)) {
-        sums->Add(rule, recalled->deaths);
-        if (sums->counting) produced[rule.series] += recalled->births;
-        sums->Add(rule, recalled->slain);
-        ++memo.next;
-        return recalled->change;
-    }
-    const float crowding = gForecast.crowding;
-    const float n = float(days);
-    const float cull = gForecast.cull[rule.herd];
-    const float mortality = gForecast.mortality[rule.herd];
-    const float rate = Winter(day) * mortality + 0.00015f;
-    const float deaths = std::min(rate * herd * n, herd);
-    sums->Add(rule, deaths);
-    const float births = eco_BirthWindow(day) * herd * rule.birthFactor / crowding * n;
-    if (sums->counting) produced[rule.series] += births;
-    const float rest = herd - deaths + births;
-    float after = 0.0f;
-    float slain = 0.0f;
-    if (rest > cull) {
-        slain = cull;
-        after = rest - cull;
-    } else {
-        slain = rest;
-    }
-    sums->Add(rule, slain);
-    const float change = after - herd;
-    Remember(memo, {day, herd, deaths, births, slain, change});
+    const HerdMemoStep* recalled = Recalled(memo, day, herd);
+    const HerdMemoStep step = recalled ? *recalled
+                                       : WorkHerdStep(rule, day, days, herd, gForecast.crowding,
+                                                      gForecast.cull[rule.herd], gForecast.mortality[rule.herd]);
+    sums->Add(rule, step.deaths);
+    if (sums->counting) gEcoForecast.produced[rule.series] += step.births;
+    sums->Add(rule, step.slain);
+    if (!recalled) Remember(memo, step);
     ++memo.next;
-    return change;
+    return step.change;
 }
 
 int Convert(loc_eco* location, float* stock, int count, float meat, float hides) {

@@ -13,6 +13,7 @@
 #include "engine3d/ai3d_grounds.h"
 #include "engine3d/terrain.h"
 #include "engine3d/terrain_internal.h"
+#include "engine3d/tests/flat_terrain_samples.h"
 #include "testsupport/fatal_catch.h"
 #include "kernel/numeric.h"
 
@@ -78,17 +79,7 @@ TEST_F(AIMapGrid, AFlatGroundGivesEveryCellItsHeightAndTheBridgeReadsTheRealCell
 // The ground queries keep what they read from the cells, so the grid's end
 // must tell them: a world without a map reads none of the last one's cells.
 TEST_F(AIMapGrid, TheGroundQueriesForgetTheCellsWhenTheGridEnds) {
-    struct FlatSamples {
-        std::vector<int32_t> samples = std::vector<int32_t>(size_t(kTerrainColumns) * kTerrainRows, 0);
-        FlatSamples() {
-            gTerrainMap = samples.data();
-            terrain_ForgetHeights();
-        }
-        ~FlatSamples() {
-            gTerrainMap = nullptr;
-            terrain_ForgetHeights();
-        }
-    } map;
+    const FlatTerrainSamples map;
     BuildFlat(10.0f);
     ASSERT_EQ(terrain_AiMapsReady(), 1);
     const float x = ai3D_AIToWorldX(100.3f), z = ai3D_AIToWorldZ(80.6f);
