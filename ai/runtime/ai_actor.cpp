@@ -14,7 +14,10 @@
 #include "ai/runtime/ai_mneme_ptr.h"
 #include "kernel/numeric.h"
 
-CAIActor::CAIActor() { ai_AddActor(this); }
+CAIActor::CAIActor() {
+    lowFlags |= kArtefactActorFlag;
+    ai_AddActor(this);
+}
 
 static bool Unlink(CAIActor** link, CAIActor* actor) {
     while (*link && *link != actor) link = &(*link)->bucketLink;
@@ -319,7 +322,7 @@ struct PerceptionPass {
     // A live human (or occupant) within the radius: a row, and counted.
     void Counted(CAIArtefact* a, float dx, float dy, float d2) {
         AddRow(a, dx, dy, d2);
-        CAIActor* actor = a->IsKindOf(CAIActor::sClassEntry->id) ? static_cast<CAIActor*>(a) : nullptr;
+        CAIActor* actor = a->IsActor() ? static_cast<CAIActor*>(a) : nullptr;
         const float rating = actor ? actor->GetRating() : 0.0f;
         if (!IsEnemy(a)) {
             p.friendStrength += rating;

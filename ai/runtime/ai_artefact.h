@@ -49,6 +49,12 @@ constexpr uint32_t kArtefactHumanBit = 1u << 30;
 constexpr uint32_t kArtefactLeaderBit = 1u << 31;
 enum : uint32_t { ARTEFACT_HUMAN = 1, ARTEFACT_KIND2 = 2, ARTEFACT_MODEL = 3, ARTEFACT_VEHICLE = 4 };
 
+// ---- The low flags, a small field the derived classes set as they are built ----
+// bit 0: an actor (CAIActor and every class below it).  Perception meets
+// every artefact round every perceiver, and asking each whether it is an
+// actor walked the class tree through a virtual call.
+constexpr uint32_t kArtefactActorFlag = 1u << 0;
+
 class CAIArtefact : public CAIObject {
     AI_CLASS(CAIArtefact, CAIObject)
 public:
@@ -101,6 +107,9 @@ public:
     uint32_t Relation() const { return (state & kArtefactRelationMask) >> kArtefactRelationShift; }
     bool IsInside() const { return (state & kArtefactInsideMask) != 0; }
     bool IsMarked() const { return (state & kArtefactMarkBit) != 0; }
+    // Answers as IsKindOf(CAIActor) does, from the flag the actor's
+    // constructor set.
+    bool IsActor() const { return (lowFlags & kArtefactActorFlag) != 0; }
     // What the planner tracks in its groups: living humans, and the vehicles
     // still standing, which a caravan cannot travel without.
     bool IsTracked() const {
@@ -121,7 +130,7 @@ public:
     float bodyHeight = 0.0f;
     float strength = 0.0f;
     uint32_t state = 0;
-    uint32_t lowFlags = 0;
+    uint32_t lowFlags = 0;  // the low flags, above
 
 private:
     void Move(int32_t angle, float px, float py, bool strict);

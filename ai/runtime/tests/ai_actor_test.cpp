@@ -134,6 +134,46 @@ TEST_F(AIActorTest, ABuildingInAScannedCellHasARowAndItsOccupantsOnlyWithinTheRa
     EXPECT_FLOAT_EQ(ai_kernel.perception.rows[1].distance, std::sqrt(2.0f * 2.4f * 2.4f));
 }
 
+// Among a building's occupants a human-kind artefact that is no actor is
+// counted with nothing to its strength, and is neither woken nor asked for
+// a group; the actors beside it add their ratings on either side.
+TEST_F(AIActorTest, ANonActorOccupantCountsWithoutRatingBesideActorsThatRate) {
+    CLoggingSoldier* me = At(0, 10.5f, 10.5f);
+    CAIArtefact* building = new CAIArtefact();
+    building->SetKind(ARTEFACT_MODEL);
+    building->SetPositionXY(0, 11.5f, 11.5f);
+    auto occupant = [](int32_t owner, float rating) {
+        auto* s = new CTestSoldier();
+        s->owner = owner;
+        s->x = s->y = 11.0f;
+        s->rating = rating;
+        return s;
+    };
+    CTestSoldier* enemy = occupant(1, 2.5f);
+    CTestSoldier* comrade = occupant(0, 0.75f);
+    CAIArtefact* post = new CAIArtefact();
+    post->SetKind(ARTEFACT_HUMAN);
+    post->owner = 1;
+    post->x = post->y = 11.25f;
+    EXPECT_TRUE(enemy->IsActor());
+    EXPECT_FALSE(post->IsActor());
+    EXPECT_FALSE(building->IsActor());
+    gCrews[building] = {post, enemy, comrade};
+    CAIActor::Perceive(me, 2.0f);
+    EXPECT_EQ(Rows(), (std::vector<CAIArtefact*>{enemy, comrade, post, building}));
+    EXPECT_EQ(ai_kernel.perception.enemyCount, 2);
+    EXPECT_EQ(ai_kernel.perception.enemyStrength, 2.5f);
+    EXPECT_EQ(ai_kernel.perception.friendStrength, 0.75f);
+    EXPECT_EQ(enemy->dueTick, ai_kernel.tick + 1);  // woken to see me in turn
+    EXPECT_EQ(comrade->dueTick, 0u);
+    enemy->rating = 4.0f;
+    comrade->rating = 0.5f;
+    CAIActor::Perceive(me, 2.0f);
+    EXPECT_EQ(ai_kernel.perception.enemyStrength, 4.0f);
+    EXPECT_EQ(ai_kernel.perception.friendStrength, 0.5f);
+    gCrews.erase(building);
+}
+
 TEST_F(AIActorTest, EqualDistancesKeepTheScanOrder) {
     CLoggingSoldier* me = At(0, 10.5f, 10.5f);
     CLoggingSoldier* east = At(0, 11.5f, 10.5f);
