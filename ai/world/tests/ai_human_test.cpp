@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ai/runtime/ai_data.h"
+#include "ai/runtime/ai_map.h"
+#include "engine3d/ai3d_grounds.h"
 #include "ai/world/tests/human_world.h"
 
 namespace {
@@ -86,6 +88,81 @@ TEST_F(AiHuman, APlainHumanRatesNothingAndDerivesOnlyWhenStale) {
     h->ComputeRanges();
     EXPECT_NEAR(h->speedFactor, 1.1f, 1e-6f);
     EXPECT_EQ(h->health, 3.0f);
+}
+
+// Perception tells an actor by the flag its constructor sets: every class
+// of the battle's artefacts answers it as the class walk does.
+TEST_F(AiHuman, EveryArtefactClassIsAnActorExactlyWhenItIsKindOfActor) {
+    for (const char* name : {"CAIArtefact", "CAIActor", "CAIHuman", "CSoldier", "CBerserker", "CLeader", "CAIModel",
+                             "CAIBuilding", "CAIVehicle", "CAICatapult", "CAIRam", "CAISiegeTower"}) {
+        SCOPED_TRACE(name);
+        auto* a = static_cast<CAIArtefact*>(aiClass_CreateByName(name));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->IsKindOf(CAIArtefact::sClassEntry->id));
+        EXPECT_EQ(a->IsActor(), a->IsKindOf(CAIActor::sClassEntry->id) != 0);
+    }
+    EXPECT_FALSE((new CAIArtefact())->IsActor());
+    EXPECT_TRUE((new CBerserker())->IsActor());
+}
+
+// The strengths a perception sums: each soldier, berserker and leader met
+// as its class rates itself (a leader twice a soldier), a plain human and
+// a human-kind artefact that is no actor nothing; and a change of any of
+// the seven values a rating is the mean of shows at the next look.
+TEST_F(AiHuman, PerceptionSumsEachClassRatingAndSeesEveryChangeOfItsValues) {
+    aiMap_Init();
+    ai3DGround_InstallFlat(0.0f);
+    aiMap_BuildGrid(4000.0f, 4000.0f);
+    Player();
+    Player();
+    auto made = [](CAIHuman* h, int32_t side, float px, float py, float rank) {
+        h->owner = side;
+        h->rank = rank;
+        h->tuneA = 0.5f, h->tuneB = 0.25f, h->tuneC = 0.25f;
+        Equip(h, 1, 1, 1);
+        h->ComputeRanges();
+        h->SetPositionXY(0, px, py);
+        return h;
+    };
+    CAIHuman* me = made(new CSoldier(), 0, 10.5f, 10.5f, 0.0f);
+    CAIHuman* soldier = made(new CSoldier(), 0, 11.5f, 10.5f, 0.0f);
+    CAIHuman* berserker = made(new CBerserker(), 0, 10.5f, 11.5f, 1.0f);
+    CAIHuman* leader = made(new CLeader(), 1, 9.5f, 10.5f, 1.0f);
+    CAIHuman* enemy = made(new CSoldier(), 1, 10.5f, 9.5f, 0.0f);
+    made(new CAIHuman(), 1, 11.5f, 11.5f, 1.0f);
+    auto* post = new CAIArtefact();  // human by kind, no actor
+    post->SetKind(ARTEFACT_HUMAN);
+    post->owner = 1;
+    post->SetPositionXY(0, 9.5f, 9.5f);
+    const AIPerception& p = ai_kernel.perception;
+
+    // Rank 0: (0 + 0.5 + 0.25 + 0.25 + 1 + 1 + 1) / 7; rank 1:
+    // (1 + 0.5 + 0.25 + 0.25 + 1.25 + 1.25 + 1.1) / 7 = 0.8.
+    CAIActor::Perceive(me, 4.0f);
+    EXPECT_EQ(p.rowCount, 6);
+    EXPECT_EQ(p.enemyCount, 4);
+    EXPECT_FLOAT_EQ(p.friendStrength, 4.0f / 7.0f + 0.8f);
+    EXPECT_FLOAT_EQ(p.enemyStrength, 1.6f + 4.0f / 7.0f);
+
+    // Each side has two ratings besides nothing, which add the same in any
+    // order: the sums are exact.
+    float CAIHuman::* const inputs[] = {&CAIHuman::rank,          &CAIHuman::currentA,      &CAIHuman::currentB,
+                                        &CAIHuman::currentC,      &CAIHuman::offenceFactor, &CAIHuman::defenceFactor,
+                                        &CAIHuman::speedFactor};
+    for (CAIHuman* changed : {soldier, berserker, leader, enemy}) {
+        for (float CAIHuman::* input : inputs) {
+            const float friends = p.friendStrength, enemies = p.enemyStrength;
+            changed->*input += 0.375f;
+            CAIActor::Perceive(me, 4.0f);
+            EXPECT_EQ(p.friendStrength, soldier->GetRating() + berserker->GetRating());
+            EXPECT_EQ(p.enemyStrength, leader->GetRating() + enemy->GetRating());
+            const bool enemySide = changed->owner == 1;
+            EXPECT_NE(enemySide ? p.enemyStrength : p.friendStrength, enemySide ? enemies : friends);
+            EXPECT_EQ(enemySide ? p.friendStrength : p.enemyStrength, enemySide ? friends : enemies);
+        }
+    }
+    EXPECT_FLOAT_EQ(leader->GetRating(), 2.0f * (0.8f + 7.0f * 0.375f / 7.0f));
+    aiMap_End();
 }
 
 TEST_F(AiHuman, EqualOrInvertedReachStopsTheBattleButAWeaponWithoutReachPasses) {
