@@ -11,6 +11,25 @@ AIMapSearch gAiSearch;
 
 namespace {
 
+// Every cell given a key since the queue was last emptied, in the order
+// they were first reached.  The reset clears their keys from this list
+// rather than by walking the buckets' chains, which is one dependent load
+// after another over cells scattered through the grid.  A cell is listed
+// only as its key leaves 0, so the list holds each cell once at most; were
+// it ever full (keys wiped behind the queue's back), it is given up and
+// the reset walks the chains as before.
+uint32_t gTouched[kAiMapCells];
+uint32_t gTouchedCount = 0;
+bool gTouchedLost = false;
+
+inline void Touch(uint32_t i) {
+    if (gTouchedCount < kAiMapCells) {
+        gTouched[gTouchedCount++] = i;
+    } else {
+        gTouchedLost = true;
+    }
+}
+
 uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
 uint32_t HeightStep(const ai_map_cell* e, const ai_map_cell* b) {
@@ -75,6 +94,8 @@ void aiMap_ClearSearch() {
     gAiSearch.openCount = 0;
     gAiSearch.currentBucket = kAiClosedBucket;
     gAiSearch.foundCell = kAiMapNoCell;
+    gTouchedCount = 0;
+    gTouchedLost = false;
 }
 
 void aiMap_BeginSearch(uint32_t startCell, uint32_t goalCell, int32_t dx, int32_t dy, int32_t costKind) {
@@ -87,6 +108,9 @@ void aiMap_BeginSearch(uint32_t startCell, uint32_t goalCell, int32_t dx, int32_
     gAiSearch.goalCell = goalCell;
     gAiSearch.foundCell = kAiMapNoCell;
     ai_map_cell* cells = aiMap_Cells();
+    // A start keyed already (a search begun before the last was reset) is
+    // on the list once.
+    if (cells[startCell].pathCost == 0) Touch(startCell);
     cells[startCell].pathCost = 0;
     cells[startCell].pathDeviation = 0;
     PushFront(cells, startCell, 0);
@@ -109,8 +133,16 @@ void aiMap_ExpandPath() {
         }
         const uint32_t ei = s.bucketHead[bucket];
         ai_map_cell* const e = &cells[ei];
-        s.bucketHead[bucket] = e->queueNext;
-        if (e->queueNext != kAiMapNoCell) cells[e->queueNext].queuePrevious = kAiMapNoCell;
+        const uint32_t following = e->queueNext;
+        s.bucketHead[bucket] = following;
+        if (following != kAiMapNoCell) {
+            // The next cell of this bucket is likely the next expanded: its
+            // rows above and below lie a grid row away, each a cache miss of
+            // its own, so they are fetched while this cell is worked on.
+            __builtin_prefetch(&cells[(following - kAiMapSize) & (kAiMapCells - 1)]);
+            __builtin_prefetch(&cells[(following + kAiMapSize) & (kAiMapCells - 1)]);
+            cells[following].queuePrevious = kAiMapNoCell;
+        }
         --s.openCount;
         const uint32_t g = e->pathCost - Magnitude(e->pathDeviation);
         e->pathCost = kAiClosedKey;
@@ -133,6 +165,8 @@ void aiMap_ExpandPath() {
                 if (n->pathCost <= k) return;
                 Unlink(cells, ni, n->pathCost >> 16);
                 --s.openCount;
+            } else {
+                Touch(ni);
             }
             n->pathCost = k;
             n->pathDeviation = nd;
@@ -152,8 +186,12 @@ void aiMap_ExpandPath() {
 void aiMap_ResetPathQueue() {
     AIMapSearch& s = gAiSearch;
     ai_map_cell* const cells = aiMap_Cells();
+    const bool listed = !gTouchedLost;
+    if (listed && s.currentBucket <= kAiClosedBucket)
+        for (uint32_t k = 0; k < gTouchedCount; ++k) cells[gTouched[k]].pathCost = 0;
     auto empty = [&](uint32_t bucket) {
-        for (uint32_t i = s.bucketHead[bucket]; i != kAiMapNoCell; i = cells[i].queueNext) cells[i].pathCost = 0;
+        if (!listed)
+            for (uint32_t i = s.bucketHead[bucket]; i != kAiMapNoCell; i = cells[i].queueNext) cells[i].pathCost = 0;
         s.bucketHead[bucket] = kAiMapNoCell;
     };
     // Every open bucket above the highest one given a cell is empty already.
@@ -162,4 +200,6 @@ void aiMap_ResetPathQueue() {
     s.highestBucket = 0;
     s.openCount = 0;
     s.currentBucket = kAiSearchBuckets;
+    gTouchedCount = 0;
+    gTouchedLost = false;
 }
