@@ -335,12 +335,16 @@ int CAIActor::TraceGrid(float* target, float* distance) {
     // left out of every scan.
     bool ignored[kAIPerceptionRows];
     int32_t examined = 0, considered = 0;
+    // Read once: the stores below may alias this actor for the compiler,
+    // which would otherwise read its kind and radius again for every row.
+    const bool vehicle = Kind() == ARTEFACT_VEHICLE;
+    const float reach = radius + d0 + 0.032f;
     for (int32_t i = 0; i < rows; ++i) {
         const AIPerceptionRow& r = seen.rows[i];
         const CAIArtefact* o = r.actor;
-        ignored[i] = !o || o == this || (Kind() == ARTEFACT_VEHICLE && o->Kind() == ARTEFACT_HUMAN) ||
-                     r.distance - o->radius > radius + d0 + 0.032f;
-        if (!ignored[i]) examined = i + 1, considered += 1;
+        const bool skip = !o || o == this || (vehicle && o->Kind() == ARTEFACT_HUMAN) || r.distance - o->radius > reach;
+        ignored[i] = skip;
+        if (!skip) examined = i + 1, considered += 1;
     }
     const int32_t budget = 10 + 2 * considered;
     const bool inside = IsInside();
