@@ -61,8 +61,10 @@ inline uint32_t Saturate(uint64_t key) { return key > kAiLastOpenKey ? kAiLastOp
 // The one place a neighbour's new key is made.  Keys saturate in the last
 // open bucket: a saturated neighbour is still expanded, after every cheaper
 // one, and the closed mark is never reached by a sum.
-inline uint32_t NewKey(uint32_t g, int32_t deviation, const ai_map_cell* e, const ai_map_cell* n) {
-    return gAiSearch.stepCost(Saturate(static_cast<uint64_t>(g) + Magnitude(deviation)), e, n);
+template <class StepCost>
+inline uint32_t NewKey(StepCost stepCost, uint32_t g, int32_t deviation, const ai_map_cell* e,
+                       const ai_map_cell* n) {
+    return stepCost(Saturate(static_cast<uint64_t>(g) + Magnitude(deviation)), e, n);
 }
 
 }  // namespace
@@ -118,9 +120,17 @@ void aiMap_BeginSearch(uint32_t startCell, uint32_t goalCell, int32_t dx, int32_
     gAiSearch.currentBucket = 0;
 }
 
-void aiMap_ExpandPath() {
+namespace {
+
+// A step cost known when compiling, so that the loop below inlines it.
+template <AIMapStepCost F>
+struct FixedCost {
+    uint32_t operator()(uint32_t v, const ai_map_cell* e, const ai_map_cell* b) const { return F(v, e, b); }
+};
+
+template <class StepCost>
+void Expand(StepCost stepCost) {
     AIMapSearch& s = gAiSearch;
-    if (s.openCount == 0) return;
     ai_map_cell* const cells = aiMap_Cells();
     uint32_t bucket = s.currentBucket;
     for (;;) {
@@ -160,7 +170,7 @@ void aiMap_ExpandPath() {
         auto reach = [&](uint32_t ni, int32_t nd, uint32_t back) {
             ai_map_cell* const n = &cells[ni];
             if (n->pathCost >= kAiClosedKey) return;
-            const uint32_t k = NewKey(g, nd, e, n);
+            const uint32_t k = NewKey(stepCost, g, nd, e, n);
             if (n->pathCost != 0) {
                 if (n->pathCost <= k) return;
                 Unlink(cells, ni, n->pathCost >> 16);
@@ -181,6 +191,26 @@ void aiMap_ExpandPath() {
         if (--s.budget <= 0 || s.openCount == 0) break;
     }
     s.currentBucket = bucket;
+}
+
+}  // namespace
+
+void aiMap_ExpandPath() {
+    if (gAiSearch.openCount == 0) return;
+    // Each kind's own loop, its step cost inlined, rather than a call
+    // through the pointer for every neighbour; the same sums either way.
+    const AIMapStepCost cost = gAiSearch.stepCost;
+    if (cost == aiMap_StepCostHeight) {
+        Expand(FixedCost<aiMap_StepCostHeight>{});
+    } else if (cost == aiMap_StepCostFlat) {
+        Expand(FixedCost<aiMap_StepCostFlat>{});
+    } else if (cost == aiMap_StepCostCovert) {
+        Expand(FixedCost<aiMap_StepCostCovert>{});
+    } else if (cost == aiMap_StepCostCovertZone) {
+        Expand(FixedCost<aiMap_StepCostCovertZone>{});
+    } else {
+        Expand(cost);
+    }
 }
 
 void aiMap_ResetPathQueue() {
