@@ -7,9 +7,6 @@ static uint32_t gCrandState = 1;
 void crand_Seed(uint32_t seed) { gCrandState = seed; }
 uint32_t crand_State() { return gCrandState; }
 
-int crand_Next() {
-    gCrandState = gCrandState * 1103515245u + 12345u;
-    return int((gCrandState >> 16) & 32767u);
-}
+int crand_Next() { return crand_NextOf(&gCrandState); }
 
 double crand_Fraction() { return crand_Next() / 32767.0; }

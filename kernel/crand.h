@@ -12,5 +12,12 @@ void crand_Seed(uint32_t seed);
 uint32_t crand_State();
 // The next number, 0 to 32767.
 int crand_Next();
+// The next number of a state held by the caller (a copy taken with
+// crand_State, given back with crand_Seed), which it steps: a hot loop
+// draws without a call for each number and keeps the same sequence.
+inline int crand_NextOf(uint32_t* state) {
+    *state = *state * 1103515245u + 12345u;
+    return int((*state >> 16) & 32767u);
+}
 // The next number as a fraction of 32767, 0 to 1 inclusive.
 double crand_Fraction();

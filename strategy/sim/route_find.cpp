@@ -267,8 +267,7 @@ struct Search {
         // draw them, and give the generator its state back at the end.
         uint32_t draws = P == Pricing::Called ? 0u : crand_State();
         auto water = [](uint32_t& state) __attribute__((always_inline)) -> int32_t {
-            state = state * 1103515245u + 12345u;
-            return 6 + int32_t((state >> 16) & 32767u) / 8000;
+            return routeCost::WaterOf(crand_NextOf(&state));
         };
 
         auto push = [&](uint32_t cell, int32_t v) __attribute__((always_inline)) {

@@ -11,7 +11,9 @@
 
 namespace routeCost {
 
-inline int32_t Water() { return 6 + crand_Next() / 8000; }
+// A water step's price from its draw.
+inline int32_t WaterOf(int draw) { return 6 + draw / 8000; }
+inline int32_t Water() { return WaterOf(crand_Next()); }
 
 // Climbing costs three a height step, descending one.
 inline int32_t Slope(int32_t d) { return d >= 0 ? 3 * d : -d; }
