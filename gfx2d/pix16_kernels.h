@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---- blends of two rows ----
 // Per channel B - B / 2^n + A / 2^n, by shifts and masks on whole pixels.
@@ -94,3 +95,33 @@ void pix16_Blit8To16Keyed(const pix16_RowBlit* blit);
 // Writes the colour to 16 x floor(count / 16) pixels; the last count mod 16
 // are left as they were.
 void pix16_Fill(uint16_t* target, int32_t count, uint16_t colour);
+
+// ---- rows sampled through a column table ----
+// Pixel i of a target row is pixel columns[i] of its source row, every
+// column within the source's width.  The plan cuts the row into groups of
+// eight target pixels that one or two 16-byte reads inside the source row
+// can serve, their pixels put in place by a byte shuffle where the processor
+// has one; a group whose columns lie further apart goes pixel by pixel.
+// The last group overlaps the one before it when the width is no multiple
+// of eight.  Rows of a width below eight, or from a source narrower than
+// eight, go pixel by pixel.
+enum Pix16GatherKind : uint8_t { PIX16_GATHER_EACH, PIX16_GATHER_ONE_READ, PIX16_GATHER_TWO_READS };
+struct pix16_ColumnGroup {
+    int32_t start;          // first target pixel
+    int32_t base;           // first source pixel read
+    Pix16GatherKind kind;
+    uint8_t shuffle[2][16]; // per target byte: its byte of the first or the second read, 0x80 none
+};
+struct pix16_ColumnPlan {
+    std::vector<int32_t> columns;
+    std::vector<pix16_ColumnGroup> groups;
+};
+void pix16_PlanColumns(pix16_ColumnPlan* plan, const int32_t* columns, int32_t count, int32_t sourceWidth);
+// count = the plan's column count target pixels from the source row.
+void pix16_GatherRow(uint16_t* target, const uint16_t* source, const pix16_ColumnPlan& plan);
+// Pixel by pixel, or the groups shuffled.  As with the blend, the best the
+// processor has is used, tests choose each in turn, and the previous path
+// is answered.
+enum Pix16GatherPath { PIX16_GATHER_PLAIN, PIX16_GATHER_SSSE3 };
+Pix16GatherPath pix16_SetGatherPath(Pix16GatherPath path);
+Pix16GatherPath pix16_BestGatherPath();

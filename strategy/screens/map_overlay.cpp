@@ -7,6 +7,7 @@
 #include "gfx2d/colour.h"
 #include "gfx2d/font.h"
 #include "gfx2d/marker.h"
+#include "gfx2d/pix16_kernels.h"
 #include "gfx2d/shapes.h"
 #include "gfx2d/surface.h"
 #include "kernel/numeric.h"
@@ -128,6 +129,10 @@ void mapView_DrawBackground() {
         int64_t c = (left + step * i) >> 16;
         columns[i] = int32_t(c < 0 ? 0 : c >= mw ? mw - 1 : c);
     }
+    // Every row samples the same columns: planned once a frame, kept to
+    // reuse its room.
+    static pix16_ColumnPlan plan;
+    pix16_PlanColumns(&plan, columns, shownW, mw);
 
     const uint8_t hovered = gMapView.hoveredTerritory;
     HoverMode mode = HOVER_NONE;
@@ -144,6 +149,8 @@ void mapView_DrawBackground() {
     if (mode == HOVER_LIGHTEN && markers && !territories) mode = HOVER_NONE;
     const int gInc = 4, rbInc = 2;
 
+    int32_t previousRow = -1;
+    const uint16_t* previousDst = nullptr;
     for (int32_t j = 0; j < h; ++j) {
         int64_t r = (top + step * j) >> 16;
         const int32_t row = int32_t(r < 0 ? 0 : r >= mh ? mh - 1 : r);
@@ -152,7 +159,15 @@ void mapView_DrawBackground() {
         uint16_t* dst = reinterpret_cast<uint16_t*>(s->pixels + j * s->pitch);
         switch (mode) {
         case HOVER_NONE:
-            for (int32_t i = 0; i < shownW; ++i) dst[i] = src[columns[i]];
+            // Zoomed in, a map row fills several view rows in a run: the
+            // run's first is sampled, the others copy it.
+            if (row == previousRow) {
+                memcpy(dst, previousDst, size_t(shownW) * sizeof(uint16_t));
+            } else {
+                pix16_GatherRow(dst, src, plan);
+                previousRow = row;
+                previousDst = dst;
+            }
             break;
         case HOVER_RESOURCES:
             for (int32_t i = 0; i < shownW; ++i) {
