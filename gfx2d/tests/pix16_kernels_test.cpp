@@ -258,3 +258,60 @@ TEST(Pix16RowBlits, KeyedAndScaled) {
     const uint16_t scaledRow[6] = {0x102, 0x102, 0x103, 0x103, 0x100, 0x100};
     EXPECT_EQ(memcmp(target[0], scaledRow, sizeof scaledRow), 0);
 }
+
+TEST(Pix16Gather, RowsMeanTheirColumnsOnEveryPath) {
+    // Each case: count target pixels from a source row of the given width,
+    // column i = first + step x i in 16.16, held within the row; or a table
+    // of its own.  The group kinds show which reads the shuffled path
+    // takes: one, two, or pixel by pixel.
+    struct Case {
+        const char* name;
+        int32_t count, sourceWidth;
+        int64_t first, step;  // 16.16
+        std::vector<int32_t> table;
+        int oneRead, twoReads, each;
+    };
+    const Case cases[] = {
+        {"zoomed in, the map view's width", 407, 712, 100 << 16, 35389, {}, 51, 0, 0},
+        {"one cell a pixel", 64, 100, 3 << 16, 1 << 16, {}, 8, 0, 0},
+        {"zoomed out, two reads", 45, 712, 5 << 16, 114688, {}, 0, 6, 0},
+        {"further out, pixel by pixel", 40, 712, 0, 163840, {}, 0, 0, 5},
+        {"past both ends of the row", 96, 40, -20 << 16, 40000, {}, 12, 0, 0},
+        {"the right end", 37, 30, 22 << 16, 1 << 15, {}, 5, 0, 0},
+        {"a row narrower than one read", 20, 6, 0, 1 << 14, {}, 0, 0, 3},
+        {"a row narrower than two reads", 24, 12, 0, 98304, {}, 2, 0, 1},
+        {"fewer than eight pixels", 7, 100, 4 << 16, 1 << 15, {}, 0, 0, 0},
+        {"columns out of order", 16, 20, 0, 0, {19, 12, 13, 15, 14, 18, 16, 17, 0, 9, 3, 1, 2, 19, 4, 5}, 1, 0, 1},
+    };
+    const Pix16GatherPath best = pix16_BestGatherPath();
+    for (const Case& c : cases) {
+        std::vector<int32_t> columns = c.table;
+        for (int32_t i = 0; columns.size() < size_t(c.count); ++i) {
+            const int64_t at = (c.first + c.step * i) >> 16;
+            columns.push_back(int32_t(at < 0 ? 0 : at >= c.sourceWidth ? c.sourceWidth - 1 : at));
+        }
+        // The source row is exactly its width: a read past it is a fault
+        // the sanitizer build reports.
+        std::vector<uint16_t> source(size_t(c.sourceWidth));
+        for (size_t i = 0; i < source.size(); ++i) source[i] = uint16_t(0x8000 + i * 7);
+        pix16_ColumnPlan plan;
+        pix16_PlanColumns(&plan, columns.data(), c.count, c.sourceWidth);
+        int kinds[3] = {};
+        for (const pix16_ColumnGroup& g : plan.groups) ++kinds[g.kind];
+        EXPECT_EQ(kinds[PIX16_GATHER_ONE_READ], c.oneRead) << c.name;
+        EXPECT_EQ(kinds[PIX16_GATHER_TWO_READS], c.twoReads) << c.name;
+        EXPECT_EQ(kinds[PIX16_GATHER_EACH], c.each) << c.name;
+        for (int path = PIX16_GATHER_PLAIN; path <= best; ++path) {
+            pix16_SetGatherPath(Pix16GatherPath(path));
+            // A pixel either side of the row must stay as it was.
+            std::vector<uint16_t> target(size_t(c.count) + 2, 0x1234);
+            pix16_GatherRow(target.data() + 1, source.data(), plan);
+            EXPECT_EQ(target.front(), 0x1234) << c.name << " path " << path;
+            EXPECT_EQ(target.back(), 0x1234) << c.name << " path " << path;
+            for (int32_t i = 0; i < c.count; ++i)
+                ASSERT_EQ(target[size_t(i) + 1], source[size_t(columns[size_t(i)])])
+                    << c.name << " path " << path << " pixel " << i;
+        }
+    }
+    pix16_SetGatherPath(best);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx2d/colour.h"
+#include "gfx2d/pix16_kernels.h"
 #include "strategy/sim/route.h"
 #include "strategy/screens/tests/map_fixture.h"
 #include "strategy/screens/rm_keys.h"
@@ -56,6 +57,57 @@ TEST_F(MapOverlayTest, BackgroundOfAViewLargerThanTheMapStaysOnTheImage) {
             }
         }
     }
+}
+
+TEST_F(MapOverlayTest, BackgroundMatchesPlainSamplingAtEveryViewAndPath) {
+    // A 200 x 150 map whose pixels are all different, under views of the
+    // game's size and of odd ones, zoomed in and out, in the middle and
+    // against every edge: pixel (x, y) shows the cell that a plain 16.16
+    // walk from the view's top-left cell lands on, held within the map,
+    // however the rows are sampled.
+    MakeMap(200, 150);
+    for (size_t i = 0; i < mImage.size(); ++i) mImage[i] = uint16_t(i * 7 + 1);
+    struct Case {
+        int w, h;
+        float zoom;
+        int centreX, centreY;
+    } cases[] = {
+        {407, 406, 0.54f, 100, 75},  // the game's view, zoomed in
+        {407, 406, 0.3f, 0, 0},      // the top-left corner
+        {407, 406, 0.3f, 199, 149},  // the bottom-right corner
+        {407, 406, 0.367f, 199, 0},  // top-right
+        {45, 37, 1.0f, 60, 70},      // one cell a pixel, a width no multiple of eight
+        {45, 37, 1.7f, 150, 100},    // zoomed out: cells skipped
+        {45, 37, 2.5f, 100, 75},     // further out
+        {120, 80, 0.05f, 3, 146},    // as far in as it goes, by the bottom-left
+        {407, 406, 1.0f, 100, 75},   // a view larger than the map
+        {7, 5, 0.5f, 100, 75},       // narrower than a group of pixels
+    };
+    const Pix16GatherPath best = pix16_BestGatherPath();
+    for (const Case& c : cases) {
+        for (int path = PIX16_GATHER_PLAIN; path <= best; ++path) {
+            pix16_SetGatherPath(Pix16GatherPath(path));
+            View(c.w, c.h, c.zoom, c.centreX, c.centreY);
+            ClearView(0xDEAD);
+            mapView_DrawBackground();
+            // The view as the drawing left it, after its clamps.
+            const double zoom = double(gMapView.zoom);
+            const int64_t step = int64_t(zoom * 65536.0);
+            const int64_t left = int64_t((double(gMapView.centreX) - zoom * c.w * 0.5) * 65536.0);
+            const int64_t top = int64_t((double(gMapView.centreY) - zoom * c.h * 0.5) * 65536.0);
+            const auto cell = [](int64_t at, int size) { return at < 0 ? 0 : at >= size ? size - 1 : int(at); };
+            for (int y = 0; y < c.h; ++y) {
+                const int row = cell((top + step * y) >> 16, 150);
+                for (int x = 0; x < c.w; ++x) {
+                    const int column = cell((left + step * x) >> 16, 200);
+                    ASSERT_EQ(ViewPixel(x, y), mImage[size_t(row) * 200 + size_t(column)])
+                        << "view " << c.w << " x " << c.h << " zoom " << c.zoom << " centre " << c.centreX << ", "
+                        << c.centreY << " path " << path << " pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+    pix16_SetGatherPath(best);
 }
 
 TEST_F(MapOverlayTest, HoveredTerritoryIsLightened) {
