@@ -71,11 +71,11 @@ __attribute__((target("ssse3"))) void GatherSsse3(uint16_t* __restrict target, c
             continue;
         }
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        __m128i pixels = _mm_shuffle_epi8(first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.shuffle[0])));
+        __m128i pixels = _mm_shuffle_epi8(first, _mm_load_si128(reinterpret_cast<const __m128i*>(g.shuffle[0])));
         if (g.kind == PIX16_GATHER_TWO_READS) {
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kGroup));
             pixels = _mm_or_si128(
-                pixels, _mm_shuffle_epi8(second, _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.shuffle[1]))));
+                pixels, _mm_shuffle_epi8(second, _mm_load_si128(reinterpret_cast<const __m128i*>(g.shuffle[1]))));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
     }

@@ -106,11 +106,11 @@ void pix16_Fill(uint16_t* target, int32_t count, uint16_t colour);
 // of eight.  Rows of a width below eight, or from a source narrower than
 // eight, go pixel by pixel.
 enum Pix16GatherKind : uint8_t { PIX16_GATHER_EACH, PIX16_GATHER_ONE_READ, PIX16_GATHER_TWO_READS };
-struct pix16_ColumnGroup {
+struct alignas(16) pix16_ColumnGroup {
+    uint8_t shuffle[2][16]; // per target byte: its byte of the first or the second read, 0x80 none
     int32_t start;          // first target pixel
     int32_t base;           // first source pixel read
     Pix16GatherKind kind;
-    uint8_t shuffle[2][16]; // per target byte: its byte of the first or the second read, 0x80 none
 };
 struct pix16_ColumnPlan {
     std::vector<int32_t> columns;
