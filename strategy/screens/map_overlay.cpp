@@ -76,6 +76,25 @@ uint16_t AddPerChannel(uint16_t p, int r, int g, int b, bool is555) {
     return uint16_t(pr << rShift | pg << gShift | pb);
 }
 
+// The hovered territory's pixels of a sampled row lightened, red and blue
+// by 2 and green by 4; every pixel when there are no territories to ask.
+template <bool kIs555>
+void LightenRow(uint16_t* row, int32_t count, const uint8_t* territories, const int32_t* columns, uint8_t hovered) {
+    constexpr int kRb = 2, kG = 4;
+    if (!territories) {
+        for (int32_t i = 0; i < count; ++i) row[i] = AddPerChannel(row[i], kRb, kG, kRb, kIs555);
+        return;
+    }
+    // The owners gathered first, so that the lightening runs on whole
+    // rows with no load in its way.
+    static uint8_t owners[2048];
+    for (int32_t i = 0; i < count; ++i) owners[i] = territories[columns[i]];
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t lit = AddPerChannel(row[i], kRb, kG, kRb, kIs555);
+        row[i] = owners[i] == hovered ? lit : row[i];
+    }
+}
+
 // The resource colour of a cell: its land type through the resource
 // palette, shaded by its height, each channel kept within its field.
 uint16_t ResourceColour(uint8_t landType, uint8_t height, bool is555) {
@@ -147,7 +166,6 @@ void mapView_DrawBackground() {
     const bool seen = tr && tr->seenBy[PlayerClan()];
     if (mode == HOVER_RESOURCES && !(markers && seen && territories && heights && resources)) mode = HOVER_NONE;
     if (mode == HOVER_LIGHTEN && markers && !territories) mode = HOVER_NONE;
-    const int gInc = 4, rbInc = 2;
 
     int32_t previousRow = -1;
     const uint16_t* previousDst = nullptr;
@@ -157,17 +175,17 @@ void mapView_DrawBackground() {
         const size_t rowAt = size_t(row) * size_t(mw);
         const uint16_t* src = gMapImage + rowAt;
         uint16_t* dst = reinterpret_cast<uint16_t*>(s->pixels + j * s->pitch);
+        // Zoomed in, a map row fills several view rows in a run: the run's
+        // first is sampled, the others copy it.
+        if (row == previousRow) {
+            memcpy(dst, previousDst, size_t(shownW) * sizeof(uint16_t));
+            continue;
+        }
+        previousRow = row;
+        previousDst = dst;
         switch (mode) {
         case HOVER_NONE:
-            // Zoomed in, a map row fills several view rows in a run: the
-            // run's first is sampled, the others copy it.
-            if (row == previousRow) {
-                memcpy(dst, previousDst, size_t(shownW) * sizeof(uint16_t));
-            } else {
-                pix16_GatherRow(dst, src, plan);
-                previousRow = row;
-                previousDst = dst;
-            }
+            pix16_GatherRow(dst, src, plan);
             break;
         case HOVER_RESOURCES:
             for (int32_t i = 0; i < shownW; ++i) {
@@ -177,11 +195,11 @@ void mapView_DrawBackground() {
             }
             break;
         case HOVER_LIGHTEN:
-            for (int32_t i = 0; i < shownW; ++i) {
-                const size_t at = rowAt + size_t(columns[i]);
-                const uint16_t p = src[columns[i]];
-                dst[i] = !markers || territories[at] == hovered ? AddPerChannel(p, rbInc, gInc, rbInc, is555) : p;
-            }
+            pix16_GatherRow(dst, src, plan);
+            if (is555)
+                LightenRow<true>(dst, shownW, markers ? territories + rowAt : nullptr, columns, hovered);
+            else
+                LightenRow<false>(dst, shownW, markers ? territories + rowAt : nullptr, columns, hovered);
             break;
         }
     }

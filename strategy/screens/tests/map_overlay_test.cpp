@@ -60,13 +60,24 @@ TEST_F(MapOverlayTest, BackgroundOfAViewLargerThanTheMapStaysOnTheImage) {
 }
 
 TEST_F(MapOverlayTest, BackgroundMatchesPlainSamplingAtEveryViewAndPath) {
-    // A 200 x 150 map whose pixels are all different, under views of the
-    // game's size and of odd ones, zoomed in and out, in the middle and
-    // against every edge: pixel (x, y) shows the cell that a plain 16.16
-    // walk from the view's top-left cell lands on, held within the map,
-    // however the rows are sampled.
+    // A 200 x 150 map whose pixels are all different and whose territory 2
+    // lies in scattered cells, under views of the game's size and of odd
+    // ones, zoomed in and out, in the middle and against every edge: pixel
+    // (x, y) shows the cell that a plain 16.16 walk from the view's top-left
+    // cell lands on, held within the map, however the rows are sampled; and
+    // with territory 2 hovered, that cell lightened or in its resource
+    // colour as the switches say.
     MakeMap(200, 150);
-    for (size_t i = 0; i < mImage.size(); ++i) mImage[i] = uint16_t(i * 7 + 1);
+    for (size_t i = 0; i < mImage.size(); ++i) {
+        mImage[i] = uint16_t(i * 7 + 1);
+        mLayers[MAP_LAYER_TERRITORY][i] = (i * 3 + i / 200 * 5) % 7 == 0 ? 2 : 1;
+    }
+    // Resource 2 at height 100 (see HoveredTerritoryShowsItsResourcesOnceSeen).
+    gPalettes[1][2 * 3 + 0] = 200;
+    gPalettes[1][2 * 3 + 1] = 250;
+    gPalettes[1][2 * 3 + 2] = 255;
+    const uint16_t resourceColour = uint16_t(20 << 11 | 40 << 5 | 16);
+    territory_Get(2)->seenBy[gStrat.currentClan] = 1;
     struct Case {
         int w, h;
         float zoom;
@@ -83,26 +94,37 @@ TEST_F(MapOverlayTest, BackgroundMatchesPlainSamplingAtEveryViewAndPath) {
         {407, 406, 1.0f, 100, 75},   // a view larger than the map
         {7, 5, 0.5f, 100, 75},       // narrower than a group of pixels
     };
+    enum Hover { NOTHING, LIGHTENED, ALL_LIGHTENED, RESOURCES };
     const Pix16GatherPath best = pix16_BestGatherPath();
     for (const Case& c : cases) {
         for (int path = PIX16_GATHER_PLAIN; path <= best; ++path) {
-            pix16_SetGatherPath(Pix16GatherPath(path));
-            View(c.w, c.h, c.zoom, c.centreX, c.centreY);
-            ClearView(0xDEAD);
-            mapView_DrawBackground();
-            // The view as the drawing left it, after its clamps.
-            const double zoom = double(gMapView.zoom);
-            const int64_t step = int64_t(zoom * 65536.0);
-            const int64_t left = int64_t((double(gMapView.centreX) - zoom * c.w * 0.5) * 65536.0);
-            const int64_t top = int64_t((double(gMapView.centreY) - zoom * c.h * 0.5) * 65536.0);
-            const auto cell = [](int64_t at, int size) { return at < 0 ? 0 : at >= size ? size - 1 : int(at); };
-            for (int y = 0; y < c.h; ++y) {
-                const int row = cell((top + step * y) >> 16, 150);
-                for (int x = 0; x < c.w; ++x) {
-                    const int column = cell((left + step * x) >> 16, 200);
-                    ASSERT_EQ(ViewPixel(x, y), mImage[size_t(row) * 200 + size_t(column)])
-                        << "view " << c.w << " x " << c.h << " zoom " << c.zoom << " centre " << c.centreX << ", "
-                        << c.centreY << " path " << path << " pixel " << x << ", " << y;
+            for (Hover hover : {NOTHING, LIGHTENED, ALL_LIGHTENED, RESOURCES}) {
+                pix16_SetGatherPath(Pix16GatherPath(path));
+                View(c.w, c.h, c.zoom, c.centreX, c.centreY);
+                gMapView.hoveredTerritory = hover == NOTHING ? 255 : 2;
+                gMapView.markers = hover == ALL_LIGHTENED ? 0 : 1;
+                gMapView.resourceView = hover == RESOURCES ? 1 : 0;
+                ClearView(0xDEAD);
+                mapView_DrawBackground();
+                // The view as the drawing left it, after its clamps.
+                const double zoom = double(gMapView.zoom);
+                const int64_t step = int64_t(zoom * 65536.0);
+                const int64_t left = int64_t((double(gMapView.centreX) - zoom * c.w * 0.5) * 65536.0);
+                const int64_t top = int64_t((double(gMapView.centreY) - zoom * c.h * 0.5) * 65536.0);
+                const auto cell = [](int64_t at, int size) { return at < 0 ? 0 : at >= size ? size - 1 : int(at); };
+                for (int y = 0; y < c.h; ++y) {
+                    const int row = cell((top + step * y) >> 16, 150);
+                    for (int x = 0; x < c.w; ++x) {
+                        const size_t at = size_t(row) * 200 + size_t(cell((left + step * x) >> 16, 200));
+                        const bool mine = mLayers[MAP_LAYER_TERRITORY][at] == 2;
+                        uint16_t want = mImage[at];
+                        if (hover == ALL_LIGHTENED || (hover == LIGHTENED && mine)) want = AddRgb(want, 2, 4);
+                        if (hover == RESOURCES && mine) want = resourceColour;
+                        ASSERT_EQ(ViewPixel(x, y), want)
+                            << "view " << c.w << " x " << c.h << " zoom " << c.zoom << " centre " << c.centreX
+                            << ", " << c.centreY << " path " << path << " hover " << hover << " pixel " << x << ", "
+                            << y;
+                    }
                 }
             }
         }
