@@ -95,6 +95,14 @@ void LightenRow(uint16_t* row, int32_t count, const uint8_t* territories, const 
     }
 }
 
+// Asks for the cache lines of cells first to last of an image row.
+void PrefetchCells(const uint16_t* row, int32_t first, int32_t last) {
+    const char* bytes = reinterpret_cast<const char*>(row);
+    const size_t end = size_t(last + 1) * sizeof(uint16_t);
+    for (size_t at = size_t(first) * sizeof(uint16_t); at < end; at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + end - 1);
+}
+
 // The resource colour of a cell: its land type through the resource
 // palette, shaded by its height, each channel kept within its field.
 uint16_t ResourceColour(uint8_t landType, uint8_t height, bool is555) {
@@ -183,6 +191,12 @@ void mapView_DrawBackground() {
         }
         previousRow = row;
         previousDst = dst;
+        // The next map row this view samples is asked for while this one is
+        // drawn: the processor's own read-ahead follows a row along, not
+        // the jump to the next.
+        const int64_t below = (top + step * (j + 1)) >> 16;
+        const int64_t next = below > row ? below : row + 1;
+        if (next < mh && shownW > 0) PrefetchCells(gMapImage + size_t(next) * size_t(mw), columns[0], columns[shownW - 1]);
         switch (mode) {
         case HOVER_NONE:
             pix16_GatherRow(dst, src, plan);
