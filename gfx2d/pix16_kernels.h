@@ -117,7 +117,7 @@ struct pix16_ColumnPlan {
     std::vector<pix16_ColumnGroup> groups;
 };
 void pix16_PlanColumns(pix16_ColumnPlan* plan, const int32_t* columns, int32_t count, int32_t sourceWidth);
-// count = the plan's column count target pixels from the source row.
+// As many target pixels as the plan has columns.
 void pix16_GatherRow(uint16_t* target, const uint16_t* source, const pix16_ColumnPlan& plan);
 // Pixel by pixel, or the groups shuffled.  As with the blend, the best the
 // processor has is used, tests choose each in turn, and the previous path

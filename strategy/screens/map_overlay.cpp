@@ -196,7 +196,8 @@ void mapView_DrawBackground() {
         // the jump to the next.
         const int64_t below = (top + step * (j + 1)) >> 16;
         const int64_t next = below > row ? below : row + 1;
-        if (next < mh && shownW > 0) PrefetchCells(gMapImage + size_t(next) * size_t(mw), columns[0], columns[shownW - 1]);
+        if (next < mh && shownW > 0)
+            PrefetchCells(gMapImage + size_t(next) * size_t(mw), columns[0], columns[shownW - 1]);
         switch (mode) {
         case HOVER_NONE:
             pix16_GatherRow(dst, src, plan);
