@@ -84,6 +84,8 @@ __attribute__((target("ssse3"))) void GatherSsse3(uint16_t* __restrict target, c
 
 Pix16GatherPath BestGatherPath() {
 #if GLEN_GATHER_SSSE3
+    // The answer may be wanted while static objects are still being made.
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("ssse3")) return PIX16_GATHER_SSSE3;
 #endif
     return PIX16_GATHER_PLAIN;
