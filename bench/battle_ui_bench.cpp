@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "ai/runtime/ai_kernel.h"
+#include "battle/battle_fx.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_frame.h"
 #include "battle/battle_ui_select.h"
+#include "battle/world_clock.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
@@ -39,6 +41,12 @@ void Start(int actors) {
     // No battle here: the AI benchmarks before this one may leave a side
     // table whose heap is gone, which the frame's local tick would read.
     ai_kernel.humanPlayer = -1;
+    // A battle's set-up starts the weather calm and its interface's set-up
+    // empties the particle pools; the effects benchmarks before this one
+    // leave both pools full and rain falling, which the frame's effects step
+    // would otherwise draw and refill here at every frame.
+    worldClock_Reset();
+    fx_Init();
     SetDisplayMode();
     draw2d_InitFont();
     for (SpriteDef& d : gSprite_defs) d = SpriteDef{0, 0, 0, 6, 11};
