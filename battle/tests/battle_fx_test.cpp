@@ -7,7 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/runtime/ai_kernel.h"
 #include "battle/battle_fx.h"
+#include "battle/battle_ui.h"
+#include "battle/battle_ui_forces.h"
+#include "battle/battle_ui_frame.h"
 #include "battle/world_clock.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_fake.h"
@@ -379,6 +383,46 @@ TEST_F(BattleFx, ABoltStartsInAStormAndGrowsAndFades) {
     gFx.steps = 5;
     fx_GrowLightning();
     EXPECT_EQ(gFx.bolt.state, 0);
+}
+
+// The interface's set-up starts every battle, so a second battle in one
+// process draws and steps nothing of the first one's effects.
+TEST_F(BattleFx, TheNextBattlesInterfaceStartsWithNoneOfTheLastOnesEffects) {
+    worldClock_SetGeneralAngle(kPi);
+    worldClock_SetStormValue(1.0f);
+    for (int i = 0; i < kParticlePoolA; ++i) fx_SpawnParticle(float(i % 9), 1.0f, 10.0f, i % 2 ? FX_SMOKE : FX_FLAME, 0.02f);
+    for (int i = 0; i < kParticlePoolB; ++i) fx_SpawnParticle(float(i % 9), 8.0f, 10.0f, FX_RAIN, -1.0f);
+    ASSERT_GE(fx_AddFire(0.0f, 5.0f, 10.0f, 1.0f, 60000), 0);
+    ASSERT_EQ(fx_AddSmoke(0.0f, 5.0f, 10.0f, 1.0f, 500), 0);
+    fx_AddSparks(0.0f, 5.0f, 10.0f);
+    for (int i = 0; i < 1000 && gFx.bolt.state == 0; ++i) fx_StartLightning();
+    Steps(3);
+    ASSERT_EQ(fx_LiveParticles(gFx.poolA, kParticlePoolA), kParticlePoolA);
+    ASSERT_EQ(fx_LiveParticles(gFx.poolB, kParticlePoolB), kParticlePoolB);
+    ASSERT_NE(gFx.bolt.state, 0);
+
+    gNow += 50000;
+    // No battle's AI behind it: no side of ours, no armies to list.
+    ai_kernel.humanPlayer = -1;
+    battleUi_Init();
+    battleUi_SetWorld(nullptr);
+    battleUi_SetForces(nullptr);
+
+    EXPECT_EQ(fx_LiveParticles(gFx.poolA, kParticlePoolA), 0);
+    EXPECT_EQ(fx_LiveParticles(gFx.poolB, kParticlePoolB), 0);
+    EXPECT_EQ(gFx.ringA, 0);
+    EXPECT_EQ(gFx.ringB, 0);
+    EXPECT_EQ(gFx.firesBurning, 0);
+    for (int s = 0; s < kFxEmitterSlots; ++s) {
+        EXPECT_EQ(gFx.fires[s].active, 0) << s;
+        EXPECT_EQ(gFx.smoke[s].active, 0) << s;
+        EXPECT_EQ(gFx.sparks[s].active, 0) << s;
+    }
+    EXPECT_EQ(gFx.bolt.state, 0);
+    EXPECT_EQ(gFx.precipitationCount, 0);
+    // The gap since the last battle's frame is no frame time of this one.
+    EXPECT_EQ(gFx.lastClock, gNow);
+    for (int32_t ms : gFx.frameMs) EXPECT_EQ(ms, 0);
 }
 
 TEST_F(BattleFx, AmbientSoundsComeFromTheCamerasSurroundings) {
