@@ -41,10 +41,11 @@ void Start(int actors) {
     // No battle here: the AI benchmarks before this one may leave a side
     // table whose heap is gone, which the frame's local tick would read.
     ai_kernel.humanPlayer = -1;
-    // A battle's set-up starts the weather calm and its interface's set-up
-    // empties the particle pools; the effects benchmarks before this one
-    // leave both pools full and rain falling, which the frame's effects step
-    // would otherwise draw and refill here at every frame.
+    // The world clock's weather reset as a battle's set-up resets it (with
+    // no World block after it here: calm) and the particle pools emptied as
+    // the interface's set-up empties them; the effects benchmarks before
+    // this one leave both pools full and rain falling, which the frame's
+    // effects step would otherwise draw and refill at every frame.
     worldClock_Reset();
     fx_Init();
     SetDisplayMode();
