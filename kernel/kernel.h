@@ -19,6 +19,25 @@
 
 class CFile;
 
+// Where a heap image's bytes go and where they come from: a file, or a form
+// in memory (a save slot's image is compressed as it is written and expanded
+// as it is read, never held whole in between).  Each answers false when it
+// cannot take or give all n bytes.
+class CImageSink {
+public:
+    virtual bool Put(const void* bytes, size_t n) = 0;
+
+protected:
+    ~CImageSink() = default;
+};
+class CImageSource {
+public:
+    virtual bool Get(void* bytes, size_t n) = 0;
+
+protected:
+    ~CImageSource() = default;
+};
+
 constexpr uint32_t kKernelHeapSize = 33554432;
 // The heap is mapped here once per process so that a heap image reloads at
 // the base it was saved from; when the address is taken the heap goes
@@ -91,8 +110,10 @@ public:
     const BlockChain& Chain() const { return mChain; }
 
     // ---- heap images (the upward heap and the current state's variables) ----
-    int WriteImage(CFile& file);
-    int ReadImage(CFile& file);
+    // The image written to or read from a stream; name is what a warning
+    // calls it, and a failure is fatal unless warnOnly.
+    int WriteImage(CImageSink& sink, const char* name, int warnOnly);
+    int ReadImage(CImageSource& source, const char* name, int warnOnly);
     int SaveHeap(const char* name);
     int LoadHeap(const char* name);
     // The heap change at a transition: save the previous state's image unless
@@ -148,7 +169,7 @@ private:
     void RunPasses(int state, const KernelStateOps& ops);
     void LeaveUnknownState();
     void ChangeHeap();
-    int ImageFailed(CFile& file, const char* message);
+    static int ImageFailed(const char* name, int warnOnly, const char* message);
     void ReadKeys();
     // The state whose registered variables the heap holds: the one entered
     // outside the loop, else the requested one (in the loop, the live state
@@ -228,6 +249,7 @@ private:
 // and the kernel's registry would read: magic, format version, pointer size,
 // granule, count of registered variables and class layout.  When not, why
 // names the first difference.  Reads nothing past n.
+constexpr size_t kKernelImageHeaderSize = 32;
 bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t n, int state,
                             const char** why);
 

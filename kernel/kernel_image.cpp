@@ -25,16 +25,16 @@ const char kImageMagic[8] = {'G', 'l', 'e', 'n', 'H', 'e', 'a', 'p'};
 constexpr uint32_t kImageVersion = 1;
 constexpr uint32_t kImageEnd = 0xFFFFFFFFu;
 
-bool PutU32(CFile& file, uint32_t v) {
+bool PutU32(CImageSink& sink, uint32_t v) {
     uint8_t b[4];
     for (int i = 0; i < 4; ++i) b[i] = uint8_t(v >> (8 * i));
-    return file.Write(b, 4) != 0;
+    return sink.Put(b, 4);
 }
 
-bool PutU64(CFile& file, uint64_t v) {
+bool PutU64(CImageSink& sink, uint64_t v) {
     uint8_t b[8];
     for (int i = 0; i < 8; ++i) b[i] = uint8_t(v >> (8 * i));
-    return file.Write(b, 8) != 0;
+    return sink.Put(b, 8);
 }
 
 uint64_t FromBytes(const uint8_t* b, int n) {
@@ -43,43 +43,62 @@ uint64_t FromBytes(const uint8_t* b, int n) {
     return v;
 }
 
-bool GetU32(CFile& file, uint32_t* v) {
+bool GetU32(CImageSource& source, uint32_t* v) {
     uint8_t b[4];
-    if (!file.Read(b, 4)) return false;
+    if (!source.Get(b, 4)) return false;
     *v = uint32_t(FromBytes(b, 4));
     return true;
 }
 
-bool GetU64(CFile& file, uint64_t* v) {
+bool GetU64(CImageSource& source, uint64_t* v) {
     uint8_t b[8];
-    if (!file.Read(b, 8)) return false;
+    if (!source.Get(b, 8)) return false;
     *v = FromBytes(b, 8);
     return true;
 }
+
+// A file as either end of an image; the file object reports its own errors.
+class FileSink final : public CImageSink {
+public:
+    explicit FileSink(CFile& file) : mFile(file) {}
+    bool Put(const void* bytes, size_t n) override { return mFile.Write(bytes, int(n)) != 0; }
+
+private:
+    CFile& mFile;
+};
+
+class FileSource final : public CImageSource {
+public:
+    explicit FileSource(CFile& file) : mFile(file) {}
+    bool Get(void* bytes, size_t n) override { return mFile.Read(bytes, int(n)) != 0; }
+
+private:
+    CFile& mFile;
+};
 
 }  // namespace
 
 // A file error of an image: a warning and a failed result in warn-only mode,
 // else the fatal file error.
-int CKernel::ImageFailed(CFile& file, const char* message) {
-    if (file.GetWarnOnly()) trace_Warning("File \"%s\" : %s", file.GetName(), message);
-    else trace_Error("File \"%s\" : %s", file.GetName(), message);
+int CKernel::ImageFailed(const char* name, int warnOnly, const char* message) {
+    if (warnOnly) trace_Warning("File \"%s\" : %s", name, message);
+    else trace_Error("File \"%s\" : %s", name, message);
     return 0;
 }
 
-int CKernel::WriteImage(CFile& file) {
+int CKernel::WriteImage(CImageSink& sink, const char* name, int warnOnly) {
     chain_Merge(&mChain);
     const int state = HeapState();
     uint32_t count = RegisteredCount(state);
-    if (!file.Write(kImageMagic, 8) || !PutU32(file, kImageVersion) ||
-        !PutU32(file, uint32_t(sizeof(void*))) || !PutU32(file, uint32_t(kBlockGranule)) ||
-        !PutU32(file, count) || !PutU64(file, kernel_ClassLayoutHash()))
+    if (!sink.Put(kImageMagic, 8) || !PutU32(sink, kImageVersion) ||
+        !PutU32(sink, uint32_t(sizeof(void*))) || !PutU32(sink, uint32_t(kBlockGranule)) ||
+        !PutU32(sink, count) || !PutU64(sink, kernel_ClassLayoutHash()))
         return 0;
-    if (!PutU64(file, reinterpret_cast<uintptr_t>(mChain.base)) || !PutU64(file, mChain.top))
+    if (!PutU64(sink, reinterpret_cast<uintptr_t>(mChain.base)) || !PutU64(sink, mChain.top))
         return 0;
     for (uint32_t i = 0; i < mBssCount; ++i)
         if (mBss[i].state == state &&
-            !PutU64(file, reinterpret_cast<uintptr_t>(*mBss[i].variable)))
+            !PutU64(sink, reinterpret_cast<uintptr_t>(*mBss[i].variable)))
             return 0;
     std::vector<uint8_t> scratch;
     for (uint64_t b = 0; chain_Header(&mChain, b) != 0;) {
@@ -87,7 +106,7 @@ int CKernel::WriteImage(CFile& file) {
         uint64_t next = header & ~uint64_t(3);
         uint32_t tag = uint32_t(header & 3);
         uint64_t size = next - b - kBlockHeader;
-        if (!PutU32(file, tag) || !PutU64(file, size)) return 0;
+        if (!PutU32(sink, tag) || !PutU64(sink, size)) return 0;
         // The whole payload, slack included, through a copy: under the
         // sanitizer the slack is poisoned.
         if (tag != BLOCK_FREE) {
@@ -100,18 +119,18 @@ int CKernel::WriteImage(CFile& file) {
             uint32_t key = size >= 8 ? kernel_ClassKeyOf(*reinterpret_cast<void* const*>(payload),
                                                          &found)
                                      : 0;
-            if (!found) return ImageFailed(file, "Object of an unregistered class in heap");
-            if (!PutU64(file, key) || !file.Write(payload + 8, int(size - 8))) return 0;
+            if (!found) return ImageFailed(name, warnOnly, "Object of an unregistered class in heap");
+            if (!PutU64(sink, key) || !sink.Put(payload + 8, size - 8)) return 0;
         } else if (tag != BLOCK_FREE) {
             // Plain blocks, and downward blocks served from the top, whole.
-            if (!file.Write(payload, int(size))) return 0;
+            if (!sink.Put(payload, size)) return 0;
         }
         b = next;
     }
-    return PutU32(file, kImageEnd) ? 1 : 0;
+    return PutU32(sink, kImageEnd) ? 1 : 0;
 }
 
-int CKernel::ReadImage(CFile& file) {
+int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
     // Any failure from here on leaves an empty heap and null variables.
     struct EmptyOnFailure {
         CKernel* kernel;
@@ -124,28 +143,28 @@ int CKernel::ReadImage(CFile& file) {
     char magic[8];
     uint32_t version, pointerSize, granule, count;
     uint64_t hash;
-    if (!file.Read(magic, 8) || !GetU32(file, &version) || !GetU32(file, &pointerSize) ||
-        !GetU32(file, &granule) || !GetU32(file, &count) || !GetU64(file, &hash))
+    if (!source.Get(magic, 8) || !GetU32(source, &version) || !GetU32(source, &pointerSize) ||
+        !GetU32(source, &granule) || !GetU32(source, &count) || !GetU64(source, &hash))
         return 0;
-    if (memcmp(magic, kImageMagic, 8) != 0) return ImageFailed(file, "Not a heap image");
+    if (memcmp(magic, kImageMagic, 8) != 0) return ImageFailed(name, warnOnly, "Not a heap image");
     std::vector<void**> variables;
     const int state = HeapState();
     for (uint32_t i = 0; i < mBssCount; ++i)
         if (mBss[i].state == state) variables.push_back(mBss[i].variable);
     if (version != kImageVersion || pointerSize != sizeof(void*) || granule != kBlockGranule ||
         count != variables.size() || hash != kernel_ClassLayoutHash())
-        return ImageFailed(file, "Heap image is from another build");
+        return ImageFailed(name, warnOnly, "Heap image is from another build");
 
     uint64_t savedStart, used;
-    if (!GetU64(file, &savedStart) || !GetU64(file, &used)) return 0;
+    if (!GetU64(source, &savedStart) || !GetU64(source, &used)) return 0;
     if (used % kBlockGranule != 0 || used > mChain.bottom || mChain.bottom - used < kBlockHeader)
-        return ImageFailed(file, "Heap too big");
+        return ImageFailed(name, warnOnly, "Heap too big");
     std::vector<uint64_t> values(variables.size());
     for (uint64_t& v : values) {
-        if (!GetU64(file, &v)) return 0;
+        if (!GetU64(source, &v)) return 0;
         // A registered variable holds a pointer into the saved heap or null.
         if (v != 0 && !(v > savedStart && v - savedStart < used))
-            return ImageFailed(file, "Invalid heap file");
+            return ImageFailed(name, warnOnly, "Invalid heap source");
     }
 
     mPinCount = 0;
@@ -155,21 +174,21 @@ int CKernel::ReadImage(CFile& file) {
     uint64_t at = 0;
     for (;;) {
         uint32_t tag;
-        if (!GetU32(file, &tag)) return 0;
+        if (!GetU32(source, &tag)) return 0;
         if (tag == kImageEnd) break;
         uint64_t size;
-        if (tag > BLOCK_DOWN || !GetU64(file, &size)) {
-            if (tag > BLOCK_DOWN) return ImageFailed(file, "Invalid heap file");
+        if (tag > BLOCK_DOWN || !GetU64(source, &size)) {
+            if (tag > BLOCK_DOWN) return ImageFailed(name, warnOnly, "Invalid heap source");
             return 0;
         }
         // The block must end within the used size read above.
         if (size % kBlockGranule != 0 || size > used || used - size < kBlockHeader ||
             used - size - kBlockHeader < at || (tag == BLOCK_OBJECT && size < 8) ||
             size > INT32_MAX)
-            return ImageFailed(file, "Invalid heap file");
+            return ImageFailed(name, warnOnly, "Invalid heap source");
         uint8_t* payload = static_cast<uint8_t*>(chain_Payload(&mChain, at));
         if (tag != BLOCK_FREE) {
-            if (!file.Read(payload, int(size))) return 0;
+            if (!source.Get(payload, size)) return 0;
             if (tag == BLOCK_OBJECT) {
                 uint64_t key = FromBytes(payload, 8);
                 uint32_t classSize = 0;
@@ -177,7 +196,7 @@ int CKernel::ReadImage(CFile& file) {
                     key <= UINT32_MAX ? kernel_ClassTableOf(uint32_t(key), &classSize) : nullptr;
                 // The object's own operations reach all of its fields: a block
                 // shorter than its class would have them read the next block.
-                if (!table || size < classSize) return ImageFailed(file, "Invalid heap file");
+                if (!table || size < classSize) return ImageFailed(name, warnOnly, "Invalid heap source");
                 memcpy(payload, &table, sizeof table);
             }
         }
@@ -185,7 +204,7 @@ int CKernel::ReadImage(CFile& file) {
         chain_SetHeader(&mChain, at, next | tag);
         at = next;
     }
-    if (at != used) return ImageFailed(file, "Invalid heap file");
+    if (at != used) return ImageFailed(name, warnOnly, "Invalid heap source");
     mChain.top = at;
     chain_SetHeader(&mChain, at, 0);
     chain_Rebuild(&mChain);
@@ -203,7 +222,7 @@ int CKernel::ReadImage(CFile& file) {
     Relocate();
     uint64_t strays = mRelocation.strays;
     Publish(0, 0, 0);
-    if (strays != 0) return ImageFailed(file, "Invalid heap file");
+    if (strays != 0) return ImageFailed(name, warnOnly, "Invalid heap source");
     guard.ok = true;
     return 1;
 }
@@ -223,8 +242,8 @@ void CKernel::ForgetRegistered(int state) {
 bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t n, int state,
                             const char** why) {
     const char* reason = nullptr;
-    constexpr size_t kHeader = 8 + 4 * 4 + 8;
-    if (n < kHeader) reason = "the heap image is cut short";
+    static_assert(kKernelImageHeaderSize == 8 + 4 * 4 + 8);
+    if (n < kKernelImageHeaderSize) reason = "the heap image is cut short";
     else if (memcmp(bytes, kImageMagic, 8) != 0) reason = "it is not a heap image";
     else if (FromBytes(bytes + 8, 4) != kImageVersion || FromBytes(bytes + 12, 4) != sizeof(void*) ||
              FromBytes(bytes + 16, 4) != kBlockGranule || FromBytes(bytes + 24, 8) != kernel_ClassLayoutHash())
@@ -245,7 +264,8 @@ int CKernel::SaveHeap(const char* name) {
         if (!write && !file.Access(1, 1, 0)) return 0;
     }
     if (!file.Open(CFile::MODE_WRITE)) return 0;
-    int ok = WriteImage(file);
+    FileSink sink(file);
+    int ok = WriteImage(sink, file.GetName(), file.GetWarnOnly());
     if (!file.Close()) ok = 0;
     return ok;
 }
@@ -260,7 +280,8 @@ int CKernel::LoadHeap(const char* name) {
         if (!read && !file.Access(1, 0, 0)) return 0;
     }
     if (!file.Open(CFile::MODE_READ)) return 0;
-    int ok = ReadImage(file);
+    FileSource source(file);
+    int ok = ReadImage(source, file.GetName(), file.GetWarnOnly());
     file.Close();
     return ok;
 }

@@ -1,6 +1,7 @@
 // rle.cpp -- the run-length compressor's buffer side.
 #include "kernel/rle.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -22,38 +23,149 @@ static uint32_t GetU32(const uint8_t* p) {
 
 static void Damaged(const char* why) { trace_Warning("Compressed data is damaged: %s.", why); }
 
+// A run of k copies of b: pieces of 255 while it lasts, then the rest, a
+// token from two bytes on, else the byte alone (the escape as its pair).
+static uint8_t* PutRun(uint8_t* out, uint8_t b, uint64_t k) {
+    for (; k >= 255; k -= 255) {
+        out[0] = kRleEscape;
+        out[1] = 255;
+        out[2] = b;
+        out += 3;
+    }
+    if (k >= 2) {
+        out[0] = kRleEscape;
+        out[1] = uint8_t(k);
+        out[2] = b;
+        out += 3;
+    } else if (k == 1 && b == kRleEscape) {
+        out[0] = kRleEscape;
+        out[1] = 0;
+        out += 2;
+    } else if (k == 1) {
+        *out++ = b;
+    }
+    return out;
+}
+
+// Compresses n bytes after the run the bytes before them ended in (a zero
+// length for none), leaving the run these end in for the next bytes or the
+// end: every run is whole before it is cut into tokens, so pieces make the
+// form of the whole.  Heap images are long runs of zeros between stretches
+// of bytes that differ from their neighbours; both are found sixteen bytes
+// at a time.  The output has room for twice the bytes not yet written.
+static uint8_t* Encode(uint8_t* out, const uint8_t* in, size_t n, uint8_t* runByte, uint64_t* runLength) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i escapes = _mm_set1_epi8(static_cast<char>(kRleEscape));
+#endif
+    while (i < n) {
+        if (*runLength) {
+            const uint8_t b = *runByte;
+            size_t j = i;
+#if defined(__SSE2__)
+            const __m128i same = _mm_set1_epi8(static_cast<char>(b));
+            while (n - j >= 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+                unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, same))) & 0xFFFFu;
+                if (differ) {
+                    j += unsigned(__builtin_ctz(differ));
+                    break;
+                }
+                j += 16;
+            }
+#endif
+            while (j < n && in[j] == b) ++j;
+            *runLength += j - i;
+            i = j;
+            if (i == n) break;
+            out = PutRun(out, b, *runLength);
+            *runLength = 0;
+        }
+        // Literals: bytes unlike the next one, other than the escape.  The
+        // last byte waits: the next piece may go on with it.
+        size_t j = i;
+#if defined(__SSE2__)
+        while (n - j >= 17) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+            __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 1));
+            unsigned stop = unsigned(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, after), _mm_cmpeq_epi8(v, escapes))));
+            if (stop) {
+                j += unsigned(__builtin_ctz(stop));
+                break;
+            }
+            j += 16;
+        }
+#endif
+        while (j + 1 < n && in[j] != in[j + 1] && in[j] != kRleEscape) ++j;
+        memcpy(out, in + i, j - i);
+        out += j - i;
+        *runByte = in[j];
+        *runLength = 1;
+        i = j + 1;
+    }
+    return out;
+}
+
 uint32_t rle_CompressBuffer(uint8_t* output, const uint8_t* input, uint32_t n) {
     if (n > kRleMaxExpandedSize) {
         trace_Warning("Too much data to compress: %u bytes.", n);
         return 0;
     }
-    uint8_t* out = output + kRleHeaderSize;
-    uint32_t i = 0;
-    while (i < n) {
-        uint8_t b = input[i];
-        // A run is cut into pieces of at most 255; each piece of two or more
-        // becomes a token, even a piece of exactly two.
-        uint32_t end = i + 1;
-        while (end < n && end - i < 255 && input[end] == b) ++end;
-        uint32_t k = end - i;
-        if (k >= 2) {
-            out[0] = kRleEscape;
-            out[1] = uint8_t(k);
-            out[2] = b;
-            out += 3;
-        } else if (b == kRleEscape) {
-            out[0] = kRleEscape;
-            out[1] = 0;
-            out += 2;
-        } else {
-            *out++ = b;
-        }
-        i = end;
-    }
+    uint8_t runByte = 0;
+    uint64_t runLength = 0;
+    uint8_t* out = Encode(output + kRleHeaderSize, input, n, &runByte, &runLength);
+    out = PutRun(out, runByte, runLength);
     uint32_t total = uint32_t(out - output);
     PutU32(output, total);
     PutU32(output + 4, n);
     return total;
+}
+
+rle_Encoder::~rle_Encoder() { std::free(mForm); }
+
+bool rle_Encoder::Reserve(uint64_t bytes) {
+    if (bytes <= mCapacity) return true;
+    uint64_t capacity = mCapacity * 2 > bytes ? mCapacity * 2 : bytes;
+    void* grown = std::realloc(mForm, size_t(capacity));
+    if (!grown) {
+        trace_Warning("Too much data to compress: no memory for %llu bytes.",
+                      static_cast<unsigned long long>(capacity));
+        return false;
+    }
+    mForm = static_cast<uint8_t*>(grown);
+    mCapacity = capacity;
+    return true;
+}
+
+bool rle_Encoder::Put(const void* bytes, size_t n) {
+    if (mRefused || mFinished) return false;
+    if (n > kRleMaxExpandedSize - mInput) {
+        trace_Warning("Too much data to compress: %llu bytes.", static_cast<unsigned long long>(mInput + n));
+        mRefused = true;
+        return false;
+    }
+    // The form never takes more than twice what it stands for.
+    if (!Reserve(rle_WorstCaseSize(mInput + n))) {
+        mRefused = true;
+        return false;
+    }
+    mInput += n;
+    uint8_t* out = Encode(mForm + mUsed, static_cast<const uint8_t*>(bytes), n, &mRunByte, &mRunLength);
+    mUsed = uint64_t(out - mForm);
+    return true;
+}
+
+uint32_t rle_Encoder::Finish() {
+    if (mRefused || !Reserve(rle_WorstCaseSize(mInput))) return 0;
+    if (!mFinished) {
+        mUsed = uint64_t(PutRun(mForm + mUsed, mRunByte, mRunLength) - mForm);
+        mRunLength = 0;
+        PutU32(mForm, uint32_t(mUsed));
+        PutU32(mForm + 4, uint32_t(mInput));
+        mFinished = true;
+    }
+    return uint32_t(mUsed);
 }
 
 bool rle_ReadHeader(const uint8_t* compressed, uint32_t length, uint32_t* expandedSize) {
@@ -166,4 +278,87 @@ int32_t rle_ExpandBuffer(uint8_t* output, uint32_t capacity, const uint8_t* comp
         return -1;
     }
     return int32_t(out);
+}
+
+bool rle_CheckForm(const uint8_t* compressed, uint32_t length) {
+    uint32_t size = 0;
+    if (!rle_ReadHeader(compressed, length, &size)) return false;
+    uint64_t out = 0;
+    uint32_t pos = kRleHeaderSize;
+    while (pos < length) {
+        if (compressed[pos] != kRleEscape) {
+            const void* escape = memchr(compressed + pos, kRleEscape, length - pos);
+            uint32_t stop = escape ? uint32_t(static_cast<const uint8_t*>(escape) - compressed) : length;
+            out += stop - pos;
+            pos = stop;
+        } else if (length - pos < 2 || (compressed[pos + 1] != 0 && length - pos < 3)) {
+            Damaged("its last token is cut short");
+            return false;
+        } else if (compressed[pos + 1] == 0) {
+            out += 1;
+            pos += 2;
+        } else {
+            out += compressed[pos + 1];
+            pos += 3;
+        }
+        if (out > size) {
+            Damaged("it holds more data than its header says");
+            return false;
+        }
+    }
+    if (out != size) {
+        Damaged("it holds less data than its header says");
+        return false;
+    }
+    return true;
+}
+
+rle_Decoder::rle_Decoder(const uint8_t* compressed, uint32_t length) : mForm(compressed), mLength(length) {
+    if (length >= kRleHeaderSize && GetU32(compressed) == length) mLeft = GetU32(compressed + 4);
+}
+
+bool rle_Decoder::Get(void* bytes, size_t n) {
+    if (n > mLeft) {
+        Damaged("it holds less data than its header says");
+        return false;
+    }
+    uint8_t* out = static_cast<uint8_t*>(bytes);
+    size_t done = 0;
+    while (done < n) {
+        if (mRunLeft) {
+            uint32_t k = n - done < mRunLeft ? uint32_t(n - done) : mRunLeft;
+            memset(out + done, mRunByte, k);
+            done += k;
+            mRunLeft -= k;
+            continue;
+        }
+        if (mPos >= mLength) {
+            Damaged("it holds less data than its header says");
+            return false;
+        }
+        if (mForm[mPos] != kRleEscape) {
+            uint32_t room = mLength - mPos;
+            if (n - done < room) room = uint32_t(n - done);
+            const void* escape = memchr(mForm + mPos, kRleEscape, room);
+            uint32_t k = escape ? uint32_t(static_cast<const uint8_t*>(escape) - (mForm + mPos)) : room;
+            memcpy(out + done, mForm + mPos, k);
+            done += k;
+            mPos += k;
+            continue;
+        }
+        if (mLength - mPos < 2 || (mForm[mPos + 1] != 0 && mLength - mPos < 3)) {
+            Damaged("its last token is cut short");
+            return false;
+        }
+        if (mForm[mPos + 1] == 0) {
+            out[done++] = kRleEscape;
+            mPos += 2;
+        } else {
+            mRunLeft = mForm[mPos + 1];
+            mRunByte = mForm[mPos + 2];
+            mPos += 3;
+        }
+    }
+    mLeft -= uint32_t(n);
+    return true;
 }

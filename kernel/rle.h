@@ -46,6 +46,56 @@ bool rle_ReadHeader(const uint8_t* compressed, uint32_t length, uint32_t* expand
 int32_t rle_ExpandBuffer(uint8_t* output, uint32_t capacity, const uint8_t* compressed,
                          uint32_t length);
 
+// Whether a compressed form of `length` bytes is sound: its header, every
+// token whole, and exactly the declared number of bytes.  Answers as
+// rle_ExpandBuffer would, with the same warnings, without the output.
+bool rle_CheckForm(const uint8_t* compressed, uint32_t length);
+
+// The compressed form built as the bytes come, piece by piece, so that what
+// is compressed is never held whole: the form is byte for byte the one
+// rle_CompressBuffer makes of all the pieces put together.
+class rle_Encoder final : public CImageSink {
+public:
+    rle_Encoder() = default;
+    ~rle_Encoder();
+    rle_Encoder(const rle_Encoder&) = delete;
+    rle_Encoder& operator=(const rle_Encoder&) = delete;
+    // False, with the warning, once the pieces pass kRleMaxExpandedSize or
+    // memory runs out; everything after is refused.
+    bool Put(const void* bytes, size_t n) override;
+    // Ends the form and answers its total size, header included; 0 after a
+    // refused piece.  Form() is valid until the encoder goes.
+    uint32_t Finish();
+    const uint8_t* Form() const { return mForm; }
+
+private:
+    bool Reserve(uint64_t bytes);
+    uint8_t* mForm = nullptr;
+    uint64_t mUsed = kRleHeaderSize, mCapacity = 0, mInput = 0;
+    // The run the last piece ended in: it may go on in the next one.
+    uint64_t mRunLength = 0;
+    uint8_t mRunByte = 0;
+    bool mRefused = false, mFinished = false;
+};
+
+// The bytes of a compressed form given out as they are asked for, never
+// expanded whole.  A form that runs out short of a request, or whose tokens
+// are cut short, gets the warning and a failed Get; nothing is read outside
+// the form nor written beyond the request.
+class rle_Decoder final : public CImageSource {
+public:
+    // The header was read by rle_ReadHeader (a bad one leaves nothing to get).
+    rle_Decoder(const uint8_t* compressed, uint32_t length);
+    bool Get(void* bytes, size_t n) override;
+
+private:
+    const uint8_t* mForm;
+    uint32_t mLength, mPos = kRleHeaderSize;
+    uint32_t mLeft = 0;  // the declared bytes not yet given
+    uint32_t mRunLeft = 0;
+    uint8_t mRunByte = 0;
+};
+
 // Whole files, named by program paths.  Each answers 1 on success and 0 on
 // failure, after its warning in the trace log; the caller reports a failed
 // save.  The output is written to a scratch file in its folder and renamed

@@ -59,7 +59,6 @@ namespace {
 static_assert(offsetof(strat_RunState, gameSeconds) == 0);
 
 constexpr const char* kResidentBank = "hollo\\data\\graphics\\sprites\\base\\basesprs.bin";
-constexpr const char* kTempFile = "tempfile";
 constexpr int32_t kProgramCursor = 0xF0;
 constexpr int kPathSize = RM_SLOT_DESCRIPTION_SIZE + 16;
 // A notice: the information background, one "OK".
@@ -237,7 +236,6 @@ void ApplyLastFields(const rm_SlotRecord& r) {
 // A failed load leaves no game: the heap emptied and every variable of the
 // state null, so that the end of the state frees nothing twice.
 int LoadFailed(const char* stem, const char* why) {
-    HostRemove(kTempFile);
     gKernel->Reset();
     gKernel->ForgetRegistered(STATE_STRATEGIC);
     gFrameHeaders = nullptr;
@@ -293,13 +291,16 @@ int rm_SaveGame(const char* stem, const char* description) {
         HostRemove(newDta);
         return Fail("Save", stem, why);
     };
-    if (!gKernel->SaveHeap(newHp.c_str())) return failed("its heap image cannot be written");
-    if (!rle_CompressFile(newHp.c_str(), newHp.c_str())) return failed("its heap image cannot be compressed");
-    std::vector<uint8_t> image;
-    if (!ReadWhole(newHp, &image)) return failed("its heap image cannot be read back");
+    // The image is compressed as the kernel writes it: it is never held
+    // whole, nor written out and read back.
+    rle_Encoder image;
+    if (!gKernel->WriteImage(image, newHp.c_str(), 1)) return failed("its heap image cannot be written");
+    const uint32_t imageBytes = image.Finish();
+    if (!imageBytes) return failed("its heap image cannot be compressed");
+    if (!WriteWhole(newHp, image.Form(), int(imageBytes))) return failed("its heap image cannot be written");
     rm_SlotRecord record;
     rm_GatherSlotRecord(&record, description);
-    rm_SealSlotRecord(&record, image.data(), image.size());
+    rm_SealSlotRecord(&record, image.Form(), imageBytes);
     uint8_t bytes[RM_SLOT_FILE_SIZE];
     rm_EncodeSlotRecord(record, bytes);
     if (!WriteWhole(newDta, bytes, RM_SLOT_FILE_SIZE)) return failed("its slot file cannot be written");
@@ -338,16 +339,15 @@ int rm_SaveGame(const char* stem, const char* description) {
 int rm_LoadGame(const char* stem) {
     sFailure[0] = '\0';
     char why[RM_SAVE_REASON_SIZE];
-    // The check expands the image once; the kernel reads it from the
-    // temporary file as from any heap image.
-    std::vector<uint8_t> image;
+    // The check reads the compressed image and makes sure of it; the kernel
+    // reads the image from it as it expands.
+    std::vector<uint8_t> form;
     rm_SlotRecord record;
-    if (!rm_CheckSlotFiles(stem, why, sizeof why, &image, &record)) return LoadFailed(stem, why);
-    if (!WriteWhole(kTempFile, image.data(), int(image.size())))
-        return LoadFailed(stem, "its heap image cannot be expanded");
-    image = {};
-    if (!gKernel->LoadHeap(kTempFile)) return LoadFailed(stem, "its heap image cannot be loaded");
-    HostRemove(kTempFile);
+    if (!rm_CheckSlotFiles(stem, why, sizeof why, &form, &record)) return LoadFailed(stem, why);
+    rle_Decoder image(form.data(), uint32_t(form.size()));
+    if (!gKernel->ReadImage(image, Path(stem, ".hp").c_str(), 1))
+        return LoadFailed(stem, "its heap image cannot be loaded");
+    form = {};
     ApplyFirstFields(record);
     if (const char* disagreement = ImageDisagrees(record)) return LoadFailed(stem, disagreement);
     // The grid's size lives outside the image: a game loaded in a new

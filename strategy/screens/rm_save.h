@@ -74,12 +74,12 @@ void rm_GatherSlotRecord(rm_SlotRecord* record, const char* description);
 // "savedata\games\slotx" with the slot's digit, into 80 bytes.
 void rm_SlotStem(int slot, char stem[RM_SLOT_DESCRIPTION_SIZE]);
 // Whether the slot can be loaded: both files, a sound slot file, and a heap
-// image that expands within its declared size to an image of this build.
+// image whose compressed form is sound and whose header is this build's.
 // False with the reason when not.
 bool rm_CheckSlot(int slot, char* why, size_t whySize);
-// The same for the files of a stem; with image, the expanded heap image and
-// the slot file's record are kept for the load that follows.
-bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* image = nullptr,
+// The same for the files of a stem; with form, the heap image's compressed
+// form and the slot file's record are kept for the load that follows.
+bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* form = nullptr,
                        rm_SlotRecord* record = nullptr);
 
 // The game saved under the stem: 1, or 0 with the reason in rm_SaveFailure.

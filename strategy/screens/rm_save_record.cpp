@@ -373,16 +373,24 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
         SetWhy(why, whySize, "its heap image is damaged");
         return false;
     }
-    std::vector<uint8_t> image(size);
-    if (rle_ExpandBuffer(image.data(), size, bytes.data(), uint32_t(bytes.size())) < 0) {
+    // The whole form is made sure of without expanding it; the image's
+    // header is the one part expanded here.
+    if (!rle_CheckForm(bytes.data(), uint32_t(bytes.size()))) {
         SetWhy(why, whySize, "its heap image is damaged");
         return false;
     }
-    const char* header = nullptr;
-    if (!kernel_ImageHeaderFits(*gKernel, image.data(), image.size(), STATE_STRATEGIC, &header)) {
-        SetWhy(why, whySize, header);
+    uint8_t header[kKernelImageHeaderSize];
+    const size_t headerBytes = size < sizeof header ? size : sizeof header;
+    rle_Decoder image(bytes.data(), uint32_t(bytes.size()));
+    if (!image.Get(header, headerBytes)) {
+        SetWhy(why, whySize, "its heap image is damaged");
         return false;
     }
-    if (kept) *kept = std::move(image);
+    const char* unfit = nullptr;
+    if (!kernel_ImageHeaderFits(*gKernel, header, headerBytes, STATE_STRATEGIC, &unfit)) {
+        SetWhy(why, whySize, unfit);
+        return false;
+    }
+    if (kept) *kept = std::move(bytes);
     return true;
 }
