@@ -124,9 +124,14 @@ uint32_t rle_CompressBuffer(uint8_t* output, const uint8_t* input, uint32_t n) {
 
 rle_Encoder::~rle_Encoder() { std::free(mForm); }
 
+// The most a run of k bytes and what extends it within a piece can need
+// beyond two bytes for each byte of the piece.
+static uint64_t RunRoom(uint64_t k) { return 3 * (k / 255 + 2); }
+
 bool rle_Encoder::Reserve(uint64_t bytes) {
     if (bytes <= mCapacity) return true;
     uint64_t capacity = mCapacity * 2 > bytes ? mCapacity * 2 : bytes;
+    if (capacity < (uint64_t(1) << 20)) capacity = uint64_t(1) << 20;
     void* grown = std::realloc(mForm, size_t(capacity));
     if (!grown) {
         trace_Warning("Too much data to compress: no memory for %llu bytes.",
@@ -145,8 +150,8 @@ bool rle_Encoder::Put(const void* bytes, size_t n) {
         mRefused = true;
         return false;
     }
-    // The form never takes more than twice what it stands for.
-    if (!Reserve(rle_WorstCaseSize(mInput + n))) {
+    // Room for the run carried in, cut into tokens, and twice the piece.
+    if (!Reserve(mUsed + RunRoom(mRunLength) + 2 * uint64_t(n))) {
         mRefused = true;
         return false;
     }
@@ -157,7 +162,7 @@ bool rle_Encoder::Put(const void* bytes, size_t n) {
 }
 
 uint32_t rle_Encoder::Finish() {
-    if (mRefused || !Reserve(rle_WorstCaseSize(mInput))) return 0;
+    if (mRefused || !Reserve(mUsed + RunRoom(mRunLength))) return 0;
     if (!mFinished) {
         mUsed = uint64_t(PutRun(mForm + mUsed, mRunByte, mRunLength) - mForm);
         mRunLength = 0;
@@ -280,6 +285,22 @@ int32_t rle_ExpandBuffer(uint8_t* output, uint32_t capacity, const uint8_t* comp
     return int32_t(out);
 }
 
+// The first escape from pos on, or the length: literal stretches are short
+// between the tokens, too short for a call to pay.
+static uint32_t FindEscape(const uint8_t* form, uint32_t pos, uint32_t length) {
+#if defined(__SSE2__)
+    const __m128i escapes = _mm_set1_epi8(static_cast<char>(kRleEscape));
+    while (length - pos >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(form + pos));
+        unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escapes)));
+        if (found) return pos + unsigned(__builtin_ctz(found));
+        pos += 16;
+    }
+#endif
+    while (pos < length && form[pos] != kRleEscape) ++pos;
+    return pos;
+}
+
 bool rle_CheckForm(const uint8_t* compressed, uint32_t length) {
     uint32_t size = 0;
     if (!rle_ReadHeader(compressed, length, &size)) return false;
@@ -287,8 +308,7 @@ bool rle_CheckForm(const uint8_t* compressed, uint32_t length) {
     uint32_t pos = kRleHeaderSize;
     while (pos < length) {
         if (compressed[pos] != kRleEscape) {
-            const void* escape = memchr(compressed + pos, kRleEscape, length - pos);
-            uint32_t stop = escape ? uint32_t(static_cast<const uint8_t*>(escape) - compressed) : length;
+            uint32_t stop = FindEscape(compressed, pos, length);
             out += stop - pos;
             pos = stop;
         } else if (length - pos < 2 || (compressed[pos + 1] != 0 && length - pos < 3)) {
@@ -317,10 +337,15 @@ rle_Decoder::rle_Decoder(const uint8_t* compressed, uint32_t length) : mForm(com
     if (length >= kRleHeaderSize && GetU32(compressed) == length) mLeft = GetU32(compressed + 4);
 }
 
+bool rle_Decoder::Fail(const char* why) {
+    ::Damaged(why);
+    mDamaged = true;
+    return false;
+}
+
 bool rle_Decoder::Get(void* bytes, size_t n) {
     if (n > mLeft) {
-        Damaged("it holds less data than its header says");
-        return false;
+        return Fail("it holds less data than its header says");
     }
     uint8_t* out = static_cast<uint8_t*>(bytes);
     size_t done = 0;
@@ -333,30 +358,34 @@ bool rle_Decoder::Get(void* bytes, size_t n) {
             continue;
         }
         if (mPos >= mLength) {
-            Damaged("it holds less data than its header says");
-            return false;
+            return Fail("it holds less data than its header says");
         }
         if (mForm[mPos] != kRleEscape) {
             uint32_t room = mLength - mPos;
             if (n - done < room) room = uint32_t(n - done);
-            const void* escape = memchr(mForm + mPos, kRleEscape, room);
-            uint32_t k = escape ? uint32_t(static_cast<const uint8_t*>(escape) - (mForm + mPos)) : room;
+            const uint32_t k = FindEscape(mForm, mPos, mPos + room) - mPos;
             memcpy(out + done, mForm + mPos, k);
             done += k;
             mPos += k;
             continue;
         }
         if (mLength - mPos < 2 || (mForm[mPos + 1] != 0 && mLength - mPos < 3)) {
-            Damaged("its last token is cut short");
-            return false;
+            return Fail("its last token is cut short");
         }
         if (mForm[mPos + 1] == 0) {
             out[done++] = kRleEscape;
             mPos += 2;
         } else {
-            mRunLeft = mForm[mPos + 1];
+            // A long run comes as pieces of 255: as much of it at once as
+            // the request takes.
             mRunByte = mForm[mPos + 2];
+            mRunLeft = mForm[mPos + 1];
             mPos += 3;
+            while (mRunLeft < n - done && mLength - mPos >= 3 && mForm[mPos] == kRleEscape &&
+                   mForm[mPos + 1] != 0 && mForm[mPos + 2] == mRunByte) {
+                mRunLeft += mForm[mPos + 1];
+                mPos += 3;
+            }
         }
     }
     mLeft -= uint32_t(n);

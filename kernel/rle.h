@@ -87,13 +87,20 @@ public:
     // The header was read by rle_ReadHeader (a bad one leaves nothing to get).
     rle_Decoder(const uint8_t* compressed, uint32_t length);
     bool Get(void* bytes, size_t n) override;
+    // Whether a Get found the form damaged.
+    bool Damaged() const { return mDamaged; }
+    // Whether every declared byte was given and every token used: a form
+    // read to its end was sound.
+    bool AtEnd() const { return !mDamaged && mLeft == 0 && mRunLeft == 0 && mPos == mLength; }
 
 private:
+    bool Fail(const char* why);
     const uint8_t* mForm;
     uint32_t mLength, mPos = kRleHeaderSize;
     uint32_t mLeft = 0;  // the declared bytes not yet given
     uint32_t mRunLeft = 0;
     uint8_t mRunByte = 0;
+    bool mDamaged = false;
 };
 
 // Whole files, named by program paths.  Each answers 1 on success and 0 on

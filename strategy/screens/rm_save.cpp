@@ -339,14 +339,15 @@ int rm_SaveGame(const char* stem, const char* description) {
 int rm_LoadGame(const char* stem) {
     sFailure[0] = '\0';
     char why[RM_SAVE_REASON_SIZE];
-    // The check reads the compressed image and makes sure of it; the kernel
-    // reads the image from it as it expands.
+    // The check reads the compressed image; the kernel reads the image from
+    // it as it expands, and the form must end where the image does.
     std::vector<uint8_t> form;
     rm_SlotRecord record;
     if (!rm_CheckSlotFiles(stem, why, sizeof why, &form, &record)) return LoadFailed(stem, why);
     rle_Decoder image(form.data(), uint32_t(form.size()));
-    if (!gKernel->ReadImage(image, Path(stem, ".hp").c_str(), 1))
-        return LoadFailed(stem, "its heap image cannot be loaded");
+    const int read = gKernel->ReadImage(image, Path(stem, ".hp").c_str(), 1);
+    if (image.Damaged() || (read && !image.AtEnd())) return LoadFailed(stem, "its heap image is damaged");
+    if (!read) return LoadFailed(stem, "its heap image cannot be loaded");
     form = {};
     ApplyFirstFields(record);
     if (const char* disagreement = ImageDisagrees(record)) return LoadFailed(stem, disagreement);

@@ -78,7 +78,8 @@ void rm_SlotStem(int slot, char stem[RM_SLOT_DESCRIPTION_SIZE]);
 // False with the reason when not.
 bool rm_CheckSlot(int slot, char* why, size_t whySize);
 // The same for the files of a stem; with form, the heap image's compressed
-// form and the slot file's record are kept for the load that follows.
+// form and the slot file's record are kept for the load that follows, which
+// makes sure of the form's tokens as it expands them.
 bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* form = nullptr,
                        rm_SlotRecord* record = nullptr);
 

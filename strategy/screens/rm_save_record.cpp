@@ -373,9 +373,10 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
         SetWhy(why, whySize, "its heap image is damaged");
         return false;
     }
-    // The whole form is made sure of without expanding it; the image's
+    // The whole form is made sure of without expanding it, unless it is
+    // kept for the load, which makes sure of it as it expands it; the image's
     // header is the one part expanded here.
-    if (!rle_CheckForm(bytes.data(), uint32_t(bytes.size()))) {
+    if (!kept && !rle_CheckForm(bytes.data(), uint32_t(bytes.size()))) {
         SetWhy(why, whySize, "its heap image is damaged");
         return false;
     }
