@@ -334,7 +334,10 @@ bool rle_CheckForm(const uint8_t* compressed, uint32_t length) {
 }
 
 rle_Decoder::rle_Decoder(const uint8_t* compressed, uint32_t length) : mForm(compressed), mLength(length) {
-    if (length >= kRleHeaderSize && GetU32(compressed) == length) mLeft = GetU32(compressed + 4);
+    if (length >= kRleHeaderSize && GetU32(compressed) == length && GetU32(compressed + 4) <= kRleMaxExpandedSize)
+        mLeft = GetU32(compressed + 4);
+    else
+        mDamaged = true;
 }
 
 bool rle_Decoder::Fail(const char* why) {
@@ -344,6 +347,7 @@ bool rle_Decoder::Fail(const char* why) {
 }
 
 bool rle_Decoder::Get(void* bytes, size_t n) {
+    if (mDamaged) return false;
     if (n > mLeft) {
         return Fail("it holds less data than its header says");
     }

@@ -84,7 +84,8 @@ private:
 // the form nor written beyond the request.
 class rle_Decoder final : public CImageSource {
 public:
-    // The header was read by rle_ReadHeader (a bad one leaves nothing to get).
+    // A header rle_ReadHeader would refuse makes the form damaged from the
+    // start: nothing to get, no warning beyond the reader's own.
     rle_Decoder(const uint8_t* compressed, uint32_t length);
     bool Get(void* bytes, size_t n) override;
     // Whether a Get found the form damaged.

@@ -1,6 +1,7 @@
 // Run-length compressor: the token rules, round trips and damaged forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -121,6 +122,12 @@ TEST(Rle, DamagedFormsAreRefusedWithTheWarningAndNothingWrittenPastTheOutput) {
         std::vector<std::string> lines = dir.TraceLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind("Warning: Compressed data is damaged: ", 0), 0u) << lines.back();
+        // The walk that checks a form without expanding it, and the
+        // expansion as the bytes are asked for, refuse it as well.
+        EXPECT_FALSE(rle_CheckForm(d.form.data(), uint32_t(d.form.size())));
+        rle_Decoder decoder(d.form.data(), uint32_t(d.form.size()));
+        Bytes asked(out.size());
+        EXPECT_FALSE(decoder.Get(asked.data(), asked.size()) && decoder.AtEnd());
     }
     Bytes out(4);
     EXPECT_EQ(rle_ExpandBuffer(out.data(), 4, good.data(), uint32_t(good.size())), 4);
@@ -171,14 +178,28 @@ TEST(Rle, LongFormsWriteNothingPastTheDeclaredSize) {
         Bytes out(c.declared + 32, mark);
         int32_t n = rle_ExpandBuffer(out.data(), uint32_t(out.size()), form.data(), uint32_t(form.size()));
         EXPECT_EQ(Bytes(out.begin() + c.declared, out.end()), Bytes(32, mark));
+        // The expansion as the bytes are asked for, in one request of the
+        // declared size, into an output with a marked tail of its own.
+        Bytes asked(c.declared + 32, mark);
+        rle_Decoder decoder(form.data(), uint32_t(form.size()));
+        const bool given = decoder.Get(asked.data(), c.declared);
+        EXPECT_EQ(Bytes(asked.begin() + c.declared, asked.end()), Bytes(32, mark));
         if (c.damage) {
             EXPECT_EQ(n, -1);
             std::vector<std::string> lines = dir.TraceLines();
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), std::string("Warning: Compressed data is damaged: ") + c.damage + ".");
+            EXPECT_FALSE(rle_CheckForm(form.data(), uint32_t(form.size())));
+            EXPECT_EQ(lines.back(), dir.TraceLines().back());
+            EXPECT_FALSE(given && decoder.AtEnd());
         } else {
             EXPECT_EQ(n, int32_t(c.declared));
             EXPECT_EQ(Bytes(out.begin(), out.begin() + c.declared), c.expected);
+            EXPECT_TRUE(rle_CheckForm(form.data(), uint32_t(form.size())));
+            ASSERT_TRUE(given);
+            EXPECT_TRUE(decoder.AtEnd());
+            EXPECT_FALSE(decoder.Damaged());
+            EXPECT_EQ(Bytes(asked.begin(), asked.begin() + c.declared), c.expected);
         }
     }
 }
@@ -188,6 +209,106 @@ TEST(Rle, RefusesToCompressMoreThanItWouldExpand) {
     uint8_t byte = 0, out[16];
     EXPECT_EQ(rle_CompressBuffer(out, &byte, kRleMaxExpandedSize + 1), 0u);
     EXPECT_EQ(dir.TraceLines().back().rfind("Warning: Too much data to compress", 0), 0u);
+    // Piece by piece, the piece that passes the limit is refused, and
+    // everything after it.
+    rle_Encoder encoder;
+    EXPECT_TRUE(encoder.Put(&byte, 1));
+    EXPECT_FALSE(encoder.Put(&byte, kRleMaxExpandedSize));
+    EXPECT_EQ(dir.TraceLines().back().rfind("Warning: Too much data to compress", 0), 0u);
+    EXPECT_FALSE(encoder.Put(&byte, 1));
+    EXPECT_EQ(encoder.Finish(), 0u);
+}
+
+// The token rules as the format states them, one byte at a time: the
+// compressor's sixteen-byte scans must come to the same form.
+Bytes ReferenceForm(const Bytes& in) {
+    Bytes tokens;
+    for (size_t i = 0; i < in.size();) {
+        size_t end = i + 1;
+        while (end < in.size() && end - i < 255 && in[end] == in[i]) ++end;
+        if (end - i >= 2) tokens.insert(tokens.end(), {E, uint8_t(end - i), in[i]});
+        else if (in[i] == E) tokens.insert(tokens.end(), {E, 0});
+        else tokens.push_back(in[i]);
+        i = end;
+    }
+    return WithHeader(uint32_t(8 + tokens.size()), uint32_t(in.size()), tokens);
+}
+
+// Inputs shaped like heap images and unlike them, long enough for every
+// scan: runs that end at, before and after each multiple of sixteen and
+// 255, escapes alone and in runs, stretches of bytes unlike their
+// neighbours.
+std::vector<Bytes> ShapedInputs() {
+    std::vector<Bytes> inputs;
+    std::mt19937 gen(11);
+    for (int trial = 0; trial < 12; ++trial) {
+        Bytes in;
+        while (in.size() < 6000) {
+            const uint32_t kind = gen() % 5;
+            const size_t n = kind == 0 ? gen() % 700 : gen() % 40;
+            const uint8_t b = kind == 1 ? E : uint8_t(gen() % 3);
+            if (kind == 4) {
+                for (size_t i = 0; i < n; ++i) in.push_back(uint8_t('A' + i % 40));
+            } else {
+                in.insert(in.end(), n, trial % 3 == 0 && kind == 0 ? uint8_t(gen()) : b);
+            }
+        }
+        inputs.push_back(in);
+    }
+    for (size_t n : {15, 16, 17, 254, 255, 256, 509, 510, 511, 4096}) {
+        inputs.push_back(Repeat(n, 0));
+        Bytes mixed = Repeat(n, E);
+        mixed.push_back(1);
+        inputs.push_back(mixed);
+    }
+    return inputs;
+}
+
+TEST(Rle, TheWholeAndThePiecesMakeTheFormTheRulesGive) {
+    const size_t pieces[] = {1, 2, 3, 15, 16, 17, 255, 256, 1000, SIZE_MAX};
+    for (const Bytes& in : ShapedInputs()) {
+        SCOPED_TRACE(in.size());
+        const Bytes reference = ReferenceForm(in);
+        ASSERT_EQ(Compress(in), reference);
+        for (size_t piece : pieces) {
+            SCOPED_TRACE(piece);
+            rle_Encoder encoder;
+            for (size_t at = 0; at < in.size(); at += std::min(piece, in.size() - at))
+                ASSERT_TRUE(encoder.Put(in.data() + at, std::min(piece, in.size() - at)));
+            const uint32_t total = encoder.Finish();
+            ASSERT_EQ(Bytes(encoder.Form(), encoder.Form() + total), reference);
+            // A second end gives the same form.
+            EXPECT_EQ(encoder.Finish(), total);
+        }
+    }
+    rle_Encoder nothing;
+    const uint32_t total = nothing.Finish();
+    EXPECT_EQ(Bytes(nothing.Form(), nothing.Form() + total), WithHeader(8, 0, {}));
+}
+
+TEST(Rle, TheExpansionGivesTheBytesInAnyPiecesAndEndsWithTheForm) {
+    std::mt19937 gen(5);
+    for (const Bytes& in : ShapedInputs()) {
+        SCOPED_TRACE(in.size());
+        const Bytes form = Compress(in);
+        EXPECT_TRUE(rle_CheckForm(form.data(), uint32_t(form.size())));
+        rle_Decoder decoder(form.data(), uint32_t(form.size()));
+        Bytes back;
+        while (back.size() < in.size()) {
+            const size_t piece = std::min<size_t>(gen() % 3 == 0 ? gen() % 600 : gen() % 9, in.size() - back.size());
+            Bytes got(piece + 16, 0xCC);
+            ASSERT_TRUE(decoder.Get(got.data(), piece));
+            EXPECT_EQ(Bytes(got.begin() + piece, got.end()), Bytes(16, 0xCC));
+            back.insert(back.end(), got.begin(), got.begin() + piece);
+            EXPECT_EQ(decoder.AtEnd(), back.size() == in.size());
+        }
+        EXPECT_EQ(back, in);
+        // Nothing is left to give.
+        TempDataDir dir;
+        uint8_t more = 0;
+        EXPECT_FALSE(decoder.Get(&more, 1));
+        EXPECT_TRUE(decoder.Damaged());
+    }
 }
 
 }  // namespace
