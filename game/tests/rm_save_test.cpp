@@ -320,10 +320,24 @@ TEST_F(RmSave, ALoadThatStillFailsEndsWithoutAGameAndAWarningNamingSlotAndReason
     StartChangedCampaign();
     ASSERT_EQ(rm_SaveSlotChosen(1, const_cast<char*>("one")), 1);
     const std::vector<uint8_t> dta = Bytes(SlotPath(1, ".dta")), hp = Bytes(SlotPath(1, ".hp"));
+    // Compressed forms whose tokens do not end where the image does, sealed
+    // with the slot file as a save would: the load expands the form as it
+    // reads the image and must find it out there.
+    auto setU32 = [](std::vector<uint8_t>& form, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) form[at + i] = uint8_t(v >> (8 * i));
+    };
+    std::vector<uint8_t> longer = hp;
+    longer.insert(longer.end(), {kRleEscape, 5, 0});
+    setU32(longer, 0, uint32_t(longer.size()));
+    setU32(longer, 4, uint32_t(Expand(hp).size() + 5));
+    std::vector<uint8_t> overrun = hp;
+    overrun.insert(overrun.end(), {kRleEscape, 5, 0});
+    setU32(overrun, 0, uint32_t(overrun.size()));
     const struct {
         const char* what;
         std::vector<uint8_t> dta;
         const char* reason;
+        std::vector<uint8_t> hp = {};  // the saved one when empty
     } cases[] = {
         // Changed after the check: the load checks again.
         {"another slot file", Resealed(dta, hp, [](rm_SlotRecord& r) { r.dayOfYear += 1.0f; }) , nullptr},
@@ -332,11 +346,15 @@ TEST_F(RmSave, ALoadThatStillFailsEndsWithoutAGameAndAWarningNamingSlotAndReason
         {"a slot file with other routes", Resealed(dta, hp, [](rm_SlotRecord& r) { ++r.activeRoutes; }), "route"},
         {"a slot file with another game time", Resealed(dta, hp, [](rm_SlotRecord& r) { ++r.gameSecondsLow; }),
          "game time"},
+        {"a form with bytes beyond its image", Resealed(dta, longer, [](rm_SlotRecord&) {}), "heap image is damaged",
+         longer},
+        {"a form with more bytes than it declares", Resealed(dta, overrun, [](rm_SlotRecord&) {}),
+         "heap image is damaged", overrun},
     };
     int failures = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Put(SlotPath(5, ".hp"), hp);
+        Put(SlotPath(5, ".hp"), c.hp.empty() ? hp : c.hp);
         Put(SlotPath(5, ".dta"), c.dta);
         if (!c.reason) {
             // A sound pair loads; the next case starts from it.
