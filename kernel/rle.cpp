@@ -53,7 +53,13 @@ static uint8_t* PutRun(uint8_t* out, uint8_t b, uint64_t k) {
 // form of the whole.  Heap images are long runs of zeros between stretches
 // of bytes that differ from their neighbours; both are found sixteen bytes
 // at a time.  The output has room for twice the bytes not yet written.
-static uint8_t* Encode(uint8_t* out, const uint8_t* in, size_t n, uint8_t* runByte, uint64_t* runLength) {
+static uint8_t* Encode(uint8_t* out, const uint8_t* in, size_t n, uint8_t* carriedByte, uint64_t* carriedLength) {
+    // Held apart from the output while the bytes are compressed: a store
+    // of an output byte may otherwise stand for a store into either.
+    uint8_t runByteHeld = *carriedByte;
+    uint64_t runLengthHeld = *carriedLength;
+    uint8_t* const runByte = &runByteHeld;
+    uint64_t* const runLength = &runLengthHeld;
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i escapes = _mm_set1_epi8(static_cast<char>(kRleEscape));
@@ -104,6 +110,8 @@ static uint8_t* Encode(uint8_t* out, const uint8_t* in, size_t n, uint8_t* runBy
         *runLength = 1;
         i = j + 1;
     }
+    *carriedByte = runByteHeld;
+    *carriedLength = runLengthHeld;
     return out;
 }
 
@@ -348,50 +356,83 @@ bool rle_Decoder::Fail(const char* why) {
 
 bool rle_Decoder::Get(void* bytes, size_t n) {
     if (mDamaged) return false;
-    if (n > mLeft) {
-        return Fail("it holds less data than its header says");
-    }
+    if (n > mLeft) return Fail("it holds less data than its header says");
+    // The decoder's state is held apart from the output while the bytes
+    // are given: a store of an output byte may otherwise stand for a store
+    // into it.  Where the request has room for a whole vector after the
+    // bytes a token gives, the vector is stored whole, as the expander does.
     uint8_t* out = static_cast<uint8_t*>(bytes);
-    size_t done = 0;
-    while (done < n) {
-        if (mRunLeft) {
-            uint32_t k = n - done < mRunLeft ? uint32_t(n - done) : mRunLeft;
-            memset(out + done, mRunByte, k);
-            done += k;
-            mRunLeft -= k;
+    uint8_t* const end = out + n;
+    const uint8_t* const form = mForm;
+    const uint32_t length = mLength;
+    uint32_t pos = mPos, runLeft = mRunLeft;
+    uint8_t runByte = mRunByte;
+    const char* damage = nullptr;
+#if defined(__SSE2__)
+    const __m128i escapes = _mm_set1_epi8(static_cast<char>(kRleEscape));
+#endif
+    while (out < end) {
+        const size_t want = size_t(end - out);
+        if (runLeft) {
+            const uint32_t k = want < runLeft ? uint32_t(want) : runLeft;
+#if defined(__SSE2__)
+            if (k <= 16 && want >= 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_set1_epi8(static_cast<char>(runByte)));
+            else
+#endif
+                memset(out, runByte, k);
+            out += k;
+            runLeft -= k;
             continue;
         }
-        if (mPos >= mLength) {
-            return Fail("it holds less data than its header says");
+        if (pos >= length) {
+            damage = "it holds less data than its header says";
+            break;
         }
-        if (mForm[mPos] != kRleEscape) {
-            uint32_t room = mLength - mPos;
-            if (n - done < room) room = uint32_t(n - done);
-            const uint32_t k = FindEscape(mForm, mPos, mPos + room) - mPos;
-            memcpy(out + done, mForm + mPos, k);
-            done += k;
-            mPos += k;
+        if (form[pos] != kRleEscape) {
+#if defined(__SSE2__)
+            if (length - pos >= 16 && want >= 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(form + pos));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escapes)));
+                const uint32_t k = found ? uint32_t(__builtin_ctz(found)) : 16;
+                out += k;
+                pos += k;
+                continue;
+            }
+#endif
+            uint32_t room = length - pos;
+            if (want < room) room = uint32_t(want);
+            const uint32_t k = FindEscape(form, pos, pos + room) - pos;
+            memcpy(out, form + pos, k);
+            out += k;
+            pos += k;
             continue;
         }
-        if (mLength - mPos < 2 || (mForm[mPos + 1] != 0 && mLength - mPos < 3)) {
-            return Fail("its last token is cut short");
+        if (length - pos < 2 || (form[pos + 1] != 0 && length - pos < 3)) {
+            damage = "its last token is cut short";
+            break;
         }
-        if (mForm[mPos + 1] == 0) {
-            out[done++] = kRleEscape;
-            mPos += 2;
+        if (form[pos + 1] == 0) {
+            *out++ = kRleEscape;
+            pos += 2;
         } else {
             // A long run comes as pieces of 255: as much of it at once as
             // the request takes.
-            mRunByte = mForm[mPos + 2];
-            mRunLeft = mForm[mPos + 1];
-            mPos += 3;
-            while (mRunLeft < n - done && mLength - mPos >= 3 && mForm[mPos] == kRleEscape &&
-                   mForm[mPos + 1] != 0 && mForm[mPos + 2] == mRunByte) {
-                mRunLeft += mForm[mPos + 1];
-                mPos += 3;
+            runByte = form[pos + 2];
+            runLeft = form[pos + 1];
+            pos += 3;
+            while (runLeft < want && length - pos >= 3 && form[pos] == kRleEscape && form[pos + 1] != 0 &&
+                   form[pos + 2] == runByte) {
+                runLeft += form[pos + 1];
+                pos += 3;
             }
         }
     }
+    mPos = pos;
+    mRunLeft = runLeft;
+    mRunByte = runByte;
+    if (damage) return Fail(damage);
     mLeft -= uint32_t(n);
     return true;
 }
