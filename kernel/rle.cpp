@@ -70,17 +70,20 @@ static uint8_t* Encode(uint8_t* out, const uint8_t* in, size_t n, uint8_t* carri
             size_t j = i;
 #if defined(__SSE2__)
             const __m128i same = _mm_set1_epi8(static_cast<char>(b));
+            bool ended = false;
             while (n - j >= 16) {
                 __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
                 unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, same))) & 0xFFFFu;
                 if (differ) {
                     j += unsigned(__builtin_ctz(differ));
+                    ended = true;
                     break;
                 }
                 j += 16;
             }
+            if (!ended)
 #endif
-            while (j < n && in[j] == b) ++j;
+                while (j < n && in[j] == b) ++j;
             *runLength += j - i;
             i = j;
             if (i == n) break;
@@ -89,23 +92,30 @@ static uint8_t* Encode(uint8_t* out, const uint8_t* in, size_t n, uint8_t* carri
         }
         // Literals: bytes unlike the next one, other than the escape.  The
         // last byte waits: the next piece may go on with it.
+        // Sixteen bytes are stored whole and only those before the stop
+        // counted: the output has room for twice what is left of the input.
         size_t j = i;
 #if defined(__SSE2__)
+        bool stopped = false;
         while (n - j >= 17) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
             __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 1));
             unsigned stop = unsigned(
                 _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, after), _mm_cmpeq_epi8(v, escapes))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
             if (stop) {
-                j += unsigned(__builtin_ctz(stop));
+                const unsigned k = unsigned(__builtin_ctz(stop));
+                j += k;
+                out += k;
+                stopped = true;
                 break;
             }
             j += 16;
+            out += 16;
         }
+        if (!stopped)
 #endif
-        while (j + 1 < n && in[j] != in[j + 1] && in[j] != kRleEscape) ++j;
-        memcpy(out, in + i, j - i);
-        out += j - i;
+            while (j + 1 < n && in[j] != in[j + 1] && in[j] != kRleEscape) *out++ = in[j++];
         *runByte = in[j];
         *runLength = 1;
         i = j + 1;
