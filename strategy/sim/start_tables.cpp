@@ -140,23 +140,35 @@ void territory_CountLandTypes() {
     const uint8_t* land = gScreenLink.mapLayers[MAP_LAYER_RESOURCE];
     if (!territories || !land || gScreenLink.mapWidth <= 0 || gScreenLink.mapHeight <= 0) return;
     const size_t cells = size_t(gScreenLink.mapWidth) * size_t(gScreenLink.mapHeight);
+    // The cells are tallied by territory and land type first, without a
+    // branch a cell: a map's land changes from cell to cell too often for a
+    // guess.  Cells outside every territory tally in a row of their own and
+    // land types beyond the last in type 0, which counts nowhere.
+    constexpr int kTypes = 11;
+    constexpr int kNowhere = CLAN_LAST + 1;
+    uint32_t tally[kNowhere + 1][kTypes] = {};
     for (size_t i = 0; i < cells; ++i) {
         const int t = territories[i];
-        if (t < 1 || t > CLAN_LAST) continue;
-        int32_t territory_LandCounts::*counter = nullptr;
-        int32_t amount = 0;
-        switch (land[i]) {
-        case 1: counter = &territory_LandCounts::plain, amount = 1; break;
-        case 2: case 3: case 4: counter = &territory_LandCounts::farmland, amount = land[i] - 1; break;
-        case 5: case 6: counter = &territory_LandCounts::forest, amount = land[i] - 4; break;
-        case 7: case 8: counter = &territory_LandCounts::mine, amount = land[i] - 6; break;
-        case 9: case 10: counter = &territory_LandCounts::quarry, amount = land[i] - 8; break;
-        default: break;  // land type 0 counts nowhere
-        }
-        if (!counter) continue;
+        const int row = t >= 1 && t <= CLAN_LAST ? t : kNowhere;
+        const int type = land[i] < kTypes ? land[i] : 0;
+        ++tally[row][type];
+    }
+    for (int t = 1; t <= CLAN_LAST; ++t) {
+        const uint32_t* n = tally[t];
+        territory_LandCounts add;
+        add.plain = int32_t(n[1]);
+        add.farmland = int32_t(n[2] + 2 * n[3] + 3 * n[4]);
+        add.forest = int32_t(n[5] + 2 * n[6]);
+        add.mine = int32_t(n[7] + 2 * n[8]);
+        add.quarry = int32_t(n[9] + 2 * n[10]);
+        add.total = add.plain + add.farmland + add.forest + add.mine + add.quarry;
         for (territory_LandCounts* r : {&gStartTables.landCounts[t], &gStartTables.landCounts[0]}) {
-            r->*counter += amount;
-            r->total += amount;
+            r->farmland += add.farmland;
+            r->forest += add.forest;
+            r->quarry += add.quarry;
+            r->mine += add.mine;
+            r->plain += add.plain;
+            r->total += add.total;
         }
     }
 }

@@ -366,6 +366,15 @@ TEST_F(LocCreate, LandCountsWeighEachTerritorysCellsAndTheWholeMap) {
         EXPECT_EQ(r->total, c.counts.total);
     }
     EXPECT_EQ(territory_LandCountsOf(69), nullptr);
+    // A land type beyond the last and a territory beyond the last clan
+    // count nowhere: two of territory 1's plain cells drop out.
+    mLayers[MAP_LAYER_RESOURCE][11] = 200;
+    mLayers[MAP_LAYER_TERRITORY][12] = 69;
+    territory_CountLandTypes();
+    EXPECT_EQ(territory_LandCountsOf(1)->plain, 7 - 2);
+    EXPECT_EQ(territory_LandCountsOf(1)->total, 14 - 2);
+    EXPECT_EQ(territory_LandCountsOf(0)->plain, 11 - 2);
+    EXPECT_EQ(territory_LandCountsOf(0)->total, 26 - 2);
 }
 
 TEST_F(LocCreate, AFoundedLocationIsNamedFromTwoOrThreeParts) {
