@@ -66,6 +66,16 @@ GLEN_NO_ASAN void chain_CopyOut(const BlockChain* c, uint64_t offset, void* to, 
 #endif
 }
 
+const uint8_t* chain_ReadOut(const BlockChain* c, uint64_t offset, uint8_t* scratch, uint64_t bytes) {
+#if GLEN_ASAN
+    chain_CopyOut(c, offset, scratch, bytes);
+    return scratch;
+#else
+    (void)scratch, (void)bytes;
+    return c->base + offset;
+#endif
+}
+
 #if GLEN_ASAN
 // How many bytes from the offset are addressable (a moved payload takes its
 // own length with it).

@@ -185,6 +185,11 @@ uint64_t chain_UsedBlockHolding(const BlockChain* chain, const void* p);
 void chain_Poison(const BlockChain* chain, uint64_t offset, uint64_t bytes);
 void chain_Unpoison(const BlockChain* chain, uint64_t offset, uint64_t bytes);
 void chain_CopyOut(const BlockChain* chain, uint64_t offset, void* to, uint64_t bytes);
+// The same bytes to read where they are, or, under the sanitizer, copied
+// into the scratch buffer given (at least `bytes` long) and read there.
+const uint8_t* chain_ReadOut(const BlockChain* chain, uint64_t offset, uint8_t* scratch, uint64_t bytes);
+// Whether chain_ReadOut needs a scratch buffer.
+constexpr bool kChainReadOutCopies = GLEN_ASAN != 0;
 
 uint64_t chain_LargestFree(const BlockChain* chain);
 uint64_t chain_TotalFree(const BlockChain* chain);

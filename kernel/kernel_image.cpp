@@ -107,13 +107,13 @@ int CKernel::WriteImage(CImageSink& sink, const char* name, int warnOnly) {
         uint32_t tag = uint32_t(header & 3);
         uint64_t size = next - b - kBlockHeader;
         if (!PutU32(sink, tag) || !PutU64(sink, size)) return 0;
-        // The whole payload, slack included, through a copy: under the
-        // sanitizer the slack is poisoned.
+        // The whole payload, slack included, read in place, or through a
+        // copy where the sanitizer has poisoned the slack.
+        const uint8_t* payload = nullptr;
         if (tag != BLOCK_FREE) {
-            scratch.resize(size);
-            chain_CopyOut(&mChain, b + kBlockHeader, scratch.data(), size);
+            if (kChainReadOutCopies && scratch.size() < size) scratch.resize(size);
+            payload = chain_ReadOut(&mChain, b + kBlockHeader, scratch.data(), size);
         }
-        const uint8_t* payload = scratch.data();
         if (tag == BLOCK_OBJECT) {
             bool found = false;
             uint32_t key = size >= 8 ? kernel_ClassKeyOf(*reinterpret_cast<void* const*>(payload),
