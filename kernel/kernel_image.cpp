@@ -164,7 +164,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
         if (!GetU64(source, &v)) return 0;
         // A registered variable holds a pointer into the saved heap or null.
         if (v != 0 && !(v > savedStart && v - savedStart < used))
-            return ImageFailed(name, warnOnly, "Invalid heap source");
+            return ImageFailed(name, warnOnly, "Invalid heap file");
     }
 
     mPinCount = 0;
@@ -178,14 +178,14 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
         if (tag == kImageEnd) break;
         uint64_t size;
         if (tag > BLOCK_DOWN || !GetU64(source, &size)) {
-            if (tag > BLOCK_DOWN) return ImageFailed(name, warnOnly, "Invalid heap source");
+            if (tag > BLOCK_DOWN) return ImageFailed(name, warnOnly, "Invalid heap file");
             return 0;
         }
         // The block must end within the used size read above.
         if (size % kBlockGranule != 0 || size > used || used - size < kBlockHeader ||
             used - size - kBlockHeader < at || (tag == BLOCK_OBJECT && size < 8) ||
             size > INT32_MAX)
-            return ImageFailed(name, warnOnly, "Invalid heap source");
+            return ImageFailed(name, warnOnly, "Invalid heap file");
         uint8_t* payload = static_cast<uint8_t*>(chain_Payload(&mChain, at));
         if (tag != BLOCK_FREE) {
             if (!source.Get(payload, size)) return 0;
@@ -196,7 +196,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
                     key <= UINT32_MAX ? kernel_ClassTableOf(uint32_t(key), &classSize) : nullptr;
                 // The object's own operations reach all of its fields: a block
                 // shorter than its class would have them read the next block.
-                if (!table || size < classSize) return ImageFailed(name, warnOnly, "Invalid heap source");
+                if (!table || size < classSize) return ImageFailed(name, warnOnly, "Invalid heap file");
                 memcpy(payload, &table, sizeof table);
             }
         }
@@ -204,7 +204,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
         chain_SetHeader(&mChain, at, next | tag);
         at = next;
     }
-    if (at != used) return ImageFailed(name, warnOnly, "Invalid heap source");
+    if (at != used) return ImageFailed(name, warnOnly, "Invalid heap file");
     mChain.top = at;
     chain_SetHeader(&mChain, at, 0);
     chain_Rebuild(&mChain);
@@ -222,7 +222,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
     Relocate();
     uint64_t strays = mRelocation.strays;
     Publish(0, 0, 0);
-    if (strays != 0) return ImageFailed(name, warnOnly, "Invalid heap source");
+    if (strays != 0) return ImageFailed(name, warnOnly, "Invalid heap file");
     guard.ok = true;
     return 1;
 }
