@@ -123,6 +123,8 @@ struct Batch {
     bool unpackPlain = true;     // no unpacking setting but the alignment was changed
     std::vector<uint8_t> widened;
     long draws = 0;
+    size_t sinceHandOver = 0;    // vertices drawn since the library last took a flush
+    long handOvers = 0;
 };
 Batch sBatch;
 
@@ -199,6 +201,17 @@ void DrawEntry(Pending& p) {
     glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->red);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(p.vertices.size()));
     ++sBatch.draws;
+    // llvmpipe fills nothing until a flush, and the frame's flush comes
+    // only once every draw is in: with threads of its own it may fill the
+    // first draws of a frame while this thread sends the rest.  Nothing
+    // changes but when the filling starts: the same triangles in the same
+    // order.
+    sBatch.sinceHandOver += p.vertices.size();
+    if (sBatch.sinceHandOver >= size_t(kGlBatchHandOverVertices)) {
+        glFlush();
+        sBatch.sinceHandOver = 0;
+        ++sBatch.handOvers;
+    }
     p.vertices.clear();
 }
 
@@ -452,6 +465,7 @@ bool OpenSurface(int width, int height) {
     DrawHeld();
     const bool opened = hostGl_Open(width, height);
     ResetHeld();
+    sBatch.sinceHandOver = 0;
     sBatch.open = opened;
     sBatch.unpackAlignment = 4;
     sBatch.unpackPlain = true;
@@ -476,6 +490,7 @@ void CloseSurface() {
 void SwapBuffers() {
     Settle();
     hostGl_Swap();
+    sBatch.sinceHandOver = 0;
 }
 
 void GenTextures(GLsizei n, GLuint* textures) {
@@ -566,7 +581,11 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { if (Pass()) glV
 void Clear(GLbitfield mask) { if (Pass()) glClear(mask); }
 void Fogi(GLenum name, GLint value) { if (Pass()) glFogi(name, value); }
 void Fogfv(GLenum name, const GLfloat* values) { if (Pass()) glFogfv(name, values); }
-void Flush() { if (Pass()) glFlush(); }
+void Flush() {
+    if (!Pass()) return;
+    glFlush();
+    sBatch.sinceHandOver = 0;
+}
 void GetTexLevelParameteriv(GLenum target, GLint level, GLenum name, GLint* value) {
     if (Pass()) glGetTexLevelParameteriv(target, level, name, value);
 }
@@ -603,4 +622,5 @@ void glBatch_EndGroup() {
 }
 
 long glBatch_DrawCount() { return sBatch.draws; }
+long glBatch_HandOverCount() { return sBatch.handOvers; }
 void glBatch_ResetDrawCount() { sBatch.draws = 0; }

@@ -37,6 +37,13 @@
 void glBatch_BeginGroup();
 void glBatch_EndGroup();
 
+// After this many vertices have gone to draws since the last flush, the
+// layer flushes between two draws, so that a renderer with threads of its
+// own starts filling while the rest of the frame is sent.
+constexpr long kGlBatchHandOverVertices = 3000;
+// Those flushes so far, for the tests.
+long glBatch_HandOverCount();
+
 // Real draws issued since the count was last reset (each one state's
 // triangles, or one pass-through primitive), for the tests.
 long glBatch_DrawCount();

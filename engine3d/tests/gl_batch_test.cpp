@@ -153,15 +153,34 @@ void Scene(const Textures& t) {
     gGl.End();
 }
 
+// More vertices than one hand-over takes, in overlapping quads of three
+// states, each quad at a depth of its own and a blended one between them:
+// the library fills the frame in several parts.
+void LongScene(const Textures& t) {
+    r3d_SetFog(0.01f, 0x00203040u);
+    TextureRecord* const states[3] = {t.a, t.b, t.c};
+    const int quads = int(kGlBatchHandOverVertices) / 6 * 3 + 50;
+    for (int i = 0; i < quads; ++i) {
+        if (i == quads / 2) {
+            State(t.c, true, false);
+            glScene_Quad(100.0f, 100.0f, 540.0f, 380.0f, 3.0f, 1.0f, 1.0f, 1.0f);
+        }
+        State(states[i % 3], false, false);
+        const float x = float((i * 37) % 580), y = float((i * 53) % 420);
+        const float w = 10.0f + float((i * 7919) % quads) * 4.0f;
+        glScene_Quad(x, y, x + 60.0f, y + 60.0f, w, 1.0f, 0.9f - float(i % 5) * 0.1f, 0.8f);
+    }
+}
+
 // The frame the scene leaves when gGl is the given table.
-std::vector<uint8_t> Draw(void (*use)(), TexelForm form) {
+std::vector<uint8_t> Draw(void (*use)(), TexelForm form, void (*scene)(const Textures&) = Scene) {
     use();
     EXPECT_EQ(r3d_Init(), 1) << hostGl_LastError();
     SetDisplayMode();
     hostGl_SetCapture(true);
     r3d_SetViewport(&gBattle_viewport, 0x00336699u);
     gGl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Scene(MakeTextures(form));
+    scene(MakeTextures(form));
     r3d_EndFrame();
     int width = 0, height = 0;
     std::vector<uint8_t> frame = hostGl_Captured(&width, &height);
@@ -205,6 +224,22 @@ TEST_P(GlBatchForms, DrawsTheFrameTheCallsDrawOneByOne) {
     const size_t at = (size_t(330) * 640 + 95) * 3;
     EXPECT_GT(direct[at], 150);
     EXPECT_LT(direct[at + 1], 60);
+}
+
+TEST_F(GlBatch, AFrameFilledInPartsIsTheFrameTheCallsDrawOneByOne) {
+    const std::vector<uint8_t> direct = Draw(gl_UseDirectLibrary, FORM_8888, LongScene);
+    const long before = glBatch_HandOverCount();
+    const std::vector<uint8_t> batched = Draw(gl_UseLibrary, FORM_8888, LongScene);
+    EXPECT_GE(glBatch_HandOverCount() - before, 2);
+    ASSERT_EQ(direct.size(), size_t(640 * 480 * 3));
+    ASSERT_EQ(batched.size(), direct.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < direct.size(); ++i) differ += direct[i] != batched[i];
+    EXPECT_EQ(differ, 0u);
+    if (differ) {
+        glScene_SavePng("GlBatch.long.direct.png", direct, 640, 480);
+        glScene_SavePng("GlBatch.long.batched.png", batched, 640, 480);
+    }
 }
 
 TEST_F(GlBatch, OpaqueTrianglesOfOneStateShareADrawAndBlendedOnesKeepTheirPlace) {
