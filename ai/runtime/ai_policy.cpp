@@ -6,10 +6,13 @@
 // as outside input: a record that is not wholly inside it is refused.
 #include "ai/runtime/ai_policy.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kernel/file.h"
@@ -193,8 +196,14 @@ void aiPolicy_CreateFile(int32_t seed) {
     rand_Seed(gPolicyRandom, seed);
     auto record = std::make_unique<aiPolicy_Record>();
     std::vector<uint8_t> bytes(kPolicyRecordBytes);
+    // Written beside the old file and renamed over it: another game in the
+    // same folder (the other machine of a battle on one computer) that
+    // opens or reads the file meanwhile sees the old file or the new one,
+    // whole, never one cut short.  The name is this process's own, so that
+    // two writers never share one.
+    const std::string fresh = std::string(kPolicyFileName) + "." + std::to_string(getpid()) + ".new";
     CFile file;
-    file.Name(kPolicyFileName);
+    file.Name(fresh.c_str());
     file.Open(CFile::MODE_WRITE);
     for (int32_t n = 0; n < kPolicyRecords; ++n) {
         aiPolicy_Randomise(record.get());
@@ -202,6 +211,7 @@ void aiPolicy_CreateFile(int32_t seed) {
         file.Write(bytes.data(), kPolicyRecordBytes);
     }
     file.Close();
+    file.Rename(kPolicyFileName);
 }
 
 void aiPolicy_Randomise(aiPolicy_Record* record) {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ai/runtime/ai_policy.h"
 #include "kernel/file.h"
@@ -82,6 +84,30 @@ TEST_F(AiPolicy, TheFileHoldsOneHundredAndTwentyRecordsThatFollowFromTheSeedAlon
         EXPECT_EQ(bytes[base + 103980], 4) << n;
         EXPECT_EQ(bytes[base + 103984], 1) << n;
     }
+}
+
+// The other machine of a battle played on one computer shares the data
+// folder: a file it opened before this battle's rewrite must stay whole
+// under it, and the rewrite leaves nothing beside the file.
+TEST_F(AiPolicy, ARewriteLeavesAReaderTheWholeFileItOpenedAndNothingBeside) {
+    aiPolicy_CreateFile(12345);
+    const std::string old = FileBytes();
+    CFile reader;
+    reader.Name(kPolicyFileName);
+    ASSERT_TRUE(reader.Open(CFile::MODE_READ));
+    aiPolicy_CreateFile(kPolicyBattleSeed);
+    EXPECT_EQ(reader.Length(), long(old.size()));
+    std::string held(old.size(), '\0');
+    ASSERT_TRUE(reader.Read(held.data(), int(held.size())));
+    reader.Close();
+    // Compared whole, not printed: the files are 12 MB.
+    EXPECT_TRUE(held == old);
+    EXPECT_FALSE(FileBytes() == old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().rfind(kPolicyFileName, 0) == 0)
+            names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{kPolicyFileName});
 }
 
 TEST_F(AiPolicy, RandomisingSetsActionFourRowOneAndFreshWeights) {
