@@ -102,6 +102,12 @@ public:
     void Pin(const void* p);
     void Unpin(const void* p);
     int IsPinned(const void* p) const;
+    // Blocks pinned now, and the most pinned at once since the heap was
+    // emptied or the peak reset (a walk that pins every entry it will visit
+    // shows here long before it runs out of pins).
+    int PinsHeld() const { return mPinCount; }
+    int PinPeak() const { return mPinPeak; }
+    void ResetPinPeak() { mPinPeak = mPinCount; }
 
     uint8_t* HeapStart() const { return mChain.base; }
     uint32_t HeapSize() const { return mHeapSize; }
@@ -186,6 +192,7 @@ private:
     uint32_t mBssCount = 0;
     PinEntry mPins[kKernelPinEntries] = {};
     int mPinCount = 0;
+    int mPinPeak = 0;
     KernelRelocation mRelocation;
 
     // states and clocks

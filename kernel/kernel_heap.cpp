@@ -97,7 +97,7 @@ CKernel::~CKernel() {
 
 void CKernel::Reset() {
     chain_Reset(&mChain);
-    mPinCount = 0;
+    mPinCount = mPinPeak = 0;
     // Nothing in an emptied heap can be addressed any more: registered
     // variables are cleared rather than left pointing at the next state's data.
     for (uint32_t i = 0; i < mBssCount; ++i) *mBss[i].variable = nullptr;
@@ -235,6 +235,7 @@ void CKernel::Pin(const void* p) {
         }
     if (mPinCount >= kKernelPinEntries) trace_Error("Kernel out of pin space");
     mPins[mPinCount++] = {offset, 1};
+    if (mPinCount > mPinPeak) mPinPeak = mPinCount;
 }
 
 void CKernel::Unpin(const void* p) {

@@ -167,7 +167,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
             return ImageFailed(name, warnOnly, "Invalid heap file");
     }
 
-    mPinCount = 0;
+    mPinCount = mPinPeak = 0;
     // The blocks are written in place; the poisoning is made again after.
     chain_Unpoison(&mChain, 0, used + kBlockHeader);
     chain_LeaveFresh(&mChain, 0, used + kBlockHeader);

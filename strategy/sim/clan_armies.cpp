@@ -230,31 +230,40 @@ void clan_SetArmyLimits(CClanData* data) {
 
 // ---- the army pass ---------------------------------------------------------
 
+// The passes below walk a list whose entries their calls may move: the
+// entry in hand and the next one are pinned and let go as the walk moves
+// on, so a clan of a hundred places and armies holds no more pins at once
+// than a clan of one.  Nothing the calls do takes an entry out of the list
+// or puts one in.
 void clan_ArmyPass(CClanData* data) {
     CKernelPin pinData(data);
     clan_RecallIdleArmies(data);
-    std::vector<loc_eco*> locations;
-    if (const CClanLocationsList* list = clan_LocationList(data->clan))
-        for (const CLocationReference* r = list->head; r; r = r->next) locations.push_back(r->location);
-    std::deque<CKernelPin> pins;
-    for (loc_eco* l : locations) pins.emplace_back(l);
-    for (loc_eco* l : locations) {
+    const CClanLocationsList* list = clan_LocationList(data->clan);
+    for (CLocationReference* r = list ? list->head : nullptr; r;) {
+        CLocationReference* after = r->next;
+        const CKernelPin pinReference(r), pinAfter(after);
+        loc_eco* l = r->location;
+        const CKernelPin pinLocation(l);
         clan_LocationArmies(data, l);
         loc_SettleArmiesAtHome(l);
+        r = after;
     }
 }
 
 void clan_RecallIdleArmies(CClanData* data) {
     CKernelPin pinData(data);
-    const std::vector<army*> armies = ClanArmies(data->clan);
-    std::deque<CKernelPin> pins;
-    for (army* a : armies) pins.emplace_back(a);
+    const CArmyReferenceList* list = clan_ArmyList(data->clan);
     const int64_t now = rm_Now();
-    for (army* a : armies) {
+    for (CArmyReference* r = list ? list->head : nullptr; r;) {
+        CArmyReference* after = r->next;
+        const CKernelPin pinReference(r), pinAfter(after);
+        army* a = r->armyRecord;
+        r = after;
         if (a->order != ARMY_IDLE && a->order != ARMY_PATROLLING && a->order != ARMY_STATIONED) continue;
         // A full army given its order within the day keeps it.
         const bool fresh = now - int64_t(a->orderTime) < kDaySeconds;
         if (fresh && army_CountTroops(a) >= data->maxTroops) continue;
+        const CKernelPin pinArmy(a);
         army_Recall(a);
     }
 }
@@ -452,11 +461,13 @@ int clan_ShrinkArmies(CClanData*, loc_eco* location, int32_t* budget) {
 
 void clan_RecallAway(CClanData* data, loc_eco* location) {
     CKernelPin pinData(data), pinLocation(location);
-    const std::vector<army*> armies = HomeArmies(location);
-    std::deque<CKernelPin> pins;
-    for (army* a : armies) pins.emplace_back(a);
-    for (army* a : armies)
+    army* a = location->armyRing;
+    for (int k = 0, count = location->armyCount; a && k < count; ++k) {
+        army* following = a->next;
+        const CKernelPin pinArmy(a), pinNext(following);
         if (!army_IsAtHome(a)) army_Recall(a);
+        a = following;
+    }
 }
 
 // ---- the attack plan -------------------------------------------------------

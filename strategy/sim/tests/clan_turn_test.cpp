@@ -318,4 +318,67 @@ TEST_F(ClanTurn, ThePlayersLastLocationEndsTheCampaignWithItsMovie) {
     EXPECT_FATAL(clan_RemoveLocation(5, stranger), "Try to delete unknown location");
 }
 
+// A clan's places, each with an army of twenty, made without holding any of
+// them: twenty to a row on every other row from x0 on, money for a surplus
+// at every other place and none at the rest.
+void GrowClan(int clan, int places, int x0) {
+    for (int i = 0; i < places; ++i) {
+        const std::string name = "P" + std::to_string(clan) + "-" + std::to_string(i);
+        const int16_t x = int16_t(x0 + i % 20), y = int16_t((i / 20) * 2);
+        loc_eco* l = new loc_eco(name.c_str(), 0, clan, loc_Position{x, y, 1}, 100.0f, 300.0f,
+                                 loc_TradeExperience{}, gStrat.currentLocation);
+        if (!gStrat.currentLocation) loc_MakeCurrent(l);
+        l->money = i % 2 ? 0.0f : 1000.0f;
+        const CKernelPin pin(l);
+        army* a = new army(l);
+        army_SetMen(a, 0, 20);
+        army_SetTroopType(a, 0, 6);
+    }
+}
+
+// Every other army of the clan stationed a cell below its home, the rest
+// idle at home.
+void StationEveryOther(int clan) {
+    int i = 0;
+    for (const CArmyReference* r = clan_ArmyList(clan)->head; r; r = r->next, ++i) {
+        army* a = r->armyRecord;
+        army_PlaceAt(a, a->home);
+        a->order = i % 2 ? ARMY_STATIONED : ARMY_IDLE;
+        if (i % 2) a->y += 1.0f;
+    }
+}
+
+// The daily turns of a clan of a hundred places and a hundred armies, as
+// the clan whose turn it is and as a minor clan whose pass runs once for
+// each of its places, the armies marching between: no pass runs out of
+// kernel pins.  The turns hold a handful at once (the clan's record, the
+// place in hand and the next, an army and what its route allocates), never
+// one per place or army.
+TEST_F(ClanTurn, AClanOfAHundredPlacesAndArmiesTakesItsTurnsWithAHandfulOfPins) {
+    GrowClan(7, 100, 2);
+    gStrat.currentClan = 1;  // the player's clan takes no minor turn
+    ASSERT_EQ(clan_LocationList(7)->Count(), 100);
+    ASSERT_EQ(clan_ArmyList(7)->Count(), 100);
+    for (bool turnClan : {true, false}) {
+        SCOPED_TRACE(turnClan);
+        StationEveryOther(7);
+        for (int32_t& e : gClanTurnTable) e = turnClan ? 7 : CLAN_TURN_EMPTY;
+        const int held = gKernel->PinsHeld();
+        gKernel->ResetPinPeak();
+        for (int day = 0; day < 30; ++day) {
+            if (!turnClan) clan_SetTurnCursors(0, 7);
+            gCalendar.gameSeconds += 86400;
+            clan_DailyTurn();
+            MarchDay();
+        }
+        EXPECT_EQ(gKernel->PinsHeld(), held);
+        EXPECT_LE(gKernel->PinPeak() - held, 8);
+        // The armies had their days: the stationed ones were called home.
+        int home = 0;
+        for (const CArmyReference* r = clan_ArmyList(7)->head; r; r = r->next)
+            home += army_IsAtHome(r->armyRecord);
+        EXPECT_EQ(home, clan_ArmyList(7)->Count());
+    }
+}
+
 }  // namespace
