@@ -56,6 +56,22 @@ void FeedScreenLink() {
     gScreenLink.mouseLeft = mouseState.leftHeld ? 1 : 0;
     gScreenLink.mouseRight = mouseState.rightHeld ? 1 : 0;
     gScreenLink.mouseLeftChanged = mouseState.leftChanged ? 1 : 0;
+    // The view the simulation asks about: what the workforce screen's graph
+    // area shows (0 the worked land, 1 the economy graph, 2 the map or the
+    // goods grid); the first two are drawn from the location's forecast.
+    gScreenLink.viewNumber = gWorkforceMapMode;
+}
+
+// The simulation's redraw requests, taken by the frame that draws the
+// screen.  A new day, a change to the current location or a fresh forecast
+// may change any figure a screen shows (stocks, people, the date's tables,
+// armies on the map), so each redraws the whole screen; the graph area's
+// own request follows the forecast it draws.
+void TakeSimulationRedraws() {
+    if (gScreenLink.redraw || gScreenLink.redrawLocationPanels || gScreenLink.redrawNewDay) gFullRedraw = 1;
+    if (gScreenLink.redrawPanelGroup) gPanels[PANEL_GRAPH_AREA].redraw = 1;
+    gScreenLink.redraw = gScreenLink.redrawLocationPanels = gScreenLink.redrawPanelGroup = 0;
+    gScreenLink.redrawNewDay = 0;
 }
 
 void TabsInput() {
@@ -176,6 +192,7 @@ void rmScreen_DrawBody() {
 
     const rmScreen_Row* row = CurrentRow();
     if (row && !PageMode()) {
+        TakeSimulationRedraws();
         row->draw();
         if (gFullRedraw) rmScreen_DrawTownTitle();
     }

@@ -169,11 +169,6 @@ void rm_SetCurrentClan(int clan) { gStrat.currentClan = num_Narrow<uint8_t>(clan
 
 void rm_SelectClan(unsigned char clan) { gStrat.currentClan = clan; }
 
-void rm_ResetListScroll() {
-    gScreenLink.listScroll = 0;
-    gScreenLink.listHeight = 0;
-}
-
 const rm_DayCalls& rm_RealDayCalls() { return kReal; }
 
 void rm_SetDayCalls(const rm_DayCalls* calls) { gCalls = calls ? calls : &kReal; }

@@ -30,8 +30,6 @@ void loc_StoreForecastChange(loc_eco* location);
 // changes clan.
 void rm_SetCurrentClan(int clan);
 void rm_SelectClan(unsigned char clan);
-// The screens' scrolling list back to the top, with no height.
-void rm_ResetListScroll();
 
 // What the day calls, one entry per routine, so that a test can watch the
 // order and what is current at each call.  The real routines are the

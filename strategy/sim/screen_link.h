@@ -50,15 +50,17 @@ void screenLink_QueueMovie(int32_t movie);
 
 // The screens' state that the simulation reads or sets.
 struct screenLink_State {
-    // Redraw requests: set here, cleared by the screens when they redraw.
+    // Redraw requests: set here, taken and cleared by the next frame that
+    // draws the screen: the general one, the location's panels, the graph
+    // area's group and the new day's.
     uint8_t redraw;
     uint8_t redrawLocationPanels;
     uint8_t redrawPanelGroup;
     uint8_t redrawNewDay;
+    // Written by the screens every frame: what the workforce screen's graph
+    // area shows (0 worked land, 1 economy graph, 2 map or goods grid); the
+    // graph group is asked to redraw only below 2.
     int32_t viewNumber;
-    // The scrolling list panel's scroll offset and height.
-    int16_t listScroll;
-    int16_t listHeight;
     // The map view's objects under the cursor or selected; saved with the
     // strategic heap image.
     caravan* viewCaravan;

@@ -18,6 +18,19 @@ namespace {
 
 using Rect = std::array<int, 4>;  // x, y, width, height
 
+// The back surface's pixels, row after row, and rows y0 to y1 of them.
+std::vector<uint16_t> BackPixels() {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < 600; ++y) {
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(gLockedPixels + y * gLockDesc.pitch);
+        out.insert(out.end(), row, row + 800);
+    }
+    return out;
+}
+std::vector<uint16_t> BackRows(const std::vector<uint16_t>& pixels, int y0, int y1) {
+    return std::vector<uint16_t>(pixels.begin() + y0 * 800, pixels.begin() + y1 * 800);
+}
+
 Rect RectOf(int16_t surface) {
     const surface_type& s = gSurfaces[surface];
     return {s.x, s.y, s.width, s.height};
@@ -266,7 +279,8 @@ TEST_F(FrameTest, ANewCampaignsFirstFrameRunsAFullDayAndOnlyThatOne) {
         EXPECT_EQ(gCalendar.gameSeconds, seconds);  // no time has passed
         EXPECT_EQ(gWorldDays, firstDay);
         EXPECT_EQ(gStrat.firstDay, 0);
-        EXPECT_EQ(gScreenLink.redrawNewDay, firstDay);
+        // The day's redraw request, taken by the same frame's drawing.
+        EXPECT_EQ(gScreenLink.redrawNewDay, 0);
         Frame();
         EXPECT_EQ(gWorldDays, firstDay);
         // A frame that crosses midnight runs the next.
@@ -276,6 +290,95 @@ TEST_F(FrameTest, ANewCampaignsFirstFrameRunsAFullDayAndOnlyThatOne) {
         EXPECT_EQ(gWorldDays, firstDay + 1);
     }
     rm_SetDayCalls(nullptr);
+}
+
+namespace {
+// A day that only takes one of each goods from the current location.
+rm_DayCalls StockTakingDays() {
+    rm_DayCalls calls = {};
+    calls.fireDueEvents = calls.clanTurn = calls.caravanPass = calls.leaderArrival = calls.leaderLoyalty =
+        calls.sumStatistics = calls.dailyWork = calls.planTrade = calls.armiesMarch = [] {};
+    calls.periodicUpdate = calls.pickGoodsOfTheDay = calls.updateJobCaps = calls.refreshForecast =
+        calls.storeForecastChange = calls.planConstruction = calls.updatePrices = [](loc_eco*) {};
+    calls.marketDrift = [] {
+        for (int g = 0; g < GOODS_COUNT; ++g) rm_AddLocationGoods(gStrat.currentLocation, g, -1);
+    };
+    return calls;
+}
+}  // namespace
+
+// N on a screen of the location's figures: the frame that runs the day
+// shows the new day's stocks, as a full redraw of the same state does, and
+// takes the simulation's requests.
+TEST_F(FrameTest, TheFrameThatRunsADayShowsTheNewDaysFigures) {
+    const rm_DayCalls days = StockTakingDays();
+    rm_SetDayCalls(&days);
+    for (int screen : {SCREEN_TMAIN, SCREEN_TWORKERS, SCREEN_CSTORES}) {
+        SCOPED_TRACE(screen);
+        std::vector<loc_eco*> ring = MakeLocations({5});
+        for (int g = 0; g < GOODS_COUNT; ++g) rm_AddLocationGoods(ring[0], g, int16_t(270 + g));
+        Enter(screen);
+        Frame();
+        const std::vector<uint16_t> before = BackPixels();
+        const uint32_t seconds = gCalendar.gameSeconds;
+        keyState[KEY_N] = 0x80;
+        Frame();
+        keyState[KEY_N] = 0;
+        ASSERT_GE(gCalendar.gameSeconds, seconds + 86000);
+        EXPECT_EQ(gScreenLink.redrawNewDay, 0);
+        const std::vector<uint16_t> after = BackPixels();
+        EXPECT_NE(BackRows(after, 80, 600), BackRows(before, 80, 600));  // the figures changed
+        gRmState.resumed = 1;
+        Frame();
+        // Below the status bar, whose clock a frame moves on.
+        EXPECT_EQ(BackRows(after, 80, 600), BackRows(BackPixels(), 80, 600));
+        loc_DeleteAll();
+    }
+    rm_SetDayCalls(nullptr);
+}
+
+// The simulation's requests are taken by the next frame that draws the
+// screen, not by one that a page holds: a new day, the location's panels or
+// the general request redraw the whole screen, the graph group's request
+// the graph area alone.  The view number is what the graph area shows.
+TEST_F(FrameTest, TheSimulationsRedrawRequestsWaitForAFrameThatDraws) {
+    MakeLocations({5});
+    Enter(SCREEN_TWORKERS);
+    for (int mode : {0, 1, 2}) {
+        gWorkforceMapMode = uint8_t(mode);
+        Frame();
+        EXPECT_EQ(gScreenLink.viewNumber, mode);
+    }
+    struct Case {
+        uint8_t screenLink_State::*request;
+        int screenDrawn, graphDrawn;
+    } cases[] = {
+        {nullptr, 0, 0},
+        {&screenLink_State::redrawNewDay, 1, 1},
+        {&screenLink_State::redraw, 1, 1},
+        {&screenLink_State::redrawLocationPanels, 1, 1},
+        {&screenLink_State::redrawPanelGroup, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenDrawn * 2 + c.graphDrawn);
+        Frame();
+        if (c.request) gScreenLink.*c.request = 1;
+        gPagesShowing = 1;
+        Frame();
+        if (c.request) {
+            EXPECT_EQ(gScreenLink.*c.request, 1);
+        }
+        gPagesShowing = 0;
+        gPanels[PANEL_EVENT_PAGE].shown = 0;
+        draw2d_BeginFrame();
+        rmScreen_Frame();
+        EXPECT_EQ(gSurfaceMarks[gPanels[PANEL_SCREEN].index], c.screenDrawn);
+        EXPECT_EQ(gSurfaceMarks[gPanels[PANEL_GRAPH_AREA].index], c.graphDrawn);
+        draw2d_EndFrame();
+        if (c.request) {
+            EXPECT_EQ(gScreenLink.*c.request, 0);
+        }
+    }
 }
 
 TEST_F(FrameTest, FrameDrawsBackgroundStatusBarAndFeedsTheCalendar) {

@@ -219,11 +219,6 @@ TEST_F(TimeStep, TheBalancesAreWhatTheForecastProducedLessWhatItConsumed) {
     EXPECT_EQ(gStrat.currentClan, 42);
     rm_SelectClan(7);
     EXPECT_EQ(gStrat.currentClan, 7);
-    gScreenLink.listScroll = 12;
-    gScreenLink.listHeight = 300;
-    rm_ResetListScroll();
-    EXPECT_EQ(gScreenLink.listScroll, 0);
-    EXPECT_EQ(gScreenLink.listHeight, 0);
 }
 
 }  // namespace
