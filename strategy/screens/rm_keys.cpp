@@ -202,11 +202,13 @@ void rmScreen_GlobalKeys() {
         rmScreen_WaitKeyUp(KEY_HOME);
     }
     if (Pressed(KEY_N) && gRmScreen.currentScreen != SCREEN_TMILITAR) gScreenLink.daySkip = 1;
-    if (Pressed(KEY_PERIOD)) {
+    // The clock keys act on every frame they are down, as the clock's own
+    // buttons on the status bar do: held, the speed climbs steadily.
+    if (Down(KEY_PERIOD)) {
         gCalendar.clockSpeed += RM_CLOCK_STEP;
         if (gCalendar.clockSpeed > RM_CLOCK_MAX) gCalendar.clockSpeed = RM_CLOCK_MAX;
     }
-    if (Pressed(KEY_COMMA)) {
+    if (Down(KEY_COMMA)) {
         gCalendar.clockSpeed -= RM_CLOCK_STEP;
         if (gCalendar.clockSpeed < 0) gCalendar.clockSpeed = 0;
     }

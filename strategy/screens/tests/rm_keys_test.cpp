@@ -9,6 +9,7 @@
 #include "gfx2d/text_entry.h"
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
+#include "strategy/screens/calendar_draw.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_keys.h"
 #include "strategy/screens/tests/frame_fixture.h"
@@ -469,14 +470,7 @@ namespace {
 // A key held over ten frames, as a normal press lasts, acts once; let go and
 // pressed again, once more.
 TEST_F(KeysTest, KeysHeldForTenFramesActOnce) {
-    gCalendar.clockSpeed = 10;
     const int clan = gStrat.currentClan;
-    for (int frame = 0; frame < 10; ++frame) HostFrame({KEY_PERIOD});
-    EXPECT_FLOAT_EQ(gCalendar.clockSpeed, 10.2f);
-    HostFrame({});
-    for (int frame = 0; frame < 10; ++frame) HostFrame({KEY_COMMA});
-    EXPECT_FLOAT_EQ(gCalendar.clockSpeed, 10.0f);
-    HostFrame({});
     for (int frame = 0; frame < 10; ++frame) HostFrame({KEY_PRIOR});
     EXPECT_EQ(gStrat.currentClan, rmScreen_NextClan(clan, 1));
     HostFrame({});
@@ -496,6 +490,49 @@ TEST_F(KeysTest, KeysHeldForTenFramesActOnce) {
         rmScreen_KeysFrameEnd();
     }
     EXPECT_EQ(skips, 1);
+}
+
+// The clock's controls are held, not pressed: the full stop and the comma,
+// and either button over the time on the status bar, move the speed by a
+// fifth on every frame, so that holding them for a few seconds changes the
+// pace a player sees.
+TEST_F(KeysTest, TheClockControlsMoveTheSpeedAFifthOnEveryFrameTheyAreHeld) {
+    Enter(SCREEN_CSETTLE);
+    Frame();
+    const surface_type& bar = gSurfaces[gPanels[PANEL_STATUS_BAR].index];
+    const calendar_Columns columns = calendar_Layout(bar.width);
+    const int16_t clockX = int16_t(bar.x + (columns.clockLeft + columns.clockRight) / 2);
+    const int16_t clockY = int16_t(bar.y + bar.height / 2);
+    struct Case {
+        const char* what;
+        int key;
+        bool left, right;
+        int frames;
+        float from, to;
+    } cases[] = {
+        {"full stop held", KEY_PERIOD, false, false, 30, 0.0f, 6.0f},
+        {"comma held", KEY_COMMA, false, false, 25, 50.0f, 45.0f},
+        {"full stop at the top", KEY_PERIOD, false, false, 10, 89.5f, 90.0f},
+        {"comma at the bottom", KEY_COMMA, false, false, 10, 0.5f, 0.0f},
+        {"left button on the time", 0, true, false, 30, 0.0f, 6.0f},
+        {"right button on the time", 0, false, true, 25, 50.0f, 45.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostFrame({});
+        gCalendar.clockSpeed = c.from;
+        frame_test::gMouse.x = c.key ? 5 : clockX;
+        frame_test::gMouse.y = c.key ? 5 : clockY;
+        frame_test::gMouse.leftHeld = c.left;
+        frame_test::gMouse.rightHeld = c.right;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            if (c.key) HostFrame({c.key});
+            else HostFrame({});
+        }
+        EXPECT_NEAR(gCalendar.clockSpeed, c.to, 1e-3);
+        frame_test::gMouse.leftHeld = frame_test::gMouse.rightHeld = 0;
+        frame_test::gMouse.x = frame_test::gMouse.y = 5;
+    }
 }
 
 // Typed faster than the frames: a letter pressed again within one pass of
