@@ -5,6 +5,7 @@
 // is reported and keeps the old pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,15 +25,20 @@
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/host/keys.h"
+#include "gfx2d/surface.h"
+#include "strategy/screens/map_overlay.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/sim/eco_horizon.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_eco.h"
+#include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "testsupport/test_env.h"
@@ -228,6 +234,112 @@ TEST_F(RmSave, ASavedCampaignLoadsUnchangedInANewProcessOnTheMapWithNoPage) {
     EXPECT_EQ(gCalendar.newDay, 0);
     EXPECT_GT(gResidentFrames, 0);
     EXPECT_FALSE(std::filesystem::exists(gDir->HostPath("tempfile")));
+    mKernel.CheckHeap();
+}
+
+// The player's caravans as the map draws them: each view centred on one
+// caravan's cell at zoom 1, the caravans' layer alone over a cleared map
+// surface, every lit pixel listed; and where each caravan stands on its
+// route.
+struct CaravanDrawing {
+    std::vector<std::string> pixels;
+    std::vector<std::string> places;
+};
+CaravanDrawing DrawCaravans() {
+    CaravanDrawing d;
+    surface_type* s = mapView_Surface();
+    if (!s) return d;
+    caravan* c = gCaravans.head;
+    for (int n = 0; c && n < gCaravans.count; ++n, c = c->next) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s to %s at point %d of %d", c->home->name, c->destination->name,
+                      c->progress, c->route ? c->route->count : -1);
+        d.places.emplace_back(line);
+        gMapView.centreX = int16_t(c->x);
+        gMapView.centreY = int16_t(c->y);
+        gMapView.zoom = 1.0f;
+        gMapView.caravans = 1;
+        for (int y = 0; y < s->height; ++y) std::memset(s->pixels + size_t(y) * size_t(s->pitch), 0, size_t(s->width) * 2);
+        mapView_DrawCaravans();
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) {
+                uint16_t v = 0;
+                std::memcpy(&v, s->pixels + size_t(y) * size_t(s->pitch) + size_t(x) * 2, 2);
+                if (!v) continue;
+                std::snprintf(line, sizeof line, "caravan %d pixel %d %d %04x", n, x, y, v);
+                d.pixels.emplace_back(line);
+            }
+    }
+    return d;
+}
+
+// Two caravans half way along their roads, saved and loaded in a new
+// process: the map draws both where they were, with their routes, and the
+// days move them on from there.
+TEST_F(RmSave, CaravansOnTheRoadComeBackOnTheMapWithTheirRoutesAndTravelOn) {
+    StartChangedCampaign();
+    rm_Update();
+    rm_Update();
+    loc_eco* home = gStrat.currentLocation;
+    caravan_Lines lines = {};
+    lines.goods[0] = 0;
+    lines.amounts[0] = 5;
+    int sent = 0;
+    for (loc_eco* to = home->next; to != home && sent < 2; to = to->next) {
+        caravan* c = caravan_Send(home, to, lines, 3.0f, 1);
+        if (!c || !c->route || c->route->count < 20) {
+            if (c) caravan_Delete(c);
+            continue;
+        }
+        // On the road, on land the player's clan knows, or the map would
+        // rightly leave it out.
+        c->progress = c->route->count / 2;
+        while (c->progress > 10 &&
+               !mapView_CellShown(c->route->points[c->progress].x, c->route->points[c->progress].y))
+            --c->progress;
+        c->x = float(c->route->points[c->progress].x);
+        c->y = float(c->route->points[c->progress].y);
+        ++sent;
+    }
+    ASSERT_EQ(sent, 2);
+    ASSERT_EQ(gCaravans.count, 2);
+    const CaravanDrawing before = DrawCaravans();
+    ASSERT_EQ(before.places.size(), 2u);
+    // A marker in the middle of its view and a route's dots around it.
+    surface_type* map = mapView_Surface();
+    ASSERT_NE(map, nullptr);
+    for (int n = 0; n < 2; ++n) {
+        const std::string prefix = "caravan " + std::to_string(n) + " ";
+        const std::string middle = prefix + "pixel " + std::to_string(map->width / 2) + " " + std::to_string(map->height / 2);
+        EXPECT_GT(std::count_if(before.pixels.begin(), before.pixels.end(),
+                                [&](const std::string& p) { return p.rfind(prefix, 0) == 0; }),
+                  40)
+            << n;
+        EXPECT_EQ(std::count_if(before.pixels.begin(), before.pixels.end(),
+                                [&](const std::string& p) { return p.rfind(middle, 0) == 0; }),
+                  1)
+            << n;
+    }
+    ASSERT_EQ(rm_SaveSlotChosen(4, const_cast<char*>("caravans")), 1);
+
+    EndCampaign(STATE_FRONTEND);
+    NewProcess();
+    Load(4);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    ASSERT_EQ(gCaravans.count, 2);
+    rm_Update();
+    rm_Update();
+    const CaravanDrawing after = DrawCaravans();
+    EXPECT_EQ(after.places, before.places);
+    EXPECT_EQ(after.pixels, before.pixels);
+
+    // A day later each has gone on along its road.
+    std::vector<int32_t> progress;
+    caravan* c = gCaravans.head;
+    for (int n = 0; n < gCaravans.count; ++n, c = c->next) progress.push_back(c->progress);
+    caravan_DailyPass();
+    c = gCaravans.head;
+    for (int n = 0; n < 2; ++n, c = c->next) EXPECT_GT(c->progress, progress[size_t(n)]) << n;
     mKernel.CheckHeap();
 }
 

@@ -33,6 +33,7 @@
 #include "strategy/screens/rm_state.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/calendar.h"
+#include "strategy/sim/caravan.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/clan_types.h"
@@ -351,6 +352,9 @@ int rm_LoadGame(const char* stem) {
     form = {};
     ApplyFirstFields(record);
     if (const char* disagreement = ImageDisagrees(record)) return LoadFailed(stem, disagreement);
+    // The caravans came back in the image, their count did not: without it
+    // the map would draw none of them and the days would move none.
+    if (!caravan_RecountRing()) return LoadFailed(stem, "its caravans do not form a ring");
     // The grid's size lives outside the image: a game loaded in a new
     // process would find a grid of 0 x 0 at its first route.
     if (!route_Resume()) return LoadFailed(stem, "its route grid does not fit its map");

@@ -1,6 +1,7 @@
 // caravan.cpp -- caravans and the ring they travel in.
 #include "strategy/sim/caravan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "kernel/crand.h"
@@ -192,6 +193,26 @@ void caravan_RegisterPointers() { kernel_Create().RegisterBss(&gCaravans.head, S
 void caravan_ResetRing() {
     gCaravans.head = nullptr;
     gCaravans.count = 0;
+}
+
+bool caravan_RecountRing() {
+    caravan* const head = gCaravans.head;
+    if (!head) {
+        gCaravans.count = 0;
+        return true;
+    }
+    int16_t n = 0;
+    for (caravan* c = head;;) {
+        if (!gKernel->IsObject(c) || n == INT16_MAX) break;
+        ++n;
+        c = c->next;
+        if (c == head) {
+            gCaravans.count = n;
+            return true;
+        }
+    }
+    caravan_ResetRing();
+    return false;
 }
 
 void caravan_DeleteAll() {

@@ -107,6 +107,11 @@ void caravan_RegisterPointers();
 void caravan_ResetRing();
 // Deletes every caravan (the end of a campaign whose heap stays).
 void caravan_DeleteAll();
+// Counts the ring again from its head, after a heap image brought the
+// caravans back: the count lives outside the image.  False, with an empty
+// ring, when the ring does not close on its head through caravans of the
+// heap within the count's range.
+bool caravan_RecountRing();
 
 // Takes the caravan out of the ring together with the location's list node
 // that refers to it; the ring's head moves on to its successor (none when
