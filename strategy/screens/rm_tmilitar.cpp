@@ -43,6 +43,9 @@ void rmScreen_TmilitarEnter() {
 }
 
 void rmScreen_TmilitarInput() {
+    // A tab's click closes the screen: what the player carries goes back
+    // then, not when the wipe has run, so that no count in between lacks it.
+    if (gTabs.wiping && (gMilitaryDrag.count > 0 || gMilitaryDrag.storeItem)) rmScreen_MilitaryCancelDrag();
     rmScreen_MouseUpdate();
     rmScreen_MilitaryClick();
     rmScreen_HotspotProcess();

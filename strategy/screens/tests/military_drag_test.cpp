@@ -7,6 +7,7 @@
 
 #include "gfx2d/cursor_item.h"
 #include "strategy/screens/map_input.h"
+#include "strategy/screens/rm_hotspots.h"
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/tests/frame_fixture.h"
@@ -651,6 +652,51 @@ TEST_F(MilitaryDrag, HoldingMovesOneManPerTickAndTheWindowTakesTheRest) {
         delete a;
         gPendingScreen = SCREEN_CMAP;
         Frame();
+    }
+}
+
+// Men carried off the pool while the clock runs, let go anywhere, then the
+// screen left by a tab: from the click on, through the wipe and on the new
+// screen, the location counts every one of them among its people and its
+// idle; the same when the tab is the military screen's own.
+TEST_F(MilitaryDrag, MenCarriedOffThePoolAreBackFromTheTabsClickOn) {
+    for (int tab : {8, 10}) {
+        SCOPED_TRACE(tab);
+        Enter(SCREEN_TMILITAR);
+        ASSERT_NE(gMilitary.pool, nullptr);
+        const int16_t idle = mHere->jobs[JOB_IDLE];
+        const float people = mHere->population;
+        const surface_type& panels = gSurfaces[gPanels[PANEL_ARMY].index];
+        MouseAt(panels.x + gMilitary.pool->x + 3, panels.y + gMilitary.pool->y + 10);
+        gNow += 20;
+        Frame();
+        gMouse.leftHeld = 1;
+        for (int f = 0; f < 30; ++f) {
+            gNow += 500;
+            Frame();
+        }
+        gMouse.leftHeld = 0;
+        gNow += 20;
+        Frame();
+        ASSERT_GT(gMilitaryDrag.count, 1);
+        EXPECT_EQ(mHere->jobs[JOB_IDLE] + gMilitaryDrag.count, idle);
+        MouseAt(RM_TAB_LEFT + RM_TAB_STRIDE * (tab - 1) + RM_TAB_SIZE / 2, RM_TAB_TOP + RM_TAB_SIZE / 2);
+        gNow += 20;
+        Frame();
+        gMouse.leftHeld = 1;
+        gNow += 20;
+        Frame();
+        gMouse.leftHeld = 0;
+        ASSERT_NE(gTabs.wiping, 0);
+        for (int f = 0; f < RM_TAB_WIPE_FRAMES + 4; ++f) {
+            gNow += 20;
+            Frame();
+            EXPECT_EQ(mHere->jobs[JOB_IDLE], idle) << f;
+            EXPECT_FLOAT_EQ(mHere->population, people) << f;
+            EXPECT_EQ(gMilitaryDrag.count, 0) << f;
+        }
+        EXPECT_EQ(gRmScreen.currentScreen, tab);
+        EXPECT_EQ(gCursorItem.frame, 0);
     }
 }
 
