@@ -156,6 +156,18 @@ void ListInput(bool over, bool press, bool pulse) {
     }
 }
 
+// The details sheet has nobody to show while the player's clan has no
+// leaders (campaign two's clans start without): the list takes its place,
+// with the clan, its "no leaders" line and the grid of clans to look at.
+void KeepAViewWithSomethingToShow() {
+    if (gLeaders.view != LEADERS_VIEW_DETAILS) return;
+    rmScreen_LeadersCollect();
+    if (gLeaders.count > 0) return;
+    gLeaders.view = LEADERS_VIEW_LIST;
+    rmScreen_LeadersCollect();
+    Redraw();
+}
+
 }  // namespace
 
 int rmScreen_LeadersShownClan() { return gLeadersShownClan > 0 ? gLeadersShownClan : Me(); }
@@ -195,6 +207,7 @@ void rmScreen_LeadersCollect() {
 }
 
 void rmScreen_LeadersClick() {
+    KeepAViewWithSomethingToShow();
     rmScreen_HoverRegion(kView, 568, 4, 601, 37);
     rmScreen_HoverRegion(kGoTo, 607, 4, 640, 37);
     rmScreen_HoverRegion(kDismiss, 646, 4, 679, 37);
@@ -306,6 +319,7 @@ void rmScreen_CleadersSetup() {}
 void rmScreen_CleadersDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);
     if (rmScreen_DrawBlock(PANEL_INFO)) {
+        KeepAViewWithSomethingToShow();
         if (gLeaders.view == LEADERS_VIEW_DETAILS) rmScreen_LeaderDetailsDraw();
         else rmScreen_LeadersListDraw();
     }

@@ -120,6 +120,37 @@ TEST_F(LeadersScreen, AClanWithoutBasedLeadersShowsTheNoneLineAndAnEmptyList) {
     EXPECT_GT(Drawn(0, 75, 640, 95), 0) << "his row";
 }
 
+// Without a leader of his clan the player finds the list where the details
+// sheet would be empty: the "None" line, his clan's name and the grid of
+// clans; the same the moment his last leader is dismissed.
+TEST_F(LeadersScreen, WithoutLeadersTheScreenShowsTheListWithItsLineAndTheClanGrid) {
+    loc_eco* home = AddLocation("Home", 1);
+    for (float& r : clan_Get(1)->relation) r = -2.0f;  // met nobody ...
+    clan_Get(1)->relation[2 - 1] = 0.5f;                 // ... but clan 2
+    for (int leaders : {0, 1}) {
+        SCOPED_TRACE(leaders);
+        rmScreen_LeadersReset();
+        ASSERT_EQ(gLeaders.view, LEADERS_VIEW_DETAILS);
+        if (leaders) {
+            Base(home, 0, 1);
+            Input(5, 300);
+            EXPECT_EQ(gLeaders.view, LEADERS_VIEW_DETAILS) << "his one leader's sheet";
+            leader_RemoveFromLocation(0);
+        }
+        gPanels[PANEL_INFO].redraw = 0;
+        Input(5, 300);
+        EXPECT_EQ(gLeaders.view, LEADERS_VIEW_LIST);
+        EXPECT_EQ(gPanels[PANEL_INFO].redraw, 1);
+        ClearView();
+        rmScreen_LeadersListDraw();
+        EXPECT_EQ(FontPixels(10, 0, 0, 200, 20), int(std::strlen("None")));
+        EXPECT_EQ(FontPixels(4, 0, 330, 300, 360), int(std::strlen("Clan1")));
+        EXPECT_EQ(gLeaders.clanCount, 2);
+        EXPECT_GT(Drawn(13, 370, 13 + 2 * 160, 390), 2 * (158 + 18) * 2) << "two cells outlined";
+        EXPECT_EQ(Drawn(13 + 2 * 160 + 2, 370, 653, 450), 0) << "no third cell";
+    }
+}
+
 TEST_F(LeadersScreen, FourteenLeadersScrollByOneRowAndThirteenDoNot) {
     loc_eco* home = AddLocation("Home", 1);
     Base(home, 0, 10);
