@@ -41,6 +41,13 @@
 #include "tools/tests/built_data.h"
 #include "gfx2d/text_entry.h"
 #include "strategy/screens/rm_keys.h"
+#include "gfx2d/font.h"
+#include "gfx2d/surface.h"
+#include "strategy/screens/rm_leaders.h"
+#include "strategy/screens/rm_military.h"
+#include "strategy/screens/rm_town_panels.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/calendar.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/territory.h"
 
@@ -428,6 +435,75 @@ TEST_F(RmState, TheKernelLoopTakesAFailedLoadThroughStateTwoToTheFrontEnd) {
                                               "Enter:  Kernel: Resource management shutdown",
                                               "Leave:  Kernel: Resource management shutdown",
                                               "Kernel: no game state 2, going to state 4"}));
+}
+
+// Names at their fields' widths in the game's own fonts, on 14th July at
+// 10:05 (a two-figure hour and a long date): each is whole where its field
+// has room for it and cut with an apostrophe, to fit, only where it has not;
+// the armies table's cells never meet and stay inside the row.
+TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    gPendingScreen = 4;
+    rm_Update();
+    gCalendar.dayOfYear = 194.0f + (10 * 60 + 5.5f) / 1440;
+    calendar_UpdateDate();
+    loc_eco* home = gStrat.currentLocation;
+    army* a = home->armyRing;
+    ASSERT_NE(a, nullptr);
+    const int statusWidth = gSurfaces[gPanels[PANEL_STATUS_BAR].index].width;
+    const std::string longName(CLAN_NAME_SIZE - 1, 'W');
+    const auto cutToFit = [](const std::string& whole, const char* drawn, int font, int room) {
+        const std::string d = drawn;
+        EXPECT_NE(d, whole);
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d.back(), '\'');
+        EXPECT_EQ(whole.rfind(d.substr(0, d.size() - 1), 0), 0u);
+        EXPECT_LE(draw2d_TextWidth(drawn, int16_t(font)), room);
+    };
+    // The status line's font is the wide one: a clan of fourteen letters
+    // has no room there beside MacLeod's figures, where the table has.
+    const struct {
+        const char* name;
+        bool wholeOnTheStatusLine, wholeInTheTable;
+    } cases[] = {{"MacLeod", true, true}, {"Northumberland", false, true}, {"", false, false}};
+    for (const auto& c : cases) {
+        const std::string name = c.name[0] ? c.name : longName;
+        SCOPED_TRACE(name);
+        // The clan screens' status line.
+        clan_record* clan = clan_Get(gStrat.currentClan);
+        std::snprintf(clan->nameText, sizeof clan->nameText, "%s", name.c_str());
+        clan->name = clan->nameText;
+        const rmScreen_ClanStatusLine line = rmScreen_ClanStatusLayout(gStrat.currentClan, statusWidth);
+        EXPECT_LE(line.width, line.room);
+        if (c.wholeOnTheStatusLine) EXPECT_EQ(std::string(line.name), name);
+        else cutToFit(name, line.name, 9, line.room);
+        // The armies table's row: the army's name and its home's.
+        std::snprintf(home->name, sizeof home->name, "%s", name.c_str());
+        char whole[128];
+        army_DisplayName(a, 0, 0, whole, int(sizeof whole));
+        rmScreen_ArmyRow row;
+        rmScreen_ArmiesRowTexts(a, &row);
+        if (c.wholeInTheTable) {
+            EXPECT_STREQ(row.text[0], whole);
+            EXPECT_EQ(std::string(row.text[4]), name);
+        } else {
+            cutToFit(whole, row.text[0], 0, 170);
+            cutToFit(name, row.text[4], 0, 140);
+        }
+        int32_t right = row.x[0] + draw2d_TextWidth(row.text[0], 0);
+        for (int i = 1; i < RM_ARMY_ROW_CELLS; ++i) {
+            const int32_t w = draw2d_TextWidth(row.text[i], 0);
+            EXPECT_GE(row.x[i] - w / 2, right + 4) << "cell " << i;
+            right = row.x[i] + w - w / 2;
+        }
+        EXPECT_LE(right, 718);
+        // The military screen's army panel: its 132 pixels.
+        char panel[128];
+        army_DisplayName(a, 0, RM_MILITARY_NAME_WIDTH, panel, int(sizeof panel));
+        if (draw2d_TextWidth(whole, 0) <= RM_MILITARY_NAME_WIDTH) EXPECT_STREQ(panel, whole);
+        else cutToFit(whole, panel, 0, RM_MILITARY_NAME_WIDTH);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // calendar_draw.cpp -- the calendar's corner of the status bar.
 #include "strategy/screens/calendar_draw.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gfx2d/font.h"
@@ -52,10 +53,12 @@ calendar_Columns calendar_Layout(int32_t w) {
     std::snprintf(text, sizeof text, "%d", gCalendar.year);
     const int32_t yearW = draw2d_TextWidth(text, kFont);
     const int32_t dateW = dayW + suffixW + 3 + monthW + 3 + yearW;
-    // The bar's own columns while the words fit in them.
-    if (kFixedDay + dateW <= w - kRightMargin && kFixedAm + amW < kFixedDayLeft && kFixedColon - hourW >= kFixedClockLeft &&
-        kFixedMinute + minuteW <= kFixedAm) {
-        c = {kFixedClockLeft, kFixedClockRight, kFixedColon, kFixedDayLeft, kFixedDayRight, 1};
+    // The bar's own columns while the words fit in them.  The hour ends at
+    // the colon whatever its width: a two-figure hour reaches a little left
+    // of the time's mouse columns, and the status words stop short of it.
+    if (kFixedDay + dateW <= w - kRightMargin && kFixedAm + amW < kFixedDayLeft && kFixedMinute + minuteW <= kFixedAm) {
+        c = {kFixedClockLeft, kFixedClockRight, kFixedColon, kFixedDayLeft, kFixedDayRight, 1, 0};
+        c.drawnLeft = std::min<int32_t>(kFixedClockLeft, kFixedColon - hourW);
         return c;
     }
     c.dayLeft = w - kRightMargin - dateW;
@@ -64,10 +67,11 @@ calendar_Columns calendar_Layout(int32_t w) {
     c.clockLeft = c.clockRight - (hourW + colonW + minuteW + 2 + amW);
     c.colonX = c.clockLeft + hourW;
     c.fixed = 0;
+    c.drawnLeft = c.clockLeft;
     return c;
 }
 
-int32_t calendar_DrawnLeft(int32_t surfaceWidth) { return calendar_Layout(surfaceWidth).clockLeft; }
+int32_t calendar_DrawnLeft(int32_t surfaceWidth) { return calendar_Layout(surfaceWidth).drawnLeft; }
 
 void calendar_Draw() {
     int16_t index = gScreenLink.statusSurface;

@@ -9,6 +9,7 @@ struct calendar_Columns {
     int32_t clockLeft, clockRight, colonX;
     int32_t dayLeft, dayRight;
     int32_t fixed;  // 1: the bar's own columns, the words fitting in them
+    int32_t drawnLeft;  // where the time's first figure is drawn
 };
 calendar_Columns calendar_Layout(int32_t surfaceWidth);
 // The left edge of the time: the status bars' own words end before it.

@@ -3,6 +3,7 @@
 // way to its home's military screen.  The panel keeps ring indexes only and
 // finds its armies on the ring each time, so an army the simulation deleted
 // is never drawn.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,13 +62,6 @@ void Arrow(surface_type* s, int x, int y, const int frames[3], int region) {
     draw2d_BlitSprite(s, int16_t(x), int16_t(y), int16_t(gRmScreen.firstBankBase + frames[look]));
 }
 
-// A cell of a row centred in its column, cut to the column's width so that
-// a long home name or word stops short of its neighbours.
-void Centred(surface_type* s, int x, int y, const char* text, int width) {
-    char cut[128];
-    draw2d_DrawText(s, int16_t(x), int16_t(y), rmScreen_FitText(text, 0, width, cut, sizeof cut), 0, 2);
-}
-
 }  // namespace
 
 army* rmScreen_ArmyAt(int index) {
@@ -106,46 +100,69 @@ int rmScreen_ArmyUpkeep(const army* a) {
     return upkeep;
 }
 
-void rmScreen_ArmiesPanelRow(int y, int index) {
-    // Each column's centre and the width its cells keep to: the gaps
-    // between the centres, less a few pixels on each side; the last ends
-    // inside the row outline, 720.
-    enum { kMen, kLevel, kLeader, kHome, kOrder, kTraining, kBound };
+void rmScreen_ArmiesRowTexts(const army* a, rmScreen_ArmyRow* row) {
+    *row = {};
+    if (!a) return;
+    // Each column's centre and the share of the row it keeps to when its
+    // neighbours need theirs: the gaps between the centres, less a few
+    // pixels on each side.  A cell takes more where its neighbours' words
+    // leave it room; the last ends inside the row outline, 720.
     static const struct {
-        int x, width;
-    } kColumns[] = {{237, 40}, {292, 72}, {370, 76}, {460, 80}, {540, 70}, {609, 64}, {687, 62}};
-    constexpr int kNameWidth = 150;  // from x 67, clear of the men
+        int x, fair;
+    } kColumns[RM_ARMY_ROW_CELLS] = {{67, 150}, {237, 40}, {292, 72}, {370, 76}, {460, 80},
+                                     {540, 70}, {609, 64}, {687, 62}};
+    constexpr int kGap = 4, kRowRight = 718;
+    float level = 0.0f, level2 = 0.0f;
+    rmScreen_ArmyLevels(a, &level, &level2);
+    char whole[RM_ARMY_ROW_CELLS][RM_ARMY_ROW_TEXT];
+    army_DisplayName(a, 0, 0, whole[0], RM_ARMY_ROW_TEXT);
+    std::snprintf(whole[1], RM_ARMY_ROW_TEXT, "%d", army_CountTroops(a));
+    std::snprintf(whole[2], RM_ARMY_ROW_TEXT, "%s", Text(452 + int(std::trunc(3.5f * Clamped(level)))));
+    if (const leaders_type* l = a->leader > 0 ? leader_Get(a->leader - 1) : nullptr) {
+        const char* first = Text(l->forename);
+        std::snprintf(whole[3], RM_ARMY_ROW_TEXT, "%c. %s", first[0] ? first[0] : '?', Text(l->surname));
+    } else {
+        std::snprintf(whole[3], RM_ARMY_ROW_TEXT, "%s", Text(1762));
+    }
+    if (a->home) Name(whole[4], RM_ARMY_ROW_TEXT, a->home);
+    else std::snprintf(whole[4], RM_ARMY_ROW_TEXT, "%s", Text(717));
+    std::snprintf(whole[5], RM_ARMY_ROW_TEXT, "%s", Text(army_OrderStatusText(a->order)));
+    std::snprintf(whole[6], RM_ARMY_ROW_TEXT, "%s", Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
+    Name(whole[7], RM_ARMY_ROW_TEXT, BoundFor(a));
+
+    // Left to right: a cell may reach up to a gap before the last cell's
+    // words as drawn and, on its right, before the next cell's words at
+    // their share of the row (or their whole width when less), so that no
+    // two cells meet whatever the next one takes.
+    int32_t leftEdge = 0;
+    for (int i = 0; i < RM_ARMY_ROW_CELLS; ++i) {
+        const int x = kColumns[i].x;
+        int32_t rightEdge = kRowRight;
+        if (i + 1 < RM_ARMY_ROW_CELLS) {
+            const int32_t next = std::min<int32_t>(draw2d_TextWidth(whole[i + 1], 0), kColumns[i + 1].fair);
+            rightEdge = kColumns[i + 1].x - next / 2 - kGap;
+        }
+        int32_t room = 0;
+        if (i == 0) {
+            room = rightEdge - x;
+        } else {
+            room = 2 * std::min(x - (leftEdge + kGap), rightEdge - x);
+        }
+        rmScreen_FitText(whole[i], 0, std::max<int32_t>(room, kColumns[i].fair), row->text[i], RM_ARMY_ROW_TEXT);
+        row->x[i] = x;
+        const int32_t w = draw2d_TextWidth(row->text[i], 0);
+        leftEdge = i == 0 ? x + w : x + w - w / 2;
+    }
+}
+
+void rmScreen_ArmiesPanelRow(int y, int index) {
     surface_type* s = rmScreen_PanelSurface(PANEL_SCREEN);
     const army* a = rmScreen_ArmyAt(index);
     if (!s || !a) return;
-    char text[128], name[LOC_NAME_SIZE + 1];
-    auto cell = [&](int column, const char* value) {
-        Centred(s, kColumns[column].x, y, value, kColumns[column].width);
-    };
-    army_DisplayName(a, 0, kNameWidth, text, int(sizeof text));
-    draw2d_DrawText(s, 67, int16_t(y), text, 0, 0);
-    float level = 0.0f, level2 = 0.0f;
-    rmScreen_ArmyLevels(a, &level, &level2);
-    std::snprintf(text, sizeof text, "%d", army_CountTroops(a));
-    cell(kMen, text);
-    cell(kLevel, Text(452 + int(std::trunc(3.5f * Clamped(level)))));
-    if (const leaders_type* l = a->leader > 0 ? leader_Get(a->leader - 1) : nullptr) {
-        const char* first = Text(l->forename);
-        std::snprintf(text, sizeof text, "%c. %s", first[0] ? first[0] : '?', Text(l->surname));
-        cell(kLeader, text);
-    } else {
-        cell(kLeader, Text(1762));
-    }
-    if (a->home) {
-        Name(name, sizeof name, a->home);
-        cell(kHome, name);
-    } else {
-        cell(kHome, Text(717));
-    }
-    cell(kOrder, Text(army_OrderStatusText(a->order)));
-    cell(kTraining, Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
-    Name(name, sizeof name, BoundFor(a));
-    cell(kBound, name);
+    rmScreen_ArmyRow row;
+    rmScreen_ArmiesRowTexts(a, &row);
+    draw2d_DrawText(s, int16_t(row.x[0]), int16_t(y), row.text[0], 0, 0);
+    for (int i = 1; i < RM_ARMY_ROW_CELLS; ++i) draw2d_DrawText(s, int16_t(row.x[i]), int16_t(y), row.text[i], 0, 2);
 }
 
 void rmScreen_ArmiesPanelDetails(int index) {

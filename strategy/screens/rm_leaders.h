@@ -76,6 +76,15 @@ void rmScreen_ArmiesPanelDraw();
 // A frame's input, after the mouse update and the hotspots.
 void rmScreen_ArmiesPanelClick();
 void rmScreen_ArmiesPanelRow(int y, int index);
+// An armies table row's cells as drawn: the name left-aligned from its x,
+// the others centred on theirs, each cut only where its neighbours' words
+// leave it no room.
+constexpr int RM_ARMY_ROW_CELLS = 8, RM_ARMY_ROW_TEXT = 96;
+struct rmScreen_ArmyRow {
+    int x[RM_ARMY_ROW_CELLS];
+    char text[RM_ARMY_ROW_CELLS][RM_ARMY_ROW_TEXT];
+};
+void rmScreen_ArmiesRowTexts(const army* a, rmScreen_ArmyRow* row);
 void rmScreen_ArmiesPanelDetails(int index);
 void rmScreen_ArmiesPageHotspots();
 void rmScreen_ArmiesReset();

@@ -15,6 +15,10 @@
 
 #include "gfx2d/surface.h"
 
+// An army panel's name is cut to this width in font 0 (its upkeep stands
+// 135 pixels on).
+constexpr int RM_MILITARY_NAME_WIDTH = 132;
+
 class army;
 class loc_eco;
 class CPrisoner;

@@ -50,8 +50,9 @@ constexpr int16_t kRateLeft = 508, kRateX = 528, kRateRight = 551;
 // Pixels between a group of the town bar and the words before it: 10, or as
 // few as 8 when the line is long, before the location's name is cut.
 constexpr int32_t kGroupGap = 10, kGroupGapLeast = 8;
-// Pixels between a status line's last word and the time.
-constexpr int32_t kClockGap = 12;
+// Pixels between a status line's last word and the time: 12, or as few as
+// 6 on the clan screens' line before its name is cut.
+constexpr int32_t kClockGap = 12, kClockGapLeast = 6;
 
 
 const char* Text(int id) { return textDb_Text(id); }
@@ -217,6 +218,45 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
     }
 }
 
+rmScreen_ClanStatusLine rmScreen_ClanStatusLayout(int clan, int32_t surfaceWidth) {
+    rmScreen_ClanStatusLine line{};
+    const clan_record* r = clan_Get(clan);
+    if (!r) return line;
+    constexpr int16_t kFont = 9, kAfterNumber = 6;
+    const int32_t numbers[4] = {r->locationCount, r->population, r->money, r->leaderCount};
+    const int one[4] = {22, 24, 25, 26}, many[4] = {23, 24, 25, 27};
+    int32_t words = draw2d_TextWidth(Text(21), kFont) + draw2d_TextWidth(ClanName(clan), kFont);
+    for (int i = 0; i < 4; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", numbers[i]);
+        words += draw2d_TextWidth(number, kFont) + kAfterNumber +
+                 draw2d_TextWidth(Text(numbers[i] == 1 ? one[i] : many[i]), kFont);
+    }
+    // The line ends before the time: the gaps after the words close up to
+    // fit it (20 pixels where there is room, 6 at the least), then the gap
+    // before the time.
+    // When they cannot, the word before the clan's name goes, and last the
+    // name is cut with an apostrophe.
+    line.room = calendar_DrawnLeft(surfaceWidth) - kClockGap;
+    line.gap = 20;
+    while (line.gap > 6 && words + 4 * line.gap > line.room) --line.gap;
+    if (words + 4 * line.gap > line.room) line.room += kClockGap - kClockGapLeast;
+    line.prefix = Text(21);
+    if (words + 4 * line.gap > line.room) {
+        words -= draw2d_TextWidth(line.prefix, kFont);
+        line.prefix = "";
+    }
+    std::snprintf(line.name, sizeof line.name, "%s", ClanName(clan));
+    for (size_t n = std::strlen(line.name); n > 1 && words + 4 * line.gap > line.room; --n) {
+        words -= draw2d_TextWidth(line.name, kFont);
+        line.name[n - 2] = '\'';
+        line.name[n - 1] = 0;
+        words += draw2d_TextWidth(line.name, kFont);
+    }
+    line.width = words + 3 * line.gap;
+    return line;
+}
+
 void rmScreen_ClanStatusBar(loc_eco*, int clan) {
     surface_type* s = rmScreen_PanelSurface(PANEL_STATUS_BAR);
     const clan_record* r = clan_Get(clan);
@@ -226,39 +266,13 @@ void rmScreen_ClanStatusBar(loc_eco*, int clan) {
         int32_t number;
         int one, many;
     } parts[] = {{r->locationCount, 22, 23}, {r->population, 24, 24}, {r->money, 25, 25}, {r->leaderCount, 26, 27}};
-    char number[4][16];
-    int32_t words = draw2d_TextWidth(Text(21), kFont) + draw2d_TextWidth(ClanName(clan), kFont);
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(number[i], sizeof number[i], "%d", parts[i].number);
-        words += draw2d_TextWidth(number[i], kFont) + kAfterNumber +
-                 draw2d_TextWidth(Text(parts[i].number == 1 ? parts[i].one : parts[i].many), kFont);
-    }
-    // The line ends before the time: the gaps after the words close up to
-    // fit it (20 pixels where there is room, 6 at the least).
-    // When they cannot, the word before the clan's name goes, and last the
-    // name is cut with an apostrophe.
-    const int32_t room = calendar_DrawnLeft(s->width) - kClockGap;
-    int32_t gap = 20;
-    while (gap > 6 && words + 4 * gap > room) --gap;
-    const char* prefix = Text(21);
-    if (words + 4 * gap > room) {
-        words -= draw2d_TextWidth(prefix, kFont);
-        prefix = "";
-    }
-    char name[64];
-    std::snprintf(name, sizeof name, "%s", ClanName(clan));
-    for (size_t n = std::strlen(name); n > 1 && words + 4 * gap > room; --n) {
-        words -= draw2d_TextWidth(name, kFont);
-        name[n - 2] = '\'';
-        name[n - 1] = 0;
-        words += draw2d_TextWidth(name, kFont);
-    }
+    const rmScreen_ClanStatusLine line = rmScreen_ClanStatusLayout(clan, s->width);
     int16_t x = 0;
-    x = int16_t(x + draw2d_DrawText(s, x, 5, prefix, kFont, 0));
-    x = int16_t(x + draw2d_DrawText(s, x, 5, name, kFont, 0) + gap);
+    x = int16_t(x + draw2d_DrawText(s, x, 5, line.prefix, kFont, 0));
+    x = int16_t(x + draw2d_DrawText(s, x, 5, line.name, kFont, 0) + line.gap);
     for (const Part& p : parts) {
         x = int16_t(x + draw2d_DrawNumber(s, x, 5, p.number, 10, kFont, 0) + kAfterNumber);
-        x = int16_t(x + draw2d_DrawText(s, x, 5, Text(p.number == 1 ? p.one : p.many), kFont, 0) + gap);
+        x = int16_t(x + draw2d_DrawText(s, x, 5, Text(p.number == 1 ? p.one : p.many), kFont, 0) + line.gap);
     }
 }
 

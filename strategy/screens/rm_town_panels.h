@@ -25,6 +25,16 @@ void rmScreen_TownStatusBar(loc_eco* location, int clan);
 // The status bar of the clan screens: the clan's name, locations, people,
 // money and leaders.
 void rmScreen_ClanStatusBar(loc_eco* location, int clan);
+// The clan screens' status line as a status surface of the width shows it
+// now: the words before the time (room), the gap after each group, the word
+// before the clan's name (may be left out) and the name, cut only when the
+// closest gaps still leave the line too long; width is the line's own.
+struct rmScreen_ClanStatusLine {
+    int32_t room, gap, width;
+    const char* prefix;
+    char name[64];
+};
+rmScreen_ClanStatusLine rmScreen_ClanStatusLayout(int clan, int32_t surfaceWidth);
 // The size class of a population (may lie outside the four names) and the
 // name shown for it: the nearest of the four.
 int32_t rmScreen_SizeClass(float population);
