@@ -29,6 +29,7 @@ constexpr int16_t kRowTop = 95;
 constexpr int16_t kRowHeight = 30;
 constexpr int16_t kRowWidth = 500;
 constexpr int16_t kOptionsTop = 110;
+constexpr int16_t kCreditLineY = 345;
 constexpr int16_t kUpRegion = 1, kDownRegion = 2;
 
 bool OverPage() { return rmScreen_MouseOverPanel(PANEL_EVENT_PAGE); }
@@ -225,5 +226,7 @@ void event_DrawOptionsPage(const event_type* page) {
         y += fd_PrintWrapped(s, 320, int16_t(y), kRowWidth, kRowHeight, rows[row], font, 2);
     }
     DrawArrows(s);
-    draw2d_DrawText(s, 320, 320, ai_FormatCreditLine(), 1, 2);
+    // Under the buttons, whose row stands at 310 and answers down to 335:
+    // at 320 the credit line ran through the middle button's word.
+    draw2d_DrawText(s, 320, kCreditLineY, ai_FormatCreditLine(), 1, 2);
 }
