@@ -194,8 +194,10 @@ void rmScreen_LocationOverviewDraw() {
     DrawArmiesPresent(l);
 
     draw2d_DrawText(s, 190, 385, Text(1769), 3, 2);
-    // Storage is measured in two categories here; both count in the middle bar.
-    const int32_t figures[3] = {l->built1, l->built16 + l->built32, l->built4};
+    // Under each bar what its red part shows: the room still being built
+    // (houses, stores and their treasury, halls).  The green part is what
+    // stands.
+    const int32_t figures[3] = {l->planned1, l->planned16 + l->planned32 + l->planned64, l->planned4};
     for (int i = 0; i < 3; ++i) {
         const int16_t y = int16_t(425 + 25 * i);
         float built = 0.0f, planned = 0.0f;

@@ -7,6 +7,7 @@
 #include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/screens/tests/map_fixture.h"
+#include "strategy/sim/tests/text_fixture.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/eco_crafts.h"
@@ -361,6 +362,47 @@ TEST_F(TownPanels, AnArmyWithoutMenShowsNoQualityLine) {
         int qualityGlyphs = 0;  // font 1 on the row under the army's name
         for (int x = 0; x < 400; ++x) qualityGlyphs += ViewPixel(x, 140) == Glyph(1);
         EXPECT_EQ(qualityGlyphs > 0, men > 0) << men;
+    }
+}
+
+// Under each capacity bar the room still being built, the bar's red part:
+// houses, the stores with their treasury, the halls; never what stands.
+TEST_F(TownPanels, TheCapacityCaptionsCountTheRoomBeingBuilt) {
+    clan_InitTable();
+    LoadTextDb(MakeTextDb({{1770, "x"}, {1771, "x"}, {1772, "x"}}));
+    View(400, 300, 1.0f, 32, 24);
+    gPanels[PANEL_SECOND_MAP].index = 1;
+    gPanels[PANEL_SCREEN].index = mScreen;
+    loc_eco* l = Place("A", 1, 4, 4);
+    loc_MakeCurrent(l);
+    l->population = l->populationShown = 265.0f;
+    l->built1 = 280;
+    l->built4 = 280;
+    l->built16 = 700;
+    l->built32 = 48;
+    const struct {
+        int16_t planned1, planned16, planned32, planned64, planned4;
+        int glyphs[3];  // font 0 glyphs of each caption: the figure, one per word and its stop
+    } cases[] = {
+        {0, 0, 0, 0, 0, {1, 1, 1}},
+        {40, 12, 8, 1, 12345, {2, 2, 5}},
+    };
+    // Captions drawn one glyph a character: digits, then the word "x" after a
+    // space that draws none, then the stop.
+    for (const auto& c : cases) {
+        l->planned1 = c.planned1;
+        l->planned16 = c.planned16;
+        l->planned32 = c.planned32;
+        l->planned64 = c.planned64;
+        l->planned4 = c.planned4;
+        ClearScreen();
+        rmScreen_LocationOverviewDraw();
+        for (int bar = 0; bar < 3; ++bar) {
+            int n = 0;
+            for (int y = 410 + 25 * bar; y < 410 + 25 * bar + 12; ++y)
+                for (int x = 154; x < 400; ++x) n += Pixel(&gSurfaces[mScreen], x, y) == Glyph(0);
+            EXPECT_EQ(n, c.glyphs[bar] + 2) << "bar " << bar << ", planned4 " << c.planned4;
+        }
     }
 }
 
