@@ -51,8 +51,11 @@ constexpr int16_t kRateLeft = 508, kRateX = 528, kRateRight = 551;
 // few as 8 when the line is long, before the location's name is cut.
 constexpr int32_t kGroupGap = 10, kGroupGapLeast = 8;
 // Pixels between a status line's last word and the time: 12, or as few as
-// 6 on the clan screens' line before its name is cut.
-constexpr int32_t kClockGap = 12, kClockGapLeast = 6;
+// 4 on the clan screens' line before its name is cut.
+constexpr int32_t kClockGap = 12, kClockGapLeast = 4;
+// Pixels after each group of the clan screens' line: 20 where there is
+// room, as few as 4 (a narrow space) before its name is cut.
+constexpr int32_t kClanGapLeast = 4;
 
 
 const char* Text(int id) { return textDb_Text(id); }
@@ -233,13 +236,13 @@ rmScreen_ClanStatusLine rmScreen_ClanStatusLayout(int clan, int32_t surfaceWidth
                  draw2d_TextWidth(Text(numbers[i] == 1 ? one[i] : many[i]), kFont);
     }
     // The line ends before the time: the gaps after the words close up to
-    // fit it (20 pixels where there is room, 6 at the least), then the gap
+    // fit it (20 pixels where there is room, 4 at the least), then the gap
     // before the time.
     // When they cannot, the word before the clan's name goes, and last the
     // name is cut with an apostrophe.
     line.room = calendar_DrawnLeft(surfaceWidth) - kClockGap;
     line.gap = 20;
-    while (line.gap > 6 && words + 4 * line.gap > line.room) --line.gap;
+    while (line.gap > kClanGapLeast && words + 4 * line.gap > line.room) --line.gap;
     if (words + 4 * line.gap > line.room) line.room += kClockGap - kClockGapLeast;
     line.prefix = Text(21);
     if (words + 4 * line.gap > line.room) {
