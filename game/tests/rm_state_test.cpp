@@ -462,11 +462,12 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         EXPECT_LE(draw2d_TextWidth(drawn, int16_t(font)), room);
     };
     // The status line's font is the wide one: a clan of fourteen letters
-    // has no room there beside MacLeod's figures, where the table has.
+    // has no room there beside MacLeod's figures; nor has a home of fourteen
+    // in the table, whose cells keep more than a word's space apart.
     const struct {
         const char* name;
         bool wholeOnTheStatusLine, wholeInTheTable;
-    } cases[] = {{"MacLeod", true, true}, {"Northumberland", false, true}, {"", false, false}};
+    } cases[] = {{"MacLeod", true, true}, {"Northumberland", false, false}, {"", false, false}};
     for (const auto& c : cases) {
         const std::string name = c.name[0] ? c.name : longName;
         SCOPED_TRACE(name);
@@ -494,11 +495,11 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         int32_t right = row.x[0] + draw2d_TextWidth(row.text[0], 0);
         for (int i = 1; i < RM_ARMY_ROW_CELLS; ++i) {
             const int32_t w = draw2d_TextWidth(row.text[i], 0);
-            EXPECT_GE(row.x[i] - w / 2, right + 4) << "cell " << i;
+            EXPECT_GE(row.x[i] - w / 2, right + 14) << "cell " << i;
             right = row.x[i] + w - w / 2;
         }
         EXPECT_LE(right, 718);
-        // The military screen's army panel: its 132 pixels.
+        // The military screen's army panel: a space short of its upkeep.
         char panel[128];
         army_DisplayName(a, 0, RM_MILITARY_NAME_WIDTH, panel, int(sizeof panel));
         if (draw2d_TextWidth(whole, 0) <= RM_MILITARY_NAME_WIDTH) EXPECT_STREQ(panel, whole);

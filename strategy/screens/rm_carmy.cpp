@@ -111,7 +111,9 @@ void rmScreen_ArmiesRowTexts(const army* a, rmScreen_ArmyRow* row) {
         int x, fair;
     } kColumns[RM_ARMY_ROW_CELLS] = {{67, 150}, {237, 40}, {292, 72}, {370, 76}, {460, 80},
                                      {540, 70}, {609, 64}, {687, 62}};
-    constexpr int kGap = 4, kRowRight = 718;
+    // A cell stands clear of the next by more than a space between words
+    // (9 pixels), so that the row reads as its columns.
+    constexpr int kGap = 14, kRowRight = 718;
     float level = 0.0f, level2 = 0.0f;
     rmScreen_ArmyLevels(a, &level, &level2);
     char whole[RM_ARMY_ROW_CELLS][RM_ARMY_ROW_TEXT];
