@@ -708,6 +708,9 @@ bool iconArt_Family(const std::string& family, int count, int width, int height,
     for (int i = 0; i < count; ++i) {
         if (family == "goods") out->push_back(iconArt_Goods(i % 45, width, height, false));
         else if (family == "goodslit") out->push_back(iconArt_Goods(i % 45, width, height, true));
+        // The 24 stores items (goods 21-44), as the goods icons show them.
+        else if (family == "stores") out->push_back(iconArt_Goods(21 + i % 24, width, height, false));
+        else if (family == "storeslit") out->push_back(iconArt_Goods(21 + i % 24, width, height, true));
         else if (family == "weapons") {
             Canvas c(width, height);
             Equipment(c, i % 24);
