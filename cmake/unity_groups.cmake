@@ -443,6 +443,7 @@ glen_unity_group(glen_host
 glen_unity_group(glen_host
   platform/host/input.cpp
   platform/host/keymap.cpp
+  platform/host/pointer_map.cpp
   platform/host/sdl_backend.cpp
   platform/host/window.cpp
 )

@@ -13,6 +13,7 @@
 
 #include "platform/host/gl_backend.h"
 #include "platform/host/host.h"
+#include "platform/host/pointer_map.h"
 
 namespace {
 
@@ -137,6 +138,13 @@ void hostGl_Close() {
 }
 
 bool hostGl_IsOpen() { return sGl.backend != nullptr; }
+
+bool hostGl_PictureSize(int32_t* width, int32_t* height) {
+    if (!sGl.backend || sGl.width <= 0 || sGl.height <= 0) return false;
+    *width = sGl.width;
+    *height = sGl.height;
+    return true;
+}
 const char* hostGl_LastError() { return sError; }
 
 HostGlBits hostGl_TargetBits() {

@@ -7,6 +7,7 @@
 
 #include "platform/host/gl_backend.h"
 #include "platform/host/host.h"
+#include "platform/host/pointer_map.h"
 #include "platform/host/show_gate.h"
 
 namespace {
@@ -36,11 +37,10 @@ public:
                  std::vector<uint8_t>* window, int* windowWidth, int* windowHeight) override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(mWindow, &w, &h);
-        // The largest rectangle of the target's shape that fits, centred.
-        int dw = w, dh = h;
-        if (int64_t(w) * height > int64_t(h) * width) dw = int(int64_t(h) * width / height);
-        else dh = int(int64_t(w) * height / width);
-        const int dx = (w - dw) / 2, dy = (h - dh) / 2;
+        // The largest rectangle of the target's shape that fits, centred:
+        // the mouse's window pixels are mapped back through the same one.
+        const HostFit fit = host_FitPicture(w, h, width, height);
+        const int dx = fit.x, dy = fit.y, dw = fit.width, dh = fit.height;
 
         GLfloat clear[4];
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);

@@ -63,6 +63,12 @@ void hostHeadless_SetDesktop(const HostMode& desktop);
 void hostHeadless_SetFreeVideoMemory(uint32_t bytes);
 void hostHeadless_SetPitchPadding(int32_t bytes);
 void hostHeadless_SetWindowPlace(int32_t x, int32_t y);
+// A window the user has sized: the program's window has this client size
+// whatever it asks, shows its picture (the battle's 640 x 480, or a 2D
+// screen's image) scaled with its shape kept, and the script's mouse places
+// are the window's pixels.  0 x 0, the default: the window has the size
+// asked and the script's places are the picture's own pixels.
+void hostHeadless_SetWindowSize(int32_t width, int32_t height);
 void hostHeadless_SetJoystick(bool present);
 void hostHeadless_FailPresentation(bool fail);
 

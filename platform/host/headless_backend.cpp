@@ -11,6 +11,7 @@
 #include "platform/host/backend.h"
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
+#include "platform/host/pointer_map.h"
 #include "platform/host/window.h"
 
 namespace {
@@ -30,8 +31,9 @@ public:
     bool OpenWindow(const char*, int width, int height, bool) override {
         mWindow = true;
         mMinimised = false;
-        mClientWidth = width;
-        mClientHeight = height;
+        mClientWidth = mSizedWidth > 0 ? mSizedWidth : width;
+        mClientHeight = mSizedHeight > 0 ? mSizedHeight : height;
+        mPointer.Reset();
         return true;
     }
     void CloseWindow() override {
@@ -85,6 +87,13 @@ public:
     void SetCursorVisible(bool visible) override { mCursorVisible = visible; }
     void SetArrowCursor() override {}
     void WarpCursor(int32_t x, int32_t y) override {
+        int32_t pw, ph;
+        if (PictureInWindow(&pw, &ph)) {
+            int32_t wx, wy;
+            if (mPointer.Warp(x, y, mClientWidth, mClientHeight, pw, ph, &wx, &wy)) mCursorX = wx, mCursorY = wy;
+            hostEvent_MouseMove(x, y, 0, 0);
+            return;
+        }
         mCursorX = x;
         mCursorY = y;
         // As a window system's warp: the next read finds the cursor there,
@@ -169,11 +178,14 @@ public:
         switch (e.kind) {
         case HEADLESS_KEY_DOWN: hostEvent_Key(e.a, true); break;
         case HEADLESS_KEY_UP: hostEvent_Key(e.a, false); break;
-        case HEADLESS_MOUSE_MOVE:
-            hostEvent_MouseMove(e.a, e.b, e.a - mCursorX, e.b - mCursorY);
+        case HEADLESS_MOUSE_MOVE: {
+            int32_t pw, ph;
+            if (PictureInWindow(&pw, &ph)) mPointer.Move(e.a, e.b, mClientWidth, mClientHeight, pw, ph);
+            else hostEvent_MouseMove(e.a, e.b, e.a - mCursorX, e.b - mCursorY);
             mCursorX = e.a;
             mCursorY = e.b;
             break;
+        }
         case HEADLESS_BUTTON_DOWN: hostEvent_Button(e.a, true); break;
         case HEADLESS_BUTTON_UP: hostEvent_Button(e.a, false); break;
         case HEADLESS_WHEEL: hostEvent_Wheel(e.a); break;
@@ -208,7 +220,24 @@ public:
         }
     }
 
+    // With a window sized by the user, the picture on show (the battle's,
+    // else the last 2D image) and its size: the script's places are then
+    // window pixels.
+    bool PictureInWindow(int32_t* width, int32_t* height) {
+        if (mSizedWidth <= 0 || mSizedHeight <= 0) return false;
+        if (hostGl_PictureSize(width, height)) return true;
+        if (!mShown) {
+            mPointer.Reset();
+            return false;
+        }
+        *width = mShownRect.right - mShownRect.left;
+        *height = mShownRect.bottom - mShownRect.top;
+        return *width > 0 && *height > 0;
+    }
+
     HeadlessPassHook mPassHook = nullptr;
+    int32_t mSizedWidth = 0, mSizedHeight = 0;
+    THostPointerMap mPointer;
     bool mWindow = false;
     bool mMinimised = false;
     int32_t mClientWidth = 0, mClientHeight = 0;
@@ -299,6 +328,16 @@ void hostHeadless_SetPitchPadding(int32_t bytes) { Headless().mPitchPadding = by
 void hostHeadless_SetWindowPlace(int32_t x, int32_t y) {
     Headless().mPlaceX = x;
     Headless().mPlaceY = y;
+}
+void hostHeadless_SetWindowSize(int32_t width, int32_t height) {
+    const bool sized = width > 0 && height > 0;
+    Headless().mSizedWidth = sized ? width : 0;
+    Headless().mSizedHeight = sized ? height : 0;
+    Headless().mPointer.Reset();
+    if (sized && Headless().mWindow) {
+        Headless().mClientWidth = width;
+        Headless().mClientHeight = height;
+    }
 }
 void hostHeadless_SetJoystick(bool present) { Headless().mJoystick = present; }
 void hostHeadless_FailPresentation(bool fail) { Headless().mFailPresentation = fail; }

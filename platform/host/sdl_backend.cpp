@@ -10,6 +10,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/keys.h"
+#include "platform/host/pointer_map.h"
 #include "platform/host/show_gate.h"
 #include "platform/host/window.h"
 
@@ -112,9 +113,14 @@ public:
                 if (code) hostEvent_Key(code, e.type == SDL_KEYDOWN);
                 break;
             }
-            case SDL_MOUSEMOTION:
-                hostEvent_MouseMove(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel);
+            case SDL_MOUSEMOTION: {
+                // The 2D presentation's renderer maps the window into its
+                // image itself; the battle's picture is mapped here.
+                int32_t pw, ph, ww, wh;
+                if (BattlePicture(&pw, &ph, &ww, &wh)) mPointer.Move(e.motion.x, e.motion.y, ww, wh, pw, ph);
+                else hostEvent_MouseMove(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel);
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -205,6 +211,12 @@ public:
 
     void WarpCursor(int32_t x, int32_t y) override {
         if (!mWindow) return;
+        int32_t pw, ph, ww, wh;
+        if (BattlePicture(&pw, &ph, &ww, &wh)) {
+            int32_t px, py;
+            if (mPointer.Warp(x, y, ww, wh, pw, ph, &px, &py)) SDL_WarpMouseInWindow(mWindow, px, py);
+            return;
+        }
         int wx = x, wy = y;
         if (mRenderer) {
             SDL_RenderLogicalToWindow(mRenderer, float(x), float(y), &wx, &wy);
@@ -303,6 +315,20 @@ public:
     void ImageGone(const HostImage*) override { hostShow_Invalidate(); }
 
 private:
+    // The battle's picture and the window's size while the GL surface shows
+    // it; false (and the mouse's last place forgotten) otherwise.
+    bool BattlePicture(int32_t* pw, int32_t* ph, int32_t* ww, int32_t* wh) {
+        if (!mWindow || mRenderer || !hostGl_PictureSize(pw, ph)) {
+            mPointer.Reset();
+            return false;
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(mWindow, &w, &h);
+        *ww = w, *wh = h;
+        return w > 0 && h > 0;
+    }
+
+    THostPointerMap mPointer;
     // The screen's sizes as 16-bit 565 modes, largest first as SDL lists
     // them, each size once, with the two the game asks for always there.
     void ListModes() {

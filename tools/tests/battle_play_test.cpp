@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_ui_select.h"
 #include "game/program.h"
 #include "platform/host/headless.h"
 #include "platform/host/input.h"
@@ -259,6 +260,88 @@ TEST_F(BattlePlay, AMouseMovePlacesThePointerInTheBattlesView) {
     EXPECT_EQ(sPointer[24], std::make_pair(100, 400));
     EXPECT_EQ(sPointer[30], std::make_pair(630, 20));
     EXPECT_EQ(sPointer[36], std::make_pair(640, 0));
+}
+
+// A window larger than the battle's 640 x 480 view shows it stretched: the
+// mouse's window pixels are the view's scaled, so that the pointer is drawn
+// where the mouse is and a click on a soldier selects him.
+namespace {
+
+struct WindowRun {
+    int32_t width, height;
+    int soldier = -1;          // the own soldier clicked
+    bool selectedBefore = false, selectedAfter = false;
+};
+WindowRun* sWindowRun = nullptr;
+constexpr uint32_t kClickPass = 70;  // the opening swing round the soldier is over
+
+// A picture pixel's centre in the window.
+int32_t ToWindow(int32_t picture, int32_t window, int32_t side) {
+    return int32_t((int64_t(2 * picture + 1) * window) / (2 * side));
+}
+
+void ClickASoldier(uint32_t pass) {
+    if (pass == kHeadlessRunEnded) return;
+    sPointer.emplace_back(mouseState.x, mouseState.y);
+    WindowRun& run = *sWindowRun;
+    const BattleUiWorld& world = battleUi_World();
+    if (pass == kClickPass) {
+        // An own soldier drawn well inside the view, clear of the panels.
+        for (int n = 0; n < world.characterCount() && run.soldier < 0; ++n) {
+            BattleUiActor a;
+            int x, y, size;
+            world.label(n, &x, &y, &size);
+            if (size > 0 && world.actor(n, &a) && a.side == UI_SIDE_OWN && a.kind == UI_SOLDIER && x > 160 &&
+                x < 600 && y > 160 && y < 400) {
+                run.soldier = n;
+                run.selectedBefore = (battleUi_Flags(n) & kUiSelected) != 0;
+                hostHeadless_At(pass + 2, {HEADLESS_MOUSE_MOVE, ToWindow(x, run.width, 640), ToWindow(y, run.height, 480)});
+                hostHeadless_At(pass + 4, {HEADLESS_BUTTON_DOWN, 0});
+                hostHeadless_At(pass + 5, {HEADLESS_BUTTON_UP, 0});
+            }
+        }
+    }
+    if (pass == kClickPass + 8 && run.soldier >= 0)
+        run.selectedAfter = (battleUi_Flags(run.soldier) & kUiSelected) != 0;
+}
+
+}  // namespace
+
+TEST_F(BattlePlay, InAWindowLargerThanTheViewTheMousePointsWhereItIs) {
+    struct Case {
+        int32_t width, height;
+        // Window pixels and where the pointer is then.
+        int32_t x, y;
+        std::pair<int32_t, int32_t> pointer;
+    };
+    const Case cases[] = {
+        {800, 600, 100, 100, {80, 80}},
+        {800, 600, 799, 599, {639, 479}},
+        {1024, 768, 512, 384, {320, 240}},
+        {1024, 768, 100, 700, {62, 437}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        WindowRun run{c.width, c.height};
+        sWindowRun = &run;
+        sPointer.clear();
+        char name[] = "glenmorven", option[] = "-battle", file[] = "field";
+        char* argv[] = {name, option, file, nullptr};
+        host_Init(HOST_HEADLESS);
+        hostHeadless_SetWindowSize(c.width, c.height);
+        hostHeadless_SetPassHook(ClickASoldier);
+        hostHeadless_At(2, {HEADLESS_CLOCK, 500});
+        hostHeadless_At(30, {HEADLESS_MOUSE_MOVE, c.x, c.y});
+        hostHeadless_At(kClickPass + 10, {HEADLESS_CLOSE});
+        ASSERT_EQ(program_Main(3, argv, HOST_HEADLESS), 0);
+        sWindowRun = nullptr;
+        ASSERT_GT(sPointer.size(), size_t(kClickPass + 8));
+        EXPECT_EQ(sPointer[10], std::make_pair(320, 240));
+        EXPECT_EQ(sPointer[40], c.pointer);
+        ASSERT_GE(run.soldier, 0) << "no own soldier in the view";
+        EXPECT_FALSE(run.selectedBefore);
+        EXPECT_TRUE(run.selectedAfter);
+    }
 }
 
 TEST_F(BattlePlay, EscapeAtTheTestBattlesMenuFightsTheDefaultBattle) {
