@@ -8,6 +8,7 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_world_player.h"
+#include "battle/battle_site.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
 #include "engine3d/frame3d.h"
@@ -23,7 +24,14 @@ int32_t CentreCharacterOf(CAIPlayer* p) {
     return centre ? centre->GetObject3D() : -1;
 }
 
-CameraSubject LocalCentreCharacter() {
+// The village or stronghold the battle is fought round, when it has one.
+void AddSite(CameraSubject* subject) {
+    if (gBattleSite.kind != SITE_STRONGHOLD && gBattleSite.buildingCount <= 0) return;
+    subject->site = true;
+    ai3D_AIToWorldXZ(gBattleSite.x, gBattleSite.z, &subject->siteX, &subject->siteZ);
+}
+
+CameraSubject SubjectAndSite() {
     CAIPlayer* human = ai_HumanPlayer();
     if (!human) {
         // A battle between computer sides has no soldier of the watcher's
@@ -37,6 +45,12 @@ CameraSubject LocalCentreCharacter() {
         return {-1, -1};
     }
     return {CentreCharacterOf(human), human->index};
+}
+
+CameraSubject LocalCentreCharacter() {
+    CameraSubject subject = SubjectAndSite();
+    AddSite(&subject);
+    return subject;
 }
 
 // The followed character's place, or the free look point without one,

@@ -32,6 +32,9 @@ constexpr float kTrackMinParameter = 1.0f;
 constexpr float kTrackMaxParameter = 66.0f;
 constexpr float kGroundClearance = 0.8f;
 constexpr uint16_t kOpeningSwingFrames = 40;
+// Nearer than this to where the battle is set, the soldier faces the
+// map's north as the camera's base direction.
+constexpr float kFacingLeast = 1.0f;
 
 // Degrees to 1/4096 turn, truncated and kept to the table's twelve bits.
 int32_t Angle(float degrees) { return num_TruncToInt(degrees * 4096.0f / 360.0f) & kMath3dAngleMask; }
@@ -41,6 +44,25 @@ int32_t EyeAngle(float input) { return Angle(input * 6.0f); }
 // The free camera's view axis rises or falls no steeper than this (its
 // upward part; about 65 degrees).
 constexpr float kFreeMostPitch = 0.9f;
+// Highest the free camera flies over the ground.  Above it the rings of
+// ground round the camera lie in the fog and the view is a grey void; the
+// tracking camera, at its farthest and with the widest distance scale the
+// interface allows, stands about 33 up.
+constexpr float kFreeHighest = 40.0f;
+
+// The free camera stays over the battlefield: its ground place inside the
+// battle's map (the AI's ground, where the fight is), and between the
+// tracking camera's ground clearance and its highest over the ground there.
+void KeepFreeOverField(Matrix4* frame) {
+    float minX, minZ, maxX, maxZ;
+    ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
+    float x = math3d_FrameGetX(frame), z = math3d_FrameGetZ(frame);
+    if (minX < maxX) x = std::clamp(x, minX, maxX);
+    if (minZ < maxZ) z = std::clamp(z, minZ, maxZ);
+    const float ground = terrain_HeightAt(x, z);
+    const Vector3 p{x, std::clamp(math3d_FrameGetY(frame), ground + kGroundClearance, ground + kFreeHighest), z};
+    math3d_FrameSetPosition(frame, &p);
+}
 
 // Only an index of a character or vehicle on the field names a frame; any
 // other (-1 above all) would read a record that is not there.
@@ -209,6 +231,7 @@ void camera_UpdateFree() {
     if (host_CharacterKeyHeld('s')) math3d_FrameMoveAlongY(frame, -step);
     if (host_CharacterKeyHeld('r')) math3d_FrameMoveAlongX(frame, step);
     if (host_CharacterKeyHeld('e')) math3d_FrameMoveAlongX(frame, -step);
+    KeepFreeOverField(frame);
 }
 
 void camera_UpdateUnitEye() {
@@ -445,6 +468,20 @@ int32_t camera_ResetForBattle() {
     const CameraSubject subject = sSubjectQuery ? sSubjectQuery() : CameraSubject{-1, -1};
     gCamera.camSubject = SubjectValid(subject.character) ? subject.character : -1;
     gCamera.localPlayer = subject.player;
+    // The tracking camera stands behind the soldier on the side away from
+    // where the battle is set (the stronghold of a siege, the village of a
+    // raid), so that the opening view looks past him at it rather than at
+    // whatever wood lies on the map's south side of him.
+    if (gCamera.camSubject >= 0) {
+        float minX, minZ, maxX, maxZ;
+        ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
+        const float siteX = subject.site ? subject.siteX : (minX + maxX) * 0.5f;
+        const float siteZ = subject.site ? subject.siteZ : (minZ + maxZ) * 0.5f;
+        const Vector3 at = SubjectPosition(gCamera.camSubject);
+        const float dx = siteX - at.x, dz = siteZ - at.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length > kFacingLeast) gCamera.trackBase = {dx / length, 0.0f, dz / length};
+    }
 
     camera_SetModeTrack();
     gCamera.transition = kOpeningSwingFrames;

@@ -67,6 +67,10 @@ extern CameraState gCamera;
 struct CameraSubject {
     int32_t character;  // -1 none
     int32_t player;     // -1 none
+    // Where the battle is set (its village or stronghold), world x and z;
+    // without one the middle of the battle's map stands in.
+    bool site = false;
+    float siteX = 0.0f, siteZ = 0.0f;
 };
 using CameraSubjectQuery = CameraSubject (*)();
 void camera_SetSubjectQuery(CameraSubjectQuery query);

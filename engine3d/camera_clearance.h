@@ -40,10 +40,11 @@ bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const
 // Chooses the trees left out of this frame's picture: those in the way
 // between the shown camera and the head of the soldier (or point) it
 // follows, or right round either.  Only the tracking and behind views follow; for any other mode,
-// or a camera other than the display camera, nothing is left out.  Called
+// or a camera other than the display camera, nothing is left out, except
+// that the soldier whose eyes the view is leaves out his own body.  Called
 // by the scene render once the rings round the camera are in place.
 void camera_UpdateCutaway(const Camera* shown);
-// True for a tree left out of this frame's picture.
+// True for a tree (or the viewing soldier's body) left out of this frame's picture.
 bool camera_CutAway(const Instance3D* instance);
 // How many trees this frame leaves out.
 int camera_CutawayCount();

@@ -34,6 +34,10 @@ constexpr float kTreeReach = 8.0f;
 
 const Instance3D* sCutaway[kMostCutaway];
 int sCutawayCount = 0;
+// Seen through his own eyes, the soldier's body stands round the camera:
+// his back, arms and shield filled the lower part of the view as dark
+// blocks, so it is not drawn while the view is his.
+const Instance3D* sOwnBody = nullptr;
 
 bool Listed(const Instance3D* instance) {
     for (int i = 0; i < sCutawayCount; ++i)
@@ -103,6 +107,10 @@ bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const
 
 void camera_UpdateCutaway(const Camera* shown) {
     sCutawayCount = 0;
+    sOwnBody = nullptr;
+    if (shown == &gCamera.display && gCamera.camMode == CAMERA_UNIT_EYE && gCamera.camSubject >= 0 &&
+        gCamera.camSubject < ai3D_ActorCount())
+        sOwnBody = ai3D_GetCharacterInstance(gCamera.camSubject);
     Vector3 head;
     if (shown != &gCamera.display || !FollowedHead(&head)) return;
     Vector3 eye;
@@ -134,6 +142,8 @@ void camera_UpdateCutaway(const Camera* shown) {
     }
 }
 
-bool camera_CutAway(const Instance3D* instance) { return sCutawayCount > 0 && Listed(instance); }
+bool camera_CutAway(const Instance3D* instance) {
+    return (instance && instance == sOwnBody) || (sCutawayCount > 0 && Listed(instance));
+}
 
 int camera_CutawayCount() { return sCutawayCount; }

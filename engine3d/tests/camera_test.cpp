@@ -470,3 +470,88 @@ TEST_F(CameraTest, FreeCameraKeepsASanePitchAndAnswersTheArrowsAndKeypad) {
     const float rightAfter = gCamera.target.frame.m[2][0] * side.x + gCamera.target.frame.m[2][2] * side.z;
     EXPECT_GT(rightAfter, rightBefore + 0.2f);
 }
+
+TEST_F(CameraTest, ThroughHisOwnEyesTheSoldiersBodyIsLeftOutOfTheView) {
+    camera_ResetForBattle();
+    gCamera.transition = 0;
+    const Instance3D* body = ai3D_GetCharacterInstance(soldier);
+    const struct {
+        int key;
+        int32_t mode;
+        bool bodyLeftOut;
+    } cases[] = {{KEY_F1, CAMERA_UNIT_EYE, true}, {KEY_F2, CAMERA_UNIT_BEHIND, false}, {KEY_F3, CAMERA_TRACK, false}};
+    for (const auto& c : cases) {
+        Press(c.key);
+        ASSERT_EQ(gCamera.camMode, c.mode);
+        gCamera.display = gCamera.target;
+        camera_UpdateCutaway(&gCamera.display);
+        EXPECT_EQ(camera_CutAway(body), c.bodyLeftOut) << c.mode;
+        // Only the shown camera's picture leaves anything out.
+        Camera other = gCamera.display;
+        camera_UpdateCutaway(&other);
+        EXPECT_FALSE(camera_CutAway(body)) << c.mode;
+    }
+}
+
+TEST_F(CameraTest, TheFreeCameraStaysOverTheBattlefield) {
+    camera_ResetForBattle();
+    gCamera.transition = 0;
+    camera_SetModeFree();
+    float minX, minZ, maxX, maxZ;
+    ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
+    // Up with W, on along the view with Q (level, toward +x), down with S.
+    Vector3 level{1.0f, 0.0f, 0.0f};
+    math3d_FrameSetDirection(&gCamera.target.frame, &level, 0);
+    const struct {
+        int key;
+        int frames;
+    } flights[] = {{KEY_W, 400}, {KEY_Q, 800}, {KEY_S, 400}};
+    for (const auto& f : flights) {
+        Hold(f.key, true);
+        for (int i = 0; i < f.frames; ++i) {
+            camera_Tick();
+            const Vector3 eye = Position(gCamera.target.frame);
+            const float ground = terrain_HeightAt(eye.x, eye.z);
+            ASSERT_GE(eye.y, ground + 0.8f - 1e-3f) << f.key << " " << i;
+            ASSERT_LE(eye.y, ground + 40.0f + 1e-3f) << f.key << " " << i;
+            ASSERT_GE(eye.x, minX);
+            ASSERT_LE(eye.x, maxX);
+            ASSERT_GE(eye.z, minZ);
+            ASSERT_LE(eye.z, maxZ);
+        }
+        Hold(f.key, false);
+    }
+    // The flights reached the limits: the edge of the field, and the ground.
+    const Vector3 eye = Position(gCamera.target.frame);
+    EXPECT_FLOAT_EQ(eye.x, maxX);
+    EXPECT_NEAR(eye.y, terrain_HeightAt(eye.x, eye.z) + 0.8f, 1e-3f);
+}
+
+// The opening view looks past the soldier toward the village or stronghold
+// the battle is set round, or without one toward the middle of the map.
+TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
+    const Vector3 at = SoldierAt();
+    const struct {
+        bool site;
+        float dx, dz;      // the site from the soldier
+        float backX, backZ;  // where the camera settles from him
+    } cases[] = {
+        {true, 80.0f, 0.0f, -6.0f, 0.0f},
+        {true, 0.0f, -50.0f, 0.0f, 6.0f},
+        {true, 0.5f, 0.0f, 0.0f, -6.0f},  // standing on it: the map's north
+    };
+    for (const auto& c : cases) {
+        sSubject = {soldier, 3, c.site, at.x + c.dx, at.z + c.dz};
+        camera_ResetForBattle();
+        for (int i = 0; i < 40; ++i) camera_Tick();
+        const Vector3 eye = Position(gCamera.target.frame);
+        EXPECT_NEAR(eye.x - at.x, c.backX, 0.01f) << c.dx << " " << c.dz;
+        EXPECT_NEAR(eye.z - at.z, c.backZ, 0.01f) << c.dx << " " << c.dz;
+    }
+    // Without a site, the map's middle: here 400 east of him.
+    ai3D_SetMapCentre(154000.0f, 200000.0f);
+    sSubject = {soldier, 3};
+    camera_ResetForBattle();
+    for (int i = 0; i < 40; ++i) camera_Tick();
+    EXPECT_NEAR(Position(gCamera.target.frame).x - at.x, -6.0f, 0.01f);
+}
