@@ -32,6 +32,12 @@ constexpr float kTrackMinParameter = 1.0f;
 constexpr float kTrackMaxParameter = 66.0f;
 constexpr float kGroundClearance = 0.8f;
 constexpr uint16_t kOpeningSwingFrames = 40;
+// A battle set round a village or stronghold opens with the tracking
+// camera this far out (16 back, 8.6 up, rather than 6 and 5.3): low enough
+// over the soldier to see the site past him, not only the ground at his
+// feet.
+constexpr float kSiteOpeningParameter = 40.0f;
+
 // Nearer than this to where the battle is set, the soldier faces the
 // map's north as the camera's base direction.
 constexpr float kFacingLeast = 1.0f;
@@ -67,6 +73,12 @@ void KeepFreeOverField(Matrix4* frame) {
 // Only an index of a character or vehicle on the field names a frame; any
 // other (-1 above all) would read a record that is not there.
 bool SubjectValid(int32_t n) { return n >= 0 && n < ai3D_ActorCount(); }
+
+void OpeningDistance() {
+    if (!gCamera.hasSite || !SubjectValid(gCamera.camSubject)) return;
+    gCamera.trackParameter = kSiteOpeningParameter;
+    camera_UpdateTrack();
+}
 const Matrix4& SubjectFrame(int32_t n) { return ai3D_GetCharacterInstance(n)->frame; }
 Vector3 SubjectPosition(int32_t n) {
     Vector3 p;
@@ -472,6 +484,8 @@ int32_t camera_ResetForBattle() {
     // where the battle is set (the stronghold of a siege, the village of a
     // raid), so that the opening view looks past him at it rather than at
     // whatever wood lies on the map's south side of him.
+    gCamera.hasSite = subject.site;
+    if (subject.site) gCamera.site = {subject.siteX, terrain_HeightAt(subject.siteX, subject.siteZ), subject.siteZ};
     if (gCamera.camSubject >= 0) {
         float minX, minZ, maxX, maxZ;
         ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
@@ -484,6 +498,7 @@ int32_t camera_ResetForBattle() {
     }
 
     camera_SetModeTrack();
+    OpeningDistance();
     gCamera.transition = kOpeningSwingFrames;
     gCamera.display.frame = gCamera.target.frame;
     return 1;
@@ -494,7 +509,10 @@ uint16_t camera_Tick() {
     if (gCamera.transition != 0) {
         gCamera.camTrackAngle = static_cast<float>(gCamera.transition) * 5.0f;
         --gCamera.transition;
-        if (gCamera.transition == 0) camera_SetModeTrack();
+        if (gCamera.transition == 0) {
+            camera_SetModeTrack();
+            OpeningDistance();
+        }
     }
     FunctionKeys();
     if (!gCamera.camLock) {

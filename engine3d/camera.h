@@ -45,6 +45,10 @@ struct CameraState {
     Matrix4 savedFrame{};
     Vector3 savedPoint{};
     Vector3 trackBase{0.0f, 0.0f, 1.0f};
+    // The village or stronghold the battle is set round (world units), when
+    // it has one: the following cameras keep it in sight.
+    bool hasSite = false;
+    Vector3 site{};
     float speed = 0.2f;
     // Inputs, set by the battle interface.
     float camYawInput = 0.0f, camPitchInput = 0.0f, camZoomInput = 0.0f;

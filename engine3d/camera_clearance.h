@@ -37,9 +37,12 @@ bool camera_PointClear(const Vector3& p, const Vector3& subject);
 // the view), or rises over the head within four units of it (a crown round
 // the soldier fills the view over and behind him).
 bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const Vector3& head);
+// True when the column crosses the line between the two points.
+bool camera_ColumnAcrossLine(const CameraColumn& column, const Vector3& from, const Vector3& to);
 // Chooses the trees left out of this frame's picture: those in the way
 // between the shown camera and the head of the soldier (or point) it
-// follows, or right round either.  Only the tracking and behind views follow; for any other mode,
+// follows, or right round either, and those that hide the village or
+// stronghold the battle is set round when the view faces it.  Only the tracking and behind views follow; for any other mode,
 // or a camera other than the display camera, nothing is left out, except
 // that the soldier whose eyes the view is leaves out his own body.  Called
 // by the scene render once the rings round the camera are in place.

@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr int kMostCutaway = 64;
+constexpr int kMostCutaway = 256;
+// The site is kept in sight over this much of the way to it: beyond, the
+// rings of ground hold no trees near enough to hide it.
+constexpr float kSiteReach = 120.0f;
+// Its walls and roofs, over the ground at its middle.
+constexpr float kSiteRaise = 4.0f;
 // The subject's head, which the sight line ends at.
 constexpr float kHeadRaise = 1.5f;
 // Room round a tree the sight line keeps, and room round the camera.
@@ -105,20 +110,15 @@ bool camera_ColumnInTheWay(const CameraColumn& column, const Vector3& eye, const
     return QuadraticBelowZero(0.0f, dy, eye.y - column.high, &lo, &hi);
 }
 
-void camera_UpdateCutaway(const Camera* shown) {
-    sCutawayCount = 0;
-    sOwnBody = nullptr;
-    if (shown == &gCamera.display && gCamera.camMode == CAMERA_UNIT_EYE && gCamera.camSubject >= 0 &&
-        gCamera.camSubject < ai3D_ActorCount())
-        sOwnBody = ai3D_GetCharacterInstance(gCamera.camSubject);
-    Vector3 head;
-    if (shown != &gCamera.display || !FollowedHead(&head)) return;
-    Vector3 eye;
-    math3d_FrameGetPosition(&shown->frame, &eye);
-    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z)) return;
-    // A sight line longer than the rings reach is not followed further.
-    const float minX = std::min(eye.x, head.x) - kTreeReach, maxX = std::max(eye.x, head.x) + kTreeReach;
-    const float minZ = std::min(eye.z, head.z) - kTreeReach, maxZ = std::max(eye.z, head.z) + kTreeReach;
+namespace {
+
+// The trees round the way from the eye and the head to where the sight
+// lines end, in the rings round the camera.
+void CutTreesAlong(const Vector3& eye, const Vector3& head, const Vector3& end) {
+    const float minX = std::min({eye.x, head.x, end.x}) - kTreeReach;
+    const float maxX = std::max({eye.x, head.x, end.x}) + kTreeReach;
+    const float minZ = std::min({eye.z, head.z, end.z}) - kTreeReach;
+    const float maxZ = std::max({eye.z, head.z, end.z}) + kTreeReach;
     for (int level = 3; level < kLodLevels && level < gLodLevelCount; ++level) {
         const float s = terrain_LodSpacing(level);
         const int64_t ox = 2 * int64_t(gLodOriginX[level]), oz = 2 * int64_t(gLodOriginZ[level]);
@@ -134,12 +134,59 @@ void camera_UpdateCutaway(const Camera* shown) {
                     const Instance3D* tree = n->instance;
                     if (!tree || !model_IsSceneryInstance(tree) || Listed(tree)) continue;
                     CameraColumn column;
-                    if (!camera_ObjectColumn(*tree, &column) || !camera_ColumnInTheWay(column, eye, head)) continue;
+                    if (!camera_ObjectColumn(*tree, &column)) continue;
+                    // Across the eye's line to the site, or its own line from
+                    // the soldier's head: either hides the site.
+                    if (!camera_ColumnInTheWay(column, eye, head) &&
+                        !(end.x != head.x || end.z != head.z ? camera_ColumnAcrossLine(column, eye, end) ||
+                                                                   camera_ColumnAcrossLine(column, head, end)
+                                                             : false))
+                        continue;
                     if (sCutawayCount == kMostCutaway) return;
                     sCutaway[sCutawayCount++] = tree;
                 }
             }
     }
+}
+
+}  // namespace
+
+bool camera_ColumnAcrossLine(const CameraColumn& column, const Vector3& from, const Vector3& to) {
+    const float ex = from.x - column.x, ez = from.z - column.z;
+    const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    const float r = column.radius + kLineRoom;
+    float lo = 0.0f, hi = 1.0f;
+    if (!QuadraticBelowZero(dx * dx + dz * dz, 2.0f * (ex * dx + ez * dz), ex * ex + ez * ez - r * r, &lo, &hi))
+        return false;
+    if (!QuadraticBelowZero(0.0f, -dy, column.low - from.y, &lo, &hi)) return false;
+    return QuadraticBelowZero(0.0f, dy, from.y - column.high, &lo, &hi);
+}
+
+void camera_UpdateCutaway(const Camera* shown) {
+    sCutawayCount = 0;
+    sOwnBody = nullptr;
+    if (shown == &gCamera.display && gCamera.camMode == CAMERA_UNIT_EYE && gCamera.camSubject >= 0 &&
+        gCamera.camSubject < ai3D_ActorCount())
+        sOwnBody = ai3D_GetCharacterInstance(gCamera.camSubject);
+    Vector3 head;
+    if (shown != &gCamera.display || !FollowedHead(&head)) return;
+    Vector3 eye;
+    math3d_FrameGetPosition(&shown->frame, &eye);
+    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z)) return;
+    // The site the battle is set round stays in sight past the soldier,
+    // when it lies ahead of the camera: over its first stretch, which is
+    // as far as the rings round the camera hold trees.
+    Vector3 end = head;
+    if (gCamera.hasSite) {
+        const float dx = gCamera.site.x - head.x, dz = gCamera.site.z - head.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        const float fx = shown->frame.m[2][0], fz = shown->frame.m[2][2];
+        if (length > 0.0f && fx * dx + fz * dz > 0.0f) {
+            const float t = std::min(1.0f, kSiteReach / length);
+            end = {head.x + dx * t, gCamera.site.y + kSiteRaise, head.z + dz * t};
+        }
+    }
+    CutTreesAlong(eye, head, end);
 }
 
 bool camera_CutAway(const Instance3D* instance) {

@@ -528,7 +528,8 @@ TEST_F(CameraTest, TheFreeCameraStaysOverTheBattlefield) {
 }
 
 // The opening view looks past the soldier toward the village or stronghold
-// the battle is set round, or without one toward the middle of the map.
+// the battle is set round, from farther out and lower over him (parameter
+// 40: 16 back), or without one toward the middle of the map.
 TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
     const Vector3 at = SoldierAt();
     const struct {
@@ -536,9 +537,9 @@ TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
         float dx, dz;      // the site from the soldier
         float backX, backZ;  // where the camera settles from him
     } cases[] = {
-        {true, 80.0f, 0.0f, -6.0f, 0.0f},
-        {true, 0.0f, -50.0f, 0.0f, 6.0f},
-        {true, 0.5f, 0.0f, 0.0f, -6.0f},  // standing on it: the map's north
+        {true, 80.0f, 0.0f, -16.0f, 0.0f},
+        {true, 0.0f, -50.0f, 0.0f, 16.0f},
+        {true, 0.5f, 0.0f, 0.0f, -16.0f},  // standing on it: the map's north
     };
     for (const auto& c : cases) {
         sSubject = {soldier, 3, c.site, at.x + c.dx, at.z + c.dz};
@@ -547,6 +548,9 @@ TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
         const Vector3 eye = Position(gCamera.target.frame);
         EXPECT_NEAR(eye.x - at.x, c.backX, 0.01f) << c.dx << " " << c.dz;
         EXPECT_NEAR(eye.z - at.z, c.backZ, 0.01f) << c.dx << " " << c.dz;
+        // Low enough over him to see past him: under 30 degrees down.
+        EXPECT_LT(eye.y - at.y, 0.58f * 16.0f);
+        EXPECT_NEAR(gCamera.trackParameter, 40.0f, 1e-4f);
     }
     // Without a site, the map's middle: here 400 east of him.
     ai3D_SetMapCentre(154000.0f, 200000.0f);
@@ -554,4 +558,22 @@ TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
     camera_ResetForBattle();
     for (int i = 0; i < 40; ++i) camera_Tick();
     EXPECT_NEAR(Position(gCamera.target.frame).x - at.x, -6.0f, 0.01f);
+    EXPECT_FLOAT_EQ(gCamera.trackParameter, 15.0f);
+}
+
+TEST(CameraCutaway, AColumnAcrossTheLineToTheSiteHidesIt) {
+    const Vector3 head{0.0f, 1.5f, 0.0f}, site{100.0f, 4.0f, 0.0f};
+    const struct {
+        CameraColumn column;
+        bool across;
+    } cases[] = {
+        {{50.0f, 0.0f, 2.0f, 0.0f, 12.0f}, true},    // a tree halfway, on the line
+        {{50.0f, 2.1f, 2.0f, 0.0f, 12.0f}, true},    // its crown reaches the line
+        {{50.0f, 5.0f, 2.0f, 0.0f, 12.0f}, false},   // beside it
+        {{50.0f, 0.0f, 2.0f, 0.0f, 1.0f}, false},    // a bush under it
+        {{-20.0f, 0.0f, 2.0f, 0.0f, 12.0f}, false},  // behind the soldier
+        {{130.0f, 0.0f, 2.0f, 0.0f, 12.0f}, false},  // beyond the site
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(camera_ColumnAcrossLine(c.column, head, site), c.across) << c.column.x << " " << c.column.z;
 }
