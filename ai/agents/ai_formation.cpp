@@ -66,13 +66,9 @@ void CAIFormation::FreePath() {
     pathCount = 0;
 }
 
-void CAIFormation::SetDone(int32_t i) { MemberDone(i); }
+void CAIFormation::SetFreshMove(int32_t i) { members[i].entryFlags |= MEMBER_FRESH_MOVE; }
 
-void CAIFormation::ClearDone(int32_t i) {
-    if (!(members[i].entryFlags & MEMBER_DONE)) return;
-    members[i].entryFlags &= ~MEMBER_DONE;
-    pendingCount += 1;
-}
+void CAIFormation::ClearFreshMove(int32_t i) { members[i].entryFlags &= ~MEMBER_FRESH_MOVE; }
 
 void CAIFormation::ShedSurplus() {
     while (memberCount > SlotCount()) {
@@ -92,7 +88,7 @@ void CAIFormation::RestartMembers() {
         CAIActor* a = members[i].actor;
         CAIActor::WakeForAgent(a, this);
         MemberData(int32_t(i)).tolerance = a->radius;
-        SetDone(int32_t(i));
+        SetFreshMove(int32_t(i));
     }
 }
 
@@ -178,7 +174,7 @@ void CAIFormation::TurnToFinal() {
     heading = finalHeading;
     if (std::abs(d) > kKeepSlotsTurn) {
         AssignSlots(anchor, heading);
-        for (uint32_t i = 0; i < memberCount; ++i) SetDone(int32_t(i));
+        for (uint32_t i = 0; i < memberCount; ++i) SetFreshMove(int32_t(i));
     }
 }
 
@@ -325,6 +321,8 @@ void CAIFormation::Think() {
     case FORMATION_SETTLING:
         if (AllInPlace(kSettleGrowth)) {
             state = FORMATION_SETTLED;
+            // The order is carried out: every member is done with it.
+            for (uint32_t i = 0; i < memberCount; ++i) MemberDone(int32_t(i));
             Settled();
         }
         agent_ThinkEvery(this, 1.0f);
@@ -344,7 +342,7 @@ float CAIFormation::Budget(int32_t slot) const {
 int CAIFormation::StepMember(int32_t i, int again) {
     if (i < 0 || uint32_t(i) >= memberCount) return STEP_DONE;
     if (state == FORMATION_NEW || state == FORMATION_AWAITING_PATH) {
-        if (!again) SetDone(i);
+        if (!again) SetFreshMove(i);
         return STEP_WAIT;
     }
     CAIActor* actor = members[i].actor;
@@ -357,7 +355,7 @@ int CAIFormation::StepMember(int32_t i, int again) {
     SlotPosition(anchor, heading, m.slot, p);
     if (Distance2(actor->x, actor->y, p[0], p[1]) <= kNearSlot2) {
         human->humanFlags |= HUMAN_KEEPING_RANKS;
-        SetDone(i);
+        SetFreshMove(i);
         float budget = Budget(m.slot);
         human->Steer(p, &budget, aiStat_HumanMoveJog.value);
         switch (gAiHumanMoveStatus) {
@@ -377,8 +375,8 @@ int CAIFormation::StepMember(int32_t i, int again) {
     human->humanFlags &= ~HUMAN_KEEPING_RANKS;
     // Far off, it heads for where it will end.
     if (state != FORMATION_GATHERING) SlotPosition(destination, finalHeading, m.slot, p);
-    if (!again || (members[i].entryFlags & MEMBER_DONE)) {
-        ClearDone(i);
+    if (!again || (members[i].entryFlags & MEMBER_FRESH_MOVE)) {
+        ClearFreshMove(i);
         float spot[2];
         aiMap_FindFreeSpot(p, actor->radius, nullptr, spot);
         actor->MoveTo(spot, heading, AIPATH_COST_HEIGHT);

@@ -61,6 +61,12 @@ enum : int32_t {
 // No heading given, or none chosen yet.
 constexpr int32_t kFormationNoHeading = 0x7FFF;
 
+// A member's mark that its next step issues a fresh move (a bit of its
+// entry's flags).  It is not the agent's done mark: a member in his slot is
+// not done with the order while the formation still marches or settles, and
+// an order queued behind the formation waits for it to settle.
+constexpr uint32_t MEMBER_FRESH_MOVE = 1u << 2;
+
 // Each member's 8 bytes of agent data.
 struct AIFormationMember {
     int32_t slot;     // -1 while it has none
@@ -128,16 +134,16 @@ private:
     void FreePath();
     // Members past the layout's slots leave and stand where they are.
     void ShedSurplus();
-    // Woken, tolerance back to the radius, done bit set so that the next
-    // step issues a fresh move.
+    // Woken, tolerance back to the radius, marked so that the next step
+    // issues a fresh move.
     void RestartMembers();
     // Widens the tolerance of every member outside it; true when none is.
     bool AllInPlace(float growth);
     // At the end of the march (or of a march that cannot start): the final
     // heading taken, the slots dealt again after a turn of over a quarter.
     void TurnToFinal();
-    void SetDone(int32_t i);
-    void ClearDone(int32_t i);
+    void SetFreshMove(int32_t i);
+    void ClearFreshMove(int32_t i);
     float Budget(int32_t slot) const;
 };
 

@@ -79,7 +79,13 @@ void CAIWalker::Think() {
 }
 
 int CAIWalker::StepMember(int32_t index, int again) {
-    if (again) return agent_MoveStep(this, index, speedFactor * aiStat_HumanMoveRun.value);
+    if (again) {
+        const int answer = agent_MoveStep(this, index, speedFactor * aiStat_HumanMoveRun.value);
+        // A member who has reached his point is done: an order queued behind
+        // this one waits for every member to be.
+        if (answer == STEP_DONE) MemberDone(index);
+        return answer;
+    }
     // Nowhere to go yet.
     if (mode == WALKER_NO_DESTINATION) return STEP_DONE;
     CAIActor* m = Member(index);

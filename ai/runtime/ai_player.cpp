@@ -119,6 +119,20 @@ static CAIActor* AsActor(CAIArtefact* a) {
     return a->IsKindOf(CAIActor::sClassEntry->id) ? static_cast<CAIActor*>(a) : nullptr;
 }
 
+// The agent an order of this player gave the whole group and that no
+// sequencer drives: what a first queued order of the group must wait for.
+static CAIAgent* OrderInHand(const CAISelectionSet* set, int32_t player) {
+    CAIActor* first = AsActor(set->items[0]);
+    CAIAgent* g = first ? first->agent : nullptr;
+    if (!g || g->sequencer || g->State() != AGENT_ACTIVE || g->memberCount == 0 || g->player != player)
+        return nullptr;
+    for (int32_t i = 1; i < set->count; ++i) {
+        CAIActor* actor = AsActor(set->items[i]);
+        if (!actor || actor->GetAgentIndex(g) == -1) return nullptr;
+    }
+    return g;
+}
+
 CAIAgent* CAIPlayer::IssueOrder(const AIClassEntry* requested) {
     selection->RemoveInactive();
     orderTargets->RemoveInactive();
@@ -132,6 +146,7 @@ CAIAgent* CAIPlayer::IssueOrder(const AIClassEntry* requested) {
             s = new CAISequencer();
             s->SetPlayer(index);
             s->selection->CopyFrom(selection);
+            if (CAIAgent* current = OrderInHand(selection, index)) s->WaitFor(current);
         }
         CAICommand* c = new CAICommand();
         c->agentClass = requested;

@@ -61,6 +61,13 @@ void CAISequencer::AddCommand(CAICommand* command) {
     if (dueTick == kSequencerIdle || dueTick == kSequencerWaiting) ScheduleAt(this, ai_kernel.tick + 1);
 }
 
+void CAISequencer::WaitFor(CAIAgent* current) {
+    agent = current;
+    current->sequencer = this;
+    current->sequencerRefs += 1;
+    Retime(current->pendingCount, int32_t(current->memberCount));
+}
+
 void CAISequencer::ScheduleAt(CAISequencer* s, uint32_t t) {
     Unlink(s);
     if (t == kSequencerDeleted) {

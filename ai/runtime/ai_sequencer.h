@@ -40,6 +40,10 @@ public:
     void SetPlayer(int32_t index) { player = index; }
     // Appended to the queue; an idle or waiting sequencer steps next tick.
     void AddCommand(CAICommand* command);
+    // The first queued order of a group that is carrying out an order given
+    // at once: the sequencer drives that order's agent as if it had issued
+    // it, and steps when its members are done.
+    void WaitFor(CAIAgent* current);
     // Moves the sequencer to the list its new due tick names.
     static void ScheduleAt(CAISequencer* sequencer, uint32_t tick);
     // Next tick when nothing is pending, else parked (pending / total)^2 x

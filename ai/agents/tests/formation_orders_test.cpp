@@ -27,13 +27,13 @@ protected:
         for (const auto& q : points) p[i++] = q.first, p[i++] = q.second;
         return p;
     }
-    // Every member ready for a fresh move: woken, done bit set, tolerance
+    // Every member ready for a fresh move: woken, marked for it, tolerance
     // back to its radius.
     static void ExpectRestarted(const CAIFormation* f) {
         for (uint32_t i = 0; i < f->memberCount; ++i) {
             const CAIActor* a = f->Member(int32_t(i));
             EXPECT_TRUE(a->actorFlags & ACTOR_BUSY) << i;
-            EXPECT_TRUE(f->members[i].entryFlags & MEMBER_DONE) << i;
+            EXPECT_TRUE(f->members[i].entryFlags & MEMBER_FRESH_MOVE) << i;
             EXPECT_EQ(f->MemberData(int32_t(i)).tolerance, a->radius) << i;
         }
         EXPECT_EQ(f->dueTick, ai_kernel.tick + 1);
@@ -242,7 +242,7 @@ TEST_F(FormationOrders, EndOfTheMarchDealsSlotsAgainOnlyAfterAWideTurn) {
             f->SlotPosition(f->anchor, turn, before[i], q);
             dealt += std::hypot(p[0] - a->x, p[1] - a->y);
             kept += std::hypot(q[0] - a->x, q[1] - a->y);
-            EXPECT_TRUE(f->members[i].entryFlags & MEMBER_DONE) << i;
+            EXPECT_TRUE(f->members[i].entryFlags & MEMBER_FRESH_MOVE) << i;
         }
         EXPECT_LT(dealt, kept);
     }

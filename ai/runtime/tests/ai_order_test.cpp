@@ -208,6 +208,56 @@ TEST(AIOrder, AQueuedOrderTwiceMakesOneSequencerAndTheSecondWaitsForTheFirst) {
     EXPECT_EQ(world.me->choices, 2);
 }
 
+// A first queued order waits for the order the group is carrying out, when
+// that order's agent holds the whole group and no sequencer drives it;
+// otherwise it starts at the next tick.
+TEST(AIOrder, AQueuedOrderWaitsForTheOrderGivenAtOnceThatTheGroupCarriesOut) {
+    struct Case {
+        const char* what;
+        int ordered;       // soldiers of the squad given the order at once
+        bool waits;
+    };
+    const Case cases[] = {
+        {"the whole group in the agent", 3, true},
+        {"a part of the group in it", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orders world;
+        std::vector<CTestSoldier*> squad = world.Squad(3);
+        world.Order(0, {squad.begin(), squad.begin() + c.ordered}, 0.0f, 6.0f);
+        CAIAgent* now = world.me->IssueOrder(Orders::Walk());
+        ASSERT_NE(now, nullptr);
+        world.Order(1, squad, 6.0f, 6.0f);
+        world.me->IssueOrder(Orders::Walk());
+        CAISequencer* s = ai_kernel.activeSequencers;
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->agent == now, c.waits);
+        if (!c.waits) {
+            EXPECT_EQ(s->dueTick, ai_kernel.tick + 1);
+            continue;
+        }
+        EXPECT_EQ(now->sequencer, s);
+        EXPECT_GT(s->dueTick, ai_kernel.tick + 20 * 3600);
+        // The walk given at once runs to its end before the queued one starts.
+        uint32_t done = 0;
+        while (s->agent == now && ai_kernel.tick < 100) {
+            for (CTestSoldier* m : squad) ASSERT_EQ(m->agent, now);
+            ai_Tick();
+            if (!done && now->pendingCount == 0) done = ai_kernel.tick;
+        }
+        ASSERT_NE(done, 0u);
+        EXPECT_EQ(ai_kernel.tick, done + 1);
+        for (CTestSoldier* m : squad) EXPECT_FLOAT_EQ(m->y, 6.0f);
+        world.Ticks(20);
+        for (CTestSoldier* m : squad) {
+            EXPECT_FLOAT_EQ(m->x, 6.0f);
+            EXPECT_FLOAT_EQ(m->y, 6.0f);
+        }
+        EXPECT_EQ(ai_kernel.activeSequencers, nullptr);
+    }
+}
+
 TEST(AIOrder, AnImmediateOrderReusesAReusableAgentReplacingItsTargetsAndRestartingIt) {
     Orders world;
     std::vector<CTestSoldier*> squad = world.Squad(3);
