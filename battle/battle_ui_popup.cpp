@@ -117,6 +117,7 @@ constexpr OptionItem kOptions[kOptionItems + 1] = {
     {"BRIGHTNESS", -160, 49, 0},   {"ABANDON FIELD", -200, 99, 0}, {"EXIT GAME", 196, 99, 1},
 };
 enum { kContinue = 1, kFirstSlider = 2, kLastSlider = 6, kAbandon = 7, kExitGame = 8 };
+constexpr int32_t kAbandonTicks = 20;
 
 float* SliderValue(int item) {
     BattlePopup& p = gBattlePopup;
@@ -171,7 +172,13 @@ void OptionsPanel() {
         // The press must not reach the tool under the panel: the button is
         // ignored until it is released.
         gBattleUi.overInterface = 1;
-        if (hovered == kAbandon) ai_SetGameResult(-2, 20);
+        if (hovered == kAbandon) {
+            // Leaving the field ends the battle within the second asked for,
+            // also when a result is already on its way (a side beaten, its
+            // ten seconds running): that result stays, but comes no later.
+            ai_SetGameResult(-2, kAbandonTicks);
+            ai_HastenGameResult(kAbandonTicks);
+        }
         else if (hovered == kExitGame && gKernel) gKernel->SetState(1);
     }
     if (right && hovered >= kFirstSlider && hovered <= kLastSlider) {

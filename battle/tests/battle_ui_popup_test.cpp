@@ -241,14 +241,17 @@ TEST_F(UiPopup, TheButtonsCloseAbandonAndQuitOnTheLeftButtonOnly) {
         int x, y;
         int32_t result;
         bool quits;
+        int32_t pending;  // a result already on its way, its ten seconds running
     } cases[] = {
-        {"CONTINUE", 0, -121 + 5, 0, false},
-        {"ABANDON FIELD", -200 + 2, 99 + 5, -2, false},
-        {"EXIT GAME", 196 - 2, 99 + 5, 0, true},
+        {"CONTINUE", 0, -121 + 5, 0, false, 0},
+        {"ABANDON FIELD", -200 + 2, 99 + 5, -2, false, 0},
+        {"EXIT GAME", 196 - 2, 99 + 5, 0, true, 0},
+        {"ABANDON FIELD, a side beaten", -200 + 2, 99 + 5, 1, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ai_kernel.gameResult = 0;
+        ai_kernel.gameResult = c.pending;
+        ai_kernel.resultCountdown = c.pending ? 199 : -1;
         gKernel->ResetStates();
         const int before = gKernel->State();
         ASSERT_NE(before, 1);
