@@ -39,7 +39,7 @@ struct Case {
 };
 
 // Where the group's current agent sends it, or nothing.
-bool Destination(const CAIActor* a, float* x, float* y) {
+static bool Destination(const CAIActor* a, float* x, float* y) {
     const CAIAgent* g = a->agent;
     if (!g) return false;
     if (g->IsKindOf(CAIWalker::sClassEntry->id)) {
@@ -56,7 +56,7 @@ bool Destination(const CAIActor* a, float* x, float* y) {
 }
 
 // The farthest any living soldier of the unit stands from the point.
-float Farthest(const CUnit* unit, float x, float y) {
+static float Farthest(const CUnit* unit, float x, float y) {
     float worst = 0.0f;
     for (uint32_t i = 0; i < unit->rosterCount; ++i) {
         const CSoldier* s = unit->roster[i];
