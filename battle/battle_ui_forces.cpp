@@ -516,9 +516,10 @@ void battleUi_DrawSubjectPanel() {
     const int subject = gCamera.camSubject;
     BattleUiActor a;
     if (subject < 0 || subject >= battleUi_World().actorCount() || !battleUi_World().actor(subject, &a)) return;
-    // The marker and the panel go with the one they show: a fallen subject
-    // leaves neither standing where he fell.
-    if (!(ai3D_Character(subject)->health > 0.0f)) return;
+    // The marker and the panel go with the one they show: a fallen subject's
+    // label is no longer placed, and would leave the marker standing on the
+    // screen where he fell.
+    if ((battleUi_Flags(subject) & kUiDead) || !(ai3D_Character(subject)->health > 0.0f)) return;
     BattleUiForceActor f{kUiNoBehaviour, 0, -1, 0.0f, 0, 0, 0.0f, 0.0f};
     battleUi_Forces().actor(subject, &f);
     const int px = Width() - 50, py = Height() - 50;

@@ -651,16 +651,20 @@ TEST_F(Forces, TheSubjectPanelBoxesALeaderWiderAndItsClicksSelectAndReenterTheVi
         EXPECT_EQ(Sprites(201), 1);
     }
     EXPECT_EQ(Sprites(644 + 1), 1);
-    // A fallen subject: neither the marker over him nor his panel.
-    for (int subject : {11, 0, 13}) {
-        SCOPED_TRACE(subject);
-        gCamera.camSubject = subject;
-        ai3D_Character(subject)->health = 0.0f;
-        r3d_ClearOverlay();
-        battleUi_DrawSubjectPanel();
-        EXPECT_EQ(gOverlay.itemCount, 0);
-        ai3D_Character(subject)->health = 10.0f;
-    }
+    // A fallen subject, known by his health or by the death that marks him
+    // for the interface: neither the marker over him nor his panel.
+    for (bool marked : {false, true})
+        for (int subject : {11, 0, 13}) {
+            SCOPED_TRACE(testing::Message() << subject << (marked ? " marked dead" : " of no health"));
+            gCamera.camSubject = subject;
+            if (marked) battleUi_Flags(subject) |= kUiDead;
+            else ai3D_Character(subject)->health = 0.0f;
+            r3d_ClearOverlay();
+            battleUi_DrawSubjectPanel();
+            EXPECT_EQ(gOverlay.itemCount, 0);
+            battleUi_Flags(subject) &= uint8_t(~kUiDead);
+            ai3D_Character(subject)->health = 10.0f;
+        }
     gCamera.camSubject = 0;
     Pointer(600, 440, 1);
     battleUi_DrawSubjectPanel();
