@@ -2,6 +2,8 @@
 // the world hash.
 #include "battle/battle_net.h"
 
+#include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_policy.h"
+#include "ai/runtime/ai_settings.h"
 #include "battle/ai_setup.h"
 #include "kernel/trace.h"
 #include "platform/host/input.h"
@@ -28,7 +31,43 @@ uint32_t LeWord(const uint8_t* in) {
 
 }  // namespace
 
+void NetTraceLimit::Poll() {
+    const int64_t second = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+    if (second == mSecond) return;
+    Flush();
+    mSecond = second;
+    mLines = 0;
+}
+
+void NetTraceLimit::Warn(const char* format, ...) {
+    Poll();
+    if (++mLines > kNetMostDropLines) {
+        ++mLeftOut;
+        return;
+    }
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    trace_Warning("%s", text);
+}
+
+void NetTraceLimit::Flush() {
+    if (mLeftOut == 0) return;
+    trace_Warning("Net: %d more lines about dropped messages left out", mLeftOut);
+    mLeftOut = 0;
+}
+
+namespace {
+NetTraceLimit sLinkTraceLimit;
+}  // namespace
+
 bool DplayLink::IsHost() const { return net_Session().IsHost(); }
+
+void DplayLink::Drop(uint32_t sender, const char* why) { net_Session().DropPlayer(sender, why); }
 
 uint32_t DplayLink::LocalId() const { return net_Session().LocalId(); }
 
@@ -85,8 +124,9 @@ bool DplayLink::Receive(Message* message) {
         if (code == kNetBufferTooSmall) {
             // No battle message is so long: it is dropped, not left to block the rest.
             NetSession& session = net_Session();
-            trace_Warning("A message of %zu bytes from machine %u dropped: the battle's are at most %u",
-                          session.Queue().front().data.size(), session.Queue().front().sender, kNetReceiveBuffer);
+            sLinkTraceLimit.Warn("A message of %zu bytes from machine %u dropped: the battle's are at most %u",
+                                 session.Queue().front().data.size(), session.Queue().front().sender,
+                                 kNetReceiveBuffer);
             session.Queue().pop_front();
             continue;
         }
@@ -122,6 +162,9 @@ constexpr size_t kHashMessage = 9;
 constexpr uint8_t kHashMark = 'H';
 constexpr size_t kInputsMessage = 5;
 constexpr uint8_t kInputsMark = 'I';
+// The host's word to a machine it gave up on: 'G' and a zero.
+constexpr size_t kGivenUpMessage = 2;
+constexpr uint8_t kGivenUpMark = 'G';
 constexpr size_t kMostSessionIds = 64;
 
 void PutWord(uint8_t* out, uint32_t value) {
@@ -146,7 +189,8 @@ NetLockstep::NetLockstep(NetLink& link, int localPlayer, int playerCount, std::v
       mSenderPlayer(kMostSessionIds, -1),
       mSenderWords(kMostSessionIds, 0),
       mSenderHashTick(kMostSessionIds, -1),
-      mSenderInputs(kMostSessionIds, -1) {
+      mSenderInputs(kMostSessionIds, -1),
+      mSenderMalformed(kMostSessionIds, 0) {
     for (int h : mHumans)
         if (h >= 0 && h < mPlayerCount && h != mLocalPlayer) mPending[size_t(h)] = true;
     for (uint32_t& t : mHashTicks) t = 0xFFFFFFFFu;
@@ -196,6 +240,8 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
 void NetLockstep::SetGone(int32_t player, const char* what) {
     if (mGone != -2) return;
     mGone = player;
+    // A joiner that loses its host knows whose machine that was.
+    mDeparted = player >= 0 ? player : mHost ? -1 : PlayerOfSender(kNetServerPlayer);
     if (player >= 0)
         trace_Print("Player %d %s: the networked battle ends", player, what);
     else
@@ -220,7 +266,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         if (words != 1) return;  // the second is the role message; later ones say nothing
         const int32_t player = int32_t(Word(data));
         if (player < 0 || player >= mPlayerCount || !IsHuman(player) || !mPending[size_t(player)]) {
-            trace_Warning("Machine %u names player %d, which is no free human player: dropped", sender, player);
+            Malformed(sender, "Machine %u names player %d, which is no free human player: dropped", sender, player);
             return;
         }
         mPending[size_t(player)] = false;
@@ -231,10 +277,16 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     // inputs while the host still waits for another's role; anything else
     // before the battle starts can only be a fault.
     if (handshake && !(mHost && sender < mSenderWords.size() && mSenderWords[sender] >= 2)) {
-        trace_Warning("A message of %zu bytes from machine %u during the handshake: dropped", size, sender);
+        Malformed(sender, "A message of %zu bytes from machine %u during the handshake: dropped", size, sender);
         return;
     }
     if (!mHost && sender != kNetServerPlayer) return;  // a joiner hears the host alone
+    if (size == kGivenUpMessage) {
+        if (!mHost && data[0] == kGivenUpMark) {
+            SetGone(mLocalPlayer, "(this machine) kept the battle waiting");
+        }
+        return;
+    }
     if (size == kConfirmationMessage) {
         if (mHost) return;
         mConfirmation = data[0];
@@ -253,30 +305,50 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     command_packet packet;
     std::string why;
     if (!cmd_ReadPacket(data, int(size), &packet, &why)) {
-        trace_Warning("Command packet from machine %u dropped: %s", sender, why.c_str());
+        Malformed(sender, "Command packet from machine %u dropped: %s", sender, why.c_str());
         return;
     }
     if (mHost && PlayerOfSender(sender) != int(packet.player)) {
-        trace_Warning("Command packet from machine %u speaks for player %u: dropped", sender, packet.player);
+        Malformed(sender, "Command packet from machine %u speaks for player %u: dropped", sender, packet.player);
         return;
     }
-    StoreReceived(data, uint32_t(size));
+    StoreReceived(sender, data, uint32_t(size));
 }
 
 void NetLockstep::Receive() {
+    // The count of lines left out is said at the latest a pass after its second.
+    mTraceLimit.Poll();
     NetLink::Message m;
     while (mGone == -2 && (mHost || !mConfirmed) && mLink.Receive(&m)) Handle(m, false);
 }
 
-void NetLockstep::StoreReceived(const uint8_t* data, uint32_t size) {
+void NetLockstep::Malformed(uint32_t sender, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    mTraceLimit.Warn("%s", text);
+    if (!mHost || sender == kNetServerPlayer || sender >= mSenderMalformed.size()) return;
+    if (++mSenderMalformed[sender] != kNetMostMalformed) return;
+    // An honest machine never sends one; this one keeps at it.
+    char why[96];
+    snprintf(why, sizeof why, "%d malformed battle messages", kNetMostMalformed);
+    trace_Warning("Net: machine %u dropped: %s", sender, why);
+    mLink.Drop(sender, why);
+    const int player = PlayerOfSender(sender);
+    if (player >= 0) SetGone(player, "sent malformed messages");
+}
+
+void NetLockstep::StoreReceived(uint32_t sender, const uint8_t* data, uint32_t size) {
     const int player = data[12];
     if (player >= mPlayerCount) {
-        trace_Warning("Command packet for player %d, who is no player of this battle: dropped", player);
+        Malformed(sender, "Command packet for player %d, who is no player of this battle: dropped", player);
         return;
     }
     PlayerBuffer& b = mBuffers[size_t(player)];
     if (b.write + size > kNetPlayerBuffer) {
-        trace_Warning("Net-player buffer exceeded! Lost packet");
+        Malformed(sender, "Net-player buffer exceeded! Lost packet");
         return;
     }
     memcpy(b.bytes + b.write, data, size);
@@ -325,7 +397,31 @@ std::vector<uint32_t> NetLockstep::Awaited() const {
 
 void NetLockstep::GiveUpOn(uint32_t sender) {
     trace_Warning("Net: machine %u sent nothing for its player's next tick for too long", sender);
+    const uint8_t word[kGivenUpMessage] = {kGivenUpMark, 0};
+    mLink.Send(sender, word, sizeof word);
+    // The word waits in its socket should it wake; the place is given up.
+    mLink.Drop(sender, "it kept the battle waiting");
     SetGone(PlayerOfSender(sender), "kept the battle waiting");
+}
+
+std::string NetLockstep::WaitText(int seconds, const std::function<std::string(uint32_t)>& name) const {
+    char text[kCmdRingSize];
+    if (!mHost) {
+        const int player = PlayerOfSender(kNetServerPlayer);
+        snprintf(text, sizeof text, "Waiting for the host (player %d): %d s", player, seconds);
+        return text;
+    }
+    const std::vector<uint32_t> ids = Awaited();
+    if (ids.empty()) return "";
+    std::string who;
+    for (uint32_t id : ids) {
+        if (!who.empty()) who += ", ";
+        who += std::to_string(PlayerOfSender(id));
+        const std::string at = name ? name(id) : "";
+        if (!at.empty() && ids.size() == 1) who += " at " + at;
+    }
+    snprintf(text, sizeof text, "Waiting for player %s (gives up in %d s)", who.c_str(), seconds);
+    return text;
 }
 
 void NetLockstep::Tick(uint32_t aiTick) {
@@ -397,6 +493,24 @@ int64_t NetLockstep::SlowestJoinerTick() const {
     for (size_t id = 0; id < mSenderPlayer.size(); ++id)
         if (mSenderPlayer[id] >= 0 && mSenderHashTick[id] < slowest) slowest = mSenderHashTick[id];
     return slowest;
+}
+
+void battleNet_SettleDeparture(int32_t player) {
+    if (ai_GetGameResult() != 0) return;
+    CAIPlayer* gone = player >= 0 && uint32_t(player) < ai_kernel.playerCount && player < kAIMaxPlayers
+                          ? ai_kernel.players[player]
+                          : nullptr;
+    // Its side left the field: lost, which in a battle of two leaves the
+    // other the winner (and asks for the usual countdown).
+    if (gone && gone->outcome == AI_OUTCOME_UNDECIDED) CAIPlayer::SetOutcome(gone, AI_OUTCOME_LOST);
+    // No machine is there to fight on with: what is decided is reported now,
+    // and never as an abandoned battle, which would cost the staying side
+    // its soldiers and perhaps its leader.
+    if (ai_kernel.gameResult != 0) {
+        ai_kernel.resultCountdown = -1;
+    } else {
+        ai_SetGameResult(1, 0);
+    }
 }
 
 // ---- The world hash --------------------------------------------------------------

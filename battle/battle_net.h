@@ -38,6 +38,8 @@ public:
     virtual bool Receive(Message* message) = 0;
     // The handshake is over: from now on the battle's messages come.
     virtual void BattleStarted() {}
+    // The host closes a machine's connection (it is heard no more).
+    virtual void Drop(uint32_t /*sender*/, const char* /*why*/) {}
 };
 
 // NetLink over the process's session through the network layer's calls, as
@@ -53,6 +55,7 @@ public:
     bool Send(uint32_t addressee, const uint8_t* data, size_t size) override;
     bool Receive(Message* message) override;
     void BattleStarted() override { mBattle = true; }
+    void Drop(uint32_t sender, const char* why) override;
 
 private:
     bool ReceiveHandshake(Message* message);
@@ -61,6 +64,27 @@ private:
 };
 
 constexpr uint32_t kNetPlayerBuffer = 2000;
+// Lines a second about messages dropped (the rest are counted in one line),
+// and the malformed messages after which the host drops their machine.
+constexpr int kNetMostDropLines = 16;
+constexpr int kNetMostMalformed = 64;
+
+// Traces at most kNetMostDropLines lines a second; the first line of a
+// later second says how many were left out before it.
+class NetTraceLimit {
+public:
+    void Warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // At a second's turn, the count left out in the last is said.
+    void Poll();
+    // The count still to say, said now.
+    void Flush();
+    int LeftOut() const { return mLeftOut; }
+
+private:
+    int64_t mSecond = -1;
+    int mLines = 0;
+    int mLeftOut = 0;
+};
 constexpr int kNetHashHistory = 256;
 
 class NetLockstep {
@@ -75,6 +99,9 @@ public:
     // The battle's players: how many, which are humans (one machine each),
     // and which is this machine's.
     NetLockstep(NetLink& link, int localPlayer, int playerCount, std::vector<int> humans, Battle battle);
+    ~NetLockstep() { mTraceLimit.Flush(); }
+    NetLockstep(const NetLockstep&) = delete;
+    NetLockstep& operator=(const NetLockstep&) = delete;
 
     // ---- Start ----
     // Sends this machine's player index to all.
@@ -101,8 +128,14 @@ public:
     // have not come, for a wait shown to the player.
     std::vector<uint32_t> Awaited() const;
     // The host gives up on a machine that keeps the battle waiting: its
-    // player counts as gone, as if it had left.
+    // player counts as gone, as if it had left, and the machine is told so
+    // (should it wake, it knows that it was the one that stopped).
     void GiveUpOn(uint32_t sender);
+    // What the wait for other machines shows the player ("" when nothing
+    // is awaited): whom the host waits for and the seconds before it gives
+    // up, or that a joiner waits for its host and how long it has.  name
+    // gives a session id's address, when known.
+    std::string WaitText(int seconds, const std::function<std::string(uint32_t)>& name = nullptr) const;
     // Before the tick: every player's packets in player order, the host's
     // relays and its confirmation.  aiTick is the tick count before the tick
     // (it starts at -1).
@@ -113,6 +146,11 @@ public:
     // The player whose machine left (the session's id mapped to a player;
     // -1 for the whole session lost, -2 none).  The battle ends abandoned.
     int32_t Gone() const { return mGone; }
+    // The player whose machine left or stopped answering, as far as this
+    // machine can tell: the one named by a leave, the host's player when
+    // the session with the host is lost, this machine's own when the host
+    // gave up on it; -1 when none is known (the battle ends undecided).
+    int32_t DepartedPlayer() const { return mDeparted; }
     // Machines found out of step, in order, as "player, tick".
     const std::vector<std::pair<int, uint32_t>>& OutOfStep() const { return mOutOfStep; }
     uint8_t ConfirmationByte() const { return mConfirmation; }
@@ -122,6 +160,8 @@ public:
     // one has reported none), so that a host without a clock of its own can
     // keep within reach of its joiners.
     int64_t SlowestJoinerTick() const;
+    // Lines about dropped messages left out of the trace so far.
+    int DropLinesLeftOut() const { return mTraceLimit.LeftOut(); }
     // Each tick's hash line goes here when set ("-nethash").
     void SetHashLog(FILE* file) { mHashLog = file; }
 
@@ -131,7 +171,10 @@ private:
         uint32_t read = 0, write = 0;
     };
     void Handle(const NetLink::Message& message, bool handshake);
-    void StoreReceived(const uint8_t* data, uint32_t size);
+    void StoreReceived(uint32_t sender, const uint8_t* data, uint32_t size);
+    // A message of a machine that no honest machine sends: traced within
+    // the limit and counted; the host drops a machine that keeps at it.
+    void Malformed(uint32_t sender, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void SendPacket(const command_packet& packet);
     void SendConfirmation();
     void TakeHash(uint32_t sender, const uint8_t* data);
@@ -152,17 +195,26 @@ private:
     std::vector<int> mSenderWords;    // 4-byte messages by session id
     std::vector<int64_t> mSenderHashTick;  // by session id
     std::vector<int64_t> mSenderInputs;    // by session id: the last tick its inputs are done for
+    std::vector<int> mSenderMalformed;     // by session id
+    NetTraceLimit mTraceLimit;
     uint32_t mNextTick = 0;               // the tick about to run
     int64_t mInputsSent = -1;             // a joiner: the last tick its inputs went for
     bool mRoleSent = false;
     uint8_t mConfirmation = 0;
     bool mConfirmed = false;
     int32_t mGone = -2;
+    int32_t mDeparted = -1;
     uint32_t mHashes[kNetHashHistory] = {};
     uint32_t mHashTicks[kNetHashHistory] = {};
     std::vector<std::pair<int, uint32_t>> mOutOfStep;
     FILE* mHashLog = nullptr;
 };
+
+// A machine has left the battle or stopped answering (player: its side, -1
+// when unknown): it does not win.  Its side is lost; a side left alone on
+// the field keeps it; with two or more still undecided they stay so.  Nobody
+// loses soldiers or a leader by it, and the result is reported at once.
+void battleNet_SettleDeparture(int32_t player);
 
 // The battle's human players, local and remote: one machine each.
 std::vector<int> battleNet_HumanPlayers();

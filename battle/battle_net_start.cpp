@@ -6,7 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 #include "battle/battle_handover.h"
@@ -111,8 +114,22 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
         const bool wasOpen = session.IsOpen();
         session.Pump();
         if (wasOpen && !session.IsOpen()) {
-            *why = options.host ? "the session closed" : "the host refused this machine (another battle or password)";
-            return false;
+            if (options.host) {
+                *why = "the session closed";
+                return false;
+            }
+            if (session.Refusal() == NET_REFUSED_PASSWORD) {
+                *why = "the host refused this machine: it fights another battle, or the password differs";
+                return false;
+            }
+            if (session.Refusal() == NET_REFUSED_FULL) {
+                *why = "the host's battle has all the machines it needs";
+                return false;
+            }
+            // A busy host, or one that closed without a word: asked again.
+            trace_Print("Net: the host at %s:%u %s: trying again", options.address.c_str(), unsigned(options.port),
+                        session.Refusal() == NET_REFUSED_BUSY ? "is busy with other machines joining"
+                                                              : "closed the connection");
         }
         if (options.host ? int(session.Players().size()) >= options.players : session.LocalId() != 0) return true;
         if (giveUp && giveUp()) {
@@ -195,6 +212,26 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
     return true;
 }
 
+bool battleNet_ClaimFolder(std::string* why) {
+    static int sLock = -1;
+    if (sLock >= 0) return true;
+    const int fd = open("netbattle.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *why = std::string("cannot make the lock file \"netbattle.lock\" in the data folder: ") + strerror(errno);
+        return false;
+    }
+    // The lock goes with the process, however it ends.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        *why =
+            "another machine of a networked battle is running in this data folder; "
+            "give each machine a data folder of its own";
+        return false;
+    }
+    sLock = fd;
+    return true;
+}
+
 bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, const std::function<bool()>& giveUp,
                              std::string* why, const std::function<void(const std::vector<std::string>&)>& show) {
     std::ifstream in(file, std::ios::binary);
@@ -205,6 +242,7 @@ bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, c
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     NetStartOptions start = options;
     start.fileHash = battleNet_FileHash(bytes);
+    if (!battleNet_ClaimFolder(why)) return false;
     NetSession& session = net_Session();
     // The file is handed over first, so that a host whose battle has too
     // few human sides says so before anyone joins.

@@ -54,6 +54,12 @@ bool battleNet_CheckHumans(const char* file, int machines, std::string* why);
 // when the file has no human player for this machine.
 bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t sessionId, std::string* why);
 
+// Claims the data folder (the current folder) for this process's machine
+// of a networked battle, for as long as the process lives: two machines in
+// one folder would write each other's "Dummy" and "Results".  False, with
+// the reason, when another process holds it.
+bool battleNet_ClaimFolder(std::string* why);
+
 // The networked start of "-nethost"/"-netjoin" with "-netbattle FILE": the
 // session forms (giveUp ends the wait), FILE is handed over as the battle
 // and rewritten for this machine, and the kernel's next state is 10.  False,

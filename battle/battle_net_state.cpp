@@ -15,6 +15,7 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
 #include "battle/battle_state.h"
+#include "battle/battle_ui_frame.h"
 #include "engine3d/core3d.h"
 #include "kernel/file.h"
 #include "kernel/game_file.h"
@@ -24,6 +25,7 @@
 #include "platform/host/keys.h"
 #include "platform/host/window.h"
 #include "platform/net/net_dplay.h"
+#include "platform/net/net_session.h"
 
 namespace {
 
@@ -83,7 +85,8 @@ void battle_NetStartup() {
         gLockstep->SetHashLog(gHashLog);
     }
     if (!Handshake()) {
-        ai_SetGameResult(-2, 0);
+        // No tick was fought: nobody lost anything, and nothing is decided.
+        ai_SetGameResult(1, 0);
         gKernel->SetState(STATE_FRONTEND);
         return;
     }
@@ -94,7 +97,7 @@ void battle_NetStartup() {
 void battle_NetFrameStep() {
     if (gLockstep) {
         gLockstep->Receive();
-        if (gLockstep->Gone() != -2 && ai_GetGameResult() == 0) ai_SetGameResult(-2, 0);
+        if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
     }
     // A joiner's commands for the next tick go once its clock says the tick
     // is due, so that what the player gave until then is in them.
@@ -110,10 +113,19 @@ void battle_NetFrameStep() {
         // A machine that stays connected but sends nothing for the battle
         // is given up on rather than keeping everyone waiting.
         const auto now = std::chrono::steady_clock::now();
+        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - gWaitingSince).count();
         if (gLockstep->MayTick() || gLockstep->Gone() != -2) {
             gWaitingSince = now;
-        } else if (gLockstep->IsHost() && now - gWaitingSince > std::chrono::seconds(kMostWaitSeconds)) {
+            battleUi_SetStatusLine(nullptr);
+        } else if (gLockstep->IsHost() && waited > kMostWaitSeconds) {
             for (uint32_t id : gLockstep->Awaited()) gLockstep->GiveUpOn(id);
+            if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
+        } else if (waited >= 1) {
+            // A picture that only stops says nothing: the wait says whom it is for.
+            const std::string text = gLockstep->WaitText(
+                gLockstep->IsHost() ? int(kMostWaitSeconds - waited) : int(waited),
+                [](uint32_t id) { return net_Session().PeerAddress(id); });
+            battleUi_SetStatusLine(text.c_str());
         }
     }
     if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {

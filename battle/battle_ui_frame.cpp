@@ -2,6 +2,7 @@
 // title buttons, the keys and the balance bar.
 #include "battle/battle_ui_frame.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "ai/runtime/ai_data.h"
@@ -78,6 +79,14 @@ bool Pressed(int key) {
 
 void battleUi_ClearSmoothedBar() { sBar = 0; }
 
+namespace {
+char sStatusLine[96];
+}  // namespace
+
+void battleUi_SetStatusLine(const char* text) {
+    snprintf(sStatusLine, sizeof sStatusLine, "%s", text ? text : "");
+}
+
 bool battleUi_EscapeOnce() {
     if (!Held(KEY_ESCAPE) || sEscapeLatch) return false;
     sEscapeLatch = 1;
@@ -87,6 +96,7 @@ bool battleUi_EscapeOnce() {
 void battleUi_Init() {
     battleUi_ClearGroups();
     gBattleMessageLine[0] = 0;
+    sStatusLine[0] = 0;
     gBattleUi = {};
     gBattleUi.pastoral = ai_GetDrama() == kPastoralDrama ? 1 : 0;
     battleUi_ResetPopup();
@@ -220,6 +230,7 @@ void battleUi_Frame(void* terrainGrid) {
     fx_AmbientSounds(gBattleUi.randomFraction);
     battleUi_DrawPointer();
     battleUi_DrawTextLarge(int(Width()) - 60, int(Height()) - 40, gBattleMessageLine, 1, false, false);
+    if (sStatusLine[0]) battleUi_DrawTextLarge(int(Width()) / 2, int(Height()) / 3, sStatusLine, 2, false, true);
     // The build line and the renderer's name are for the developers: a
     // player's battle shows neither.
     if (sDeveloperText) battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);

@@ -14,6 +14,9 @@ void battleUi_Init();
 // the program was started with "-devtext".
 void battleUi_SetDeveloperText(bool on);
 bool battleUi_DeveloperText();
+// A line over the middle of the view that stays until replaced ("" or
+// null: none), such as a networked battle's wait for another machine.
+void battleUi_SetStatusLine(const char* text);
 // The balance bar glides from 0 again (its next frame shows the target).
 void battleUi_ClearSmoothedBar();
 

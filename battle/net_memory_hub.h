@@ -30,6 +30,8 @@ public:
             }
             return true;
         }
+        // The host closes the machine's connection: it has left.
+        void Drop(uint32_t sender, const char* /*why*/) override { mHub.Leave(sender); }
         bool Receive(Message* message) override {
             if (mQueue.empty()) return false;
             *message = std::move(mQueue.front());

@@ -13,6 +13,7 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
 #include "battle/net_memory_hub.h"
+#include "testsupport/test_env.h"
 
 namespace {
 
@@ -167,8 +168,20 @@ TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
     a->Pass();  // its inputs for the second
     host->Pass();
     ASSERT_EQ(host->lockstep->Awaited(), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(host->lockstep->WaitText(7), "Waiting for player 1 (gives up in 7 s)");
+    EXPECT_EQ(host->lockstep->WaitText(7, [](uint32_t id) { return "10.0.0." + std::to_string(id) + ":5000"; }),
+              "Waiting for player 1 at 10.0.0.3:5000 (gives up in 7 s)");
+    EXPECT_EQ(b->lockstep->WaitText(4), "Waiting for the host (player 0): 4 s");
     host->lockstep->GiveUpOn(3);
     EXPECT_EQ(host->lockstep->Gone(), 1);
+    EXPECT_EQ(host->lockstep->DepartedPlayer(), 1);
+    // Should the machine given up on wake, it hears that it was the one
+    // that stopped, not that the host left (after the tick whose
+    // confirmation came before the word).
+    b->Pass();
+    b->Pass();
+    EXPECT_EQ(b->lockstep->Gone(), 1);
+    EXPECT_EQ(b->lockstep->DepartedPlayer(), 1);
 }
 
 TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLast) {
@@ -224,6 +237,28 @@ TEST_F(Lockstep, ALostHostEndsTheBattle) {
     hub.Leave(1);
     a->Pass();
     EXPECT_EQ(a->lockstep->Gone(), -1);
+    EXPECT_EQ(a->lockstep->DepartedPlayer(), 0);  // the host's player is the one gone
+}
+
+TEST_F(Lockstep, AnAdmittedMachineSendingMalformedPacketsIsBoundedInTheTraceAndDropped) {
+    TempDataDir dir;
+    Handshake();
+    Round();
+    // Small malformed battle messages, far more than the host will read.
+    const uint8_t junk[20] = {1, 2, 3};
+    for (int i = 0; i < 5000; ++i) hub.At(2).Send(1, junk, sizeof junk);
+    host->Pass();
+    EXPECT_EQ(host->lockstep->Gone(), 2);
+    EXPECT_EQ(host->lockstep->DepartedPlayer(), 2);
+    size_t lines = 0;
+    for (const std::string& line : dir.TraceLines()) lines += line.find("from machine 2 dropped") != std::string::npos;
+    // Sixteen lines a second at most (the burst may straddle a second's turn).
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, size_t(2 * kNetMostDropLines));
+    EXPECT_GT(host->lockstep->DropLinesLeftOut(), 0);
+    // The others hear that it has gone.
+    b->Pass();
+    EXPECT_EQ(b->lockstep->Gone(), 2);
 }
 
 TEST_F(Lockstep, AJoinerOutOfStepIsReportedOnce) {

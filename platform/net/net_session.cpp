@@ -60,7 +60,8 @@ int net_DecodeFrameAt(const uint8_t* p, size_t size, NetFrame* frame, size_t* us
     const uint32_t length = Get32(p);
     const uint8_t kind = p[4];
     const bool known = kind == NET_FRAME_MESSAGE || kind == NET_FRAME_JOINED || kind == NET_FRAME_LEFT ||
-                       kind == NET_FRAME_WELCOME || kind == NET_FRAME_PASSWORD || kind == NET_FRAME_ALIVE;
+                       kind == NET_FRAME_WELCOME || kind == NET_FRAME_PASSWORD || kind == NET_FRAME_ALIVE ||
+                       kind == NET_FRAME_REFUSED;
     if (!known || length > kNetMostMessage) return -1;
     if (size - kNetFrameHeader < length) return 0;
     frame->kind = kind;
@@ -178,6 +179,7 @@ bool NetSession::Join(const std::string& address, uint16_t port, const std::stri
         *error = "the password is too long";
         return false;
     }
+    mRefusal = NET_REFUSED_NONE;
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || !NonBlocking(fd)) {
         *error = std::string("cannot reach the host: ") + strerror(errno);
@@ -288,6 +290,21 @@ void NetSession::Refused(const std::string& who, const char* why) {
     if (++mRefusals <= kMostRefusalLines) trace_Warning("Net: %s refused: %s", who.c_str(), why);
 }
 
+void NetSession::SendRefusal(int fd, NetRefusal why) {
+    // A last word before the close, never waited for: a machine that does
+    // not read it learns only that it was turned away.
+    NetFrame refusal;
+    refusal.kind = NET_FRAME_REFUSED;
+    refusal.payload = {uint8_t(why)};
+    const std::vector<uint8_t> bytes = net_EncodeFrame(refusal);
+    (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+void NetSession::DropPlayer(uint32_t id, const char* why) {
+    for (auto& p : mPeers)
+        if (p->admitted && !p->gone && p->id == id) Drop(*p, why);
+}
+
 void NetSession::Drop(Peer& peer, const char* why) {
     if (peer.gone) return;
     peer.gone = true;
@@ -317,15 +334,24 @@ void NetSession::Accept() {
         if (fd < 0) return;
         const std::string name = PeerName(fd);
         size_t joined = 0, joining = 0;
-        for (const auto& p : mPeers)
-            if (!p->gone) ++(p->admitted ? joined : joining);
+        Peer* oldest = nullptr;
+        for (const auto& p : mPeers) {
+            if (p->gone) continue;
+            ++(p->admitted ? joined : joining);
+            if (!p->admitted && (!oldest || p->connectedMs < oldest->connectedMs)) oldest = p.get();
+        }
         // Only an admitted machine holds a player's place; those still to
-        // offer a password are few and brief.
-        const char* why = joined + 1 >= size_t(mMostPlayers) ? "the session is full"
-                          : joining >= size_t(kNetMostJoining) ? "too many machines joining at once"
-                          : !NonBlocking(fd)                   ? "its socket cannot be set up"
-                                                               : nullptr;
+        // offer a password are few and brief, and the one that has waited
+        // longest makes room for the newcomer: a real machine offers its
+        // password at once, so silent ones cannot keep it out.
+        if (joined + 1 < size_t(mMostPlayers) && joining >= size_t(kNetMostJoining) && oldest) {
+            if (oldest->fd >= 0) SendRefusal(oldest->fd, NET_REFUSED_BUSY);
+            Drop(*oldest, "the oldest of too many machines joining at once, for a newcomer");
+        }
+        const bool full = joined + 1 >= size_t(mMostPlayers);
+        const char* why = full ? "the session is full" : !NonBlocking(fd) ? "its socket cannot be set up" : nullptr;
         if (why) {
+            SendRefusal(fd, full ? NET_REFUSED_FULL : NET_REFUSED_BUSY);
             Refused(name, why);
             close(fd);
             continue;
@@ -335,6 +361,9 @@ void NetSession::Accept() {
         peer->name = name;
         peer->connectedMs = peer->heardMs = peer->sentMs = NowMs();
         mPeers.push_back(std::move(peer));
+        // A password already there is taken now, before any later newcomer
+        // could take this machine's place.
+        Read(*mPeers.back());
     }
 }
 
@@ -349,6 +378,7 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
                 return;
             }
             if (offered != mPassword) {
+                SendRefusal(peer.fd, NET_REFUSED_PASSWORD);
                 Drop(peer, "a wrong password or another battle");
                 return;
             }
@@ -356,6 +386,7 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             for (const auto& p : mPeers)
                 if (!p->gone && p->admitted) ++admitted;
             if (admitted + 1 >= size_t(mMostPlayers)) {
+                SendRefusal(peer.fd, NET_REFUSED_FULL);
                 Drop(peer, "the session is full");
                 return;
             }
@@ -417,6 +448,13 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
         break;
     case NET_FRAME_MESSAGE:
         Deliver(NET_MESSAGE, frame.sender, frame.addressee, std::move(frame.payload));
+        break;
+    case NET_FRAME_REFUSED:
+        mRefusal = frame.payload.size() == 1 && frame.payload[0] >= NET_REFUSED_PASSWORD &&
+                           frame.payload[0] <= NET_REFUSED_BUSY
+                       ? NetRefusal(frame.payload[0])
+                       : NET_REFUSED_NONE;
+        Drop(peer, "the host turned this machine away");
         break;
     default:
         Drop(peer, "a frame only a joiner sends");

@@ -42,7 +42,8 @@ struct NetMessage {
 // u32 addressee, the payload.  Frame kinds beyond the messages': 4 welcome
 // (payload: u32 the joiner's id), 5 a password offered by a joiner, 6 a
 // sign of life (no payload) sent by a machine that has had nothing else to
-// send for a second.
+// send for a second, 7 the host's refusal of a machine (payload: u8 why,
+// NetRefusal) just before it closes the connection.
 constexpr size_t kNetFrameHeader = 13;
 constexpr size_t kNetMostFrame = kNetFrameHeader + kNetMostMessage;
 enum NetFrameKind : uint8_t {
@@ -52,12 +53,22 @@ enum NetFrameKind : uint8_t {
     NET_FRAME_WELCOME = 4,
     NET_FRAME_PASSWORD = 5,
     NET_FRAME_ALIVE = 6,
+    NET_FRAME_REFUSED = 7,
+};
+// Why the host turned a machine away: only a busy host is worth asking again.
+enum NetRefusal : uint8_t {
+    NET_REFUSED_NONE = 0,       // no word came: the connection just closed
+    NET_REFUSED_PASSWORD = 1,   // a wrong password or another battle
+    NET_REFUSED_FULL = 2,       // every player's place is taken
+    NET_REFUSED_BUSY = 3,       // too many machines were joining at once
 };
 
 // What the host allows a peer, so that no stranger or player can stall or
 // swamp the others.  A machine must offer its password within
 // kNetJoinSeconds of connecting; at most kNetMostJoining machines may be
-// connected without having done so; an admitted machine that says nothing
+// connected without having done so, and a newcomer past them takes the
+// place of the one that has waited longest (told that the host is busy), so
+// that silent connections cannot keep a real machine out; an admitted machine that says nothing
 // (not even a sign of life) for kNetSilentSeconds (long enough for a slow
 // machine to load its battle without a word), that sends more than
 // kNetMostBytesASecond in a second, or that leaves more than
@@ -153,6 +164,11 @@ public:
     std::string PeerAddress(uint32_t id) const;
     // The allowances above (tests shorten the times).
     void SetLimits(const NetLimits& limits) { mLimits = limits; }
+    // The host closes an admitted machine's connection, as if it had left.
+    void DropPlayer(uint32_t id, const char* why);
+    // A joiner: why the host turned this machine away (NET_REFUSED_NONE
+    // when it did not say).
+    NetRefusal Refusal() const { return mRefusal; }
 
 private:
     struct Peer;
@@ -161,6 +177,7 @@ private:
     void Flush(Peer& peer);
     void Watch(Peer& peer, int64_t now);
     void Refused(const std::string& who, const char* why);
+    void SendRefusal(int fd, NetRefusal why);
     void Route(Peer& peer, NetFrame& frame);
     void Drop(Peer& peer, const char* why);
     bool Write(Peer& peer, const NetFrame& frame);
@@ -175,6 +192,7 @@ private:
     int mMostPlayers = 0;
     uint32_t mNextId = 2;
     uint32_t mLocalId = 0;
+    NetRefusal mRefusal = NET_REFUSED_NONE;
     std::string mPassword;
     std::vector<std::unique_ptr<Peer>> mPeers;  // the host's joiners, or a joiner's host
     std::vector<uint32_t> mPlayers;

@@ -2,7 +2,8 @@
 // frames, the sessions answering on the network, and garbage thrown at a
 // host to show that it holds.
 //
-//   net run (--host PORT --players N | --join ADDR:PORT) [--orders F] [--hash F] [--max-ticks N] FILE
+//   net run (--host PORT --players N | --join ADDR:PORT) [--orders F] [--hash F] [--max-ticks N]
+//           [--give-up SECONDS] FILE
 //     In a data folder: forms the session (the host waits for every
 //     machine), writes "Dummy" from the game file FILE for this machine,
 //     reads it as "battle run" does (no 3D characters) and ticks in
@@ -56,11 +57,13 @@ constexpr long kMostTicks = 20L * 60 * 60 * 24;
 // its slowest joiner's hash, so that every hash can still be compared.
 constexpr int64_t kHostLead = 16;
 constexpr int kStallSeconds = 60;
+// How long the host waits for a joiner's inputs before it gives up on it.
+constexpr long kGiveUpSeconds = 30;
 
 int Usage() {
     fprintf(stderr,
             "usage: glentool net run (--host PORT --players N | --join ADDR:PORT) [--orders F] [--hash F]\n"
-            "                        [--max-ticks N] FILE\n"
+            "                        [--max-ticks N] [--give-up SECONDS] FILE\n"
             "       glentool net find [ADDR:]PORT\n"
             "       glentool net garbage ADDR:PORT\n");
     return 2;
@@ -159,7 +162,7 @@ void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 int Run(int argc, char** argv) {
     NetStartOptions start;
     bool haveRole = false;
-    long players = 2, maxTicks = 20L * 60 * 30;
+    long players = 2, maxTicks = 20L * 60 * 30, giveUpSeconds = kGiveUpSeconds;
     const char* ordersPath = nullptr;
     const char* hashPath = nullptr;
     const char* file = nullptr;
@@ -191,6 +194,11 @@ int Run(int argc, char** argv) {
                 fprintf(stderr, "glentool net run: \"%s\" is no tick count (1 to %ld)\n", argv[i], kMostTicks);
                 return 2;
             }
+        } else if (strcmp(argv[i], "--give-up") == 0 && more) {
+            if (!glentool_ParseLong(argv[++i], 1, 3600, &giveUpSeconds)) {
+                fprintf(stderr, "glentool net run: \"%s\" is no number of seconds (1 to 3600)\n", argv[i]);
+                return 2;
+            }
         } else if (strcmp(argv[i], "--orders") == 0 && more) {
             ordersPath = argv[++i];
         } else if (strcmp(argv[i], "--hash") == 0 && more) {
@@ -218,6 +226,10 @@ int Run(int argc, char** argv) {
         return 1;
     }
     start.fileHash = battleNet_FileHash(std::string(bytes.begin(), bytes.end()));
+    if (!battleNet_ClaimFolder(&why)) {
+        fprintf(stderr, "glentool net run: %s\n", why.c_str());
+        return 1;
+    }
 
     NetSession& session = net_Session();
     if (!battleNet_FormSession(session, start, nullptr, &why)) {
@@ -257,11 +269,12 @@ int Run(int argc, char** argv) {
     lockstep.StartHandshake();
     NetLockstep::Progress progress;
     while ((progress = lockstep.PollHandshake()) == NetLockstep::WAITING && !stalled()) Nap();
-    bool ended = progress != NetLockstep::READY;
+    const bool started = progress == NetLockstep::READY;
 
     size_t nextOrder = 0;
     long ticks = 0;
-    while (!ended && ai_GetGameResult() == 0 && ticks < maxTicks) {
+    bool hostSilent = false;
+    while (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
         lockstep.Receive();
         if (lockstep.Gone() != -2) break;
         // The orders of the tick about to run enter the ring before this
@@ -272,7 +285,17 @@ int Run(int argc, char** argv) {
         lockstep.SendInputs(ai_kernel.tick);
         const bool ahead = lockstep.IsHost() && int64_t(ticks) > lockstep.SlowestJoinerTick() + kHostLead;
         if (!lockstep.MayTick() || ahead) {
-            if (stalled()) break;
+            // A joiner that keeps the battle waiting is given up on by the
+            // host; a joiner whose host has stopped answering gives up on it.
+            if (lockstep.IsHost() && !lockstep.MayTick() &&
+                Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds)) {
+                for (uint32_t id : lockstep.Awaited()) lockstep.GiveUpOn(id);
+                break;
+            }
+            if (stalled()) {
+                hostSilent = !lockstep.IsHost();
+                break;
+            }
             Nap();
             continue;
         }
@@ -282,24 +305,40 @@ int Run(int argc, char** argv) {
         ++ticks;
         lastProgress = Clock::now();
     }
-    if (ai_GetGameResult() == 0 && ticks < maxTicks) {
-        // The session ended or stalled under the battle: abandoned, on every machine left.
-        ai_SetGameResult(-2, 0);
+    // A machine gone or silent under the battle does not win: the one that
+    // stays keeps the field, or all stay undecided.
+    if (lockstep.Gone() != -2) {
+        battleNet_SettleDeparture(lockstep.DepartedPlayer());
+    } else if (hostSilent) {
+        battleNet_SettleDeparture(lockstep.PlayerOfSender(kNetServerPlayer));
+    } else if (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
+        battleNet_SettleDeparture(-1);
     }
     if (hashLog) fclose(hashLog);
 
     const int32_t result = ai_GetGameResult();
-    printf("ticks\t%ld\n", ticks);
-    printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
-    for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
-        const CAIPlayer* player = ai_kernel.players[i];
-        if (player) printf("player\t%s\t%s\n", player->name ? player->name : "", aiPlayer_OutcomeName(player->outcome));
+    if (!started) {
+        // Nothing was fought, so nothing is reported as a result.
+        fprintf(stderr, "glentool net run: the battle never started: %s\n",
+                lockstep.Gone() != -2 ? "a machine left during the handshake" : "the handshake stalled");
+    } else {
+        printf("ticks\t%ld\n", ticks);
+        printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
+        for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
+            const CAIPlayer* player = ai_kernel.players[i];
+            if (player)
+                printf("player\t%s\t%s\n", player->name ? player->name : "", aiPlayer_OutcomeName(player->outcome));
+        }
+        for (const auto& [player, tick] : lockstep.OutOfStep()) printf("out of step\t%d\t%u\n", player, tick);
+        if (lockstep.Gone() != -2 || hostSilent) printf("gone\t%d\n", hostSilent ? lockstep.PlayerOfSender(kNetServerPlayer) : lockstep.DepartedPlayer());
     }
-    for (const auto& [player, tick] : lockstep.OutOfStep()) printf("out of step\t%d\t%u\n", player, tick);
-    if (lockstep.Gone() != -2) printf("gone\t%d\n", lockstep.Gone());
 
     battle_Stop3D();
-    aiSetup_WriteResults();
+    if (started) {
+        aiSetup_WriteResults();
+    } else {
+        aiResults_RunEndHooks();
+    }
     cmd_SetNetworked(false);
     if (session.IsHost()) {
         // The joiners end after their last tick; the host stays until they have.
@@ -312,7 +351,7 @@ int Run(int argc, char** argv) {
     } else if (session.IsOpen()) {
         dplay_EndSession();
     }
-    return 0;
+    return started ? 0 : 1;
 }
 
 int Find(int argc, char** argv) {
@@ -352,13 +391,21 @@ int Connect(const std::string& address, uint16_t port) {
     return fd;
 }
 
-// Whether the host closes the connection within the time (a reset counts).
+// Whether the host closes the connection within the time (a reset counts);
+// what it says before (a refusal) is read past.
 bool ClosedWithin(int fd, int ms) {
-    timeval wait{ms / 1000, (ms % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    uint8_t answer[256];
-    const ssize_t n = recv(fd, answer, sizeof answer, 0);
-    return n == 0 || (n < 0 && errno == ECONNRESET);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (int reads = 0; reads < 64; ++reads) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        timeval wait{time_t(left.count() / 1000000), suseconds_t(left.count() % 1000000)};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        uint8_t answer[256];
+        const ssize_t n = recv(fd, answer, sizeof answer, 0);
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
+        if (n < 0) return false;
+    }
+    return false;
 }
 
 // One connection: the bytes, then whether the host closed it within the
@@ -421,8 +468,8 @@ int Garbage(int argc, char** argv) {
         printf("%s\t%s\n", a.name, wasClosed ? "closed" : "not closed");
         closed += wasClosed;
     }
-    // A flood of connections at once: those past the few allowed to be
-    // joining are turned away at once.
+    // A flood of connections at once: past the few allowed to be joining,
+    // each newcomer turns the oldest silent one away.
     std::vector<int> flood;
     for (int i = 0; i < 2 * kNetMostJoining; ++i) flood.push_back(Connect(address, port));
     int turnedAway = 0;

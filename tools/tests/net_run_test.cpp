@@ -2,8 +2,8 @@
 // one battle in lock-step over a loopback session.  Their world hashes agree
 // on every tick and on every run with the same orders, their "results" agree
 // but for whose human is local, garbage
-// thrown at the host changes nothing, and a joiner killed mid-battle leaves
-// the host to end the battle abandoned.
+// thrown at the host changes nothing, and a machine that vanishes or freezes
+// mid-battle does not win.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
@@ -180,51 +181,103 @@ TEST_F(NetRun, AJoinerTwentySecondsLateJoinsABattleWithAComputerSide) {
     EXPECT_EQ(Slurp("a/hashes"), Slurp("b/hashes"));
 }
 
-TEST_F(NetRun, AKilledJoinerLeavesTheHostToEndTheBattleAbandoned) {
+// A machine of its own: glentool in the folder, its output in OUT there.
+pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    FILE* out = freopen("out", "w", stdout);
+    if (!out || dup2(fileno(stdout), 2) < 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(GLENTOOL_PATH)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(GLENTOOL_PATH, argv.data());
+    _exit(127);
+}
+
+// Its status once it has ended within the time (-1: still running, then killed).
+int Reap(pid_t pid, int seconds) {
+    int status = 0;
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST_F(NetRun, AMachineThatLeavesOrStopsAnsweringDoesNotWin) {
     // The armies stand far apart: without orders no one fights, so the
-    // battle is still undecided however late the kill comes.
+    // battle is still undecided however late the machine goes.  Each side
+    // has a leader, whom no departure may cost his life.
     std::string far = kDuel;
     far.replace(far.find("135.925 246.97"), 14, "133.500 244.500");
     far.replace(far.find("136.075 247.03"), 14, "138.500 249.500");
+    far.insert(far.find("side \"Bruce\""), "  leader \"Angus\" claymore targe leather\n");
+    far += "  leader \"Robert\" shortaxe none none\n";
     for (const char* dir : {"a", "b"}) {
         ASSERT_TRUE(Spit(std::string(dir) + "/far.txt", far));
         const ToolResult made = RunIn(dir, "battle make far.txt duel");
         ASSERT_EQ(made.status, 0) << made.output;
     }
-    ToolResult host;
-    std::thread hostThread([&] {
-        host = RunIn("a", "net run --host " + port + " --players 2 --max-ticks 200000 duel");
-    });
-    // The joiner is killed once it ticks, long before the armies meet.
-    const std::string join = "127.0.0.1:" + port;
-    bool killed = false;
-    for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
-        const pid_t joiner = fork();
-        ASSERT_GE(joiner, 0);
-        if (joiner == 0) {
-            if (chdir("b") != 0) _exit(127);
-            execl(GLENTOOL_PATH, GLENTOOL_PATH, "net", "run", "--join", join.c_str(), "--max-ticks", "200000", "--hash",
-                  "hashes", "duel", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        for (int i = 0; i < 600 && !killed; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (waitpid(joiner, &status, WNOHANG) == joiner) break;  // not yet listening: again
-            if (Slurp("b/hashes").size() > 100) {
-                kill(joiner, SIGKILL);
-                waitpid(joiner, &status, 0);
-                killed = true;
+    struct Case {
+        const char* what;
+        bool hostGoes;  // else the joiner
+        int signal;     // SIGKILL: vanishes; SIGSTOP: freezes (woken once the other has ended)
+    };
+    const Case cases[] = {
+        {"the joiner vanishes", false, SIGKILL},
+        {"the joiner freezes", false, SIGSTOP},
+        {"the host vanishes", true, SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static int round = 0;
+        const std::string where = std::to_string(std::stoi(port) + 20000 + 7 * round++);
+        for (const char* dir : {"a/out", "b/out", "b/hashes", "a/results", "b/results"}) std::filesystem::remove(dir);
+        const pid_t host = Spawn("a", {"net", "run", "--host", where, "--players", "2", "--max-ticks", "200000",
+                                       "--give-up", "2", "duel"});
+        pid_t joiner = -1;
+        // The joiner, once the host listens; it goes once it ticks, long before the armies meet.
+        bool ticking = false;
+        for (int attempt = 0; attempt < 20 && !ticking; ++attempt) {
+            joiner = Spawn("b", {"net", "run", "--join", "127.0.0.1:" + where, "--max-ticks", "200000", "--hash",
+                                 "hashes", "duel"});
+            int status = 0;
+            for (int i = 0; i < 300 && !ticking; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (waitpid(joiner, &status, WNOHANG) == joiner) break;  // not yet listening: again
+                ticking = Slurp("b/hashes").size() > 100;
             }
         }
-        if (!killed) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(ticking);
+        const pid_t goes = c.hostGoes ? host : joiner;
+        const pid_t stays = c.hostGoes ? joiner : host;
+        kill(goes, c.signal);
+        const int stayed = Reap(stays, 40);
+        const std::string out = Slurp(c.hostGoes ? "b/out" : "a/out");
+        const std::string results = ResultsWithoutControl(c.hostGoes ? "b" : "a");
+        EXPECT_EQ(stayed, 0) << out;
+        EXPECT_TRUE(Has(out, "result\t1\n")) << out;
+        EXPECT_TRUE(Has(out, c.hostGoes ? "player\tBruce\twon" : "player\tAlba\twon")) << out;
+        EXPECT_TRUE(Has(out, c.hostGoes ? "player\tAlba\tlost" : "player\tBruce\tlost")) << out;
+        EXPECT_TRUE(Has(out, c.hostGoes ? "gone\t0" : "gone\t1")) << out;
+        // The staying side's leader is alive and with his clan.
+        EXPECT_TRUE(Has(results, c.hostGoes ? "name = \"Robert\"\n  clan = 1" : "name = \"Angus\"\n  clan = 0"))
+            << results;
+        if (c.signal == SIGSTOP) {
+            // Woken, the machine given up on learns that it was the one
+            // that stopped, and agrees.
+            kill(goes, SIGCONT);
+            EXPECT_EQ(Reap(goes, 40), 0);
+            const std::string woke = Slurp("b/out");
+            EXPECT_TRUE(Has(woke, "player\tBruce\tlost")) << woke;
+            EXPECT_TRUE(Has(woke, "player\tAlba\twon")) << woke;
+        } else {
+            Reap(goes, 5);
+        }
     }
-    ASSERT_TRUE(killed);
-    hostThread.join();
-    ASSERT_EQ(host.status, 0) << host.output;
-    EXPECT_TRUE(Has(host.output, "result\t-2\n")) << host.output;
-    EXPECT_TRUE(Has(host.output, "gone\t1")) << host.output;
-    EXPECT_FALSE(Slurp("a/results").empty());
 }
 
 }  // namespace

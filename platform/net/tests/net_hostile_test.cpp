@@ -1,6 +1,6 @@
 // Hostile machines against a host with a player in its session: strangers
 // that never offer a password, that offer a wrong one or stream behind it,
-// floods of connections, and admitted machines that flood, never read or
+// silent connections filling the room for joiners, and admitted machines that flood, never read or
 // fall silent.  Each is dropped with a trace line naming its address and
 // why, and the player already there goes on being heard.
 #include <gtest/gtest.h>
@@ -169,20 +169,46 @@ TEST_F(NetHostile, EachHostileMachineIsDroppedWithItsAddressAndWhy) {
     }
 }
 
-TEST_F(NetHostile, AFloodOfConnectionsHoldsNoPlaceAndIsTurnedAway) {
+TEST_F(NetHostile, SilentConnectionsCannotKeepARealJoinerOut) {
+    // Deadlines long enough that none passes in the test: what lets the
+    // joiner in is the room that the oldest silent connection gives up.
+    NetLimits limits;
+    limits.joinMs = 60000;
+    host.SetLimits(limits);
     std::vector<int> flood;
-    for (int i = 0; i < kNetMostJoining + 4; ++i) flood.push_back(Connect(host.Port()));
-    const std::string last = Name(flood.back());
-    ASSERT_TRUE(Until([&] { return Traced(last, "too many machines joining at once"); }));
-    // Once the strangers' time is up, a real joiner gets the one place left.
-    ASSERT_TRUE(Until([&] { return Traced(Name(flood.front()), "no password within"); }));
+    for (int i = 0; i < kNetMostJoining; ++i) flood.push_back(Connect(host.Port()));
+    for (int i = 0; i < 50; ++i) {  // the host takes them all in
+        host.Pump();
+        usleep(1000);
+    }
     NetSession late;
     std::string error;
     ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
     ASSERT_TRUE(net_PumpUntil([&] { return late.LocalId() != 0; }, {&host, &player, &late}));
     EXPECT_EQ(host.Players().size(), 3u);
+    EXPECT_TRUE(Traced(Name(flood.front()), "the oldest of too many machines joining at once"));
+    // The one turned out is told why: the host is busy, worth asking again.
+    std::vector<uint8_t> said(64);
+    timeval wait{2, 0};
+    setsockopt(flood.front(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const ssize_t n = recv(flood.front(), said.data(), said.size(), 0);
+    ASSERT_GT(n, 0);
+    said.resize(size_t(n));
+    NetFrame refusal;
+    ASSERT_EQ(net_DecodeFrame(&said, &refusal), 1);
+    EXPECT_EQ(refusal.kind, NET_FRAME_REFUSED);
+    EXPECT_EQ(refusal.payload, std::vector<uint8_t>{NET_REFUSED_BUSY});
     for (int fd : flood) close(fd);
     PlayerStillHeard();
+}
+
+TEST_F(NetHostile, AJoinerWithAWrongPasswordIsToldSoAndNotThatTheHostIsBusy) {
+    // Only a busy host is worth asking again.
+    NetSession wrong;
+    std::string error;
+    ASSERT_TRUE(wrong.Join("127.0.0.1", host.Port(), "wrong", &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return !wrong.IsOpen(); }, {&host, &player, &wrong}));
+    EXPECT_EQ(wrong.Refusal(), NET_REFUSED_PASSWORD);
 }
 
 TEST(NetFrameAt, FramesAreTakenInPlaceOneAfterAnother) {
