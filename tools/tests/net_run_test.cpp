@@ -280,4 +280,25 @@ TEST_F(NetRun, AMachineThatLeavesOrStopsAnsweringDoesNotWin) {
     }
 }
 
+TEST_F(NetRun, ASecondMachineInOneDataFolderIsRefusedAtOnce) {
+    // Each would write the other's "Dummy" and "Results": the second is
+    // turned away before it touches either, and says why.
+    const pid_t host = Spawn("a", {"net", "run", "--host", port, "--players", "2", "duel"});
+    bool listening = false;
+    for (int i = 0; i < 100 && !listening; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        listening = Has(RunIn(".", "net find " + port).output, "session\t");
+    }
+    ASSERT_TRUE(listening);
+    const auto start = std::chrono::steady_clock::now();
+    const ToolResult second = RunIn("a", "net run --join 127.0.0.1:" + port + " duel");
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_TRUE(Has(second.output, "another machine of a networked battle is running in this data folder"))
+        << second.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(Has(second.output, "result\t"));
+    kill(host, SIGKILL);
+    Reap(host, 5);
+}
+
 }  // namespace
