@@ -1,9 +1,16 @@
 // SIGTERM and SIGINT: the first is the window's close, heard once at the
 // next pump; a second, or one while a message box holds the program, ends
-// the process at once; a run's end forgets the signal it answered.
+// the process at once, and a box drawn by a child of its own goes with it;
+// a run's end forgets the signal it answered.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "platform/host/host.h"
 #include "platform/host/window.h"
@@ -65,4 +72,45 @@ TEST(HostSignalDeathTest, ASecondOrOneDuringAMessageBoxEndsTheProcessAtOnce) {
             raise(SIGINT);
         },
         testing::ExitedWithCode(128 + SIGINT), "stopped while a message was shown");
+}
+
+TEST(HostSignal, ABoxForkedAsAChildEndsWithItsProgram) {
+    // The test takes the orphaned box as its own child, so that it can see it end.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        hostSignal_Install();
+        hostSignal_InBox(true);
+        // The box's own process, as a toolkit forks it; it would wait for a click.
+        const pid_t box = fork();
+        if (box == 0) {
+            for (int i = 0; i < 300; ++i) usleep(100000);
+            _exit(0);
+        }
+        ssize_t ignored = write(pipeEnds[1], &box, sizeof box);
+        (void)ignored;
+        raise(SIGTERM);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    pid_t box = -1;
+    ASSERT_EQ(read(pipeEnds[0], &box, sizeof box), ssize_t(sizeof box));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    bool ended = false;
+    for (int i = 0; i < 50 && !ended; ++i) {
+        ended = waitpid(box, &status, WNOHANG) == box;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) {
+        kill(box, SIGKILL);
+        waitpid(box, &status, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(ended) << "the box outlived its program";
 }
