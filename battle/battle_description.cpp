@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/world/ai_world.h"
 #include "battle/equipment_codes.h"
@@ -190,6 +191,7 @@ public:
             if (!ParseFloat(t[1].text, &mD->centreX) || !ParseFloat(t[2].text, &mD->centreZ))
                 return Fail("centre is X Z");
             mD->haveCentre = true;
+            mD->centreLine = number;
         } else if (key == "site" && n >= 2) {
             mD->siteLine = number;
             return Site(t);
@@ -226,14 +228,32 @@ public:
                 return Fail("side \"" + s.player + "\" has a leader but no soldiers");
             }
         }
-        if (mD->owner > int32_t(mD->sides.size())) return Fail("the site's owner is no side");
+        for (const BattleDescSide& s : mD->sides) {
+            // The set-up's AI map reaches four thousand ground units either way of the centre.
+            const float ox = mD->centreX * 1000.0f - 4000.0f, oz = mD->centreZ * 1000.0f - 4000.0f;
+            const float x = (s.armyX * 1000.0f - ox) * 0.032f, z = (s.armyZ * 1000.0f - oz) * 0.032f;
+            if (!(x >= 0.0f && x < float(kAiMapSize) && z >= 0.0f && z < float(kAiMapSize))) {
+                mLine = s.armyLine;
+                char text[160];
+                std::snprintf(text, sizeof text, "army at (%.3f, %.3f) lies off the map round the centre (%.3f, %.3f)",
+                              double(s.armyX), double(s.armyZ), double(mD->centreX), double(mD->centreZ));
+                return Fail(text);
+            }
+        }
+        if (mD->owner > int32_t(mD->sides.size())) {
+            mLine = mD->siteLine;
+            return Fail("the site's owner is no side (there are " + std::to_string(mD->sides.size()) + ")");
+        }
         for (const BattleDescVehicle& v : mD->vehicles) {
-            if (v.side > int32_t(mD->sides.size())) return Fail("a vehicle's side is no side");
+            mLine = v.line;
+            if (v.side > int32_t(mD->sides.size()))
+                return Fail("a vehicle's side is no side (there are " + std::to_string(mD->sides.size()) + ")");
             const int32_t armies = battleDesc_ArmyCount(mD->sides[size_t(v.side - 1)]);
             if (v.army > armies)
                 return Fail("side " + std::to_string(v.side) + " has " + std::to_string(armies) +
-                            (armies == 1 ? " army" : " armies"));
+                            (armies == 1 ? " army" : " armies") + ", no army " + std::to_string(v.army));
         }
+        mLine = 0;
         return battleDesc_FitsTables(*mD, 0, mError);
     }
 
@@ -284,6 +304,12 @@ private:
             return Fail("a vehicle's slot is 0 to " + std::to_string(kArmySlots - 1));
         if (int(mD->vehicles.size()) >= kBattleDescMaxVehicles)
             return Fail("at most " + std::to_string(kBattleDescMaxVehicles) + " vehicles");
+        // A slot holds one engine: a second would only stand in the first's place.
+        for (const BattleDescVehicle& o : mD->vehicles)
+            if (o.side == v.side && o.army == v.army && o.slot == v.slot)
+                return Fail("slot " + std::to_string(v.slot) + " of side " + std::to_string(v.side) + "'s army " +
+                            std::to_string(v.army) + " has a vehicle already (line " + std::to_string(o.line) + ")");
+        v.line = mLine;
         mD->vehicles.push_back(v);
         return true;
     }
@@ -298,6 +324,7 @@ private:
             if (!ParseFloat(t[1].text, &side.armyX) || !ParseFloat(t[2].text, &side.armyZ))
                 return Fail("army is X Z");
             side.haveArmy = true;
+            side.armyLine = mLine;
         } else if (key == "soldiers" && n >= 5) {
             BattleDescSoldiers s;
             if (!ParseInt(t[1].text, 1, kBattleDescMaxSoldiers, &s.count))

@@ -55,6 +55,7 @@ struct BattleDescSide {
     BattleDescLeader leader;
     int line = 0;          // of its "side" statement
     int soldiersLine = 0;  // of its last "soldiers" statement
+    int armyLine = 0;      // of its "army" statement
 };
 
 struct BattleDescVehicle {
@@ -62,6 +63,7 @@ struct BattleDescVehicle {
     int32_t side = 0;  // from 1
     int32_t army = 0;  // from 1, within the side
     int32_t slot = 0;
+    int line = 0;      // of its "vehicle" statement
 };
 
 enum { BATTLE_SITE_NONE = 0, BATTLE_SITE_VILLAGE = 1, BATTLE_SITE_STRONGHOLD = 2 };
@@ -79,6 +81,7 @@ struct BattleDescription {
     int32_t stronghold = 0;
     int32_t owner = 0;  // side index from 1; 0 the last side
     int siteLine = 0;
+    int centreLine = 0;
     std::vector<BattleDescSide> sides;
     std::vector<BattleDescVehicle> vehicles;
 };

@@ -73,7 +73,7 @@ TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
         {base + "side \"open human\n", "line 8: an unclosed quote"},
         {base + "site stronghold 7\n", "line 8: a stronghold type is 1 to 6"},
         {base + "site village 20 101\n", "line 8: buildings are 0 to 100"},
-        {base + "site village 20 5 owner 3\n", "the site's owner is no side"},
+        {base + "site village 20 5 owner 3\n", "line 8: the site's owner is no side"},
         {std::string("centre 1 2\nside A human\nclan C\narmy 1 2\n"), "fewer than two sides"},
         {std::string("side A human\nclan C\narmy 1 2\nside B human\nclan D\narmy 1 2\n"), "no centre"},
         {std::string("centre 1 2\nside A human\narmy 1 2\nside B computer\nclan D\narmy 1 2\n"),
@@ -85,14 +85,21 @@ TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
         {base + "vehicle ram 0 1 1\n", "line 8: a vehicle's side is 1 to"},
         {base + "vehicle ram 1 0 1\n", "line 8: a vehicle's army counts from 1"},
         {base + "vehicle ram 1 1\n", "line 8: unknown or malformed statement \"vehicle\""},
-        {base + "vehicle ram 3 1 1\n", "a vehicle's side is no side"},
-        {base + "vehicle ram 1 2 1\n", "side 1 has 1 army"},
+        {base + "vehicle ram 3 1 1\n", "line 8: a vehicle's side is no side"},
+        {base + "vehicle ram 1 2 1\n", "line 8: side 1 has 1 army"},
+        {base + "vehicle catapult 1 1 3\nvehicle ram 1 1 3\n",
+         "line 9: slot 3 of side 1's army 1 has a vehicle already (line 8)"},
         {base + [] {
              std::string many;
-             for (int i = 0; i <= kBattleDescMaxVehicles; ++i) many += "vehicle ram 1 1 1\n";
+             for (int i = 0; i <= kBattleDescMaxVehicles; ++i)
+                 many += "vehicle ram " + std::to_string(1 + i / 10) + " 1 " + std::to_string(i % 10) + "\n";
              return many;
          }(),
          "line 24: at most 16 vehicles"},
+        // The set-up's map reaches four thousand ground units round the centre.
+        {"centre 300 300\nside A human\nclan C\narmy 135.9 246.98\nside B computer\nclan D\narmy 300 300\n",
+         "line 4: army at (135.900, 246.980) lies off the map round the centre"},
+        {"centre 1 2\nside A human\nclan C\narmy 1 2\nside B computer\nclan D\narmy 5.001 2\n", "line 7: army at"},
         {std::string("centre 1 2\n\0side A\n", 20), "line 2: a NUL byte"},
         // More than the battle's tables hold, blamed on the line that overflows.
         {"centre 1 2\nside A human\nclan C\narmy 1 2\nsoldiers 250 club none none\nside B computer\nclan D\n"

@@ -4,12 +4,22 @@
 //
 // DESC is any file; FILE is a lower-case name, in a folder of its own or
 // here, as the game looks it up.  A description with a stronghold is made
-// in a data folder: the stronghold's pieces come from its definition.
+// in a data folder: the stronghold's pieces come from its definition.  In a
+// data folder the battle's own set-up is tried on the file first, so that a
+// file the battle would refuse (no dry spot for the stronghold, an army
+// off the map) is refused here, with its line, and never written.
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "ai/runtime/ai_policy.h"
+#include "battle/ai_setup.h"
+#include "battle/battle_state.h"
+#include "engine3d/gl_dispatch.h"
+#include "platform/display/display.h"
 
 #include "ai/runtime/ai_stronghold.h"
 #include "battle/battle_description.h"
@@ -20,6 +30,7 @@
 #include "kernel/kernel.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/host_file.h"
+#include "tools/glentool/program_start.h"
 
 namespace {
 
@@ -48,6 +59,65 @@ bool EnterFolderOf(const char* hostPath, std::string* name) {
         }
     }
     return true;
+}
+
+// The set-up's refusal of the game file `file` of this data folder, tried in
+// a child process (a refusal ends the process that meets it): its message,
+// or "" when the set-up takes the file.
+std::string TrySetUp(const char* file, bool booted) {
+    int out[2];
+    if (pipe(out) != 0) return "";
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(out[0]);
+        close(out[1]);
+        return "";
+    }
+    if (child == 0) {
+        close(out[0]);
+        if (dup2(out[1], 2) < 0 || !freopen("/dev/null", "w", stdout)) _exit(127);
+        if (booted) {
+            gPixelFormat = 1;
+            if (display_StartHeadless(800, 600) != 1) _exit(127);
+        } else if (!glentool_StartHeadlessImage("battle make", false)) {
+            _exit(127);
+        }
+        gl_UseLibrary();
+        battle_Start3D();
+        aiPolicy_CreateFile(kPolicyBattleSeed);
+        aiSetup_ReadGameFile(file);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0 && said.size() < 65536;) said.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    // The fatal line ("Error: ...") says why; anything else, that it failed.
+    const size_t at = said.find("Error: ");
+    if (at == std::string::npos) return "the battle's set-up failed on it";
+    const size_t end = said.find('\n', at);
+    return said.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+}
+
+// The description's line that a set-up refusal is about: an army's by its
+// place, the site's, or else the centre's, round which everything is placed.
+int LineOf(const BattleDescription& d, const std::string& refusal) {
+    if (refusal.find("Army at (") != std::string::npos)
+        for (const BattleDescSide& s : d.sides) {
+            char place[64];
+            snprintf(place, sizeof place, "(%.3f, %.3f)", double(s.armyX), double(s.armyZ));
+            if (refusal.find(place) != std::string::npos) return s.armyLine;
+        }
+    if (d.siteLine && (refusal.find("tronghold") != std::string::npos || refusal.find("illage") != std::string::npos ||
+                       refusal.find("dry spot") != std::string::npos))
+        return d.siteLine;
+    return d.centreLine;
 }
 
 }  // namespace
@@ -86,6 +156,19 @@ int glentool_BattleMake(int argc, char** argv) {
         }
         if (!battleDesc_FitsTables(description, type.placementCount, &error)) {
             fprintf(stderr, "glentool battle make: %s: %s\n", argv[0], error.c_str());
+            return 1;
+        }
+    }
+    if (glentool_HostFileExists("DAD.IO") || glentool_HostFileExists("dad.io")) {
+        const char* trial = "battlemake.trial";
+        gameFile_OpenWrite(trial, "Battle");
+        battleDesc_WriteBlocks(description);
+        gameFile_Close();
+        const std::string refusal = TrySetUp(trial, description.site == BATTLE_SITE_STRONGHOLD);
+        std::remove(trial);
+        if (!refusal.empty()) {
+            fprintf(stderr, "glentool battle make: %s: line %d: the battle would refuse it: %s\n", argv[0],
+                    LineOf(description, refusal), refusal.c_str());
             return 1;
         }
     }

@@ -58,6 +58,39 @@ const char kSkirmish[] =
     "  army 136.075 247.03\n"
     "  soldiers 10 shortaxe none none\n";
 
+TEST_F(BattleRun, WhatTheSetUpWouldRefuseIsRefusedByMakeWithItsLineAndNoFileLeft) {
+    // Each would write a file that stops the battle at its start.
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"a small castle where no dry spot is", "drama siege\ncentre -5 -5\nsite stronghold 3\n"
+         "side A human\n  clan C\n  army -5.05 -5.05\n  soldiers 10 claymore none none\n"
+         "side B computer\n  clan D\n  army -4.95 -4.95\n  soldiers 10 claymore none none\n",
+         "line 3: the battle would refuse it: No dry spot for the Small Castle"},
+        {"a fortress at the world's corner", "drama siege\ncentre 0 0\nsite stronghold 6\n"
+         "side A human\n  clan C\n  army 0.05 0.05\n  soldiers 10 claymore none none\n"
+         "side B computer\n  clan D\n  army -0.05 -0.05\n  soldiers 10 claymore none none\n",
+         "line 3: the battle would refuse it: No dry spot for the Fortress"},
+        {"armies far from the centre", "centre 300 300\nsite none\n"
+         "side A human\n  clan C\n  army 135.9 246.98\n  soldiers 10 claymore none none\n"
+         "side B computer\n  clan D\n  army 300 300\n  soldiers 10 claymore none none\n",
+         "line 5: army at (135.900, 246.980) lies off the map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("refused");
+        Write("refused.txt", c.text);
+        std::string output;
+        EXPECT_EQ(RunTool("battle make refused.txt refused", &output), 1) << output;
+        EXPECT_NE(output.find(c.error), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists("refused"));
+        EXPECT_FALSE(std::filesystem::exists("refused.part"));
+        EXPECT_FALSE(std::filesystem::exists("battlemake.trial"));
+    }
+}
+
 TEST_F(BattleRun, TwoBodiesOfTenFightToADecidedResultTheSameWayTwice) {
     Write("skirmish.txt", kSkirmish);
     std::string output;
