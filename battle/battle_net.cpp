@@ -405,22 +405,20 @@ void NetLockstep::GiveUpOn(uint32_t sender) {
 }
 
 std::string NetLockstep::WaitText(int seconds, const std::function<std::string(uint32_t)>& name) const {
-    char text[kCmdRingSize];
+    auto who = [&](uint32_t id) {
+        const std::string named = name ? name(id) : "";
+        return named.empty() ? "player " + std::to_string(PlayerOfSender(id)) : named;
+    };
+    char text[96];
     if (!mHost) {
-        const int player = PlayerOfSender(kNetServerPlayer);
-        snprintf(text, sizeof text, "Waiting for the host (player %d): %d s", player, seconds);
+        snprintf(text, sizeof text, "Waiting for the host (%s): %d s", who(kNetServerPlayer).c_str(), seconds);
         return text;
     }
     const std::vector<uint32_t> ids = Awaited();
     if (ids.empty()) return "";
-    std::string who;
-    for (uint32_t id : ids) {
-        if (!who.empty()) who += ", ";
-        who += std::to_string(PlayerOfSender(id));
-        const std::string at = name ? name(id) : "";
-        if (!at.empty() && ids.size() == 1) who += " at " + at;
-    }
-    snprintf(text, sizeof text, "Waiting for player %s (gives up in %d s)", who.c_str(), seconds);
+    std::string all;
+    for (uint32_t id : ids) all += (all.empty() ? "" : ", ") + who(id);
+    snprintf(text, sizeof text, "Waiting for %s (gives up in %d s)", all.c_str(), seconds);
     return text;
 }
 

@@ -134,7 +134,7 @@ public:
     // What the wait for other machines shows the player ("" when nothing
     // is awaited): whom the host waits for and the seconds before it gives
     // up, or that a joiner waits for its host and how long it has.  name
-    // gives a session id's address, when known.
+    // says who a session id's machine is ("" or none: "player N").
     std::string WaitText(int seconds, const std::function<std::string(uint32_t)>& name = nullptr) const;
     // Before the tick: every player's packets in player order, the host's
     // relays and its confirmation.  aiTick is the tick count before the tick

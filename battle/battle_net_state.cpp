@@ -123,8 +123,16 @@ void battle_NetFrameStep() {
         } else if (waited >= 1) {
             // A picture that only stops says nothing: the wait says whom it is for.
             const std::string text = gLockstep->WaitText(
-                gLockstep->IsHost() ? int(kMostWaitSeconds - waited) : int(waited),
-                [](uint32_t id) { return net_Session().PeerAddress(id); });
+                gLockstep->IsHost() ? int(kMostWaitSeconds - waited) : int(waited), [](uint32_t id) {
+                    // The side the machine commands, and where it is.
+                    const int player = gLockstep->PlayerOfSender(id);
+                    const CAIPlayer* p = player >= 0 && uint32_t(player) < ai_kernel.playerCount
+                                             ? ai_kernel.players[player]
+                                             : nullptr;
+                    const std::string address = net_Session().PeerAddress(id);
+                    std::string who = p && p->name ? p->name : "player " + std::to_string(player);
+                    return address.empty() ? who : who + " at " + address;
+                });
             battleUi_SetStatusLine(text.c_str());
         }
     }

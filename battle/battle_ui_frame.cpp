@@ -230,7 +230,7 @@ void battleUi_Frame(void* terrainGrid) {
     fx_AmbientSounds(gBattleUi.randomFraction);
     battleUi_DrawPointer();
     battleUi_DrawTextLarge(int(Width()) - 60, int(Height()) - 40, gBattleMessageLine, 1, false, false);
-    if (sStatusLine[0]) battleUi_DrawTextLarge(int(Width()) / 2, int(Height()) / 3, sStatusLine, 2, false, true);
+    if (sStatusLine[0]) battleUi_DrawText(int(Width()) / 2, int(Height()) / 3, sStatusLine, 2, false);
     // The build line and the renderer's name are for the developers: a
     // player's battle shows neither.
     if (sDeveloperText) battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);

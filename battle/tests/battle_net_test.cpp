@@ -169,8 +169,8 @@ TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
     host->Pass();
     ASSERT_EQ(host->lockstep->Awaited(), (std::vector<uint32_t>{3}));
     EXPECT_EQ(host->lockstep->WaitText(7), "Waiting for player 1 (gives up in 7 s)");
-    EXPECT_EQ(host->lockstep->WaitText(7, [](uint32_t id) { return "10.0.0." + std::to_string(id) + ":5000"; }),
-              "Waiting for player 1 at 10.0.0.3:5000 (gives up in 7 s)");
+    EXPECT_EQ(host->lockstep->WaitText(7, [](uint32_t id) { return "Bruce at 10.0.0." + std::to_string(id); }),
+              "Waiting for Bruce at 10.0.0.3 (gives up in 7 s)");
     EXPECT_EQ(b->lockstep->WaitText(4), "Waiting for the host (player 0): 4 s");
     host->lockstep->GiveUpOn(3);
     EXPECT_EQ(host->lockstep->Gone(), 1);
