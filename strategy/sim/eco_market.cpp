@@ -179,10 +179,7 @@ void eco_FindSellers() {
     loc_eco* l = here->next;
     for (int n = 1; l && l != here && n < gStrat.locationCount; ++n) {
         const uint8_t level = clan_RelationLevel(RelationToward(here, l));
-        // No merchant sets out for a town the plague holds: the caravans
-        // would only carry it home, and from there to their next market.
-        const bool plague = l->plagueDays != 0;
-        if (level >= kFriendliestTradeLevel && level <= kLeastFriendlyTradeLevel && !plague) {
+        if (level >= kFriendliestTradeLevel && level <= kLeastFriendlyTradeLevel) {
             const CKernelPin pinSeller(l);
             for (int g = 0; g < GOODS_COUNT; ++g)
                 if (l->offered[g] != 0) new item_sellers(here, l, g);

@@ -91,21 +91,22 @@ TEST_F(EcoMarket, SellersAreOtherLocationsOfClansMetAndNotHostile) {
     EXPECT_EQ(here->sellerRings[GOODS_STONE].count, 1);
 }
 
-// A town the plague holds sells to nobody while it lasts: a caravan sent
-// there would carry the plague home.  Once it recedes the town sells again.
-TEST_F(EcoMarket, ATownThePlagueHoldsIsNoSellerWhileItLasts) {
+// A town the plague holds sells like any other: the caravans that buy
+// there carry the plague home with their goods.
+TEST_F(EcoMarket, ATownThePlagueHoldsSellsLikeAnyOther) {
     loc_eco* here = Place("Here", 1, 2);
     loc_eco* sick = Place("Sick", 1, 6);
     loc_eco* well = Place("Well", 1, 10);
     for (loc_eco* l : {sick, well}) l->offered[GOODS_HARVEST] = 10;
     sick->plagueDays = 12;
+    sick->condition = 7;
     eco_FindSellers();
     const loc_SellerRing& ring = here->sellerRings[GOODS_HARVEST];
-    ASSERT_EQ(ring.count, 1);
-    EXPECT_STREQ(ring.head->seller->name, "Well");
-    sick->plagueDays = 0;
-    eco_FindSellers();
-    EXPECT_EQ(here->sellerRings[GOODS_HARVEST].count, 2);
+    ASSERT_EQ(ring.count, 2);
+    bool sickSells = false;
+    const item_sellers* n = ring.head;
+    for (int k = 0; n && k < ring.count; ++k, n = n->next) sickSells |= n->seller == sick;
+    EXPECT_TRUE(sickSells);
 }
 
 TEST_F(EcoMarket, TheCheapestSellerWinsAndAnOrderOnTheWayEndsTheSearch) {
