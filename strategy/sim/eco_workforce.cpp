@@ -188,6 +188,13 @@ void eco_ChooseBakerRecipe(loc_eco* location) {
     loc_eco* l = location;
     const float recipeNeed = eco_SeriesNeed(l, SERIES_FOOD) * l->dietImbalance;
     const float stocks[ECO_RECIPE_COUNT] = {l->stock17, l->stock18, l->stock19, l->stock20};
+    // No food short of the need: the bakers keep their recipe, whatever it
+    // can bake.  The first food is taken on the need alone, the others
+    // below 10000 as well.
+    bool anyShort = false;
+    for (int recipe = 1; recipe <= ECO_RECIPE_COUNT; ++recipe)
+        anyShort = anyShort || (stocks[recipe - 1] < recipeNeed && (recipe == 1 || stocks[recipe - 1] < 10000.0f));
+    if (!anyShort) return;
     // The scarcest food is often scarce because its inputs are gone: a recipe
     // without them keeps no baker busy, and the people starved beside a store
     // of meat or grain.  A recipe counts as bakeable when its inputs make a

@@ -9,7 +9,6 @@
 #include "strategy/sim/eco_price.h"
 #include "strategy/sim/eco_production.h"
 #include "strategy/sim/eco_storage.h"
-#include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_stock.h"
 #include "strategy/sim/loc_water.h"
@@ -51,7 +50,6 @@ void loc_DailyWork() {
     eco_DailyHerds(l);
     eco_DailyLandProduction(l);
     eco_DailyCraftsAndFood(l);
-    loc_RecipeRanOut(l);
     eco_CapCraftJobs(l, 1);
     loc_TrainAgents(l);
     loc_UpdateHousingRatio(l);
@@ -63,19 +61,6 @@ void loc_DailyWork() {
     eco_UpdatePrices(l);
     loc_RaiseSkills(l);
     loc_UpdateLandWeights(l);
-}
-
-void loc_RecipeRanOut(loc_eco* location) {
-    loc_eco* l = location;
-    if (!l || !l->periodicUpdate) return;
-    if (l->bakerRecipe < 1 || l->bakerRecipe > ECO_RECIPE_COUNT) return;
-    if (eco_RecipeFoodInStores(l, l->bakerRecipe) >= eco_FoodNeed(l, 1)) return;
-    // The inputs of the bakers' recipe are gone: a managed location turns to
-    // what its stores hold now rather than going hungry until its next
-    // update, and brings that update to tomorrow to set its bakers again.
-    const int before = l->bakerRecipe;
-    eco_ChooseBakerRecipe(l);
-    if (l->bakerRecipe != before && l->updateCountdown > 1) l->updateCountdown = 1;
 }
 
 void loc_UpdateLandWeights(loc_eco* location) {

@@ -40,15 +40,12 @@ bool loc_PlanStores(loc_eco* location);
 bool loc_PlanCategory4(loc_eco* location);
 
 // One try at founding a location from this one: a random spot of its
-// territory that scores well, has fields in reach, lies far enough from
-// every location and can be reached; a failed try leaves the request for
-// tomorrow.
+// territory that scores well, lies far enough from every location and can
+// be reached; a failed try leaves the request for tomorrow.
 void loc_FoundNewLocation(loc_eco* location);
 // How well the land round (x, y) suits the location's land weights; cells
 // off the map add nothing.
 float loc_FoundingScore(const loc_eco* location, int x, int y);
-// 1 when a cell of farmland lies among the score's cells round (x, y).
-int loc_FarmlandNear(int x, int y);
 // 1 when no location stands within 25 cells of (x, y), else 0.
 int loc_SpotIsFree(int x, int y);
 
@@ -80,11 +77,6 @@ void loc_LowerAgentLevel(loc_eco* location, int kind);
 // The location's goods, people, buildings and land valued at the prices and
 // land weights of the price location.
 float loc_Worth(const loc_eco* location, const loc_eco* priceLocation);
-
-// A managed location whose bakers' recipe no longer has a day's inputs in
-// the stores chooses its recipe again, and when it changes, its next
-// periodic update comes tomorrow.
-void loc_RecipeRanOut(loc_eco* location);
 
 // What the locations' days have done since the last reset, for the tools
 // that run days and check them: agents trained, locations founded and the

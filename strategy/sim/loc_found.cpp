@@ -9,7 +9,6 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/sim/clan_types.h"
-#include "strategy/sim/loc_abandon.h"
 #include "strategy/sim/loc_create.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
@@ -24,9 +23,6 @@ namespace {
 constexpr double kFoundingScoreScale = 0.1 * 32768.0;
 constexpr double kFoundersShare = 0.15;
 constexpr float kScoreCells = 36.0f;
-// The land types of fields, poor to rich.
-constexpr int kFarmlandFirst = 2;
-constexpr int kFarmlandLast = 4;
 
 // A cell of a map layer, or -1 off the map or without the layer.
 int Cell(int layer, int x, int y) {
@@ -47,19 +43,16 @@ int Between(int32_t low, int32_t high) {
 void loc_FoundNewLocation(loc_eco* location) {
     if (!location) return;
     // The flag outlives a fall of the people (a plague): a location too
-    // small to send a party that could keep a place alive founds nothing,
-    // or the new one would be given up as soon as it stood.
+    // small to send one founder founds nothing, or the new one would stand
+    // empty.
     const int founders = num_TruncToInt(double(location->population) * kFoundersShare);
-    if (float(founders) < LOC_DWINDLED_PEOPLE) return;
+    if (founders < 1) return;
     const territory_record* t = territory_Get(location->territory);
     if (!t || t->locationCount >= LOC_TERRITORY_LOCATIONS_MAX) return;
     const int x = Between(t->minX, t->maxX);
     const int y = Between(t->minY, t->maxY);
     if (Cell(MAP_LAYER_TERRITORY, x, y) != location->territory) return;
     if (double(crand_Next()) >= double(loc_FoundingScore(location, x, y)) * kFoundingScoreScale) return;
-    // Founders who could not farm would starve there, whatever else the
-    // land offers: a place is founded only with fields in its reach.
-    if (!loc_FarmlandNear(x, y)) return;
     if (!loc_SpotIsFree(x, y)) return;
     // The search and the new location allocate.
     const CKernelPin pin(location);
@@ -95,15 +88,6 @@ float loc_FoundingScore(const loc_eco* location, int x, int y) {
         }
     }
     return sum * (1.0f / kScoreCells);
-}
-
-int loc_FarmlandNear(int x, int y) {
-    for (int cy = y - LOC_FOUNDING_WINDOW; cy <= y + LOC_FOUNDING_WINDOW; ++cy)
-        for (int cx = x - LOC_FOUNDING_WINDOW; cx <= x + LOC_FOUNDING_WINDOW; ++cx) {
-            const int type = Cell(MAP_LAYER_RESOURCE, cx, cy);
-            if (type >= kFarmlandFirst && type <= kFarmlandLast) return 1;
-        }
-    return 0;
 }
 
 int loc_SpotIsFree(int x, int y) {

@@ -378,14 +378,16 @@ TEST_F(Workforce, RecipeThatCannotBeBakedGivesWayToOneThatCan) {
         float grain, meat, milk, plain;
         float foods[4];
         int before, expected;
+        bool bakes = true;  // the bakers find work in the stores
     } cases[] = {
         {"scarcest food unbakeable: the scarcest bakeable", 0, 900, 90, 0, {0, 5, 8, 0}, 2, 3},
-        {"kept recipe unbakeable: the one making most", 0, 900, 90, 0, {50, 50, 50, 50}, 1, 3},
+        {"kept recipe unbakeable, a food short: the one making most", 0, 900, 90, 0, {50, 50, 50, 5}, 1, 3},
+        {"kept recipe unbakeable, no food short: kept all the same", 0, 900, 90, 0, {50, 50, 50, 50}, 1, 1, false},
         {"grain and meat: the scarcer of the two foods", 10, 900, 0, 0, {4, 6, 0, 0}, 3, 1},
         {"grain and meat, meat food scarcer", 10, 900, 0, 0, {6, 4, 0, 0}, 3, 2},
         {"a bakeable recipe is kept", 10, 900, 90, 10, {50, 50, 50, 50}, 4, 4},
         {"a trickle of milk is no month's food", 30, 900, 0.3f, 0, {50, 50, 0, 50}, 3, 2},
-        {"none makes a month: the one making most", 1, 900, 5, 0, {50, 50, 50, 50}, 1, 2},
+        {"none makes a month: the one making most", 1, 900, 5, 0, {50, 50, 50, 5}, 1, 2},
         {"nothing to bake: the scarcest food as before", 0, 0, 0, 0, {5, 3, 8, 9}, 1, 2},
     };
     for (const Case& c : cases) {
@@ -408,7 +410,7 @@ TEST_F(Workforce, RecipeThatCannotBeBakedGivesWayToOneThatCan) {
         eco_ChooseBakerRecipe(mL);
         EXPECT_EQ(mL->bakerRecipe, c.expected);
         // The factors follow the recipe, so the bakers' cap sees its inputs.
-        if (c.grain + c.meat + c.milk + c.plain > 0.0f) {
+        if (c.bakes && c.grain + c.meat + c.milk + c.plain > 0.0f) {
             eco_CapCraftJobs(mL, 1);
             EXPECT_GT(gEcoJobCaps[JOBCAP_BAKERS], 0);
         }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kernel/crand.h"
-#include "strategy/sim/eco_crafts.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/eco_workforce_seams.h"
@@ -276,41 +275,6 @@ TEST_F(LocDay, IncomeIsAThenthOfTheLevyPerHead) {
     EXPECT_FLOAT_EQ(l->money, 13.0f);
 }
 
-// ---- the bakers' recipe running out ---------------------------------------
-
-TEST_F(LocDay, AManagedLocationWhoseRecipeRanOutTurnsToItsStoresAtOnce) {
-    eco_InitNeedTable();
-    struct Case {
-        const char* name;
-        bool managed;
-        float milk;
-        int countdown, recipe, countdownAfter;
-    } cases[] = {
-        {"milk gone: grain and meat, update tomorrow", true, 0.0f, 20, 1, 1},
-        {"milk for the day: kept", true, 5.0f, 20, 3, 20},
-        {"managed by hand: kept", false, 0.0f, 20, 3, 20},
-        {"update due anyway: countdown left", true, 0.0f, 1, 1, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        loc_eco* l = AddLocation("Bakery", 1, 0, 0, 365);
-        l->periodicUpdate = c.managed ? 1 : 0;
-        l->rationSize = 1.0f;
-        l->dietImbalance = 1.0f;  // every food below the need: the first bakeable wins
-        l->stock10 = 300.0f;
-        l->stock12 = 900.0f;
-        l->stock13 = c.milk;
-        l->stock11 = 0.0f;
-        l->stock17 = l->stock18 = l->stock19 = l->stock20 = 0.0f;
-        l->bakerRecipe = 3;
-        eco_SetRationFactors(l);
-        l->updateCountdown = c.countdown;
-        loc_RecipeRanOut(l);
-        EXPECT_EQ(l->bakerRecipe, c.recipe);
-        EXPECT_EQ(l->updateCountdown, c.countdownAfter);
-    }
-}
-
 // ---- land weights ---------------------------------------------------------
 
 TEST_F(LocDay, LandWeightsFavourWhatTheMapHasAndTheLocationLacks) {
@@ -535,33 +499,51 @@ TEST_F(LocFounding, AGoodFreeReachableSpotGetsANewLocation) {
     EXPECT_EQ(loc_Tally().foundersSent, 30);
 }
 
-// The request outlives a plague that leaves too few people to send a
-// party that could keep a place alive (fewer than a dwindled place is
-// given up at): no such location is founded, and the request waits.  The
-// last row sends the smallest party that may go.
-TEST_F(LocFounding, ALocationTooSmallToSendAFoundingPartyFoundsNothing) {
+// Founders are 15% of the people, truncated, whatever their number: a
+// party of one or two founds a place, and forest the founder wants is land
+// enough with no field in reach.  Only a location too small to send one
+// whole person founds nothing, since the place would stand empty, and its
+// request waits.
+TEST_F(LocFounding, APartyOfAnySizeFoundsAndOnlyAnEmptyOneWaits) {
     struct Case {
+        const char* what;
         float people;
-        int locations;
-    } cases[] = {{6.0f, 1}, {33.0f, 1}, {34.0f, 2}};  // 0, 4 and 5 founders
+        bool forest;
+        int founders;  // 0: nothing founded
+    } cases[] = {
+        {"6 send no whole person", 6.0f, false, 0},
+        {"7 send one", 7.0f, false, 1},
+        {"14 send two", 14.0f, false, 2},
+        {"34 send five", 34.0f, false, 5},
+        {"forest all round, no field", 200.0f, true, 30},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.people);
+        SCOPED_TRACE(c.what);
+        crand_Seed(9);
+        for (int y = 7; y <= 13; ++y)
+            for (int x = 37; x <= 43; ++x) Layer(MAP_LAYER_RESOURCE, x, y) = c.forest ? 6 : 4;
+        mFounder->landWeights[0] = c.forest ? 0.0f : 10.0f;
+        mFounder->landWeights[3] = c.forest ? 10.0f : 0.0f;
         mFounder->population = c.people;
         for (int16_t& j : mFounder->jobs) j = 0;
         mFounder->jobs[JOB_IDLE] = int16_t(c.people);
         mFounder->foundFlag = 1;
         Found();
-        EXPECT_EQ(gStrat.locationCount, c.locations);
-        EXPECT_EQ(mFounder->foundFlag, c.locations == 1 ? 1 : 0);
-        if (c.locations == 1) {
-            EXPECT_EQ(mFounder->population, c.people);
-        }
+        ASSERT_EQ(gStrat.currentLocation, mFounder);
+        EXPECT_EQ(gStrat.locationCount, c.founders ? 2 : 1);
+        EXPECT_EQ(mFounder->foundFlag, c.founders ? 0 : 1);
+        EXPECT_EQ(mFounder->population, c.people - float(c.founders));
+        if (!c.founders) continue;
+        loc_eco* founded = mFounder->prev;
+        EXPECT_EQ(founded->population, float(c.founders));
+        delete founded;
+        loc_MakeCurrent(mFounder);
     }
-    EXPECT_EQ(loc_Tally().locationsFounded, 1);
+    EXPECT_EQ(loc_Tally().locationsFounded, 4);
 }
 
 // Each way a try can fail, one test each: the request stays for tomorrow.
-enum class Spoil { FullTerritory, OtherTerritory, UselessLand, NoFields, LocationNear, WaterBetween };
+enum class Spoil { FullTerritory, OtherTerritory, UselessLand, LocationNear, WaterBetween };
 struct FoundingFailure {
     const char* name;
     Spoil spoil;
@@ -573,14 +555,6 @@ protected:
         case Spoil::FullTerritory: territory_Get(1)->locationCount = 4; break;
         case Spoil::OtherTerritory: Layer(MAP_LAYER_TERRITORY, 40, 10) = 2; break;
         case Spoil::UselessLand: mFounder->landWeights[0] = 0.0f; break;
-        case Spoil::NoFields:
-            // Rich forest the founder wants, and not a field in reach: the
-            // score would pass, but founders who cannot farm would starve.
-            for (int y = 7; y <= 13; ++y)
-                for (int x = 37; x <= 43; ++x) Layer(MAP_LAYER_RESOURCE, x, y) = 6;
-            mFounder->landWeights[0] = 0.0f;
-            mFounder->landWeights[3] = 10.0f;
-            break;
         case Spoil::LocationNear: AddLocation("Near", 3, 40 - 24, 10 + 6); break;  // 612, inside 25
         case Spoil::WaterBetween:
             for (int y = 0; y < 20; ++y) Layer(MAP_LAYER_HEIGHT, 30, y) = 0;
@@ -604,35 +578,11 @@ TEST_P(LocFoundingFails, AFailedTryLeavesTheRequestForTomorrow) {
 
 const FoundingFailure kFoundingFailures[] = {
     {"FullTerritory", Spoil::FullTerritory},   {"SpotInAnotherTerritory", Spoil::OtherTerritory},
-    {"LandOfNoUse", Spoil::UselessLand},       {"NoFieldsInReach", Spoil::NoFields},
-    {"ALocationTooNear", Spoil::LocationNear},
+    {"LandOfNoUse", Spoil::UselessLand},       {"ALocationTooNear", Spoil::LocationNear},
     {"WaterBetween", Spoil::WaterBetween},
 };
 INSTANTIATE_TEST_SUITE_P(Each, LocFoundingFails, ::testing::ValuesIn(kFoundingFailures),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Fields in reach are the farmland types (2 to 4) among the score's 7 x 7
-// cells; a field one cell beyond, or any other land, is none.
-TEST_F(LocFounding, FieldsInReachAreFarmlandAmongTheScoresCells) {
-    for (int x = 0; x < 60; ++x)
-        for (int y = 0; y < 20; ++y) Layer(MAP_LAYER_RESOURCE, x, y) = 6;
-    EXPECT_EQ(loc_FarmlandNear(40, 10), 0);
-    struct Case {
-        int x, y, type, near;
-    } cases[] = {
-        {43, 13, 2, 1}, {37, 7, 4, 1}, {40, 10, 3, 1},  // corners and centre of the window
-        {44, 10, 4, 0}, {40, 6, 2, 0},                  // one beyond
-        {43, 13, 1, 0}, {43, 13, 5, 0},                 // not fields
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " type " + std::to_string(c.type));
-        Layer(MAP_LAYER_RESOURCE, c.x, c.y) = uint8_t(c.type);
-        EXPECT_EQ(loc_FarmlandNear(40, 10), c.near);
-        Layer(MAP_LAYER_RESOURCE, c.x, c.y) = 6;
-    }
-    // Near the map's edge the cells off the map are no fields.
-    EXPECT_EQ(loc_FarmlandNear(0, 0), 0);
-}
 
 TEST_F(LocFounding, AFullTerritoryMakesNoDraw) {
     territory_Get(1)->locationCount = 4;
