@@ -84,22 +84,6 @@ std::vector<army*> HomeArmies(const loc_eco* location) {
     return out;
 }
 
-// A location keeps at most a quarter of its folk under arms: its home
-// armies' men at most a third of the people still at home.  Without it a
-// clan filled its armies to their limits from any village, its men stood
-// idle at home for good, and the villages they left starved and emptied.
-constexpr int kLevyShare = 3;
-
-int HomeMen(const loc_eco* location) {
-    int men = 0;
-    for (const army* a : HomeArmies(location)) men += army_FightingMen(a);
-    return men;
-}
-
-int LevyRoom(const loc_eco* location) {
-    return num_TruncToInt(location->population) / kLevyShare - HomeMen(location);
-}
-
 std::vector<army*> ClanArmies(int clan) {
     std::vector<army*> out;
     if (CArmyReferenceList* list = clan_ArmyList(clan))
@@ -185,10 +169,6 @@ int clan_PeopleMoved(const loc_eco* location) {
 
 void clan_ResetPeopleMoved() { gPeopleMoved.clear(); }
 
-void clan_CountPeopleMoved(const loc_eco* location, int people) {
-    if (location) gPeopleMoved[location->serial] += people;
-}
-
 // ---- equipment -------------------------------------------------------------
 
 int clan_TroopTypeOf(int index) {
@@ -271,7 +251,6 @@ void clan_RecallIdleArmies(CClanData* data) {
 void clan_LocationArmies(CClanData* data, loc_eco* location) {
     if (!data || !location) return;
     CKernelPin pinData(data), pinLocation(location);
-    clan_SendLevyHome(location);
     int32_t budget = loc_TaxableSurplus(location);
     if (budget >= 0) {
         clan_BuildArmies(data, location, &budget);
@@ -289,27 +268,6 @@ void clan_LocationArmies(CClanData* data, loc_eco* location) {
         // still names him.
         if (a->leader)
             if (leaders_type* l = leader_Get(a->leader - 1)) l->army = nullptr;
-    }
-}
-
-void clan_SendLevyHome(loc_eco* location) {
-    if (!location) return;
-    int over = -LevyRoom(location);
-    if (over <= 0) return;
-    // The armies standing idle or on guard at home let men go, the last
-    // army's last slot first; an army left with no fighting men is
-    // disbanded by the building after.
-    std::vector<army*> armies = HomeArmies(location);
-    for (auto a = armies.rbegin(); a != armies.rend() && over > 0; ++a) {
-        if (!army_IsAtHome(*a) || ((*a)->order != ARMY_IDLE && (*a)->order != ARMY_AT_HOME)) continue;
-        for (int k = ARMY_SLOTS - 1; k >= 0 && over > 0; --k) {
-            army_TroopSlot& slot = (*a)->slots[k];
-            if (slot.men <= 0 || slot.troopType > ARMY_TROOP_TYPE_LAST) continue;
-            const int men = std::min<int>(over, slot.men);
-            SendHome(location, slot, men);
-            over -= men;
-            if (slot.men == 0) slot = army_TroopSlot{};
-        }
     }
 }
 
@@ -341,8 +299,8 @@ void clan_Recruit(CClanData* data, army* a, int weapon, int e2, int e3, int32_t*
         if (index >= 0 && index < kItems) items[given++] = index;
     const bool engine = weapon >= kEngineFirst && weapon <= kEngineLast;
     // Men come from the idle people, each with one of every item given;
-    // the last person stays, and the levy holds.
-    int available = engine ? loc_PeopleFree(home) : std::min(loc_PeopleFree(home), LevyRoom(home));
+    // the last person stays.
+    int available = loc_PeopleFree(home);
     for (int k = 0; k < given; ++k) {
         const int store = StoreOf(home, items[k]);
         if (store <= 0) return;

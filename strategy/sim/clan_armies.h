@@ -24,9 +24,6 @@ void clan_RecallIdleArmies(CClanData* data);
 // One location's decisions: spend a surplus on armies or recover a deficit
 // from them, then put a garrison in place.
 void clan_LocationArmies(CClanData* data, loc_eco* location);
-// Men over the location's levy (its home armies' fighting men at most a
-// third of its people) go home from the armies idle or on guard there.
-void clan_SendLevyHome(loc_eco* location);
 void clan_BuildArmies(CClanData* data, loc_eco* location, int32_t* budget);
 
 // Men of one combination (a weapon index or -1, items 15..17 or -1 and
@@ -56,7 +53,3 @@ int clan_CanCombine(int weapon, int item);
 // day's checks count them among its changes of population.
 int clan_PeopleMoved(const loc_eco* location);
 void clan_ResetPeopleMoved();
-// People who came to the location from elsewhere (positive) or left it
-// (negative) without being born, dying or migrating: the survivors of a
-// place given up who join another of their clan.
-void clan_CountPeopleMoved(const loc_eco* location, int people);

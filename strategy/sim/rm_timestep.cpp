@@ -13,7 +13,6 @@
 #include "strategy/sim/eco_price.h"
 #include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/leader.h"
-#include "strategy/sim/loc_abandon.h"
 #include "strategy/sim/loc_daily.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/clan_data.h"
@@ -36,14 +35,12 @@ void PlanConstruction(loc_eco* l) {
     l->partBuilders = plan.partPool;
 }
 
-void AbandonDwindled() { loc_AbandonDwindled(); }
-
 const rm_DayCalls kReal = {
     rm_FireDueEvents,  clan_DailyTurn,        eco_MarketDrift,       loc_DailyWork,
     loc_PeriodicUpdate, eco_PlanTrade,        eco_PickGoodsOfTheDay, eco_UpdateJobCaps,
     eco_RefreshForecast, loc_StoreForecastChange, PlanConstruction,  eco_UpdatePrices,
     army_DailyMarch,   caravan_DailyPass,     leader_DailyArrival,   leader_DailyLoyalty,
-    clan_SumStatistics, AbandonDwindled,
+    clan_SumStatistics,
 };
 const rm_DayCalls* gCalls = &kReal;
 
@@ -105,7 +102,6 @@ void NewDay() {
     if (Current()) {
         OtherLocationsDay();
         CurrentLocationDay();
-        if (c.abandonDwindled) c.abandonDwindled();
     }
     ArmiesMarch();
     c.caravanPass();

@@ -52,9 +52,6 @@ struct rm_DayCalls {
     void (*leaderArrival)();
     void (*leaderLoyalty)();
     void (*sumStatistics)();
-    // After the locations' work, before the armies march: the founded
-    // places that dwindled are given up.  Null skips it.
-    void (*abandonDwindled)();
 };
 // The real routines.
 const rm_DayCalls& rm_RealDayCalls();

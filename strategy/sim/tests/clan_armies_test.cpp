@@ -203,67 +203,51 @@ TEST_F(ClanArmies, RecruitingOneCombination) {
     }
 }
 
-// A location sends at most a third of its people to its armies, counting
-// the men its armies hold already; the last person always stays.
-TEST_F(ClanArmies, RecruitingStopsAtTheLevyAndLeavesTheLastPersonAtHome) {
+// Recruits come from the location's idle people with no share of its
+// people held back for it, whatever its armies hold already, and nobody is
+// sent home for it; only the last person always stays.
+TEST_F(ClanArmies, RecruitingTakesEveryIdlePersonButTheLastWhateverTheArmiesHold) {
     struct Case {
         const char* what;
         float population;
-        int held;  // men already in a home army
+        int held;  // men already in a home army, on guard there
         int recruits;
     };
     const Case cases[] = {
-        {"a third of a hundred", 100.0f, 0, 33},
-        {"a part person counts for none", 101.5f, 0, 33},
-        {"less the men under arms", 100.0f, 20, 13},
-        {"none over the levy", 100.0f, 40, 0},
-        {"two people give none", 2.0f, 0, 0},
+        {"all but one of a hundred", 100.0f, 0, 99},
+        {"a part person counts for none", 101.5f, 0, 100},
+        {"the men under arms take no room", 100.0f, 20, 99},
+        {"more under arms than at home", 100.0f, 150, 99},
+        {"two people give one", 2.0f, 0, 1},
+        {"one gives none", 1.0f, 0, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        clan_ResetPeopleMoved();
         loc_eco* home = Home(2, num_TruncToInt(c.population), 0, {{0, 300}}, 3 + n++);
         home->jobs[0] = 0;
         home->population = c.population;
         CClanData* d = Data(2, 400);
-        army* held = c.held ? Raised(home, {{c.held, 20}}) : nullptr;
+        army* held = nullptr;
+        if (c.held) {
+            std::vector<Slot> slots;
+            for (int left = c.held; left > 0; left -= 25) slots.push_back({std::min(left, 25), 20});
+            held = Raised(home, slots, ARMY_AT_HOME);
+        }
         army* a = Raised(home, {});
         int32_t budget = 1000;
         clan_Recruit(d, a, 0, -1, -1, &budget);
         EXPECT_EQ(army_CountTroops(a), c.recruits);
         EXPECT_EQ(home->population, c.population - float(c.recruits));
+        // The turn's decisions send none of them home again.
+        clan_LocationArmies(d, home);
+        if (held) EXPECT_EQ(army_CountTroops(held), c.held);
+        EXPECT_EQ(clan_PeopleMoved(home), -c.recruits);
         Forget(a);
         if (held) Forget(held);
         Forget(home);
     }
-}
-
-// Men over the levy go home from the armies idle or on guard at home, the
-// last slots first, with their equipment back in the stores; armies away
-// and engines keep theirs.
-TEST_F(ClanArmies, MenOverTheLevyGoHomeFromTheArmiesAtHome) {
-    clan_ResetPeopleMoved();
-    loc_eco* home = Home(2, 0, 0, {}, 2, 60);  // a levy of 20
-    army* guard = Raised(home, {{15, 20}}, ARMY_AT_HOME);
-    army* idle = Raised(home, {{10, 20}, {1, 30}, {10, 6, 1, 0}}, ARMY_IDLE);
-    army* away = Raised(home, {{5, 20}}, ARMY_STATIONED);
-    army_PlaceAt(away, Town("There", 2, 12));
-    // 40 men under arms, the 5 away among them: 20 over, taken from the
-    // idle army's last slot, then its first.
-    clan_SendLevyHome(home);
-    EXPECT_EQ(Show(Slots(guard)), Show({{15, 20}}));
-    EXPECT_EQ(Show(Slots(idle)), Show({{1, 30}}));
-    EXPECT_EQ(Show(Slots(away)), Show({{5, 20}}));
-    EXPECT_EQ(home->population, 80.0f);
-    EXPECT_EQ(home->jobs[JOB_IDLE], 20);
-    EXPECT_EQ(home->equipment[0], 10.0f) << "claymores back";
-    EXPECT_EQ(home->equipment[1], 10.0f) << "weapons of type 6 back";
-    EXPECT_EQ(home->equipment[15], 10.0f) << "shields back";
-    EXPECT_EQ(home->equipment[21], 0.0f) << "the engine stays";
-    EXPECT_EQ(clan_PeopleMoved(home), 20);
-    // Within the levy nothing moves.
-    clan_SendLevyHome(home);
-    EXPECT_EQ(home->population, 80.0f);
 }
 
 // A clan over its limit of armies (its posture lowered it) raises no more.

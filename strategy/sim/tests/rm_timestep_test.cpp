@@ -41,7 +41,6 @@ const rm_DayCalls kRecording = {
     [] { Note("arrival"); },
     [] { Note("loyalty"); },
     [] { Note("statistics"); },
-    [] { Note("abandon"); },
 };
 
 class TimeStep : public StratWorld {
@@ -87,8 +86,6 @@ TEST_F(TimeStep, ANewDayRunsItsStepsInOrderAndEndsOnTheLocationItStartedFrom) {
                          "work:B", "goods:B", "work:C", "goods:C",
                          // the current one: its whole update every day
                          "work:A", "caps:A", "forecast:A", "goods:A", "balances:A",
-                         // the dwindled places given up
-                         "abandon",
                          // every location's armies, from the current one
                          "march:A", "march:B", "march:C", "caravans", "arrival", "loyalty", "statistics"}));
     EXPECT_EQ(gStrat.currentLocation, mA);
@@ -125,7 +122,7 @@ TEST_F(TimeStep, ALoneLocationGetsOnlyTheCurrentLocationsTreatment) {
     gStrat.locationChanged = 0;
     NewDay();
     EXPECT_EQ(gLog, (Log{"events", "clans", "drift", "work:A", "caps:A", "forecast:A", "goods:A", "balances:A",
-                         "abandon", "march:A", "caravans", "arrival", "loyalty", "statistics"}));
+                         "march:A", "caravans", "arrival", "loyalty", "statistics"}));
     // With no location at all the day still comes, over no ring.
     strat_ResetState();
     NewDay();
@@ -147,7 +144,7 @@ TEST_F(TimeStep, ALocationFoundedOnTheWayLiesBehindTheWalkAndMarchesTheSameDay) 
     EXPECT_EQ(Log(gLog.begin() + 3, gLog.begin() + 12),
               (Log{"work:B", "goods:B", "work:C", "goods:C", "work:A", "caps:A", "forecast:A", "goods:A",
                    "balances:A"}));
-    EXPECT_EQ(Log(gLog.begin() + 13, gLog.begin() + 17), (Log{"march:A", "march:N", "march:B", "march:C"}));
+    EXPECT_EQ(Log(gLog.begin() + 12, gLog.begin() + 16), (Log{"march:A", "march:N", "march:B", "march:C"}));
     // Its first day of work is tomorrow's.
     NewDay();
     EXPECT_EQ(Log(gLog.begin() + 3, gLog.begin() + 9),

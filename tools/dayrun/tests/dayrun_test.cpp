@@ -145,7 +145,9 @@ TEST_F(DayRun, BothCampaignsKeepEveryInvariantDayByDay) {
             trained += t.trained;
             abandoned += t.abandoned;
         }
-        EXPECT_EQ(days.back().locations, startLocations + founded - abandoned);
+        // No place, founded or not, is ever given up by a computer clan.
+        EXPECT_EQ(abandoned, 0);
+        EXPECT_EQ(days.back().locations, startLocations + founded);
         EXPECT_GE(trained, 0);
         if (kDays >= 365) {
             EXPECT_EQ(days.back().year, 1281);
