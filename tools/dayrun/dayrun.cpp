@@ -860,6 +860,23 @@ void dayRun_Start(int campaign) {
     gTrained = gFounded = gAbandoned = 0;
 }
 
+void dayRun_SeedCourse(uint32_t seed) { crand_Seed(seed); }
+
+dayRun_ClanCensus dayRun_CountClans() {
+    dayRun_ClanCensus census{};
+    census.destroyed = CLAN_LIVE_AT_START - gClanLiveCount;
+    for (int clan = CLAN_FIRST; clan <= CLAN_LAST; ++clan) {
+        const CClanLocationsList* places = clan_LocationList(clan);
+        const int n = places ? places->Count() : 0;
+        if (n <= census.places) continue;
+        census.largest = clan;
+        census.places = n;
+        const CArmyReferenceList* armies = clan_ArmyList(clan);
+        census.armies = armies ? armies->Count() : 0;
+    }
+    return census;
+}
+
 void dayRun_NewProcessState() {
     clan_ResetTurnCursors();
     rm_SetRandomSeed(0);

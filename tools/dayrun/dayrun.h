@@ -46,6 +46,10 @@ struct dayRun_Fault {
 // state is the strategic one and whose archive is open: every generator is
 // reset first, so two starts from the same data run alike.
 void dayRun_Start(int campaign);
+// Turns the started campaign onto a course of its own: the C library
+// generator, which every later random event of the world continues, is
+// seeded with `seed`, standing in for the choices a player makes.
+void dayRun_SeedCourse(uint32_t seed);
 // Gives back what the start took.
 void dayRun_Stop();
 // The days' state outside the heap as a new process starts it (the clans'
@@ -76,6 +80,17 @@ int dayRun_DaysRun();
 // place the checks live: later parts of the campaign add theirs here.
 bool dayRun_CheckInvariants(dayRun_Fault* fault);
 std::string dayRun_Describe(const dayRun_Fault& fault);
+
+// The clans of the running campaign: how many were destroyed, and the one
+// holding the most locations (the lowest number of those tied) with its
+// locations and armies.
+struct dayRun_ClanCensus {
+    int destroyed;
+    int largest;
+    int places;
+    int armies;
+};
+dayRun_ClanCensus dayRun_CountClans();
 
 // The location of that name, or null; its serial stays the same all run.
 loc_eco* dayRun_FindLocation(const char* name);

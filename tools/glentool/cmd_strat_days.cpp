@@ -1,7 +1,10 @@
-// cmd_strat_days.cpp -- "glentool strat days N [--campaign 2] [--location
-// NAME] [--png OUT]": a new campaign from the data folder here, stepped N
-// days as the running game steps it (the calendar a day on, then the daily
-// step), with the world's invariants checked after each day.
+// cmd_strat_days.cpp -- "glentool strat days N [--campaign 2] [--seed S]
+// [--location NAME] [--png OUT] [--summary]": a new campaign from the data
+// folder here, stepped N days as the running game steps it (the calendar a
+// day on, then the daily step), with the world's invariants checked after
+// each day.  --seed S seeds the C library generator with S once the
+// campaign is made, so the world takes a course of its own as a player's
+// choices would turn it; without it every run goes the one same way.
 //
 //   one line per day, summed over every location:
 //       day year population births deaths immigrants emigrants food money
@@ -15,7 +18,14 @@
 //       player as its screen shows it: "page", the day, category, kind,
 //       subtitle, the button set's labels joined by "/", the answer the
 //       day's fixed policy gave, and the text;
+//   with --summary, in place of the day lines: "people", the year and the
+//       people in locations after each whole year, then "summary", the days
+//       run, locations founded, clans destroyed, the clan holding most
+//       locations with its locations and armies, and the slowest day's
+//       milliseconds and number (times vary from run to run), and
+//       "broken" with the first broken invariant when one broke;
 //   status 1 as soon as an invariant breaks, with what broke on standard error.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +36,16 @@
 #include "strategy/sim/text_db.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/number_words.h"
 #include "tools/glentool/program_start.h"
 
 namespace {
 
+constexpr long kDaysAYear = 365;
+
 int Usage() {
-    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--location NAME] [--png OUT] [--pages]\n");
+    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--seed S] [--location NAME] [--png OUT] [--pages]"
+                    " [--summary]\n");
     return 2;
 }
 
@@ -64,6 +78,35 @@ void PrintShortages(const loc_eco* l) {
                l->shortages[s].cause);
 }
 
+// The days with a line a year and one at the end, each day timed.
+int Summary(long days) {
+    int founded = 0;
+    long run = 0, slowestDay = 0;
+    double slowest = 0.0;
+    bool ok = true;
+    dayRun_Fault fault;
+    for (; run < days && ok; ++run) {
+        dayRun_Totals totals;
+        const auto start = std::chrono::steady_clock::now();
+        ok = dayRun_Day(&totals, &fault);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ms > slowest) {
+            slowest = ms;
+            slowestDay = run + 1;
+        }
+        founded += totals.founded;
+        if ((run + 1) % kDaysAYear == 0) printf("people\t%ld\t%.0f\n", (run + 1) / kDaysAYear, totals.population);
+    }
+    const dayRun_ClanCensus clans = dayRun_CountClans();
+    printf("summary\t%ld\t%d\t%d\t%d\t%d\t%d\t%.1f\t%ld\n", run, founded, clans.destroyed, clans.largest,
+           clans.places, clans.armies, slowest, slowestDay);
+    if (ok) return 0;
+    printf("broken\t%s\n", dayRun_Describe(fault).c_str());
+    fflush(stdout);
+    fprintf(stderr, "glentool strat days: invariant broken: %s\n", dayRun_Describe(fault).c_str());
+    return 1;
+}
+
 }  // namespace
 
 int glentool_StratDays(int argc, char** argv) {
@@ -74,10 +117,15 @@ int glentool_StratDays(int argc, char** argv) {
     const char* name = nullptr;
     const char* png = nullptr;
     int campaign = 0;
-    bool pages = false;
+    bool pages = false, summary = false;
+    long seed = -1;
     for (int i = 2; i < argc; ++i) {
         if (strcmp(argv[i], "--pages") == 0) {
             pages = true;
+            continue;
+        }
+        if (strcmp(argv[i], "--summary") == 0) {
+            summary = true;
             continue;
         }
         if (i + 1 >= argc) return Usage();
@@ -85,6 +133,8 @@ int glentool_StratDays(int argc, char** argv) {
         if (strcmp(argv[i], "--campaign") == 0) {
             if (strcmp(value, "1") != 0 && strcmp(value, "2") != 0) return Usage();
             campaign = value[0] == '2';
+        } else if (strcmp(argv[i], "--seed") == 0) {
+            if (!glentool_ParseLong(value, 0, 0xFFFFFFFFL, &seed)) return Usage();
         } else if (strcmp(argv[i], "--location") == 0) {
             name = value;
         } else if (strcmp(argv[i], "--png") == 0) {
@@ -95,6 +145,8 @@ int glentool_StratDays(int argc, char** argv) {
         ++i;
     }
     glentool_StartDayRun(campaign);
+    if (seed >= 0) dayRun_SeedCourse(uint32_t(seed));
+    if (summary) return Summary(days);
     int serial = -1;
     if (name) {
         const loc_eco* l = dayRun_FindLocation(name);

@@ -150,6 +150,7 @@ int glentool_Textdb(int argc, char** argv) {
 int glentool_Strat(int argc, char** argv) {
     if (argc >= 1 && strcmp(argv[0], "calendar") == 0) return Calendar(argc - 1, argv + 1);
     if (argc >= 1 && strcmp(argv[0], "shot") == 0) return glentool_StratShot(argc - 1, argv + 1);
+    if (argc >= 1 && strcmp(argv[0], "soak") == 0) return glentool_StratSoak(argc - 1, argv + 1);
     int status = glentool_StratCampaign(argc, argv);
     if (status >= 0) return status;
     status = glentool_StratDays(argc, argv);
@@ -175,7 +176,8 @@ int glentool_Strat(int argc, char** argv) {
                     "       glentool strat clans [--days N] [--campaign 2]\n"
                     "       glentool strat leaders [--stats FILE]\n"
                     "       glentool strat shot SCREEN OUT.png [--campaign 2] [-v5]\n"
-                    "       glentool strat days N [--location NAME]\n"
+                    "       glentool strat days N [--campaign 2] [--seed S] [--location NAME] [--summary]\n"
+                    "       glentool strat soak [--seeds N] [--days D] [--jobs J]\n"
                     "       glentool strat route X0 Y0 X1 Y1 [--campaign 2] [--cost army|caravan|road|rough] [--points] [--png OUT]\n"
                     "       glentool strat trade DAYS [--location NAME]\n"
                     "       glentool strat mapimage OUT.png [--campaign 2] [--clan N] [--noshade] [--notint] [--nomarkers]\n"

@@ -84,6 +84,8 @@ int glentool_StratDiplo(int argc, char** argv);
 int glentool_StratAgents(int argc, char** argv);
 // strat days; -1 when the words do not ask for it.
 int glentool_StratDays(int argc, char** argv);
+// "strat soak [--seeds N] [--days D] [--jobs J]": both campaigns on many seeds.
+int glentool_StratSoak(int argc, char** argv);
 // strat route; -1 when the words do not ask for it.
 int glentool_StratRoute(int argc, char** argv);
 // strat trade; -1 when the words do not ask for it.

@@ -170,6 +170,25 @@ TEST_F(DayRun, TwoRunsOfTheSameDaysComeOutAlike) {
     EXPECT_TRUE(dayRun_StoresBytes() == first) << "the second run's world differs";
 }
 
+// A seed given once the campaign is made turns the world onto a course of
+// its own, every invariant holding, and the same seed onto the same course.
+TEST_F(DayRun, ASeedTurnsTheWorldOntoACourseOfItsOwnTheSameEachTime) {
+    const int days = kDays / 2;
+    std::string courses[3];
+    const long seeds[3] = {-1, 7, 7};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(seeds[k]);
+        Open();
+        if (seeds[k] >= 0) dayRun_SeedCourse(uint32_t(seeds[k]));
+        Run(days);
+        if (HasFatalFailure()) return;
+        courses[k] = dayRun_StoresBytes();
+        Close();
+    }
+    EXPECT_FALSE(courses[1] == courses[0]) << "the seeded course is the unseeded one";
+    EXPECT_TRUE(courses[2] == courses[1]) << "one seed, two courses";
+}
+
 // Both campaigns with their clan turns, every invariant of the clans holding
 // each day: each clan of the turn table has reviewed the others, ranking
 // itself last; a second run from a fresh start decides everything alike.
@@ -570,6 +589,39 @@ TEST_F(DayRun, TheToolPrintsTheDaysTheLocationsStoresJobsAndShortagesAndDrawsThe
                             "strat days 3 --png"}) {
         EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
     }
+}
+
+// The soak runs both campaigns on each seed in children of the tool's
+// "strat days --seed S --summary", a row a run, and passes when none broke;
+// a seeded run is alike twice.
+TEST_F(DayRun, TheSoakRunsBothCampaignsOnEverySeedARowARun) {
+    std::string out;
+    ASSERT_EQ(RunTool("strat days 3 --seed 5 --summary", &out), 0) << out;
+    auto rows = ToolRows(out);
+    ASSERT_EQ(rows.size(), 1u) << out;
+    ASSERT_EQ(rows[0].size(), 9u);
+    EXPECT_EQ(rows[0][0], "summary");
+    EXPECT_EQ(rows[0][1], "3");
+    ASSERT_EQ(RunTool("strat days 3 --seed 5", &out), 0) << out;
+    std::string again;
+    ASSERT_EQ(RunTool("strat days 3 --seed 5", &again), 0);
+    EXPECT_EQ(again, out);
+
+    ASSERT_EQ(RunTool("strat soak --seeds 2 --days 2 --jobs 2", &out), 0) << out;
+    rows = ToolRows(out);
+    ASSERT_EQ(rows.size(), 1u + 4u + 1u) << out;
+    EXPECT_EQ(rows[0][0], "run");
+    std::vector<std::string> runs;
+    for (size_t k = 1; k <= 4; ++k) {
+        ASSERT_GE(rows[k].size(), 15u) << out;  // no broken invariant: the last word is empty
+        EXPECT_EQ(rows[k][3], "2");
+        EXPECT_EQ(rows[k][4], "ok");
+        runs.push_back(rows[k][1] + "/" + rows[k][2]);
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"1/1", "1/2", "2/1", "2/2"}));
+    EXPECT_EQ(rows.back()[0], "soak");
+    for (const char* bad : {"strat soak --seeds 0", "strat soak --days", "strat soak --jobs x", "strat days 3 --seed x"})
+        EXPECT_EQ(RunTool(bad, &out), 2) << bad << "\n" << out;
 }
 
 // The rows of one kind ("goods", "caravan", ...).
