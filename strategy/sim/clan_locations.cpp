@@ -1,7 +1,10 @@
 // clan_locations.cpp -- the clans' location lists.
 #include "strategy/sim/clan_locations.h"
 
+#include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "strategy/sim/army.h"
+#include "strategy/sim/army_reference.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/loc_eco.h"
 
@@ -83,4 +86,18 @@ void clan_RelabelLocation(loc_eco* location, int clan) {
     if (clan_record* from = clan_Get(location->clan)) --from->locationCount;
     if (clan_record* to = clan_Get(clan)) ++to->locationCount;
     location->clan = num_Narrow<uint8_t>(clan);
+    // The armies based there are the location's clan's.  A hand-over moves
+    // the old clan's away first; what is left of another clan was raised
+    // there by the new clan's decisions while the location still bore the
+    // old name, and took that clan and its list: it goes over too, or it
+    // would stay in the old clan's list as the new clan's army.
+    const CKernelPin pinLocation(location);
+    army* a = location->armyRing;
+    for (int i = 0; a && i < location->armyCount; ++i, a = a->next) {
+        if (a->clan == clan) continue;
+        const CKernelPin pinArmy(a);
+        clan_RemoveArmy(a->clan, a);
+        clan_AddArmy(clan, a);
+        a->clan = num_Narrow<uint8_t>(clan);
+    }
 }

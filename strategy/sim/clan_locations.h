@@ -47,5 +47,6 @@ void clan_FreeLocationLists();
 void clan_AddLocation(int clan, loc_eco* location);
 // The location's clan becomes the one given, and the clan records' counts
 // of locations follow it (its lists are the caller's: the hand-overs move
-// it between them in their own order).
+// it between them in their own order); armies based there that are of
+// another clan go over to it, lists and all.
 void clan_RelabelLocation(loc_eco* location, int clan);

@@ -521,8 +521,16 @@ bool CheckArmies(dayRun_Fault* fault) {
         for (const CArmyReference* r = list->head; r && walked <= int(inRings.size()); r = r->next) {
             ++walked;
             ++inLists[r->armyRecord];
-            if (ok && (!r->armyRecord || r->armyRecord->clan != clan))
-                ok = broken("clan " + std::to_string(clan), "armies", "an army of another clan");
+            if (ok && (!r->armyRecord || r->armyRecord->clan != clan)) {
+                const army* a = r->armyRecord;
+                std::string what = "an army of another clan";
+                if (a)
+                    what += " (of clan " + std::to_string(a->clan) + ", home " +
+                            (a->home ? std::string(a->home->name) + " of clan " + std::to_string(a->home->clan)
+                                     : std::string("none")) +
+                            ", order " + std::to_string(a->order) + ")";
+                ok = broken("clan " + std::to_string(clan), "armies", what);
+            }
         }
         if (ok && walked != list->Count())
             ok = broken("clan " + std::to_string(clan), "armies",

@@ -311,6 +311,38 @@ TEST_F(BattleWorld, AnUndefendedLocationIsTakenAtOnce) {
     EXPECT_FALSE(listed(kOwner, mThere));
 }
 
+// A computer clan taking a rich location decides its armies there once
+// before the location changes clan: an army it raises then bore the old
+// clan's number and sat in the old clan's list.  Every army based at the
+// location afterwards is the taker's, in the taker's list alone, and a
+// later taker takes it over cleanly.
+TEST_F(BattleWorld, ArmiesRaisedAtATakenLocationAreTheTakersAlone) {
+    for (int16_t& j : mThere->jobs) j = 0;
+    mThere->jobs[JOB_IDLE] = 100;
+    mThere->population = 100.0f;
+    mThere->taxRate = 1.0f;
+    mThere->money = 5000.0f;
+    mThere->equipment[0] = 40.0f;
+    auto inList = [](int clan, const army* a) {
+        int n = 0;
+        for (const CArmyReference* r = clan_ArmyList(clan)->head; r; r = r->next) n += r->armyRecord == a;
+        return n;
+    };
+    CBattle* b = Battle(ARMY_ATTACK, mThere);
+    Attacker(b, mCamp, {12});
+    b->Resolve();
+    ASSERT_EQ(mThere->clan, kRaider);
+    int raised = 0;
+    army* a = mThere->armyRing;
+    for (int i = 0; a && i < mThere->armyCount; ++i, a = a->next) {
+        ++raised;
+        EXPECT_EQ(a->clan, kRaider);
+        EXPECT_EQ(inList(kRaider, a), 1);
+        EXPECT_EQ(inList(kOwner, a), 0);
+    }
+    EXPECT_GT(raised, 0) << "the state that showed it raises an army before the change of clan";
+}
+
 // Armies of other clans stationed at a location that changes hands go home:
 // each leaves the list of armies present as it is recalled, and the walk of
 // that list never reads a reference that went with it.
