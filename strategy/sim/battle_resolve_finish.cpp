@@ -189,7 +189,15 @@ void CBattle::ApplyWon(CArmyReferenceList* side) {
     CKernelPin pinLocation(location);
     EachArmy(side, [&](army* a) {
         if (c == BATTLE_SIDE_LOCATION && location) {
-            location->armiesPresent.Add(a);
+            // It stands in the location it won, bound for it: an army that
+            // marched on another location and met this battle at its point
+            // kept that other target, and going or moving on it left its
+            // reference here behind, read after the army was freed.
+            if (a->targetLocation != location) {
+                if (a->targetLocation) a->targetLocation->armiesPresent.Remove(a);
+                a->targetLocation = location;
+            }
+            if (!location->armiesPresent.Contains(a)) location->armiesPresent.Add(a);
             a->order = ARMY_STATIONED;
             DropUnmannedEngines(a);
         } else {

@@ -550,6 +550,18 @@ bool CheckArmies(dayRun_Fault* fault) {
     if (ok && inLists.size() != inRings.size())
         ok = broken("armies", "clan lists", std::to_string(inLists.size()) + " armies listed, " +
                                                 std::to_string(inRings.size()) + " in the rings");
+    // A location's armies present are live armies, each bound for it.
+    EachLocation([&](const loc_eco* l) {
+        int walked = 0;
+        for (const CArmyReference* r = l->armiesPresent.head; ok && r && walked <= int(inRings.size()); r = r->next) {
+            ++walked;
+            if (!inRings.count(r->armyRecord)) ok = broken(l->name, "armiesPresent", "an army that is gone");
+            else if (r->armyRecord->targetLocation != l)
+                ok = broken(l->name, "armiesPresent",
+                            "an army bound elsewhere (home " + std::string(r->armyRecord->home->name) + ", order " +
+                                std::to_string(r->armyRecord->order) + ")");
+        }
+    });
     return ok;
 }
 

@@ -311,6 +311,26 @@ TEST_F(BattleWorld, AnUndefendedLocationIsTakenAtOnce) {
     EXPECT_FALSE(listed(kOwner, mThere));
 }
 
+// An army that marched on another location and met a battle at this one's
+// point stands in the location it won, bound for it: when it is later
+// freed its reference leaves this location's list of armies present, which
+// a later taker's recall of visitors walks (seed 7 of campaign one read
+// the freed army there on day 1,703).
+TEST_F(BattleWorld, AWinnerBoundElsewhereStandsBoundForTheLocationItWon) {
+    CBattle* b = Battle(ARMY_ATTACK, mThere);
+    army* a = Attacker(b, mCamp, {12});
+    a->targetLocation = mOther;
+    b->Resolve();
+    ASSERT_EQ(mThere->clan, kRaider);
+    EXPECT_EQ(a->targetLocation, mThere);
+    EXPECT_TRUE(mThere->armiesPresent.Contains(a));
+    EXPECT_FALSE(mOther->armiesPresent.Contains(a));
+    const int present = mThere->armiesPresent.Count();
+    Forget(a);
+    delete a;
+    EXPECT_EQ(mThere->armiesPresent.Count(), present - 1);
+}
+
 // A computer clan taking a rich location decides its armies there once
 // before the location changes clan: an army it raises then bore the old
 // clan's number and sat in the old clan's list.  Every army based at the
