@@ -3,13 +3,15 @@
 // 1..N, each run a child "glentool strat days D --seed S --summary" that
 // checks every invariant and the census each day, J children at a time.
 //
-// In a data folder.  A row a run as it ends: "run", seed, campaign, days
+// In a data folder.  A row a run as it ends (the rows come in the order the
+// runs end): "run", seed, campaign, days
 // reached, status (ok, broken, or the child's exit), the people in
 // locations after years 1, 4 and 10 ("-" before the run reached them),
 // locations founded, clans destroyed, the clan holding most locations with
 // its locations and armies, the slowest day's milliseconds and number, and the first
 // broken invariant or the child's last words.  Then a summary line: runs,
 // runs that broke, the slowest day of all.  Status 1 when any run broke.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,14 +164,24 @@ int glentool_StratSoak(int argc, char** argv) {
             }
             ++next;
         }
-        // The oldest child is read to its end, then waited for; the others
-        // write into their pipes meanwhile (a summary's output is small).
-        const Child c = running.front();
-        running.erase(running.begin());
+        // Whichever child has written is read; the one whose pipe ends is
+        // waited for and its row printed, so a long run holds no slot of
+        // the short ones that finished after it started.
+        std::vector<pollfd> fds;
+        for (const Child& c : running) fds.push_back({c.pipe, POLLIN, 0});
+        if (poll(fds.data(), nfds_t(fds.size()), -1) < 0) continue;
+        size_t ended = running.size();
+        for (size_t k = 0; k < fds.size() && ended == running.size(); ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            const ssize_t n = read(running[k].pipe, buffer, sizeof buffer);
+            if (n > 0) runs[running[k].run].out.append(buffer, size_t(n));
+            else ended = k;
+        }
+        if (ended == running.size()) continue;
+        const Child c = running[ended];
+        running.erase(running.begin() + long(ended));
         SoakRun& run = runs[c.run];
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(c.pipe, buffer, sizeof buffer)) > 0) run.out.append(buffer, size_t(n));
         close(c.pipe);
         int status = 0;
         waitpid(c.pid, &status, 0);

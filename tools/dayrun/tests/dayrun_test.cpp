@@ -618,6 +618,7 @@ TEST_F(DayRun, TheSoakRunsBothCampaignsOnEverySeedARowARun) {
         EXPECT_EQ(rows[k][4], "ok");
         runs.push_back(rows[k][1] + "/" + rows[k][2]);
     }
+    std::sort(runs.begin(), runs.end());  // in the order they ended
     EXPECT_EQ(runs, (std::vector<std::string>{"1/1", "1/2", "2/1", "2/2"}));
     EXPECT_EQ(rows.back()[0], "soak");
     for (const char* bad : {"strat soak --seeds 0", "strat soak --days", "strat soak --jobs x", "strat days 3 --seed x"})
