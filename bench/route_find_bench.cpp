@@ -54,12 +54,32 @@ void BM_RouteFindCampaignOneArmy(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteFindCampaignOneArmy);
 
-void BM_RouteGridBreadthFirst(benchmark::State& state) {
+// The same search counted by the cells it expanded: what a cell costs it,
+// its step cost, line value and bucket walk, beside a plain walk's cell.
+void BM_RouteFindArmyPerCell(benchmark::State& state) {
+    RouteWorld world;
+    const loc_StartCell a = kLocStartPositions[kFrom - 1], b = kLocStartPositions[kTo - 1];
+    int64_t cells = 0;
+    for (auto _ : state) {
+        route_ForgetKeptRoutes();
+        route_path* path = route_Find(a.x, a.y, b.x, b.y, route_ArmyStepCost);
+        if (!path) state.SkipWithError("no route");
+        benchmark::DoNotOptimize(path);
+        delete path;
+        cells += gRoute.lastVisited;
+    }
+    state.SetItemsProcessed(cells);
+}
+BENCHMARK(BM_RouteFindArmyPerCell);
+
+// Walks every cell of the grid once per iteration; the cells walked.
+int64_t BreadthFirst(benchmark::State& state) {
     RouteWorld world;
     const int w = gRoute.width, h = gRoute.height;
     const size_t cells = size_t(w) * size_t(h);
     std::vector<uint32_t> queue(cells);
     const loc_StartCell a = kLocStartPositions[kFrom - 1];
+    int64_t walked = 0;
     for (auto _ : state) {
         // Every cell of the grid once, marked closed in its own word as the
         // search marks the cells it expands, and cleared again after.
@@ -81,8 +101,14 @@ void BM_RouteGridBreadthFirst(benchmark::State& state) {
         }
         for (size_t i = 0; i < cells; ++i) g[i].word &= ~ROUTE_SEARCH_MASK;
         benchmark::DoNotOptimize(tail);
+        walked += int64_t(tail);
     }
+    return walked;
 }
+void BM_RouteGridBreadthFirst(benchmark::State& state) { BreadthFirst(state); }
 BENCHMARK(BM_RouteGridBreadthFirst);
+
+void BM_RouteBreadthFirstPerCell(benchmark::State& state) { state.SetItemsProcessed(BreadthFirst(state)); }
+BENCHMARK(BM_RouteBreadthFirstPerCell);
 
 }  // namespace

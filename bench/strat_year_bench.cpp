@@ -29,6 +29,7 @@
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/rm_timestep.h"
 #include "strategy/sim/rm_events.h"
+#include "strategy/sim/route.h"
 #include "testsupport/scratch_folder.h"
 #include "tools/databuild/databuild.h"
 #include "tools/dayrun/dayrun.h"
@@ -173,6 +174,43 @@ BENCHMARK(BM_StratYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The same year, timed by its forecasting alone.
 void BM_StratYearForecasting(benchmark::State& state) { TimeYears(state, true); }
 BENCHMARK(BM_StratYearForecasting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The seconds of the route searches made outside a forecast.
+double gRouteSeconds = 0;
+int64_t gRouteSearches = 0;
+void CountSearch(double seconds) {
+    ++gRouteSearches;
+    if (gDepth == 0) gRouteSeconds += seconds;
+}
+
+// The same year shared out on stopwatches of their own: its route searches,
+// its forecasts, and the rest of each day (the day less the other two).
+// The iteration's time is their sum, so against the year without
+// stopwatches it says the parts cover the year and the watches cost
+// nothing; the counters give each part's share.
+void BM_StratYearPartsApart(benchmark::State& state) {
+    if (!BuildData()) {
+        state.SkipWithError("cannot build the data set");
+        return;
+    }
+    for (auto _ : state) {
+        double year = 0, forecasting = 0;
+        int64_t forecasts = 0;
+        gRouteSeconds = 0;
+        gRouteSearches = 0;
+        route_SetSearchObserver(CountSearch);
+        RunYear(&year, &forecasting, &forecasts);
+        route_SetSearchObserver(nullptr);
+        Report(state, year, forecasts);
+        const double rest = year - forecasting - gRouteSeconds;
+        state.counters["route_searches"] = double(gRouteSearches);
+        state.counters["route_share"] = year > 0 ? gRouteSeconds / year : 0;
+        state.counters["forecast_share"] = year > 0 ? forecasting / year : 0;
+        state.counters["rest_share"] = year > 0 ? rest / year : 0;
+        state.SetIterationTime(gRouteSeconds + forecasting + rest);
+    }
+}
+BENCHMARK(BM_StratYearPartsApart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

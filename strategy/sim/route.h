@@ -156,6 +156,11 @@ void route_Shutdown();
 // A new route from (x0, y0) to (x1, y1) with the given step cost, or null
 // when there is none (or an end lies off the map).  May compact the heap.
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost);
+// A stopwatch over every route_Find, kept answers included, given the
+// seconds each call took: the benchmarks that share a year out between its
+// parts set one.  Null, as the game leaves it, times nothing.
+using route_SearchObserver = void (*)(double seconds);
+void route_SetSearchObserver(route_SearchObserver observer);
 // Searches that drew no random numbers are kept and answered again until
 // the grid's walls or roads change; every change made through this file's
 // functions calls this.  Whatever writes grid words itself must call it too:

@@ -1,6 +1,7 @@
 // route_find.cpp -- the search: best first over four neighbours, with a
 // bucket per whole cost and a penalty for straying from the straight line.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -576,6 +577,25 @@ route_path* PathOf(const CachedRoute& kept) {
     return path;
 }
 
+route_SearchObserver gSearchObserver = nullptr;
+
+// Times the search it lives through when a stopwatch is set.
+class SearchTimer {
+public:
+    SearchTimer() {
+        if (gSearchObserver) mStart = std::chrono::steady_clock::now();
+    }
+    ~SearchTimer() {
+        if (gSearchObserver)
+            gSearchObserver(std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count());
+    }
+    SearchTimer(const SearchTimer&) = delete;
+    SearchTimer& operator=(const SearchTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point mStart{};
+};
+
 }  // namespace
 
 void route_ForgetRoutes() {
@@ -609,7 +629,10 @@ void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY) {
     }
 }
 
+void route_SetSearchObserver(route_SearchObserver observer) { gSearchObserver = observer; }
+
 route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
+    const SearchTimer timer;
     if (!gRoute.grid || !gRoute.buckets) trace_Error("A route was asked for before the route grid was made");
     const int32_t w = gRoute.width, h = gRoute.height;
     // The step costs read the height map cell for cell with the grid.
