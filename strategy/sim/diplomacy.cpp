@@ -66,6 +66,10 @@ double Relation(int from, int to) {
 void SetClamped(int from, int to, double value) {
     clan_record* c = clan_Get(from);
     if (!c || to < CLAN_FIRST || to > CLAN_LAST) return;
+    // A destroyed clan is a mark, not an enemy: no change of relation
+    // toward it (a battle's or a bargain's, spread or not) brings it back
+    // into -1..1 as if it stood.
+    if (c->relation[to - 1] == RELATION_DESTROYED) return;
     float v = float(value);
     if (value < -1.0) v = kClampedLow;
     else if (value > 1.0) v = kClampedHigh;
@@ -185,6 +189,7 @@ void diplo_Spread(CClanData* data, int other, float change) {
         if (k == p || k == other) continue;
         const double toP = Relation(k, p), toR = Relation(k, other);
         if (toP == double(RELATION_UNMET) || toR == double(RELATION_UNMET)) continue;
+        if (toP == double(RELATION_DESTROYED) || toR == double(RELATION_DESTROYED)) continue;
         const double d = std::fabs((toP - toR) * double(change) * 0.5);
         if (toP > toR) {
             SetClamped(k, p, toP + d);

@@ -121,6 +121,22 @@ TEST_F(Diplomacy, TheChangeSpreadsOnlyToClansThatHaveMetBoth) {
     EXPECT_EQ(after, before);
 }
 
+// A relation toward a destroyed clan stays its mark, -3, whatever change
+// reaches it, set, added or spread: a third clan's relation of -0.99 toward
+// a destroyed clan came of a change spread from a battle with it.
+TEST_F(Diplomacy, ARelationTowardADestroyedClanKeepsItsMark) {
+    SetRelation(P, R, RELATION_DESTROYED);
+    SetRelation(3, R, RELATION_DESTROYED);
+    SetRelation(3, P, 0.4f);
+    for (int mode : {DIPLO_SET, 0, DIPLO_SET | DIPLO_SPREAD, DIPLO_SPREAD}) {
+        SCOPED_TRACE(mode);
+        diplo_ChangeRelation(Data(P), R, -0.8f, mode);
+        EXPECT_EQ(Rel(P, R), RELATION_DESTROYED);
+        EXPECT_EQ(Rel(3, R), RELATION_DESTROYED);
+        EXPECT_FLOAT_EQ(Rel(3, P), 0.4f);
+    }
+}
+
 TEST_F(Diplomacy, ActionFourteenChangesBothRelationsAndTrustEitherWay) {
     for (int accepted : {1, 0}) {
         SetRelation(P, R, 0.4f);
