@@ -18,7 +18,8 @@
 //       player as its screen shows it: "page", the day, category, kind,
 //       subtitle, the button set's labels joined by "/", the answer the
 //       day's fixed policy gave, and the text;
-//   with --summary, in place of the day lines: "people", the year and the
+//   with --summary, in place of the day lines: "reached" and the days run
+//       after each day that kept every invariant, "people", the year and the
 //       people in locations after each whole year, then "summary", the days
 //       run, locations founded, clans destroyed, the clan holding most
 //       locations with its locations and armies, and the slowest day's
@@ -96,6 +97,10 @@ int Summary(long days) {
         }
         founded += totals.founded;
         if ((run + 1) % kDaysAYear == 0) printf("people\t%ld\t%.0f\n", (run + 1) / kDaysAYear, totals.population);
+        // A fatal error ends the process without a word more: the days
+        // done are on record first.
+        if (ok) printf("reached\t%ld\n", run + 1);
+        fflush(stdout);
     }
     const dayRun_ClanCensus clans = dayRun_CountClans();
     printf("summary\t%ld\t%d\t%d\t%d\t%d\t%d\t%.1f\t%ld\n", run, founded, clans.destroyed, clans.largest,

@@ -56,6 +56,7 @@ std::vector<std::string> Words(const std::string& line) {
 
 // What one child's output says of its run.
 struct SoakResult {
+    std::string reached = "0";  // the last day that kept every invariant
     std::string people[3] = {"-", "-", "-"};
     std::string summary[8];  // days, founded, destroyed, clan, places, armies, ms, day
     bool summarised = false;
@@ -70,7 +71,9 @@ SoakResult Read(const std::string& out) {
     while (std::getline(in, line)) {
         const std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
-        if (w[0] == "people" && w.size() == 3) {
+        if (w[0] == "reached" && w.size() == 2) {
+            r.reached = w[1];
+        } else if (w[0] == "people" && w.size() == 3) {
             const long year = std::atol(w[1].c_str());
             if (year == 1) r.people[0] = w[2];
             if (year == 4) r.people[1] = w[2];
@@ -189,7 +192,7 @@ int glentool_StratSoak(int argc, char** argv) {
         const SoakResult r = Read(run.out);
         std::string word = run.status == 0 ? "ok" : run.status == 1 && !r.broken.empty() ? "broken"
                                                                                          : "exit " + std::to_string(run.status);
-        const long reached = r.summarised ? std::atol(r.summary[0].c_str()) : 0;
+        const long reached = r.summarised ? std::atol(r.summary[0].c_str()) : std::atol(r.reached.c_str());
         if (run.status == 0 && reached != days) word = "short";
         const bool broke = word != "ok";
         anyBroken = anyBroken || broke;

@@ -598,10 +598,11 @@ TEST_F(DayRun, TheSoakRunsBothCampaignsOnEverySeedARowARun) {
     std::string out;
     ASSERT_EQ(RunTool("strat days 3 --seed 5 --summary", &out), 0) << out;
     auto rows = ToolRows(out);
-    ASSERT_EQ(rows.size(), 1u) << out;
-    ASSERT_EQ(rows[0].size(), 9u);
-    EXPECT_EQ(rows[0][0], "summary");
-    EXPECT_EQ(rows[0][1], "3");
+    ASSERT_EQ(rows.size(), 4u) << out;
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(rows[size_t(d)], (std::vector<std::string>{"reached", std::to_string(d + 1)}));
+    ASSERT_EQ(rows[3].size(), 9u);
+    EXPECT_EQ(rows[3][0], "summary");
+    EXPECT_EQ(rows[3][1], "3");
     ASSERT_EQ(RunTool("strat days 3 --seed 5", &out), 0) << out;
     std::string again;
     ASSERT_EQ(RunTool("strat days 3 --seed 5", &again), 0);
