@@ -223,7 +223,7 @@ int rmScreen_MessageChoiceChosen(int answer, void* data) {
     return 1;
 }
 
-int rmScreen_DebugZoneChosen(int answer, void*) {
+int32_t rmScreen_TestPageChosen(int32_t answer, void*) {
     char text[32];
     snprintf(text, sizeof text, "Zone:%d", answer);
     event_Post(text, 0, 0, 3, nullptr, nullptr, 0);

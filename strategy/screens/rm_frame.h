@@ -213,10 +213,11 @@ void rmScreen_LoadSpriteBanks(int screen);
 void rmScreen_DrawTownTitle();
 
 // The two callbacks of the map side's pages: the message choice (any
-// choice but 15 becomes the page data's message kind) and the debug page
-// that answers with "Zone:%d".
+// choice but 15 becomes the page data's message kind) and the test page of
+// Shift+/ (the debug page), whose every answer is shown back on a page
+// reading "Zone:%d".
 int rmScreen_MessageChoiceChosen(int answer, void* data);
-int rmScreen_DebugZoneChosen(int answer, void* data);
+int32_t rmScreen_TestPageChosen(int32_t answer, void* data);
 
 // Empty slots.
 void rmScreen_NoKeys();

@@ -156,8 +156,6 @@ void rmScreen_SwitchPlayerClan(int clan) {
     gPendingScreen = gRmScreen.currentScreen;
 }
 
-int32_t rmScreen_TestPageChosen(int32_t, void*) { return 1; }
-
 void rmScreen_RenameStore() {
     if (sRenameTarget == RENAME_LOCATION && gStrat.currentLocation) {
         loc_eco* l = gStrat.currentLocation;

@@ -43,8 +43,6 @@ int rmScreen_NextClan(int clan, int step);
 // names it has given stay), its first location current and the screen
 // entered anew.
 void rmScreen_SwitchPlayerClan(int clan);
-// The test page's answer: nothing happens.
-int32_t rmScreen_TestPageChosen(int32_t answer, void* data);
 // Renames go through a buffer of the keys' own, copied into the record as
 // the typing goes: the record may move in the heap meanwhile.  Called by
 // the frame after each frame of typing.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gfx2d/colour.h"
+#include "strategy/screens/rm_frame.h"
 #include "strategy/screens/tests/event_fixture.h"
 #include "strategy/sim/calendar.h"
 
@@ -169,6 +170,37 @@ TEST_F(EventPageTest, NoButtonsMeansOnlyEnterAnswers) {
     Frame();
     ASSERT_EQ(gAnswers.size(), 1u);
     EXPECT_EQ(gAnswers[0].first, 0);
+}
+
+// Shift+/ puts up the test page; the button clicked on it comes back as the
+// zone page, which asks nothing further.
+TEST_F(EventPageTest, TheTestPagesAnswerComesBackAsTheZonePage) {
+    keyState[KEY_LSHIFT] = keyState[KEY_SLASH] = 0x80;
+    Frame();
+    keyState[KEY_LSHIFT] = keyState[KEY_SLASH] = 0;
+    ASSERT_NE(event_ShownPage(), nullptr);
+    EXPECT_EQ(event_ShownPage()->category, 8);
+    EXPECT_EQ(event_ShownPage()->callback, rmScreen_TestPageChosen);
+    // A button of the lowest row other than the first answer.
+    int answer = -1, x = 0;
+    for (; x < 640 && answer < 1; x += 2) {
+        PageMouse(x, 310 + 12);
+        Frame();
+        for (int a = 1; a < 10; ++a)
+            if (gPanelMouse.hover[EVENT_BUTTON_REGION + a]) answer = a;
+    }
+    ASSERT_GE(answer, 1);
+    Click(x - 2, 310 + 12);
+    ASSERT_NE(event_ShownPage(), nullptr);
+    EXPECT_EQ(std::string(event_ShownPage()->text), "Zone:" + std::to_string(answer));
+    EXPECT_EQ(event_ShownPage()->category, 0);
+    EXPECT_EQ(event_ShownPage()->buttonSet, 3);
+    EXPECT_EQ(event_ShownPage()->callback, nullptr);
+    keyState[KEY_RETURN] = 0x80;
+    Frame();
+    keyState[KEY_RETURN] = 0;
+    EXPECT_EQ(event_ShownPage(), nullptr);
+    EXPECT_EQ(gEventQueue.count, 0);
 }
 
 // The dim: outside the panel the screen as the last frame left it, each

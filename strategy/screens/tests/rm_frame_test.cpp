@@ -416,7 +416,7 @@ TEST_F(FrameTest, MapSideCallbacks) {
     rmScreen_MessageChoiceChosen(15, messenger);
     EXPECT_EQ(messenger->action, 7);
     delete messenger;
-    rmScreen_DebugZoneChosen(12, nullptr);
+    rmScreen_TestPageChosen(12, nullptr);
     ASSERT_EQ(gEventQueue.count, 1);
     const event_type* page = &gEventPages[0];
     EXPECT_STREQ(page->text, "Zone:12");
