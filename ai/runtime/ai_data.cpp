@@ -79,6 +79,7 @@ void ai_FillModelTypes(CScript* script) {
 }
 
 void ai_LoadTuning() {
+    aiStat_ApplyFallbacks();
     auto script = std::make_unique<CScript>();
     script->Execute("CorvelAI\\Data\\AIStat");
     script.reset();

@@ -7,7 +7,7 @@
 #include "ai/runtime/script_keyword.h"
 #include "kernel/trace.h"
 
-#define AI_STAT_DEFINE(name, kind) AI_STAT_TYPE_##kind aiStat_##name = {0, 0};
+#define AI_STAT_DEFINE(name, kind, ...) AI_STAT_TYPE_##kind aiStat_##name = {AI_STAT_FALLBACK(__VA_ARGS__), 0};
 AI_STAT_LIST(AI_STAT_DEFINE)
 #undef AI_STAT_DEFINE
 
@@ -25,11 +25,15 @@ float* RealOf(AiStatInt&) { return nullptr; }
 int32_t* IntOf(AiStatReal&) { return nullptr; }
 int32_t* IntOf(AiStatInt& s) { return &s.value; }
 
-#define AI_STAT_INFO(name, kind) \
-    {"aiStat_" #name, AI_STAT_IS_INT_##kind, AI_STAT_IS_CONVERTED_##kind, RealOf(aiStat_##name), IntOf(aiStat_##name)},
+#define AI_STAT_INFO(name, kind, ...)                                                                           \
+    {"aiStat_" #name,        AI_STAT_IS_INT_##kind,        AI_STAT_IS_CONVERTED_##kind, RealOf(aiStat_##name), \
+     IntOf(aiStat_##name),   AI_STAT_OPTIONAL(__VA_ARGS__), float(AI_STAT_FALLBACK(__VA_ARGS__))},
 const AiStatInfo kTable[] = {AI_STAT_LIST(AI_STAT_INFO)};
 #undef AI_STAT_INFO
 static_assert(std::size(kTable) == kAiStatCount, "the tuning table holds 186 values");
+#define AI_STAT_COUNT(name, kind, ...) +1
+static_assert(0 AI_STAT_REQUIRED_LIST(AI_STAT_COUNT) == kAiStatRequiredCount, "180 values are required");
+#undef AI_STAT_COUNT
 
 // A real keyword reads one real and logs it; an integer keyword reads one
 // integer and logs nothing.
@@ -43,7 +47,7 @@ void SetInt(CScript* script, const char*, AiStatInt* stat) { script->IntegerArgs
 void Set(CScript* script, const char* name, AiStatReal* stat) { SetReal(script, name, stat); }
 void Set(CScript* script, const char* name, AiStatInt* stat) { SetInt(script, name, stat); }
 
-#define AI_STAT_HANDLER(name, kind) \
+#define AI_STAT_HANDLER(name, kind, ...) \
     void Set_##name(CScript* script) { Set(script, "aiStat_" #name, &aiStat_##name); }
 AI_STAT_LIST(AI_STAT_HANDLER)
 #undef AI_STAT_HANDLER
@@ -51,20 +55,28 @@ AI_STAT_LIST(AI_STAT_HANDLER)
 }  // namespace
 
 void aiStat_Register() {
-#define AI_STAT_REGISTER(name, kind) aiStat_##name.id = aiScript_CreateKeyword("aiStat_" #name, Set_##name, 1);
+#define AI_STAT_REGISTER(name, kind, ...) \
+    aiStat_##name.id = aiScript_CreateKeyword("aiStat_" #name, Set_##name, AI_STAT_OPTIONAL(__VA_ARGS__) ? 0 : 1);
     AI_STAT_LIST(AI_STAT_REGISTER)
 #undef AI_STAT_REGISTER
 }
 
 void aiStat_Reset() {
-#define AI_STAT_RESET(name, kind) aiStat_##name.value = 0;
+#define AI_STAT_RESET(name, kind, ...) aiStat_##name.value = AI_STAT_FALLBACK(__VA_ARGS__);
     AI_STAT_LIST(AI_STAT_RESET)
 #undef AI_STAT_RESET
 }
 
+void aiStat_ApplyFallbacks() {
+#define AI_STAT_FALL_BACK(name, kind, ...) \
+    if (AI_STAT_OPTIONAL(__VA_ARGS__)) aiStat_##name.value = AI_STAT_FALLBACK(__VA_ARGS__);
+    AI_STAT_LIST(AI_STAT_FALL_BACK)
+#undef AI_STAT_FALL_BACK
+}
+
 void aiStat_Convert() {
     // (v x 0.032) x 4.0 worked in double and stored as a float.
-#define AI_STAT_CONVERT(name, kind) \
+#define AI_STAT_CONVERT(name, kind, ...) \
     if (AI_STAT_IS_CONVERTED_##kind) *RealOf(aiStat_##name) = float((double(*RealOf(aiStat_##name)) * 0.032) * 4.0);
     AI_STAT_LIST(AI_STAT_CONVERT)
 #undef AI_STAT_CONVERT

@@ -1,8 +1,9 @@
 // ai_stat.h -- the tuning table: every number that tunes the battle
 // simulation (speeds, sizes, sight, weapon ranges and skills, armour and
-// shield factors, siege engines, missile damage, routs, deaths), 186 named
-// values set at start-up by the keyword calls of the script
-// "CorvelAI\Data\AIStat".  Readers use the globals directly: aiStat_X.value.
+// shield factors, siege engines, missile damage, routs, deaths), 180 named
+// values and the flail's six, set at start-up by the keyword calls of the
+// script "CorvelAI\Data\AIStat".  Readers use the globals directly:
+// aiStat_X.value.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,13 @@ struct AiStatInt {
 
 // Every tuning keyword in registration order: X(name, kind), kind REAL (a
 // real), CONVERTED (a real given in the larger data unit, multiplied by
-// 0.032 x 4.0 into AI map units after loading) or INT (an integer).
-#define AI_STAT_LIST(X) \
+// 0.032 x 4.0 into AI map units after loading) or INT (an integer); an
+// optional keyword adds the value it keeps when the script leaves it out,
+// X(name, kind, fallback), so the X macros take (name, kind, ...).
+#define AI_STAT_LIST(X) AI_STAT_REQUIRED_LIST(X) AI_STAT_OPTIONAL_LIST(X)
+
+// The 180 every tuning script sets.
+#define AI_STAT_REQUIRED_LIST(X) \
     X(GlobalHitMultiplier, REAL) \
     X(GlobalHumanLimit, REAL) \
     X(RankPowerSeries, REAL) \
@@ -199,29 +205,44 @@ struct AiStatInt {
     X(BloodSplatCount, INT) \
     X(DeathDelay, INT) \
     X(DeathSinkCount, INT) \
-    X(DeathSinkRate, REAL) \
-    X(FlailFarRange, CONVERTED) \
-    X(FlailNearRange, CONVERTED) \
-    X(FlailSpeed, REAL) \
-    X(FlailPenalty, REAL) \
-    X(FlailCombatSkill, REAL) \
-    X(FlailDefenceFactor, REAL)
+    X(DeathSinkRate, REAL)
+
+// The flail's six, registered after the rest so that every other keeps its
+// id, and optional: a tuning script written before the flail fought still
+// loads, and the flail then takes the values the shipped tuning gives it
+// (its reaches in the data unit, converted with the others).
+#define AI_STAT_OPTIONAL_LIST(X) \
+    X(FlailFarRange, CONVERTED, 3.5f) \
+    X(FlailNearRange, CONVERTED, 1.2f) \
+    X(FlailSpeed, REAL, 0.75f) \
+    X(FlailPenalty, REAL, 0.15f) \
+    X(FlailCombatSkill, REAL, 0.6f) \
+    X(FlailDefenceFactor, REAL, 0.05f)
 
 #define AI_STAT_TYPE_REAL AiStatReal
 #define AI_STAT_TYPE_CONVERTED AiStatReal
 #define AI_STAT_TYPE_INT AiStatInt
-#define AI_STAT_DECLARE(name, kind) extern AI_STAT_TYPE_##kind aiStat_##name;
+// An entry's fallback (0 for a required one) and whether it is optional.
+#define AI_STAT_FALLBACK(...) (0 __VA_OPT__(+__VA_ARGS__))
+#define AI_STAT_OPTIONAL(...) (0 __VA_OPT__(+1))
+#define AI_STAT_DECLARE(name, kind, ...) extern AI_STAT_TYPE_##kind aiStat_##name;
 AI_STAT_LIST(AI_STAT_DECLARE)
 #undef AI_STAT_DECLARE
 
 constexpr int kAiStatCount = 186;
+constexpr int kAiStatRequiredCount = 180;
 // The factor from the data unit of the converted values to AI map units.
 constexpr double kAiStatDataUnit = 0.032 * 4.0;
 
-// Registers the 186 keywords (all required), in the list's order.
+// Registers the 186 keywords in the list's order, the first 180 required
+// and the flail's six optional.
 void aiStat_Register();
-// Every value back to 0, as before the script runs (tests).
+// Every value back to what it holds before the script runs: 0, and the
+// optional ones their fallbacks (tests).
 void aiStat_Reset();
+// The optional values take their fallbacks, before the script runs: one it
+// leaves out is then converted from the fallback, however often it loads.
+void aiStat_ApplyFallbacks();
 // Multiplies the converted values by 0.032 and then 4.0, once, after the
 // script has run.
 void aiStat_Convert();
@@ -234,5 +255,7 @@ struct AiStatInfo {
     int isConverted;
     float* real;        // null for an integer value
     int32_t* integer;   // null for a real value
+    int isOptional;     // a script may leave it out ...
+    float fallback;     // ... and it then keeps this (before conversion)
 };
 const AiStatInfo* aiStat_Table(int* count);

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "ai/runtime/ai_stat.h"
+
 namespace {
 
 const char* const kWeapons[] = {"Claymore", "BroadSword", "GreatSword", "Dagger",   "ShortSpear", "LongSpear",
@@ -71,6 +73,11 @@ bool Collect(const std::string& text, std::map<std::string, Value>* values, std:
 bool databuild_CheckTuning(const std::string& text, std::string* error) {
     std::map<std::string, Value> values;
     if (!Collect(text, &values, error)) return false;
+    // A value the script may leave out is checked at what the game gives it.
+    int count = 0;
+    const AiStatInfo* table = aiStat_Table(&count);
+    for (int i = 0; i < count; ++i)
+        if (table[i].isOptional) values.emplace(table[i].name + 7, Value{table[i].fallback, 0});
     auto get = [&](const std::string& name, Value* out) {
         const auto it = values.find(name);
         if (it == values.end()) {

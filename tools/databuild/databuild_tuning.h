@@ -8,6 +8,7 @@
 // that would stop a carrier from fighting: for each named weapon a speed
 // above 0 and a far range above its near range (near 0 or more), for each
 // bow a rate of fire above 0 and at least one arrow, for each shield and
-// armour a speed above 0.  A value missing, given twice or not a number is
+// armour a speed above 0.  A value missing (the optional ones excepted:
+// they are checked at their fallbacks), given twice or not a number is
 // refused too.  False, with the line and name in *error, on the first fault.
 bool databuild_CheckTuning(const std::string& text, std::string* error);

@@ -58,6 +58,13 @@ TEST(DatabuildTuning, ValuesThatStopACarrierAreRefusedByName) {
         EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
     }
     std::string error;
+    // The flail's six may be left out: the game gives the flail its own.
+    std::string withoutFlail;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("aiStat_Flail", 0) != 0) withoutFlail += line + "\n";
+    EXPECT_NE(withoutFlail.size(), text.size());
+    EXPECT_TRUE(databuild_CheckTuning(withoutFlail, &error)) << error;
     EXPECT_FALSE(databuild_CheckTuning("aiStat_ClaymoreSpeed(1.0);\n", &error));
     EXPECT_NE(error.find("is missing"), std::string::npos) << error;
     EXPECT_FALSE(databuild_CheckTuning(text + "aiStat_MaceSpeed(0.5);\n", &error));

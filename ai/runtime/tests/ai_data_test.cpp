@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ai/runtime/ai_data.h"
 #include "ai/runtime/ai_model_type.h"
@@ -207,10 +211,94 @@ void InstallShippedData() {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// Puts the tuning keywords' required flags back as they were, so that a
+// test that marks them leaves a later one the flags the registration gave.
+class KeepRequiredFlags {
+public:
+    KeepRequiredFlags() {
+        for (ScriptKeyword* k = aiScript_FirstKeyword(); k; k = k->next)
+            if (k->name.rfind("aiStat_", 0) == 0) mSaved.emplace_back(k, k->required);
+    }
+    ~KeepRequiredFlags() {
+        for (auto& [k, required] : mSaved) k->required = required;
+    }
+
+private:
+    std::vector<std::pair<ScriptKeyword*, int>> mSaved;
+};
+
+std::string ShippedTuning() {
+    std::ifstream in(std::string(GLEN_SOURCE_DIR) + "/data/corvelai/data/aistat.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A tuning script written with the 180 values and without the flail's six
+// still loads: nothing required is missing and the flail fights with the
+// values the shipped tuning gives it, however often the script loads; a
+// script that gives the six loads them.
+TEST(AiShippedData, TheFlailsSixAreOptionalAndTheOther180Required) {
+    TempDataDir dir;
+    boot_RegisterAll();
+    KeepRequiredFlags keep;
+    int count = 0;
+    const AiStatInfo* table = aiStat_Table(&count);
+    ASSERT_EQ(count, kAiStatCount);
+    for (int i = 0; i < count; ++i) {
+        ScriptKeyword* k = aiScript_FindKeywordByName(table[i].name);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(table[i].isOptional, i >= kAiStatRequiredCount) << table[i].name;
+        EXPECT_EQ(k->required != 0, !table[i].isOptional) << table[i].name;
+        if (k->required) k->required = 1;
+    }
+    const std::string shipped = ShippedTuning();
+    dir.WriteFile("CorvelAI\\Data\\AIStat.txt", shipped);
+    aiStat_Reset();
+    ai_LoadTuning();
+    std::vector<float> flail;
+    for (int i = kAiStatRequiredCount; i < count; ++i) flail.push_back(*table[i].real);
+
+    std::string old;
+    std::istringstream lines(shipped);
+    int left = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("aiStat_Flail", 0) == 0) ++left;
+        else old += line + "\n";
+    }
+    ASSERT_EQ(left, 6);
+    dir.WriteFile("CorvelAI\\Data\\AIStat.txt", old);
+    for (int load = 0; load < 2; ++load) {
+        for (int i = 0; i < count; ++i)
+            if (ScriptKeyword* k = aiScript_FindKeywordByName(table[i].name); k->required) k->required = 1;
+        ai_LoadTuning();
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(aiScript_FindKeywordByName(table[i].name)->required, table[i].isOptional ? 0 : 2)
+                << table[i].name << " on load " << load;
+        for (int i = kAiStatRequiredCount; i < count; ++i)
+            EXPECT_EQ(*table[i].real, flail[size_t(i - kAiStatRequiredCount)]) << table[i].name << " on load " << load;
+    }
+    EXPECT_FLOAT_EQ(aiStat_FlailFarRange.value, 3.5f * 0.128f);
+    EXPECT_FLOAT_EQ(aiStat_FlailSpeed.value, 0.75f);
+
+    dir.WriteFile("CorvelAI\\Data\\AIStat.txt",
+                  old + "aiStat_FlailFarRange(5.0);\naiStat_FlailNearRange(2.0);\naiStat_FlailSpeed(0.5);\n"
+                        "aiStat_FlailPenalty(0.25);\naiStat_FlailCombatSkill(0.9);\naiStat_FlailDefenceFactor(0.2);\n");
+    ai_LoadTuning();
+    EXPECT_FLOAT_EQ(aiStat_FlailFarRange.value, 0.64f);
+    EXPECT_FLOAT_EQ(aiStat_FlailNearRange.value, 0.256f);
+    EXPECT_FLOAT_EQ(aiStat_FlailSpeed.value, 0.5f);
+    EXPECT_FLOAT_EQ(aiStat_FlailPenalty.value, 0.25f);
+    EXPECT_FLOAT_EQ(aiStat_FlailCombatSkill.value, 0.9f);
+    EXPECT_FLOAT_EQ(aiStat_FlailDefenceFactor.value, 0.2f);
+    aiStat_Reset();
+}
+
 TEST(AiShippedData, EveryTuningValueIsSetAndSound) {
     TempDataDir dir;
     InstallShippedData();
     boot_RegisterAll();
+    KeepRequiredFlags keep;
     for (ScriptKeyword* k = aiScript_FirstKeyword(); k; k = k->next)
         if (k->name.rfind("aiStat_", 0) == 0) k->required = 1;
     aiStat_Reset();
