@@ -77,7 +77,7 @@ bool databuild_CheckTuning(const std::string& text, std::string* error) {
     int count = 0;
     const AiStatInfo* table = aiStat_Table(&count);
     for (int i = 0; i < count; ++i)
-        if (table[i].isOptional) values.emplace(table[i].name + 7, Value{table[i].fallback, 0});
+        if (table[i].isOptional) values.emplace(table[i].name + 7, Value{double(table[i].fallback), 0});
     auto get = [&](const std::string& name, Value* out) {
         const auto it = values.find(name);
         if (it == values.end()) {
