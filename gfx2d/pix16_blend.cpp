@@ -1,4 +1,5 @@
 // pix16_blend.cpp -- the cross-fade's row kernels and the processor check.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,49 +52,22 @@ void Fade(uint16_t* __restrict target, const uint16_t* __restrict a, const uint1
         target[i] = uint16_t(b[i] + ((a[i] >> shift) & m) - ((b[i] >> shift) & m));
 }
 
-// The weight w of a table that is a row of the weight table (table[j] =
-// trunc(j w / 255), as fade_BuildTable makes them), or -1.  Compared with
-// rows made once, so that the check costs a row's blend little.
-int32_t WeightOf(const uint8_t* table) {
-    static const std::vector<uint8_t> rows = [] {
-        std::vector<uint8_t> r(65536);
-        for (uint32_t w = 0; w < 256; ++w)
-            for (uint32_t j = 0; j < 256; ++j) r[w * 256 + j] = uint8_t(j * w / 255);
-        return r;
-    }();
-    const uint32_t w = table[255];
-    return memcmp(table, &rows[w * 256], 256) == 0 ? int32_t(w) : -1;
-}
-
-// trunc(x / 255) for x up to 255 x 255, in 16 bits.
-inline uint16_t Div255(uint16_t x) { return uint16_t((x + (x >> 8) + 1) >> 8); }
-
-// trunc(c 2^widen w / 255), for every channel value c (5 or 6 bits) and a
-// weight w, is (c K) >> 12 for a 16-bit K of its own: found once per weight
-// and widening by trying the few candidates at or above 2^(widen + 12) w /
-// 255 against every c, so a vector step is one multiply-high of c << 4 in
-// place of a multiply and a division.  -1 when no candidate serves (then the
-// loop below does the division).
-int32_t MultiplierOf(uint32_t w, uint32_t widen) {
-    static const std::vector<int32_t> found = [] {
-        std::vector<int32_t> k(512, -1);
-        for (uint32_t weight = 0; weight < 256; ++weight)
-            for (uint32_t wide : {2u, 3u}) {
-                const uint32_t values = wide == 2 ? 64 : 32;
-                const uint32_t first = (weight << (wide + 12)) / 255;
-                for (uint32_t candidate = first; candidate <= first + 3 && candidate < 65536; ++candidate) {
-                    bool serves = true;
-                    for (uint32_t c = 0; c < values && serves; ++c)
-                        serves = (c * candidate) >> 12 == (c << wide) * weight / 255;
-                    if (serves) {
-                        k[weight * 2 + (wide - 2)] = int32_t(candidate);
-                        break;
-                    }
-                }
-            }
-        return k;
-    }();
-    return w < 256 && (widen == 2 || widen == 3) ? found[w * 2 + (widen - 2)] : -1;
+// (c K) >> 12 for every channel value c, with one 16-bit K, is what a
+// vector step can do with one multiply-high of c << 4.  A table serves that
+// way when one K gives the table's entry for every c it is looked up at
+// (c << widen): each entry bounds K from both sides, and the bounds must
+// meet.  Every row of the fade's weight table does (its entries are
+// trunc(j w / 255) give or take the float rounding at whole numbers, and
+// only the looked-up ones matter).  -1 when no K serves.
+int32_t MultiplierOfTable(const uint8_t* table, uint32_t widen, uint32_t values) {
+    if (table[0] != 0) return -1;
+    int64_t lo = 0, hi = 65535;
+    for (uint32_t c = 1; c < values && lo <= hi; ++c) {
+        const int64_t t = table[(c << widen) & 255];
+        lo = std::max<int64_t>(lo, (t * 4096 + c - 1) / c);
+        hi = std::min<int64_t>(hi, ((t + 1) * 4096 - 1) / c);
+    }
+    return lo <= hi ? int32_t(lo) : -1;
 }
 
 // The multipliers of one blend: blue and red share theirs.
@@ -179,8 +153,50 @@ __attribute__((target("avx2"))) int32_t BlendAvx2(uint16_t* target, const uint16
 }
 #endif
 
+#if GLEN_BLEND_AVX2
+// And thirty-two pixels a step where the processor has AVX-512's word
+// instructions: the blend is bound by its arithmetic, not by memory, so
+// twice the pixels a step is about twice the speed.
+template <int kShift>
+__attribute__((target("avx512bw"))) inline __m512i Channel32(__m512i pa, __m512i pb, __m512i mask, __m512i ka,
+                                                             __m512i kb) {
+    if constexpr (kShift < 0)
+        return _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_and_si512(_mm512_slli_epi16(pa, -kShift), mask), ka),
+                                _mm512_mulhi_epu16(_mm512_and_si512(_mm512_slli_epi16(pb, -kShift), mask), kb));
+    else
+        return _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_and_si512(_mm512_srli_epi16(pa, kShift), mask), ka),
+                                _mm512_mulhi_epu16(_mm512_and_si512(_mm512_srli_epi16(pb, kShift), mask), kb));
+}
+
+template <bool kIs555>
+__attribute__((target("avx512bw"))) int32_t BlendAvx512(uint16_t* target, const uint16_t* a, const uint16_t* b,
+                                                        int32_t i, int32_t count, const BlendMultipliers& k) {
+    constexpr int kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
+    constexpr int kGreenMask = (1 << kGreenBits) - 1;
+    const __m512i kaBlue = _mm512_set1_epi16(int16_t(k.aBlue)), kbBlue = _mm512_set1_epi16(int16_t(k.bBlue));
+    const __m512i kaGreen = _mm512_set1_epi16(int16_t(k.aGreen)), kbGreen = _mm512_set1_epi16(int16_t(k.bGreen));
+    const __m512i m5 = _mm512_set1_epi16(31 << 4), mGreen = _mm512_set1_epi16(int16_t(kGreenMask << 4));
+    const __m512i top5 = _mm512_set1_epi16(0xF8);
+    const __m512i topGreen = _mm512_set1_epi16(int16_t((kGreenMask << kGreenWiden) & 255));
+    for (; i + 32 <= count; i += 32) {
+        const __m512i pa = _mm512_loadu_si512(a + i);
+        const __m512i pb = _mm512_loadu_si512(b + i);
+        const __m512i blue = Channel32<-4>(pa, pb, m5, kaBlue, kbBlue);
+        const __m512i green = Channel32<1>(pa, pb, mGreen, kaGreen, kbGreen);
+        const __m512i red = Channel32<kRedShift - 4>(pa, pb, m5, kaBlue, kbBlue);
+        const __m512i out = _mm512_or_si512(
+            _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(red, top5), kRedShift - 3),
+                            _mm512_slli_epi16(_mm512_and_si512(green, topGreen), 5 - kGreenWiden)),
+            _mm512_srli_epi16(_mm512_and_si512(blue, top5), 3));
+        _mm512_storeu_si512(target + i, out);
+    }
+    return i;
+}
+#endif
+
 Pix16BlendPath BestBlendPath() {
 #if GLEN_BLEND_AVX2
+    if (__builtin_cpu_supports("avx512bw")) return PIX16_BLEND_AVX512;
     if (__builtin_cpu_supports("avx2")) return PIX16_BLEND_AVX2;
 #endif
 #if defined(__SSE2__)
@@ -192,50 +208,53 @@ Pix16BlendPath BestBlendPath() {
 
 Pix16BlendPath sBlendPath = BestBlendPath();
 
-// With weight tables the lookups are arithmetic: every value stays within
-// 16 bits, many pixels at a time where the processor can.
+// The multipliers of a pair of tables, or false when a table has none.
+// Worked out once for the tables of the last call: the fade blends every
+// row of a step with the same two, and comparing them is cheap beside
+// working the bounds out again.
 template <bool kIs555>
-void BlendWeights(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, uint16_t wa,
-                  uint16_t wb) {
-    constexpr int kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
-    constexpr uint16_t kGreenMask = (1u << kGreenBits) - 1;
-    int32_t i = 0;
-    const int32_t kaBlue = MultiplierOf(wa, 3), kbBlue = MultiplierOf(wb, 3);
-    const int32_t kaGreen = MultiplierOf(wa, kGreenWiden), kbGreen = MultiplierOf(wb, kGreenWiden);
-    if (kaBlue >= 0 && kbBlue >= 0 && kaGreen >= 0 && kbGreen >= 0) {
-        const BlendMultipliers k{uint16_t(kaBlue), uint16_t(kbBlue), uint16_t(kaGreen), uint16_t(kbGreen)};
-#if GLEN_BLEND_AVX2
-        if (sBlendPath == PIX16_BLEND_AVX2) i = BlendAvx2<kIs555>(target, a, b, i, count, k);
-#endif
-#if defined(__SSE2__)
-        if (sBlendPath != PIX16_BLEND_PLAIN) i = BlendSse2<kIs555>(target, a, b, i, count, k);
-#else
-        (void)k;
-#endif
+bool MultipliersOf(const uint8_t* tableA, const uint8_t* tableB, BlendMultipliers* out) {
+    constexpr uint32_t kGreenWiden = kIs555 ? 3 : 2, kGreenValues = kIs555 ? 32 : 64;
+    static struct {
+        uint8_t a[256], b[256];
+        bool known = false, found = false;
+        BlendMultipliers k;
+    } last;
+    if (!last.known || memcmp(last.a, tableA, 256) != 0 || memcmp(last.b, tableB, 256) != 0) {
+        memcpy(last.a, tableA, 256);
+        memcpy(last.b, tableB, 256);
+        last.known = true;
+        const int32_t aBlue = MultiplierOfTable(tableA, 3, 32), bBlue = MultiplierOfTable(tableB, 3, 32);
+        const int32_t aGreen = MultiplierOfTable(tableA, kGreenWiden, kGreenValues);
+        const int32_t bGreen = MultiplierOfTable(tableB, kGreenWiden, kGreenValues);
+        last.found = aBlue >= 0 && bBlue >= 0 && aGreen >= 0 && bGreen >= 0;
+        if (last.found) last.k = {uint16_t(aBlue), uint16_t(bBlue), uint16_t(aGreen), uint16_t(bGreen)};
     }
-    for (; i < count; ++i) {
-        const uint16_t pa = a[i], pb = b[i];
-        const uint16_t blue = uint16_t((Div255(uint16_t(((pa & 31) << 3) * wa)) +
-                                        Div255(uint16_t(((pb & 31) << 3) * wb))) & 255);
-        const uint16_t green = uint16_t((Div255(uint16_t((((pa >> 5) & kGreenMask) << kGreenWiden) * wa)) +
-                                         Div255(uint16_t((((pb >> 5) & kGreenMask) << kGreenWiden) * wb))) & 255);
-        const uint16_t red = uint16_t((Div255(uint16_t((((pa >> kRedShift) & 31) << 3) * wa)) +
-                                       Div255(uint16_t((((pb >> kRedShift) & 31) << 3) * wb))) & 255);
-        target[i] = uint16_t((red >> 3) << kRedShift | (green >> kGreenWiden) << 5 | blue >> 3);
-    }
+    *out = last.k;
+    return last.found;
 }
 
 // Channel c of the expanded pixel is table[c]; a table is applied to each of
-// the three bytes.  Per-channel lookup tables of the two weight tables are
-// made once per row so that the loop reads from a few hundred bytes.
+// the three bytes.  Where both tables are multiplications the vector steps
+// do most of the row; the rest, and tables that are not, go through
+// per-channel lookup tables of the two made once per row, so that the loop
+// reads from a few hundred bytes.
 template <bool kIs555>
 void Blend(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count, const uint8_t* tableA,
            const uint8_t* tableB) {
-    const int32_t wa = WeightOf(tableA), wb = WeightOf(tableB);
-    if (wa >= 0 && wb >= 0) {
-        BlendWeights<kIs555>(target, a, b, count, uint16_t(wa), uint16_t(wb));
-        return;
+    if (count <= 0) return;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    BlendMultipliers k;
+    if (sBlendPath != PIX16_BLEND_PLAIN && count >= 8 && MultipliersOf<kIs555>(tableA, tableB, &k)) {
+#if GLEN_BLEND_AVX2
+        if (sBlendPath == PIX16_BLEND_AVX512) i = BlendAvx512<kIs555>(target, a, b, i, count, k);
+        if (sBlendPath >= PIX16_BLEND_AVX2) i = BlendAvx2<kIs555>(target, a, b, i, count, k);
+#endif
+        i = BlendSse2<kIs555>(target, a, b, i, count, k);
     }
+    if (i == count) return;
+#endif
     constexpr uint32_t kGreenBits = kIs555 ? 5 : 6, kRedShift = kIs555 ? 10 : 11, kGreenWiden = 8 - kGreenBits;
     constexpr uint32_t kGreenMask = (1u << kGreenBits) - 1;
     uint8_t redA[32], blueA[32], greenA[64], redB[32], blueB[32], greenB[64];
@@ -247,7 +266,7 @@ void Blend(uint16_t* target, const uint16_t* a, const uint16_t* b, int32_t count
         greenA[c] = tableA[(c << kGreenWiden) & 255];
         greenB[c] = tableB[(c << kGreenWiden) & 255];
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         const uint32_t pa = a[i], pb = b[i];
         // The tables are made so that no byte overflows; a sum past 255 is
         // cut as a byte add would cut it.

@@ -22,7 +22,7 @@ void pix16_Blend555(uint16_t* target, const uint16_t* a, const uint16_t* b, int3
 // or sixteen.  The widest the processor has is used; tests choose each in
 // turn.  Setting a path the processor lacks sets the widest it has; the
 // previous path is answered.
-enum Pix16BlendPath { PIX16_BLEND_PLAIN, PIX16_BLEND_SSE2, PIX16_BLEND_AVX2 };
+enum Pix16BlendPath { PIX16_BLEND_PLAIN, PIX16_BLEND_SSE2, PIX16_BLEND_AVX2, PIX16_BLEND_AVX512 };
 Pix16BlendPath pix16_SetBlendPath(Pix16BlendPath path);
 Pix16BlendPath pix16_BestBlendPath();
 

@@ -123,6 +123,44 @@ TEST(Pix16Blend, WeightRowsMeanTheirFormula) {
     pix16_SetBlendPath(best);
 }
 
+TEST(Pix16Blend, EveryPathGivesTheLookupsAnswerForAnyTables) {
+    // Tables of every kind: the fade's rows (the vector steps take them),
+    // rows of a made-up multiplication, and tables of no rule at all (the
+    // lookups take them); each path must answer what the lookups alone do.
+    std::vector<uint8_t> fade(65536);
+    fade_BuildTable(fade.data());
+    uint32_t state = 7;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    std::vector<std::vector<uint8_t>> tables;
+    for (int w : {0, 1, 100, 155, 254, 255}) tables.emplace_back(&fade[size_t(w) * 256], &fade[size_t(w) * 256] + 256);
+    std::vector<uint8_t> scaled(256), noise(256), stepped(256);
+    for (int j = 0; j < 256; ++j) {
+        scaled[size_t(j)] = uint8_t(j * 3 / 7);
+        noise[size_t(j)] = uint8_t(next() & 127);
+        stepped[size_t(j)] = uint8_t(j < 128 ? 0 : 100);
+    }
+    noise[0] = 0;
+    tables.push_back(scaled);
+    tables.push_back(noise);
+    tables.push_back(stepped);
+    std::vector<uint16_t> a(77), b(77), want(77), got(77);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = uint16_t(next()), b[i] = uint16_t(next());
+    const Pix16BlendPath best = pix16_BestBlendPath();
+    for (bool is555 : {false, true})
+        for (const auto& ta : tables)
+            for (const auto& tb : tables) {
+                auto blend = is555 ? pix16_Blend555 : pix16_Blend565;
+                pix16_SetBlendPath(PIX16_BLEND_PLAIN);
+                blend(want.data(), a.data(), b.data(), 77, ta.data(), tb.data());
+                for (int path = PIX16_BLEND_PLAIN + 1; path <= best; ++path) {
+                    pix16_SetBlendPath(Pix16BlendPath(path));
+                    blend(got.data(), a.data(), b.data(), 77, ta.data(), tb.data());
+                    ASSERT_EQ(got, want) << "path " << path << " 555 " << is555;
+                }
+            }
+    pix16_SetBlendPath(best);
+}
+
 TEST(Pix16Fill, WholeRunsOfSixteenOnly) {
     for (int count : {40, 16, 15, 0, -3}) {
         std::vector<uint16_t> row(48, 0x1111);
