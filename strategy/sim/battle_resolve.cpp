@@ -40,14 +40,33 @@ int SlotMen(const army_TroopSlot& s) { return s.men > 0 && s.troopType <= ARMY_T
 // followed.  A unit that stops fighting never fights again.  Troop types do
 // not change in a fight: each unit's weapon code and offence table are
 // looked up once.
+// Each troop type's weapon code and offence table, looked up once: the
+// duels of every battle ask them for each unit.
+struct Arms {
+    uint8_t code[256];
+    const float* table[256];
+};
+const Arms& ArmsOfTroopTypes() {
+    static const Arms arms = [] {
+        Arms a{};
+        for (int t = 0; t < 256; ++t) {
+            a.code[t] = uint8_t(equip_WeaponCode(t));
+            a.table[t] = weapon_OffenceTable(a.code[t]);
+        }
+        return a;
+    }();
+    return arms;
+}
+
 class Fighters {
 public:
     explicit Fighters(const battle_Units& units) : mUnits(units) {
+        const Arms& arms = ArmsOfTroopTypes();
         for (int i = 0; i < units.count; ++i) {
             const army_TroopSlot* s = units.unit[i];
             mNext[i] = int16_t(Fights(s) ? i : i + 1);
-            mCode[i] = uint8_t(equip_WeaponCode(s->troopType));
-            mTable[i] = Fights(s) ? weapon_OffenceTable(mCode[i]) : nullptr;
+            mCode[i] = arms.code[s->troopType];
+            mTable[i] = Fights(s) ? arms.table[s->troopType] : nullptr;
         }
         mNext[units.count] = int16_t(units.count);
     }
@@ -81,8 +100,11 @@ private:
     const float* mTable[BATTLE_MAX_UNITS];
 };
 
-double Strength(const army_TroopSlot* own, double factor, double share) {
-    return factor * 0.5 * (own->men * share * 0.9) * (double(own->rank) + 0.01) + crand_Fraction() * 0.1;
+// The draw is the C library generator's next fraction, stepped on a copy of
+// its state that the duels hand back when they end.
+double Strength(const army_TroopSlot* own, double factor, double share, uint32_t* draws) {
+    return factor * 0.5 * (own->men * share * 0.9) * (double(own->rank) + 0.01) +
+           crand_NextOf(draws) / 32767.0 * 0.1;
 }
 
 void Up(float& stat, float r) { stat += (1.0f - stat) * r; }
@@ -125,15 +147,19 @@ void battle_FightUnits(battle_Units* attackers, battle_Units* defenders) {
     int di = int(crand_Fraction() * defenders->count) % defenders->count;
     int ai = 0;
     Fighters fa(*attackers), fd(*defenders);
+    // The men the duels leave are counted once at the end: each duel's
+    // change is a whole number, so the sum is the same in any order.
+    uint32_t draws = crand_State();
+    int64_t counted = 0;
     for (;;) {
         const int d = fd.From(di);
         const int a = fa.From(ai);
-        if (d < 0 || a < 0) return;
+        if (d < 0 || a < 0) break;
         army_TroopSlot* ua = attackers->unit[a];
         army_TroopSlot* ud = defenders->unit[d];
         const double s = 1.0 / (ua->men + ud->men);
-        const double sa = Strength(ua, double(fa.Factor(a, fd.Code(d))), s);
-        const double sd = Strength(ud, double(fd.Factor(d, fa.Code(a))), s);
+        const double sa = Strength(ua, double(fa.Factor(a, fd.Code(d))), s, &draws);
+        const double sd = Strength(ud, double(fd.Factor(d, fa.Code(a))), s, &draws);
         const bool attackerWins = sa > sd;
         army_TroopSlot* winner = attackerWins ? ua : ud;
         army_TroopSlot* loser = attackerWins ? ud : ua;
@@ -145,10 +171,12 @@ void battle_FightUnits(battle_Units* attackers, battle_Units* defenders) {
         else fa.Fell(a);
         const int kept = int((strong - weak) * winner->men / (strong + weak));
         winner->men = int16_t(kept < 1 ? 1 : kept);
-        census_Count(CENSUS_BATTLE, double(SlotMen(*winner) - before));
+        counted += SlotMen(*winner) - before;
         if (++di == defenders->count) di = 0;
         if (++ai == attackers->count) ai = 0;
     }
+    crand_Seed(draws);
+    census_Count(CENSUS_BATTLE, double(counted));
 }
 
 // ---- ratings ---------------------------------------------------------------
