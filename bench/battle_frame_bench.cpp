@@ -11,8 +11,16 @@
 // end in "/iterations:1/manual_time".  The llvmpipe threads are reported
 // with each (LP_NUM_THREADS, or llvmpipe's own choice of one a processor),
 // and the processor time of all the threads a frame.
+//
+// Most of a software frame is llvmpipe filling pixels on its own threads,
+// which a shared machine starves: the "MainThread" runs time the same
+// frames by the processor time of the program's own thread alone (our
+// scene walk, the calls into GL and GL's work on the calling thread, the
+// fill left out), and the "TwoCores" run times the whole frame with
+// llvmpipe given two threads on two processors, a small machine's share.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -93,13 +101,19 @@ bool BuildData() {
 
 enum FrameKind { FRAME_EMPTY, FRAME_SCENE };
 
+// What a run's iterations are timed by: the wall clock, or the processor
+// time of the thread that draws.
+enum FrameClockKind { CLOCK_WALL, CLOCK_MAIN_THREAD };
+
 struct Timing {
     benchmark::State* state = nullptr;
     FrameKind kind = FRAME_SCENE;
     float minutes = 0.0f;
+    FrameClockKind clock = CLOCK_WALL;
     bool ran = false;
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    double threadSeconds = 0.0;
 };
 Timing sTiming;
 
@@ -114,11 +128,13 @@ void EmptyFrame() {
     r3d_EndFrame();
 }
 
-double ProcessSeconds() {
+double ClockSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
 
@@ -131,11 +147,13 @@ void OnFrame(uint32_t frame) {
     void (*const draw)() = sTiming.kind == FRAME_EMPTY ? EmptyFrame : SceneFrame;
     for (auto _ : *sTiming.state) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessSeconds();
+        const double cpuStart = ProcessSeconds(), threadStart = ThreadSeconds();
         for (int i = 0; i < kFrames; ++i) draw();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        const double threadSpent = ThreadSeconds() - threadStart;
         sTiming.cpuSeconds += ProcessSeconds() - cpuStart;
-        sTiming.state->SetIterationTime(spent.count());
+        sTiming.threadSeconds += threadSpent;
+        sTiming.state->SetIterationTime(sTiming.clock == CLOCK_MAIN_THREAD ? threadSpent : spent.count());
         sTiming.seconds += spent.count();
     }
     gKernel->SetState(STATE_QUIT);
@@ -153,12 +171,17 @@ int LlvmpipeThreads() {
     return int(std::thread::hardware_concurrency());
 }
 
-void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, float minutes) {
+void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, float minutes,
+                FrameClockKind clock = CLOCK_WALL) {
     if (!BuildData()) {
         state.SkipWithError("the default data set could not be built");
         return;
     }
-    sTiming = Timing{&state, kind, minutes, false, 0.0};
+    sTiming = Timing{};
+    sTiming.state = &state;
+    sTiming.kind = kind;
+    sTiming.minutes = minutes;
+    sTiming.clock = clock;
     // The AI benchmarks before this one leave the recording 3D back end
     // picked; the whole program draws with the engine's own.
     ai3DFake_Leave();
@@ -186,6 +209,7 @@ void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, flo
     // loaded machine the frames' wall time follows the share of the
     // processors the threads get, this does not.
     state.counters["cpu_ms"] = sTiming.cpuSeconds * 1000.0 / double(kFrames);
+    state.counters["main_thread_ms"] = sTiming.threadSeconds * 1000.0 / double(kFrames);
 }
 
 void BM_BattleFrame(benchmark::State& state) {
@@ -196,6 +220,38 @@ BENCHMARK(BM_BattleFrame)->ArgName("hour")->Arg(12)->Arg(0)->Iterations(1)->UseM
 
 void BM_BattleFrameEmpty(benchmark::State& state) { TimeFrames(state, "village", FRAME_EMPTY, 12 * 60); }
 BENCHMARK(BM_BattleFrameEmpty)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Our side of the frame: the same frames timed by the drawing thread's
+// processor time, beside the empty frame timed the same way.
+void BM_BattleFrameMainThread(benchmark::State& state) {
+    TimeFrames(state, "village", FRAME_SCENE, float(state.range(0) * 60), CLOCK_MAIN_THREAD);
+}
+BENCHMARK(BM_BattleFrameMainThread)->ArgName("hour")->Arg(12)->Arg(0)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_BattleFrameEmptyMainThread(benchmark::State& state) {
+    TimeFrames(state, "village", FRAME_EMPTY, 12 * 60, CLOCK_MAIN_THREAD);
+}
+BENCHMARK(BM_BattleFrameEmptyMainThread)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole frame at noon with llvmpipe on two threads and the process on
+// two processors; both are put back afterwards.
+void BM_BattleFrameTwoCores(benchmark::State& state) {
+    cpu_set_t before, two;
+    CPU_ZERO(&two);
+    const bool pinned = sched_getaffinity(0, sizeof before, &before) == 0;
+    for (int cpu = 0, taken = 0; pinned && cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two), ++taken;
+    if (pinned) sched_setaffinity(0, sizeof two, &two);
+    const char* given = std::getenv("LP_NUM_THREADS");
+    const std::string kept = given ? given : "";
+    setenv("LP_NUM_THREADS", "2", 1);
+    TimeFrames(state, "village", FRAME_SCENE, 12 * 60);
+    if (given) setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    else unsetenv("LP_NUM_THREADS");
+    if (pinned) sched_setaffinity(0, sizeof before, &before);
+}
+BENCHMARK(BM_BattleFrameTwoCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrameTerrain(benchmark::State& state) { TimeFrames(state, "field", FRAME_SCENE, 12 * 60); }
 BENCHMARK(BM_BattleFrameTerrain)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,7 +4,9 @@
 // the target is at least 100.  Two bodies of 100 and of 500 soldiers a side
 // (the set-up divides the larger down to the battle's human limit), beside
 // a world of one soldier that shows what a tick costs with next to nothing
-// in it.  The humans the set-up made are printed with each.
+// in it, and a 2 x 100 battle in a village of 20 buildings whose villagers
+// fill the AI's 512 actors (the set-up brings as many as there is room for).  The
+// humans the set-up made are printed with each.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -52,7 +54,16 @@ bool BuildData() {
 
 int32_t FixedSeed() { return 1234; }
 
+// Soldiers a side, or kVillage for the battle beside the village.
+constexpr int kVillage = -1;
+
 std::string Description(int soldiers) {
+    if (soldiers == kVillage)
+        return "drama battle\ntime 12:00\ndate 4 6 1267\nweather fine\ncentre 136 247\nsite village 400 20\n"
+               "side User human\nclan McHuman\narmy 135.906 246.984\n"
+               "soldiers 50 claymore targe leather\nsoldiers 50 longspear none leather\n"
+               "side Computer computer\nclan McComputerControlled\narmy 136.094 247.016\n"
+               "soldiers 50 broadsword targetshield leather\nsoldiers 50 shortaxe none none\n";
     if (soldiers == 0)
         return "drama pastoral\ncentre 136 247\nside User human\nclan McHuman\narmy 136 247\n"
                "soldiers 1 none none none\n";
@@ -106,6 +117,7 @@ public:
         aiSetup_ReadGameFile("benchbattle");
         anim_LoadTimings();
         humans = CountHumans();
+        actors = ai_kernel.actorCount;
     }
     ~HeadlessBattle() {
         battle_Stop3D();
@@ -120,21 +132,22 @@ public:
     HeadlessBattle& operator=(const HeadlessBattle&) = delete;
 
     uint32_t humans = 0;
+    uint32_t actors = 0;
 
 private:
     CKernel mKernel;
     CKernel* mPrevious;
 };
 
-void BM_BattleTicks(benchmark::State& state) {
+void TimeTicks(benchmark::State& state, int perSide) {
     if (!BuildData()) {
         state.SkipWithError("the default data set could not be built");
         return;
     }
-    const int perSide = int(state.range(0));
     HeadlessBattle battle(perSide);
-    static int printed = -1;
-    if (printed != perSide) std::printf("battle ticks, %d a side: %u humans created\n", perSide, battle.humans);
+    static int printed = -2;
+    if (printed != perSide)
+        std::printf("battle ticks, %d a side: %u humans created, %u actors\n", perSide, battle.humans, battle.actors);
     printed = perSide;
     int64_t ticks = 0;
     for (auto _ : state) {
@@ -142,6 +155,7 @@ void BM_BattleTicks(benchmark::State& state) {
         ++ticks;
     }
     state.counters["humans"] = double(battle.humans);
+    state.counters["actors"] = double(battle.actors);
     // Ticks a second over 20: how many times faster than real time.
     state.counters["x_real_time"] = benchmark::Counter(double(ticks) / 20.0, benchmark::Counter::kIsRate);
 }
@@ -150,7 +164,12 @@ void BM_BattleTicks(benchmark::State& state) {
 // Each run is the battle's first minute (1,200 ticks) from its set-up: the
 // armies close and fight in it, where a longer run would mostly time the
 // quiet after the battle.
+void BM_BattleTicks(benchmark::State& state) { TimeTicks(state, int(state.range(0))); }
 BENCHMARK(BM_BattleTicks)->Arg(0)->Arg(100)->Arg(200)->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+// The battle beside the village, its first minute as above.
+void BM_BattleTicksVillage(benchmark::State& state) { TimeTicks(state, kVillage); }
+BENCHMARK(BM_BattleTicksVillage)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 // A 2 x 100 battle's start before its first tick, headless (the recording
 // GL, so no window's GL start): the 3D set-up with every land texture read

@@ -1,7 +1,12 @@
 // The battle's 2D overlay and particles on the headless GL surface: a frame
 // end that flushes 800 glyph-sized sprites of one page, one that first draws
 // both particle pools full (430 particles), beside an empty frame end.
+// The particles' fill is llvmpipe's, on its own threads: the "MainThread"
+// runs time the particle frame end and the empty one by the processor time
+// of the drawing thread alone, our side of it.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <vector>
@@ -49,15 +54,41 @@ void Close() {
     host_Shutdown();
 }
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs the frame end of one benchmark, timed by the wall clock or, with
+// mainThread, by the drawing thread's processor time.
+template <typename Frame>
+void TimeFrameEnds(benchmark::State& state, bool mainThread, Frame frame) {
+    for (auto _ : state) {
+        const double start = mainThread ? ThreadSeconds() : 0.0;
+        frame();
+        if (mainThread) state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+
+void EmptyFrameEnd() {
+    gGl.Begin(GL_TRIANGLES);
+    r3d_EndFrame();
+}
+
 void BM_FrameEndEmpty(benchmark::State& state) {
     if (!Open(state)) return;
-    for (auto _ : state) {
-        gGl.Begin(GL_TRIANGLES);
-        r3d_EndFrame();
-    }
+    TimeFrameEnds(state, false, EmptyFrameEnd);
     Close();
 }
 BENCHMARK(BM_FrameEndEmpty)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameEndEmptyMainThread(benchmark::State& state) {
+    if (!Open(state)) return;
+    TimeFrameEnds(state, true, EmptyFrameEnd);
+    Close();
+}
+BENCHMARK(BM_FrameEndEmptyMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FrameEndGlyphs(benchmark::State& state) {
     if (!Open(state)) return;
@@ -74,7 +105,7 @@ void BM_FrameEndGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndGlyphs)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEndParticles(benchmark::State& state) {
+void FrameEndParticles(benchmark::State& state, bool mainThread) {
     if (!Open(state)) return;
     Camera camera{};
     camera.frame = gMath3dIdentity;
@@ -94,14 +125,19 @@ void BM_FrameEndParticles(benchmark::State& state) {
     };
     fill(poolA, 1.0f, 20.0f);
     fill(poolB, 3.0f, 60.0f);
-    for (auto _ : state) {
+    TimeFrameEnds(state, mainThread, [&] {
         gGl.Begin(GL_TRIANGLES);
         r3d_DrawParticles(&gBattle_viewport, &camera, poolA.data(), kParticlePoolA);
         r3d_DrawParticles(&gBattle_viewport, &camera, poolB.data(), kParticlePoolB);
         r3d_EndFrame();
-    }
+    });
     Close();
 }
+
+void BM_FrameEndParticles(benchmark::State& state) { FrameEndParticles(state, false); }
 BENCHMARK(BM_FrameEndParticles)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameEndParticlesMainThread(benchmark::State& state) { FrameEndParticles(state, true); }
+BENCHMARK(BM_FrameEndParticlesMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
