@@ -231,6 +231,7 @@ const AIModelCalls kCountingModels = {
 };
 
 TEST_F(AIArtefactTest, APointOnTheEdgeOfTwoTilesIsCrossedByAMoveButNotByAPlacement) {
+    gAdds = gRemoves = 0;  // counted afresh each run of the test
     aiModel_InstallCalls(&kCountingModels);
     CAIArtefact* model = Make(ARTEFACT_MODEL);
     model->groundHeight = 5.0f;

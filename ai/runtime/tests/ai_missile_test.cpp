@@ -545,6 +545,8 @@ TEST_F(AIMissileTest, AThrownBodyStartsWhereGivenAndLeavesTheModelItStoodIn) {
         };
         return calls;
     }();
+    unmounts = 0;  // counted afresh each run of the test
+    unmountedFrom = nullptr;
     aiModel_InstallCalls(&kCounting);
     CMissileMark* hut = Model(30.0f, 30.0f, 2.0f, 3.0f);
     CMissileMark* body = Human(30.0f, 30.0f);
