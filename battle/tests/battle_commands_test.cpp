@@ -12,6 +12,7 @@
 #include "ai/runtime/ai_sequencer.h"
 #include "ai/world/tests/side_world.h"
 #include "battle/battle_commands.h"
+#include "battle/tests/no_ai_world.h"
 #include "platform/host/keys.h"
 
 using namespace sidetest;
@@ -27,6 +28,8 @@ protected:
         cmd_SetNetworked(false);
         memset(keyState, 0, 256);
         gPendingOrder = {2, 10.0f, 20.0f, 1024};
+        // The ring alone, with no battle side behind it.
+        noAiWorld_Reset();
     }
     ~Ring() override {
         cmd_SetNetworked(false);

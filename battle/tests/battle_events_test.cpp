@@ -10,6 +10,7 @@
 #include "battle/battle_fx.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_select.h"
+#include "battle/tests/no_ai_world.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/timed_event.h"
@@ -21,6 +22,7 @@ namespace {
 class BattleEvents : public testing::Test {
 protected:
     void SetUp() override {
+        noAiWorld_Reset();  // the interface alone, no world an earlier test freed
         previous = kernel_SetGlobal(&kernel);
         kernel.SetState(STATE_BATTLE);
         ai3DFake_Leave();  // earlier tests may have left the recording back end picked

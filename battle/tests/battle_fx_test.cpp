@@ -12,6 +12,7 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_frame.h"
+#include "battle/tests/no_ai_world.h"
 #include "battle/world_clock.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_fake.h"
@@ -43,6 +44,7 @@ protected:
         gNow = 1000;
         fx_SetClock(Now);
         fx_Init();
+        noAiWorld_Reset();
     }
     void TearDown() override {
         fx_SetClock(nullptr);

@@ -38,7 +38,12 @@ TEST_F(BattlePlayPrinters, PrintersAreFoundByNameAndANameGivenAgainReplacesItsPr
     ASSERT_TRUE(battlePlay_AddPrinter("test a", PrintB));
     EXPECT_EQ(battlePlay_PrinterCount(), count);
     EXPECT_EQ(battlePlay_FindPrinter("test a"), &PrintB);
-    EXPECT_STREQ(battlePlay_PrinterName(count - 1), "test a");
+    // The registry outlives a test: "test a" may be there from a run before
+    // this one, so it is looked for among the names rather than at the end.
+    int listed = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        listed += battlePlay_PrinterName(i) && std::string(battlePlay_PrinterName(i)) == "test a";
+    EXPECT_EQ(listed, 1);
     EXPECT_EQ(battlePlay_PrinterName(count), nullptr);
     EXPECT_EQ(battlePlay_FindPrinter("nothing"), nullptr);
     EXPECT_EQ(battlePlay_FindPrinter(nullptr), nullptr);

@@ -16,6 +16,7 @@
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_select.h"
 #include "battle/battle_ui_text.h"
+#include "battle/tests/no_ai_world.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_fake.h"
@@ -108,6 +109,7 @@ const BattleUiForces kForces = {LeaderCount, LeaderPortrait, ForceArmy, ForceSlo
 class Forces : public ::testing::Test {
 protected:
     void SetUp() override {
+        noAiWorld_Reset();  // the interface alone, no world an earlier test freed
         SetDisplayMode();
         draw2d_InitFont();
         for (SpriteDef& d : gSprite_defs) d = SpriteDef{0, 0, 0, 8, 10};

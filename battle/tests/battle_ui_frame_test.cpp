@@ -7,6 +7,7 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
+#include "battle/tests/no_ai_world.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_select.h"
 #include "engine3d/ai3d_bridge.h"
@@ -35,6 +36,9 @@ protected:
         battleUi_ClearSmoothedBar();
         bsnd_ResetRecord();
         cmd_ResetRing();
+        noAiWorld_Reset();
+        // Escape's latch from an earlier test goes with Escape up.
+        battleUi_TitleButtons();
         r3d_ClearOverlay();
     }
     void TearDown() override {

@@ -18,6 +18,7 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_frame.h"
+#include "battle/tests/no_ai_world.h"
 #include "battle/battle_ui_popup.h"
 #include "battle/battle_ui_text.h"
 #include "engine3d/ai3d_bridge.h"
@@ -57,6 +58,7 @@ protected:
         cmd_SetNetworked(false);
         r3d_ClearOverlay();
         gBattleMessageLine[0] = 0;
+        noAiWorld_Reset();
         // Escape's latch from an earlier test goes with Escape up.
         battleUi_TitleButtons();
         cx = int(gScreen_viewport.centreX);

@@ -13,6 +13,7 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_select.h"
+#include "battle/tests/no_ai_world.h"
 #include "engine3d/ai3d_bridge.h"
 #include "platform/host/keys.h"
 #include "platform/sound/battle_sound.h"
@@ -64,6 +65,7 @@ int sCameraArmy = -1, sCameraSlot = -1, sPageCalls = 0;
 class Selection : public ::testing::Test {
 protected:
     void SetUp() override {
+        noAiWorld_Reset();  // the interface alone, no world an earlier test freed
         sActors.clear();
         sLabels.clear();
         sSlots.clear();

@@ -8,6 +8,7 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_camera.h"
 #include "battle/battle_ui_text.h"
+#include "battle/tests/no_ai_world.h"
 #include "engine3d/camera.h"
 #include "engine3d/core3d.h"
 #include "engine3d/overlay.h"
@@ -27,6 +28,7 @@ struct Queued {
 class UiText : public ::testing::Test {
 protected:
     void SetUp() override {
+        noAiWorld_Reset();  // the interface alone, no world an earlier test freed
         draw2d_InitFont();
         saved = std::vector<SpriteDef>(gSprite_defs, gSprite_defs + kSpriteCount);
         for (SpriteDef& d : gSprite_defs) d = SpriteDef{0, 0, 0, 5, 8};

@@ -15,6 +15,7 @@
 #include "battle/battle_ui.h"
 #include "battle/battle_ui_select.h"
 #include "battle/battle_ui_tools.h"
+#include "battle/tests/no_ai_world.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
 #include "engine3d/overlay.h"
@@ -84,6 +85,7 @@ constexpr uint32_t kBuildingObject = 900;
 class Tools : public ::testing::Test {
 protected:
     void SetUp() override {
+        noAiWorld_Reset();  // the interface alone, no world an earlier test freed
         SetDisplayMode();
         draw2d_InitFont();
         ai3D_ClearBridge();
