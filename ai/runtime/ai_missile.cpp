@@ -135,7 +135,10 @@ CAIActor* aiMissile_TestPath(const float* start, const float* end, float horizon
     const int count = models.ModelCount();
     for (int i = 0; i < count; ++i) {
         CAIActor* model = models.ModelAt(i);
-        if (!model || model == shooter) continue;
+        // A collapsed building is rubble, no longer its wall's height in the
+        // way: a catapult throwing at a gate behind a fallen wall struck the
+        // rubble for ever and never the gate.
+        if (!model || model == shooter || model->Condition() != ARTEFACT_ALIVE) continue;
         const float centre[2] = {model->x, model->y};
         float tIn = 0.0f, tOut = 0.0f;
         if (!aiMissile_CircleCrossing(centre, model->radius, start, direction, distance, &tIn, &tOut)) continue;
