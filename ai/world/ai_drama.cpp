@@ -186,7 +186,10 @@ int32_t CAIPastoral::Setup() {
 
 int32_t CAISiege::Setup() {
     aiDrama_SendEngines();
-    aiDrama_AttackForHandedLocal(planner, true);
+    // Whoever besieges joins in against a group already attacked, as the
+    // garrison holding out behind the breach is often one group; the side
+    // holding the site sends each group at one of its own.
+    aiDrama_AttackForHandedLocal(planner, !aiDrama_HoldsSite(ai_kernel.humanPlayer));
     aiDrama_DefendersSally(planner);
     return result;
 }
@@ -242,6 +245,9 @@ void CAIAmbush::CheckArrival() {
 
 int32_t CAIAmbush::Setup() {
     if (started) {
+        // A local side handed to the computer springs the ambush as the
+        // player would: it lay in wait, and now falls on the caravan.
+        aiDrama_AttackForHandedLocal(planner);
         CheckArrival();
         return result;
     }

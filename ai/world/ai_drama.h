@@ -98,7 +98,12 @@ void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner, bool joinAttacked = 
 // the enemy as the handed-over local side does.  While the walls stand
 // they find no way out and stay; once a gate or wall falls they meet the
 // attackers in the breach, or sally against a besieger who cannot come in.
+// A computer side that besieges a site it does not hold (the player's
+// fortress) joins in against groups already attacked, as a handed-over
+// local side besieging does.
 void aiDrama_DefendersSally(CAIStrateejomat* planner);
+// Whether one of the player's clans holds the battle's site.
+bool aiDrama_HoldsSite(int32_t player);
 
 // A siege's engines at work: every standing engine of a computer side that
 // is not at work on a standing target is crewed by the side's nearest

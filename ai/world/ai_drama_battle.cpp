@@ -272,8 +272,13 @@ void aiDrama_AttackForHandedLocal(CAIStrateejomat* planner, bool joinAttacked) {
     SideAttacks(planner, local, joinAttacked);
 }
 
+bool aiDrama_HoldsSite(int32_t player) {
+    const CClan* clan = gAiDramaSiteClan >= 0 ? aiWorld_GetClan(gAiDramaSiteClan) : nullptr;
+    return clan && clan->player == player;
+}
+
 void aiDrama_DefendersSally(CAIStrateejomat* planner) {
     if (!planner) return;
     for (int32_t p = 0; p < int32_t(ai_kernel.playerCount) && p < kPlannerPlayers; ++p)
-        if (p != ai_kernel.humanPlayer && Computer(p)) SideAttacks(planner, p, false);
+        if (p != ai_kernel.humanPlayer && Computer(p)) SideAttacks(planner, p, !aiDrama_HoldsSite(p));
 }

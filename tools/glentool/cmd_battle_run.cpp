@@ -20,7 +20,8 @@
 // dramas) and the battle is the one a player would have fought against the
 // computer; results and outcomes are still told from the local side.
 // --local-idle leaves the local side to stand without orders instead.
-// The lines printed: ticks, battle seconds, humans, result, drama, and a
+// The lines printed: ticks, battle seconds, humans, fallen (the humans
+// no longer alive at the end), result, drama, and a
 // line a player with its outcome.  --speed adds, after the battle seconds,
 // how many times faster than real time the ticks ran (the ticks alone, set-up
 // and shutdown left out), by the clock and by the processor time this thread
@@ -85,11 +86,15 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-uint32_t CountHumans() {
+// The humans of the battle, or only those no longer alive (they stay in
+// the actor table when they fall).
+uint32_t CountHumans(bool fallenOnly = false) {
     const uint32_t human = aiClass_GetId("CAIHuman");
     uint32_t count = 0;
     for (uint32_t i = 0; i < ai_kernel.actorCount; ++i)
-        if (ai_kernel.actors[i] && ai_kernel.actors[i]->IsKindOf(human)) ++count;
+        if (const CAIActor* a = ai_kernel.actors[i];
+            a && a->IsKindOf(human) && (!fallenOnly || a->Condition() != ARTEFACT_ALIVE))
+            ++count;
     return count;
 }
 
@@ -196,6 +201,7 @@ int glentool_BattleRun(int argc, char** argv) {
                spentCpu > 0.0 ? seconds / spentCpu : 0.0);
     }
     printf("humans\t%u\n", humans);
+    printf("fallen\t%u\n", CountHumans(true));
     printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
     // A pastoral battle judges nobody defeated: it is a scene that ends when
     // the player leaves it, and a soak tells it apart by this line.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +34,11 @@ protected:
         run.results = Slurp("results");
         run.policy = Slurp("aipolicy.bin");
         return run;
+    }
+    // The humans fallen by the end of the run, -1 when it does not say.
+    static int Fallen(const std::string& output) {
+        const size_t at = output.find("\nfallen\t");
+        return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 8);
     }
     static bool Decided(const std::string& output) {
         return output.find("result\t1\n") != std::string::npos && output.find("\twon\n") != std::string::npos &&
@@ -221,11 +227,67 @@ TEST_F(BattleRun, TheAmbushRunsWithTypedCodesTheSameWayTwice) {
 TEST_F(BattleRun, TheAmbushsCaravanGetsThroughAndTheBattleEnds) {
     std::string output;
     ASSERT_EQ(RunTool("battle make corvelai/data/battle_ambush.txt ambush", &output), 0) << output;
-    const Run run = Fight("ambush", "--seed 7 --max-ticks 13000");
+    const Run run = Fight("ambush", "--seed 7 --max-ticks 13000 --local-idle");
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Fallen(run.output), 0) << run.output;
     EXPECT_NE(run.output.find("result\t1\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("player\tUser\tlost\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("player\tComputer\twon\n"), std::string::npos) << run.output;
+}
+
+// Headless, the clan in wait is handed to the computer and springs the
+// ambush: it falls on the caravan and the fight decides the battle (it
+// once lay in wait for good, and the caravan's arrival left all 20 alive).
+TEST_F(BattleRun, TheHeadlessAmbushIsFoughtOut) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_ambush.txt ambush", &output), 0) << output;
+    const Run run = Fight("ambush", "--seed 7 --max-ticks 13000");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Decided(run.output)) << run.output;
+    EXPECT_GT(Fallen(run.output), 0) << run.output;
+}
+
+// The computer besieges the player's fortress while the player gives no
+// orders: its catapult throws at the walls and its men go in, as they do
+// against a computer's fortress (they once stood by for good, the garrison
+// untouched).  The second case is the fortress whose gate stands behind a
+// wall: a boulder once struck that wall's rubble for ever after it fell.
+TEST_F(BattleRun, TheComputerTakesAnIdlePlayersFortress) {
+    const char kIdleSiege[] =
+        "drama siege\n"
+        "game single\n"
+        "time 13:00\n"
+        "date 4 6 1267\n"
+        "weather fine\n"
+        "centre 136 247\n"
+        "site stronghold %d owner 1\n"
+        "side \"User\" human\n"
+        "  clan \"McDefender\"\n"
+        "  army 137.516 246.203\n"
+        "  soldiers 25 broadsword targetshield leather\n"
+        "  soldiers 25 longbow none leather\n"
+        "  leader \"Donald\" claymore targe chainmail\n"
+        "side \"Computer\" computer\n"
+        "  clan \"McAttacker\"\n"
+        "  army 137.516 245.266\n"
+        "  soldiers 50 claymore targe leather\n"
+        "  soldiers 25 longspear none leather\n"
+        "  soldiers 25 crossbow none chainmail\n"
+        "  leader \"Fergus\" greatsword none chainmail\n"
+        "vehicle catapult 2 1 9\n";
+    for (int site : {6, 5}) {
+        SCOPED_TRACE(site);
+        char text[sizeof kIdleSiege + 8];
+        std::snprintf(text, sizeof text, kIdleSiege, site);
+        Write("idlesiege.txt", text);
+        std::string output;
+        ASSERT_EQ(RunTool("battle make idlesiege.txt idlesiege", &output), 0) << output;
+        const Run run = Fight("idlesiege", "--seed 1 --max-ticks 12000 --local-idle");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("player\tUser\tlost\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("player\tComputer\twon\n"), std::string::npos) << run.output;
+        EXPECT_GT(Fallen(run.output), 0) << run.output;
+    }
 }
 
 // The castle siege of the test battles: the attackers' catapult, crewed by
