@@ -45,7 +45,7 @@ int Usage() {
             "       glentool battle make DESC FILE\n"
             "       glentool battle run [--seed N] [--max-ticks N] [--type TICK:TEXT]... [--local-idle] [--speed]\n"
             "                           [--hash] FILE\n"
-            "       glentool battle soak [--seeds N] [--max-ticks N] [--jobs J] [--sizes A,B,...] [--only WORD]\n"
+            "       glentool battle soak [--seeds N] [--from S] [--max-ticks N] [--jobs J] [--sizes A,B,...] [--only WORD]\n"
             "       glentool battle play [--seed N] [--frames N] [--input SCRIPT] [--print NAME]... FILE\n"
             "       glentool battle frame [--seed N] [--ticks N] [--time HH:MM] [--at X Y Z --look X Y Z]\n"
             "                             [--pick SX SY] [--frames N --every K] FILE OUT.png\n"

@@ -1,15 +1,16 @@
-// cmd_battle_soak.cpp -- "glentool battle soak [--seeds N] [--max-ticks N]
-// [--jobs J] [--sizes A,B,...] [--only WORD]": many whole battles fought
-// headless, each in a child "glentool battle run", and a table of how long
-// each took to be decided.
+// cmd_battle_soak.cpp -- "glentool battle soak [--seeds N] [--from S]
+// [--max-ticks N] [--jobs J] [--sizes A,B,...] [--only WORD]": many whole
+// battles fought headless, each in a child "glentool battle run", and a
+// table of how long each took to be decided.
 //
 // In a data folder.  The battles are the built-in test battles (menu keys
 // 1-7 and the showcase), the three shipped descriptions, and two-sided
 // pitched battles generated at each size of soldiers a side (10, 50, 150
 // and the most the tables take, unless --sizes names others).  Every one
-// is fought on seeds 1..N.  A row a fight: name, seed, ticks, result; then
-// a line per battle with the least, mean and most ticks, and the number
-// undecided.  A pastoral scene judges nobody defeated and ends only when
+// is fought on seeds S..S+N-1 (S is 1 unless --from gives it, so that
+// seeds past the first hundred can be run in turns).  A row a fight: name,
+// seed, ticks, result; then a line per battle with the least, mean and
+// most ticks, and the number undecided.  A pastoral scene judges nobody defeated and ends only when
 // the player leaves it: its fights read "pastoral" and it is listed apart,
 // below the table, as "pastoral (ends when left)".  The status is 1 when
 // any other fight was undecided at the cap, so a script can hold every
@@ -152,7 +153,7 @@ bool ParseSizes(const char* text, std::vector<int>* sizes) {
 }  // namespace
 
 int glentool_BattleSoak(int argc, char** argv) {
-    long seeds = 10, maxTicks = kDefaultSoakTicks, jobs = 3;
+    long seeds = 10, from = 1, maxTicks = kDefaultSoakTicks, jobs = 3;
     // The most a side can bring when two share the tables' soldiers.
     std::vector<int> sizes = {10, 50, 150, kAiMaxSoldiers / 2};
     const char* only = nullptr;
@@ -160,6 +161,8 @@ int glentool_BattleSoak(int argc, char** argv) {
         const bool more = i + 1 < argc;
         if (strcmp(argv[i], "--seeds") == 0 && more) {
             if (!glentool_ParseLong(argv[++i], 1, 1000, &seeds)) return -1;
+        } else if (strcmp(argv[i], "--from") == 0 && more) {
+            if (!glentool_ParseLong(argv[++i], 0, 0x7FFFFFFF - 1000, &from)) return -1;
         } else if (strcmp(argv[i], "--max-ticks") == 0 && more) {
             if (!glentool_ParseLong(argv[++i], 1, 20L * 60 * 60 * 24, &maxTicks)) return -1;
         } else if (strcmp(argv[i], "--jobs") == 0 && more) {
@@ -209,7 +212,7 @@ int glentool_BattleSoak(int argc, char** argv) {
             fprintf(stderr, "glentool battle soak: %s could not be written\n", b.name.c_str());
             return 1;
         }
-        for (long s = 1; s <= seeds; ++s) fights.push_back({&b, s});
+        for (long s = from; s < from + seeds; ++s) fights.push_back({&b, s});
     }
 
     // A few fights at once, each its own process and its own "results"
