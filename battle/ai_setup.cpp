@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ai/agents/ai_agents.h"
+#include "ai/agents/ai_patrol.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_map_area.h"
@@ -355,6 +356,14 @@ void FillBuilding(CAIModel* model, const BuildingBlock& b) {
     building->buildingId = b.id;
 }
 
+// The site's patrols walk round it: the map's first circle is the site's
+// own.  Left at its empty start, a patrol went to the map's corner (the
+// circle's centre) and the raid's attackers had to cross the whole map
+// after it, when they could reach it at all.
+void CircleTheSite(float x, float z, float radius) {
+    gAiMapCircles[kPatrolCircle] = AIMapCircle{x, z, radius};
+}
+
 // The site at its cell, of the clan, with nothing built yet.
 void StartSite(int32_t kind, float x, float z, const CClan& clan) {
     gBattleSite.kind = kind;
@@ -390,6 +399,7 @@ void CreateStronghold(SetupState& s) {
     const float radius = aiSetup_BuildStronghold(types.data(), int32_t(types.size()));
     for (size_t i = 0; i < pieces.size(); ++i) FillBuilding(aiModel_Get(first + int32_t(i)), *pieces[i]);
     aiSetup_SetStronghold(x, z, radius);
+    CircleTheSite(x, z, radius);
 }
 
 // The fake back end answers every object; the database only those it has.
@@ -425,6 +435,7 @@ void CreateVillage(SetupState& s) {
         radius = std::fmax(radius, std::sqrt(dx * dx + dz * dz) + m->radius);
     }
     aiSetup_SetVillage(x, z, radius);
+    CircleTheSite(x, z, radius);
 }
 
 void RefuseOtherSites(const SetupState& s) {

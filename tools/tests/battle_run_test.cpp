@@ -290,6 +290,22 @@ TEST_F(BattleRun, TheComputerTakesAnIdlePlayersFortress) {
     }
 }
 
+// The village raid on seeds where it once stood undecided: the site's
+// patrol walked round a circle nobody had drawn, to the map's corner, and
+// the raiders had to cross the whole map after it or could not reach it.
+// The patrol now walks round its village and the raid is fought there.
+TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle test 3 1 1 --seed 1 raid", &output), 0) << output;
+    for (const char* seed : {"51", "95"}) {
+        SCOPED_TRACE(seed);
+        const Run run = Fight("raid", std::string("--seed ") + seed + " --max-ticks 8000");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Decided(run.output)) << run.output;
+        EXPECT_GT(Fallen(run.output), 0) << run.output;
+    }
+}
+
 // The castle siege of the test battles: the attackers' catapult, crewed by
 // the computer for the handed-over side, is driven round the fortress to
 // its gatehouse and throws until it falls; the way in is open, the garrison
