@@ -231,6 +231,22 @@ route_path* ReadBack(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 // callback is called through gRoute as the header says.
 enum class Pricing { Army, Caravan, Road, Called };
 
+// A search's state between two expansions: the queue, the touched cells'
+// search bits and the loop's counters.  Every expansion before a search's
+// first water step draws nothing, so up to there a search depends only on
+// its ends, its step cost and the grid, as a kept route does; a search
+// asked again resumes from the state it had there and expands only the
+// rest, drawing the same numbers in the same order.
+struct Prefix {
+    std::vector<Entry> entries;     // entries 0 .. count
+    std::vector<uint32_t> closed;   // the cells closed without being queued
+    std::vector<uint32_t> bits;     // search bits: entries' cells, then the closed
+    std::vector<uint32_t> buckets;  // heads from lowest to highest
+    uint32_t count = 0;
+    int32_t queued = 0, lowest = 0, highest = 0, expanded = 0;
+    Box box{};
+};
+
 // One search: Run expands cells from the start until the goal is closed
 // (true) or the queue runs out.  Everything the loop changes is held in its
 // own locals and goes back to the search (and the queue's count and lowest
@@ -243,6 +259,13 @@ struct Search {
     int32_t lowestBucket = 0;
     int32_t highestBucket = 0;
     Box box{};
+    // The expansion during which the search first drew (0: it never did).
+    int32_t firstDraw = 0;
+    // Where to resume from, or where to save the state (before expansion
+    // saveAt + 1): one or the other.
+    const Prefix* resume = nullptr;
+    Prefix* save = nullptr;
+    int32_t saveAt = -1;
 
     template <Pricing P, class Cost>
     bool Run(Cost cost) {
@@ -267,7 +290,12 @@ struct Search {
         // the C library generator's state, in the order the callbacks would
         // draw them, and give the generator its state back at the end.
         uint32_t draws = P == Pricing::Called ? 0u : crand_State();
-        auto water = [](uint32_t& state) __attribute__((always_inline)) -> int32_t {
+        // A draw the four-at-once pricing makes and then throws away (its
+        // cell goes the one-by-one way) is drawn again in the same
+        // expansion, so counting it marks no expansion too late.
+        int32_t drawn_ = 0;
+        auto water = [&drawn_](uint32_t& state) __attribute__((always_inline)) -> int32_t {
+            ++drawn_;
             return routeCost::WaterOf(crand_NextOf(&state));
         };
 
@@ -359,9 +387,59 @@ struct Search {
         static constexpr int32_t kFreshCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 #endif
-        entries[0] = Entry{start, 0};
-        push(start, 0);
+        if (resume) {
+            const Prefix& r = *resume;
+            if (r.count + 5 > capacity) {
+                gEntries.resize(size_t(r.count) + 4096);
+                entries = gEntries.data();
+                capacity = uint32_t(gEntries.size());
+            }
+            if (r.closed.size() + 4 > closedCapacity) {
+                gClosedOnly.resize(r.closed.size() + 4096);
+                closedOnly = gClosedOnly.data();
+                closedCapacity = uint32_t(gClosedOnly.size());
+            }
+            std::copy(r.entries.begin(), r.entries.end(), entries);
+            std::copy(r.closed.begin(), r.closed.end(), closedOnly);
+            size_t k = 0;
+            for (uint32_t i = 0; i <= r.count; ++i, ++k) {
+                uint32_t& word = st[entries[i].cell];
+                word = (word & ~kSearchBits) | r.bits[k];
+            }
+            for (uint32_t c : r.closed) st[c] = (st[c] & ~kSearchBits) | r.bits[k++];
+            std::copy(r.buckets.begin(), r.buckets.end(), buckets + r.lowest);
+            count = r.count;
+            closedCount = uint32_t(r.closed.size());
+            queued = r.queued;
+            lowest = r.lowest;
+            highest = r.highest;
+            expanded = r.expanded;
+            minX = r.box.minX;
+            maxX = r.box.maxX;
+            minY = r.box.minY;
+            maxY = r.box.maxY;
+        } else {
+            entries[0] = Entry{start, 0};
+            push(start, 0);
+        }
         while (queued > 0) {
+            if (drawn_ && !firstDraw) firstDraw = expanded;
+            if (expanded == saveAt && save && !drawn_) {
+                Prefix& r = *save;
+                r.entries.assign(entries, entries + count + 1);
+                r.closed.assign(closedOnly, closedOnly + closedCount);
+                r.bits.clear();
+                r.bits.reserve(size_t(count) + 1 + closedCount);
+                for (uint32_t i = 0; i <= count; ++i) r.bits.push_back(st[entries[i].cell] & kSearchBits);
+                for (uint32_t i = 0; i < closedCount; ++i) r.bits.push_back(st[closedOnly[i]] & kSearchBits);
+                r.buckets.assign(buckets + lowest, buckets + highest + 1);
+                r.count = count;
+                r.queued = queued;
+                r.lowest = lowest;
+                r.highest = highest;
+                r.expanded = expanded;
+                r.box = Box{minX, maxX, minY, maxY};
+            }
             --queued;
             // The next live cell of the lowest bucket that holds one.  The
             // start is queued in bucket 0 at cost 1 and is the only cell
@@ -501,6 +579,7 @@ struct Search {
         gRoute.queued = queued;
         gRoute.lowest = lowest;
         gRoute.lastVisited = expanded;
+        if (drawn_ && !firstDraw) firstDraw = expanded;
         // Every cell touched is an expanded one or beside one.
         box.minX = std::max(minX - 1, 0);
         box.minY = std::max(minY - 1, 0);
@@ -553,6 +632,21 @@ struct CacheGrid {
 };
 constexpr size_t kCacheLimit = 8192;
 std::unordered_map<CacheKey, CachedRoute, CacheKeyHash> gCache;
+
+// A search that drew keeps where its first draw came (asked once) and then
+// its state before that expansion (asked twice), when enough of it came
+// before: a clan's army pass runs once per place it holds and may recall
+// the same armies home at every run, each recall a long search that draws
+// only near its end.
+struct KeptPrefix {
+    int32_t firstDraw = 0;
+    bool saved = false;
+    Prefix state;
+    Box read{};  // every cell the whole search read lies in it
+};
+constexpr int32_t kPrefixLeast = 4096;  // expansions before the first draw worth keeping
+constexpr size_t kPrefixLimit = 16;
+std::unordered_map<CacheKey, KeptPrefix, CacheKeyHash> gPrefixes;
 CacheGrid gCacheGrid{};
 
 CacheGrid CurrentGrid() {
@@ -605,6 +699,7 @@ void route_ForgetRoutes() {
 
 void route_ForgetKeptRoutes() {
     gCache.clear();
+    gPrefixes.clear();
     gCacheGrid = CacheGrid{};
 }
 
@@ -625,6 +720,11 @@ void route_ForgetRoutesIn(int minX, int minY, int maxX, int maxY) {
     for (auto it = gCache.begin(); it != gCache.end();) {
         const Box& b = it->second.read;
         if (b.minX <= maxX && minX <= b.maxX && b.minY <= maxY && minY <= b.maxY) it = gCache.erase(it);
+        else ++it;
+    }
+    for (auto it = gPrefixes.begin(); it != gPrefixes.end();) {
+        const Box& b = it->second.read;
+        if (b.minX <= maxX && minX <= b.maxX && b.minY <= maxY && minY <= b.maxY) it = gPrefixes.erase(it);
         else ++it;
     }
 }
@@ -648,6 +748,7 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
         const CacheGrid grid = CurrentGrid();
         if (!(grid == gCacheGrid)) {
             gCache.clear();
+            gPrefixes.clear();
             gCacheGrid = grid;
         }
         if (const auto it = gCache.find(key); it != gCache.end()) {
@@ -684,6 +785,16 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
 
     Search search{w, start, goal, a, b, origin};
     search.box = Box{x0, x0, y0, y0};
+    if (cacheable)
+        if (const auto it = gPrefixes.find(key); it != gPrefixes.end()) {
+            KeptPrefix& prefix = it->second;
+            if (prefix.saved) {
+                search.resume = &prefix.state;
+            } else {
+                search.save = &prefix.state;
+                search.saveAt = prefix.firstDraw - 1;
+            }
+        }
     // The start costs 1 and waits in bucket 0.
     gCopy[start] = (gCopy[start] & ~kSearchBits) | 1u;
     bool found;
@@ -702,6 +813,21 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     Clean(search.box, search.lowestBucket, search.highestBucket);
     // The read-back may have compacted the heap, which moves blocks but
     // changes no wall or road: the grid is the one the search ran on.
+    if (cacheable && crand_State() != drawsBefore) {
+        const auto it = gPrefixes.find(key);
+        if (it != gPrefixes.end() && !it->second.saved) {
+            KeptPrefix& prefix = it->second;
+            prefix.saved = search.firstDraw == prefix.firstDraw && prefix.state.expanded == prefix.firstDraw - 1 &&
+                           !prefix.state.entries.empty();
+        }
+        if (it == gPrefixes.end() && search.firstDraw - 1 >= kPrefixLeast) {
+            if (gPrefixes.size() >= kPrefixLimit) gPrefixes.clear();
+            KeptPrefix fresh;
+            fresh.firstDraw = search.firstDraw;
+            fresh.read = search.box;
+            gPrefixes.emplace(key, std::move(fresh));
+        }
+    }
     if (cacheable && crand_State() == drawsBefore) {
         if (gCache.size() >= kCacheLimit) gCache.clear();
         CachedRoute kept{{}, gRoute.lastCost, gRoute.lastVisited, search.box};

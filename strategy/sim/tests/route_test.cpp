@@ -302,6 +302,45 @@ TEST_F(RouteFind, ARouteOverWaterDrawsItsNumbersEveryTime) {
     EXPECT_EQ(crand_State(), afterFirst);
 }
 
+// A long search that draws only near its end, asked again and again as a
+// clan's army pass recalls the same army home at every place it holds: each
+// answer (route, cost, cells expanded, the generator afterwards) is the one
+// a search started afresh gives, and so after a road crosses its way.
+TEST_F(RouteFind, ALongSearchAskedAgainDrawsAsAFreshOne) {
+    constexpr int kSide = 150;
+    std::vector<std::string> rows(kSide, std::string(kSide, '.'));
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) rows[size_t(y)][size_t(x)] = char('1' + (x * 7 + y * 13 + x * y) % 5);
+    // A pond beside the goal, reached only at the end of the search.
+    for (int y = 130; y < 145; ++y)
+        for (int x = 135; x < 146; ++x) rows[size_t(y)][size_t(x)] = '~';
+    Draw(rows);
+    route_AddOpening(140, 129, 4.0f);
+    auto ask = [](uint32_t seed, bool afresh) {
+        if (afresh) route_ForgetKeptRoutes();
+        crand_Seed(seed);
+        route_path* path = route_Find(2, 3, 146, 137, route_ArmyStepCost);
+        return Points(path) + " cost " + std::to_string(gRoute.lastCost) + " visited " +
+               std::to_string(gRoute.lastVisited) + " state " + std::to_string(crand_State());
+    };
+    const size_t cells = size_t(gRoute.width) * size_t(gRoute.height);
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<route_cell> before(gRoute.grid, gRoute.grid + cells);
+        std::vector<std::string> fresh;
+        for (uint32_t seed = 1; seed <= 6; ++seed) fresh.push_back(ask(seed * 7919u, true));
+        EXPECT_NE(fresh[0].substr(fresh[0].rfind(" state ")), " state " + std::to_string(7919u)) << "no number drawn";
+        route_ForgetKeptRoutes();
+        for (uint32_t seed = 1; seed <= 6; ++seed) EXPECT_EQ(ask(seed * 7919u, false), fresh[seed - 1]) << round << seed;
+        for (size_t i = 0; i < cells; ++i) ASSERT_EQ(gRoute.grid[i].word, before[i].word) << i;
+        for (int b = 0; b < ROUTE_BUCKETS; ++b) ASSERT_EQ(gRoute.buckets[b], 0u) << b;
+        // A road across the middle of the way: the answers kept no longer
+        // hold and the next round must see the road.
+        if (round == 0) {
+            ASSERT_EQ(route_AddRoad(40, 70, 110, 70, route_RoadStepCost), 1);
+        }
+    }
+}
+
 // The search works on a copy of the grid's walls, roads and heights of its
 // own.  After each change made through the finder's functions, a search
 // (with ends no search asked for before, so that no kept route answers it)
