@@ -15,14 +15,15 @@ namespace {
 class R3dFake : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The fog distance outlives r3d_Init and other suites' batches set
+        // it: each test starts from the program's first value.
+        gFog_distance = 1.0f;
         glFake_Install();
         glFake_SetExtensions("GL_ARB_multitexture GL_EXT_packed_pixels GL_EXT_bgra");
         ASSERT_EQ(r3d_Init(), 1);
         glFake_ClearCalls();
     }
     void TearDown() override {
-        // The fog distance outlives r3d_Init: each test starts from the
-        // program's first value.
         gFog_distance = 1.0f;
         gTexture_count = 0;
         gl_UseLibrary();
