@@ -112,6 +112,8 @@ TEST_F(RmState, BothCampaignsStartOnTheirOwnMapsWithTheirOwnClans) {
         {STATE_STRATEGIC, 712, 843, 3, 61, 1, 61},
         {STATE_NEW_CAMPAIGN_2, 839, 1003, 62, 7, 62, 68},
     };
+    // The trace log lasts the suite: only this test's lines count.
+    const size_t linesBefore = gDir->TraceLines().size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         Enter(kNoPrevious, c.state);
@@ -170,8 +172,8 @@ TEST_F(RmState, BothCampaignsStartOnTheirOwnMapsWithTheirOwnClans) {
     }
     std::vector<std::string> lines = gDir->TraceLines();
     int campaigns = 0;
-    for (const std::string& line : lines)
-        campaigns += line == "Campaign: 61 locations, 61 clans" || line == "Campaign: 7 locations, 7 clans";
+    for (size_t i = linesBefore; i < lines.size(); ++i)
+        campaigns += lines[i] == "Campaign: 61 locations, 61 clans" || lines[i] == "Campaign: 7 locations, 7 clans";
     EXPECT_EQ(campaigns, 2);
 }
 

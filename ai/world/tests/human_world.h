@@ -37,6 +37,9 @@ protected:
         Stat("RankDefenceDifferential", 99.0f);
         Stat("RankBreakFormationTest", 2.0f);
         Stat("HumanMaxSpeed", 1.5f);
+        // Bare hands reach two of the least steps past their near range; a
+        // suite that loaded the shipped tuning leaves its step behind.
+        Stat("HumanMinMove", 0.0f);
         Stat("HorseMaxSpeed", 3.0f);
         Stat("HumanVisualRange", 8.0f);
         Stat("HumanThreatStimuleDSR", 0.25f);
