@@ -10,6 +10,7 @@
 #include "battle/tests/no_ai_world.h"
 #include "battle/battle_ui_forces.h"
 #include "battle/battle_ui_select.h"
+#include "battle/battle_ui_tools.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
 #include "engine3d/math3d.h"
@@ -36,7 +37,17 @@ protected:
         battleUi_ClearSmoothedBar();
         bsnd_ResetRecord();
         cmd_ResetRing();
+        cmd_SetNetworked(false);
         noAiWorld_Reset();
+        // What the forces and tools tests leave behind (an army page open, a
+        // selection, a tool's state, portraits, overlay layers) would change
+        // the panel and the items a frame queues.
+        battleUi_ResetSelection();
+        battleUi_ResetArmyPage();
+        battleUi_ResetTools();
+        gPortraits = {};
+        gOverlay.layerCount = 0;
+        gOverlay.currentLayer = -1;
         // Escape's latch from an earlier test goes with Escape up.
         battleUi_TitleButtons();
         r3d_ClearOverlay();
