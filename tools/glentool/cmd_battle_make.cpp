@@ -93,7 +93,10 @@ std::string TrySetUp(const char* file, bool booted) {
     close(out[1]);
     std::string said;
     char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0 && said.size() < 65536;) said.append(buffer, size_t(n));
+    // Read to the end whatever it says, keeping the first 64 KB: a child
+    // left writing into a full pipe would never be waited for.
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        if (said.size() < 65536) said.append(buffer, size_t(n));
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
