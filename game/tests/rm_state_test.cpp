@@ -3,6 +3,7 @@
 // done, the shell's state keys, and the kernel loop through a failed load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -463,13 +464,21 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         EXPECT_EQ(whole.rfind(d.substr(0, d.size() - 1), 0), 0u);
         EXPECT_LE(draw2d_TextWidth(drawn, int16_t(font)), room);
     };
-    // The status line's font is the wide one: a clan of fourteen letters
-    // has no room there beside MacLeod's figures; nor has a home of fourteen
-    // in the table, whose cells keep more than a word's space apart.
+    // Each name at each of its fields, whole or cut.  The status line's font
+    // is the wide one: a clan of fourteen letters has no room there beside
+    // MacLeod's figures.  In the armies table "1st Northumberland Guard"
+    // (155 pixels) and a home of fourteen letters (91) are whole where the
+    // men and their neighbours' words leave room, but the bound-for column,
+    // centred 30 pixels from the row's end, holds 72 at the most.  The
+    // military panel's name keeps to 126 of its 132 pixels (the upkeep
+    // stands 135 on), where no "1st ... Guard" of fourteen letters fits.
+    enum { kStatusLine, kTableName, kTableHome, kTableBound, kPanel, kFields };
     const struct {
         const char* name;
-        bool wholeOnTheStatusLine, wholeInTheTable;
-    } cases[] = {{"MacLeod", true, true}, {"Northumberland", false, false}, {"", false, false}};
+        bool whole[kFields];
+    } cases[] = {{"MacLeod", {true, true, true, true, true}},
+                 {"Northumberland", {false, true, true, false, false}},
+                 {"", {false, false, false, false, false}}};
     for (const auto& c : cases) {
         const std::string name = c.name[0] ? c.name : longName;
         SCOPED_TRACE(name);
@@ -479,32 +488,41 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         clan->name = clan->nameText;
         const rmScreen_ClanStatusLine line = rmScreen_ClanStatusLayout(gStrat.currentClan, statusWidth);
         EXPECT_LE(line.width, line.room);
-        if (c.wholeOnTheStatusLine) EXPECT_EQ(std::string(line.name), name);
+        if (c.whole[kStatusLine]) EXPECT_EQ(std::string(line.name), name);
         else cutToFit(name, line.name, 9, line.room);
-        // The armies table's row: the army's name and its home's.
+        // The armies table's row: the army's name, its home's and the place
+        // it is bound for (its home).
         std::snprintf(home->name, sizeof home->name, "%s", name.c_str());
         char whole[128];
         army_DisplayName(a, 0, 0, whole, int(sizeof whole));
         rmScreen_ArmyRow row;
         rmScreen_ArmiesRowTexts(a, &row);
-        if (c.wholeInTheTable) {
-            EXPECT_STREQ(row.text[0], whole);
-            EXPECT_EQ(std::string(row.text[4]), name);
-        } else {
-            cutToFit(whole, row.text[0], 0, 170);
-            cutToFit(name, row.text[4], 0, 140);
+        const struct {
+            int field, cell;
+            const std::string whole;
+            int room;
+        } cells[] = {{kTableName, 0, whole, 170}, {kTableHome, 4, name, 140}, {kTableBound, 7, name, 72}};
+        for (const auto& cell : cells) {
+            SCOPED_TRACE(cell.cell);
+            if (c.whole[cell.field]) EXPECT_EQ(std::string(row.text[cell.cell]), cell.whole);
+            else cutToFit(cell.whole, row.text[cell.cell], 0, cell.room);
         }
+        // The cells stand more than a space apart (8 dark columns, 14 here)
+        // and inside the row, each within a letter of its column's centre.
+        static const int kCentres[RM_ARMY_ROW_CELLS] = {67, 237, 292, 370, 460, 540, 609, 687};
+        EXPECT_EQ(row.x[0], 67);
         int32_t right = row.x[0] + draw2d_TextWidth(row.text[0], 0);
         for (int i = 1; i < RM_ARMY_ROW_CELLS; ++i) {
             const int32_t w = draw2d_TextWidth(row.text[i], 0);
-            EXPECT_GE(row.x[i] - w / 2, right + 14) << "cell " << i;
+            EXPECT_GE(row.x[i] - w / 2, right + 12) << "cell " << i;
+            EXPECT_LE(std::abs(row.x[i] - kCentres[i]), 6) << "cell " << i;
             right = row.x[i] + w - w / 2;
         }
-        EXPECT_LE(right, 718);
+        EXPECT_LE(right, 717);
         // The military screen's army panel: a space short of its upkeep.
         char panel[128];
         army_DisplayName(a, 0, RM_MILITARY_NAME_WIDTH, panel, int(sizeof panel));
-        if (draw2d_TextWidth(whole, 0) <= RM_MILITARY_NAME_WIDTH) EXPECT_STREQ(panel, whole);
+        if (c.whole[kPanel]) EXPECT_STREQ(panel, whole);
         else cutToFit(whole, panel, 0, RM_MILITARY_NAME_WIDTH);
     }
 }

@@ -47,18 +47,23 @@ protected:
         for (const auto& [a, b] : cells) s << " " << a << "-" << b;
         return s.str();
     }
-    static constexpr int kCellGap = 14;  // a space between words is 9 dark columns
+    static constexpr int kCellGap = 14;  // a space between words is 8 or 9 dark columns
 };
 
-// Campaign two's armies table: a long home ("Northumberland") in the name,
-// the home and the bound-for columns is cut to its column, so each row shows
-// its eight cells apart and inside the row's outline.
+// Campaign two's armies table: a long home ("Northumberland") stands whole
+// in the army's name and the home column, where the men and the neighbours'
+// words leave room, and is cut only in the bound-for column at the row's
+// end, so each row shows its eight cells apart and inside the row's outline.
 TEST_F(StratShotLayout, TheArmiesTableKeepsEachCellInItsColumn) {
     const ShotImage shot = Shot("4", " --campaign 2");
     ASSERT_EQ(shot.width, 800);
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    const char* names[] = {"1st Northumberland Guard", "2nd Northumberland Guard"};
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         const int y = 153 + 20 * row;
+        EXPECT_GE(fonts.Find(shot, names[row], 0, 60, y - 3, 240, y + 17).first, 0) << "the name is cut";
+        EXPECT_GE(fonts.Find(shot, "Northumberland", 0, 400, y - 3, 520, y + 17).first, 0) << "the home is cut";
         // Inside the row outline's sides (x 60 and 719).
         const auto cells = Cells(shot, 63, 719, y, y + 14, kCellGap);
         EXPECT_EQ(cells.size(), 8u) << "cells at" << Describe(cells);
