@@ -141,8 +141,11 @@ void Box(surface_type* s, const military_box* b) {
         if (!l) return;
         draw2d_DrawText(s, int16_t(x + 80), int16_t(y - 5), Text(l->forename), 0, 0);
         draw2d_DrawText(s, int16_t(x + 80), int16_t(y + 10), Text(l->surname), 0, 0);
-        draw2d_BlitSprite(s, int16_t(x + 38), int16_t(y - 5), B(260 + l->weapon));
+        // His weapon byte is the troop type it makes + 1; the weapons' pictures
+        // stand at 261 + the weapon item, frame 260 being the catapult's store
+        // icon, so a leader without a weapon shows none.
         const int item = l->weapon > 0 ? equip_TroopWeapon(l->weapon - 1) : -1;
+        if (item >= 0) draw2d_BlitSprite(s, int16_t(x + 38), int16_t(y - 5), B(261 + item));
         if (equip_ItemTwoHanded(item)) draw2d_BlitSprite(s, int16_t(x + 1), int16_t(y + 30), B(112));
         else if (l->equipment2 > 0) draw2d_BlitSprite(s, int16_t(x + 2), int16_t(y + 27), B(284 + l->equipment2));
         if (l->equipment3 > 0) draw2d_BlitSprite(s, int16_t(x + 12), int16_t(y + 27), B(287 + l->equipment3));

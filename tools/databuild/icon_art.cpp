@@ -560,19 +560,39 @@ uint32_t Hash(uint32_t x) {
 
 }  // namespace
 
-SpriteArt iconArt_Goods(int goods, int width, int height, bool lit) {
+namespace {
+
+// A goods icon in the box (x, y, w, h) of a frame of width x height: the
+// rest of the frame stays clear.
+SpriteArt GoodsInBox(int goods, int width, int height, int bx, int by, int bw, int bh, bool lit) {
     Canvas c(width, height);
+    c.Box(bx, by, bw, bh);
     if (lit) {
         // Picked: a warm glow behind the icon.
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const double d = std::hypot((x + 0.5 - width / 2.0) / width, (y + 0.5 - height / 2.0) / height);
+        for (int y = by; y < by + bh; ++y)
+            for (int x = bx; x < bx + bw; ++x) {
+                const double d = std::hypot((x + 0.5 - bx - bw / 2.0) / bw, (y + 0.5 - by - bh / 2.0) / bh);
                 if (d < 0.5) c.Put(x, y, Mix({255, 230, 140}, {150, 110, 40}, d * 2));
             }
     }
     Goods(c, goods);
     c.Outline();
     return c.art;
+}
+
+// A stores item as the military screen's stores strip shows it: the frame
+// is drawn from the strip's top (y 10), above the mode buttons' foot, and
+// the item's picture stands in its lower part, over the amount written
+// under it (y 117) and where the slot is hovered (y 49-109).
+SpriteArt StoresItem(int item, int width, int height, bool lit) {
+    const int side = std::min(width, height / 2);
+    return GoodsInBox(21 + item % 24, width, height, (width - side) / 2, height - side - 2, side, side, lit);
+}
+
+}  // namespace
+
+SpriteArt iconArt_Goods(int goods, int width, int height, bool lit) {
+    return GoodsInBox(goods, width, height, 0, 0, width, height, lit);
 }
 
 SpriteArt iconArt_Panel(int width, int height, int variant) {
@@ -709,8 +729,8 @@ bool iconArt_Family(const std::string& family, int count, int width, int height,
         if (family == "goods") out->push_back(iconArt_Goods(i % 45, width, height, false));
         else if (family == "goodslit") out->push_back(iconArt_Goods(i % 45, width, height, true));
         // The 24 stores items (goods 21-44), as the goods icons show them.
-        else if (family == "stores") out->push_back(iconArt_Goods(21 + i % 24, width, height, false));
-        else if (family == "storeslit") out->push_back(iconArt_Goods(21 + i % 24, width, height, true));
+        else if (family == "stores") out->push_back(StoresItem(i, width, height, false));
+        else if (family == "storeslit") out->push_back(StoresItem(i, width, height, true));
         else if (family == "weapons") {
             Canvas c(width, height);
             Equipment(c, i % 24);
@@ -734,11 +754,16 @@ bool iconArt_Family(const std::string& family, int count, int width, int height,
         else if (family == "panels") out->push_back(iconArt_Panel(width, height, i));
         else if (family == "ornaments") out->push_back(Ornament(i, width, height));
         else if (family == "arrows") out->push_back(ArrowButton(i / 3 % 2, i % 3, width, height));
+        else if (family == "return") out->push_back(ArrowButton(0, i % 2 == 0 ? 1 : 0, width, height));
         else if (family == "listarrows") out->push_back(ArrowButton(2 + i / 3 % 2, i % 3, width, height));
         else if (family == "uparrows") out->push_back(ArrowButton(3 - i / 3 % 2, i % 3, width, height));
         else if (family == "armour") {
+            // Picture k shows stores item 14 + k: shield k (item 14 + k) for
+            // k 1-3 and armour k - 3 (item 17 + (k - 3)) for k 4-6, as the
+            // screens add a shield or armour number to the picture before
+            // them; picture 0, where no shield is drawn, is the club.
             Canvas c(width, height);
-            Equipment(c, 15 + i % 9);
+            Equipment(c, 14 + i % 10);
             c.Outline();
             out->push_back(c.art);
         } else if (family == "buildings") {

@@ -167,7 +167,8 @@ TEST(IconArt, EveryFamilyDrawsDistinctFinishedPictures) {
                            {"armour", 9, 20, 20},  {"troops", 33, 24, 28},   {"emblems", 148, 20, 20},
                            {"tallies", 10, 36, 22}, {"buttons", 16, 36, 20}, {"gauge", 7, 30, 12},    {"pips", 7, 18, 12},    {"faces", 60, 76, 81},
                            {"panels", 3, 241, 242}, {"ornaments", 204, 16, 16}, {"arrows", 6, 25, 25},
-                           {"listarrows", 6, 16, 25}, {"uparrows", 6, 12, 12}, {"buildings", 18, 24, 24}};
+                           {"listarrows", 6, 16, 25}, {"uparrows", 6, 12, 12}, {"buildings", 18, 24, 24},
+                           {"stores", 24, 44, 100}, {"storeslit", 24, 44, 100}, {"return", 2, 16, 16}};
     for (const Case& c : kCases) {
         std::vector<SpriteArt> frames;
         ASSERT_TRUE(iconArt_Family(c.family, c.count, c.width, c.height, &frames)) << c.family;

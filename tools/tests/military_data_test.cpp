@@ -1,5 +1,6 @@
-// The military screen's data: the leaders' portrait banks and the check
-// that the screen with a page open and every portrait fits the pools.
+// The military screen's data: the leaders' portrait banks, the check that
+// the screen with a page open and every portrait fits the pools, and the
+// frames its second bank holds where the screen counts on them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,8 @@
 
 #include "gfx2d/spritebank.h"
 #include "gfx2d/spritebank_writer.h"
+#include "tools/databuild/art_check.h"
+#include "tools/databuild/icon_art.h"
 #include "tools/databuild/databuild_military.h"
 #include "tools/databuild/spritegen.h"
 
@@ -77,6 +80,45 @@ TEST(MilitaryData, TheScreenWithAPageAndSixtyPortraitsFitsThePools) {
         if (b.path.find("townsprs") == std::string::npos) missing.push_back(b);
     EXPECT_FALSE(databuild_MilitaryFits(missing, &error));
     EXPECT_NE(error.find("townsprs"), std::string::npos) << error;
+}
+
+// The screen adds a stores item, a weapon, a shield or an armour number to
+// a base frame: each lands on its own picture.  The catapult's plain look,
+// item 23 at 237 + 23, is frame 260, which held the first weapon; the
+// leaders' weapons start after it, and shield s (284 + s) and armour a
+// (287 + a) show items 14 + s and 17 + a.  The strips' arrows point their
+// way: previous 132-134, next 135-137 (hovered, plain, pressed).
+TEST(MilitaryData, TheSecondBanksFramesShowWhatTheScreenAddsUpTo) {
+    std::vector<SpriteArt> frames;
+    for (const GeneratedBank& b : DefaultManifestBanks())
+        if (b.path == "hollo\\data\\graphics\\sprites\\tmil\\tmilsprs.bin") ASSERT_TRUE(artCheck_ParseBank(b.bytes, &frames));
+    ASSERT_EQ(frames.size(), 291u);
+    std::vector<SpriteArt> stores, lit, weapons, armour, arrows;
+    ASSERT_TRUE(iconArt_Family("stores", 24, 44, 100, &stores));
+    ASSERT_TRUE(iconArt_Family("storeslit", 24, 44, 100, &lit));
+    ASSERT_TRUE(iconArt_Family("weapons", 15, 20, 20, &weapons));
+    ASSERT_TRUE(iconArt_Family("armour", 7, 20, 20, &armour));
+    ASSERT_TRUE(iconArt_Family("arrows", 6, 16, 16, &arrows));
+    const auto same = [](const SpriteArt& a, const SpriteArt& b) {
+        return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+    };
+    for (int k = 0; k < 24; ++k) {
+        EXPECT_TRUE(same(frames[size_t(237 + k)], stores[size_t(k)])) << "plain item " << k;
+        EXPECT_TRUE(same(frames[size_t(213 + k)], lit[size_t(k)])) << "hovered item " << k;
+    }
+    for (int w = 0; w < 15; ++w) {
+        EXPECT_TRUE(same(frames[size_t(261 + w)], weapons[size_t(w)])) << "weapon " << w;
+        EXPECT_FALSE(same(frames[260], frames[size_t(261 + w)])) << "the catapult drawn as weapon " << w;
+    }
+    // A shield or armour picture and the stores item it is.
+    std::vector<SpriteArt> one;
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_TRUE(same(frames[size_t(284 + k)], armour[size_t(k)])) << k;
+        one.clear();
+        ASSERT_TRUE(iconArt_Family("weapons", 24, 20, 20, &one));
+        EXPECT_TRUE(same(frames[size_t(284 + k)], one[size_t(14 + k)])) << "item " << 14 + k;
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(same(frames[size_t(132 + i)], arrows[size_t(i)])) << 132 + i;
 }
 
 }  // namespace
