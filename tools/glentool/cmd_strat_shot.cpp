@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gfx2d/surface.h"
+#include "gfx2d/tooltip.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
 #include "platform/host/input.h"
@@ -239,6 +240,8 @@ int glentool_StratShot(int argc, char** argv) {
         sNow = gKernel->FrameTick();
         rmScreen_SetSources(ScriptClock, ScriptMouse);
         calendar_SetClock(ScriptClock);
+        // A hover held long enough shows its tooltip, on the script's time.
+        draw2d_SetTooltipSources(ScriptClock, nullptr);
     }
     gPendingScreen = uint8_t(screen);
     // Two passes draw the screen; a posted page shows from the third.
@@ -277,6 +280,7 @@ int glentool_StratShot(int argc, char** argv) {
     if (input) {
         rmScreen_SetSources(nullptr, nullptr);
         calendar_SetClock(nullptr);
+        draw2d_SetTooltipSources(nullptr, nullptr);
     }
     if (!WriteBack(out, is555)) return 1;
     const loc_eco* at = gStrat.currentLocation;

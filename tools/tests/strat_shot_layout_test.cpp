@@ -3,6 +3,7 @@
 // cells of a line standing apart rather than running into each other.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,43 @@ TEST_F(StratShotLayout, TheMilitaryPanelsNamesUpkeepAndRecruitsStandClear) {
         for (int x = 612; x < 660; ++x)
             for (int c = 0; c < 3; ++c) differ += shot.At(x, y)[c] != shot.At(x, y + 50)[c];
     EXPECT_EQ(differ, 0) << "the recruits' count runs over the spies' frame";
+}
+
+// A goods icon held under the mouse names its goods in the tooltip, on
+// every screen that shows goods icons: the town's stocks and wanted goods,
+// the trade list, the stores table and the military screen's store slots.
+TEST_F(StratShotLayout, AGoodsIconsHoverNamesItsGoods) {
+    ShippedFonts fonts(gDir->Path() + "/text.png");
+    const struct {
+        const char* screen;
+        const char* clicks;  // script lines before the hover
+        int x, y;
+        const char* name;
+    } cases[] = {
+        {"8", "", 549, 104, "Timber"},              // the first of the stocks
+        {"8", "", 613, 188, "Broadsword"},          // goods 23, fourth row
+        {"11", "", 541, 236, "Timber"},             // the trade list's first cell
+        {"5", "", 190, 140, "Timber"},              // the stores table
+        {"5", "", 118, 188, "Short sword"},         // its second line
+        {"10", "2 mouse 80 385\n3 button left down\n4 button left up\n", 136, 451, "Dirk"},  // a store slot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.name);
+        const std::string script = gDir->Path() + "/hover.txt";
+        {
+            std::ofstream out(script);
+            out << c.clicks << "8 mouse " << c.x - 1 << " " << c.y << "\n9 mouse " << c.x << " " << c.y << "\n";
+            out << "70 shot " << gDir->Path() << "/hover.png\n";
+        }
+        std::string out;
+        ASSERT_EQ(RunTool("strat shot " + std::string(c.screen) + " " + gDir->Path() + "/last.png --input " + script, &out), 0)
+            << out;
+        const ShotImage shot(gDir->Path() + "/hover.png");
+        ASSERT_EQ(shot.width, 800);
+        // The box stands 30 pixels over the mouse, its text centred on it.
+        const auto at = fonts.Find(shot, c.name, 11, c.x - 120, c.y - 40, c.x + 10, c.y - 10);
+        EXPECT_GE(at.first, 0) << "no tooltip naming the goods";
+    }
 }
 
 // The workforce screen names the job of each of its ten boxes.
