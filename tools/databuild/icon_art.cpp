@@ -139,8 +139,6 @@ void Blade(Canvas& c, double len, double width, Col hilt) {
     c.Disc(gx - 0.6, gy + 0.6, 0.9, hilt);
 }
 
-void Haft(Canvas& c, double len) { c.Line(2.5, 14, 2.5 + len * 0.707, 14 - len * 0.707, 1.3, kWood); }
-
 void Equipment(Canvas& c, int k) {
     switch (k) {
     case 0: Blade(c, 8, 1.6, kIron); break;                 // dirk
@@ -150,37 +148,46 @@ void Equipment(Canvas& c, int k) {
         Blade(c, 15, 2.6, kSteel);
         c.Line(1.5, 11.5, 5.5, 15.5, 1.4, kSteel);
         break;
-    case 4:  // hand axe
-        Haft(c, 12);
-        c.Poly({{8.5, 3.5}, {13, 2}, {14, 7}, {10, 7.5}}, kSteel);
+    case 4:  // hand axe: a short upright haft, one bearded blade
+        c.Line(6, 15.5, 6, 2.5, 1.6, kWood);
+        c.Poly({{6.5, 2.5}, {10, 2.5}, {14.5, 0.8}, {14.5, 9.5}, {10, 7}, {6.5, 6.5}}, kSteel);
         break;
-    case 5:  // battle axe, two blades
-        Haft(c, 14);
-        c.Poly({{9, 2}, {13.5, 1}, {14.5, 6}, {11, 6}}, kSteel);
-        c.Poly({{6.5, 5}, {4, 1.5}, {8.5, 1}, {9.5, 4}}, kIron);
+    case 5:  // battle axe: a long upright haft, a crescent blade each side
+        c.Line(8, 15.8, 8, 1, 1.4, kDarkWood);
+        c.Poly({{9, 3}, {13, 0.8}, {15.5, 5}, {13, 9.2}, {9, 7}}, kSteel);
+        c.Poly({{7, 3}, {3, 0.8}, {0.5, 5}, {3, 9.2}, {7, 7}}, kSteel);
         break;
-    case 6:  // spear
-        Haft(c, 14);
-        c.Poly({{12.5, 3.5}, {15.5, 0.5}, {13.8, 4.8}}, kSteel);
+    case 6:  // spear: a broad leaf-shaped head on a short haft
+        c.Line(1.5, 15.5, 9, 8, 1.4, kWood);
+        c.Poly({{7.5, 8.5}, {8.5, 4}, {15.8, 0.2}, {12, 7.5}, {7.5, 8.5}}, kSteel);
         break;
     case 7:  // pike, long with a small head
         c.Line(1, 15, 14, 2, 1.1, kDarkWood);
         c.Poly({{13.2, 2.8}, {15.8, 0.2}, {14.5, 3.6}}, kIron);
         c.Line(8, 8, 9, 7, 1.8, kLeather);
         break;
-    case 8:  // halberd
-        Haft(c, 14);
-        c.Poly({{10, 4}, {13, 7}, {14.5, 4}, {12.5, 2}}, kSteel);
-        c.Poly({{12.5, 3.5}, {15.5, 0.5}, {13.8, 4.8}}, kSteel);
+    case 8:  // halberd: a long haft, a broad axe blade under a spike
+        c.Line(5, 15.8, 5, 1.5, 1.3, kDarkWood);
+        c.Poly({{5, 0}, {6.2, 3}, {3.8, 3}}, kSteel);
+        c.Poly({{5.5, 3.5}, {12, 2}, {15, 5.5}, {12, 10}, {5.5, 7.5}}, kSteel);
+        c.Poly({{4.5, 4}, {1, 5.5}, {4.5, 6.5}}, kIron);
         break;
-    case 9:  // mace
-        Haft(c, 10);
-        c.Disc(11.5, 4.5, 2.8, kIron);
-        for (auto [dx, dy] : {std::pair{0.0, -3.4}, {3.4, 0.0}, {2.4, -2.4}}) c.Disc(11.5 + dx, 4.5 + dy, 0.9, kSteel);
+    case 9:  // mace: an upright handle under a round head studded all round
+        c.Line(8, 15.8, 8, 9, 1.6, kWood);
+        c.Rect(6.8, 13.5, 9.2, 15.8, kLeather, false);
+        for (int n = 0; n < 8; ++n)
+            c.Poly({{8 + 3.5 * std::cos(n * 0.785 - 0.3), 5.8 + 3.5 * std::sin(n * 0.785 - 0.3)},
+                    {8 + 6.6 * std::cos(n * 0.785), 5.8 + 6.6 * std::sin(n * 0.785)},
+                    {8 + 3.5 * std::cos(n * 0.785 + 0.3), 5.8 + 3.5 * std::sin(n * 0.785 + 0.3)}}, kSteel);
+        c.Disc(8, 5.8, 4.2, kIron);
+        c.Disc(7, 4.8, 1.2, kSteel, false);
         break;
-    case 10:  // war hammer
-        Haft(c, 12);
-        c.Poly({{8, 4}, {11, 1}, {15, 5}, {12, 8}}, kIron);
+    case 10:  // war hammer: an upright haft under a cross head, a flat face
+              // one side and a beak the other
+        c.Line(8, 15.8, 8, 3, 1.4, kWood);
+        c.Rect(4.5, 2, 11.5, 6, kIron);
+        c.Rect(11.5, 1, 14.5, 7, kSteel);
+        c.Poly({{4.5, 2.5}, {0.5, 5.5}, {4.5, 5.5}}, kSteel);
         break;
     case 11:  // short bow
         c.Fill(kWood, [](double u, double v) {
@@ -235,8 +242,12 @@ void Equipment(Canvas& c, int k) {
         c.Line(8, 3, 8, 15, 0.6, kDarkWood, false);
         c.Rect(4, 10, 12, 11, kDarkWood, false);
         break;
-    case 20:  // breastplate
-        c.Poly({{3, 3}, {6, 1.5}, {10, 1.5}, {13, 3}, {13, 11}, {8, 15}, {3, 11}}, kSteel);
+    case 20:  // breastplate: a steel cuirass cut round the neck and arms,
+              // flaring at the waist
+        c.Poly({{2.5, 2}, {5.5, 1}, {8, 3.5}, {10.5, 1}, {13.5, 2}, {12, 6}, {12.5, 11}, {14.5, 14.5},
+                {8, 15.5}, {1.5, 14.5}, {3.5, 11}, {4, 6}},
+               kSteel);
+        c.Line(3.5, 11.5, 12.5, 11.5, 0.8, kLeather, false);
         c.Line(8, 3, 8, 13, 0.8, kIron, false);
         break;
     case 21:  // ram: a log with an iron head on wheels
@@ -282,14 +293,18 @@ void Goods(Canvas& c, int g) {
         c.Poly({{9, 10}, {11, 4}, {15, 6}, {15, 14}, {10, 15}}, {104, 92, 86});
         for (auto [x, y] : {std::pair{4.0, 10.0}, {7.0, 7.0}, {12.5, 9.0}, {6.0, 13.0}}) c.Disc(x, y, 0.8, {190, 90, 40}, false);
         break;
-    case 3:  // silver from the mines: ingots
-        c.Poly({{1, 14}, {3, 9}, {13, 9}, {15, 14}}, {200, 204, 214});
-        c.Poly({{4, 8.5}, {6, 3.5}, {12, 3.5}, {14, 8.5}}, {220, 224, 232});
+    case 3:  // silver from the mines: three ingots stacked, bright-edged
+        for (auto [x, y] : {std::pair{0.5, 10.5}, {8.5, 10.5}, {4.5, 5.0}}) {
+            c.Poly({{x, y + 4.5}, {x + 1.2, y}, {x + 5.8, y}, {x + 7, y + 4.5}}, {184, 190, 204});
+            c.Line(x + 1.6, y + 0.8, x + 5.4, y + 0.8, 0.7, kWhite, false);
+        }
         break;
-    case 4:  // slate from the quarries: split slabs
-        c.Poly({{1, 13}, {6, 10}, {15, 11}, {11, 15}}, {80, 96, 120});
-        c.Poly({{2, 9}, {8, 5}, {15, 7}, {10, 10.5}}, {96, 112, 136});
-        c.Poly({{4, 5}, {9, 1.5}, {14, 3}, {9, 6}}, {110, 128, 150});
+    case 4:  // slate from the quarries: a pile of thin split slabs, edge on
+        for (int k = 0; k < 4; ++k) {
+            const double y = 12.5 - 3.2 * k, x = (k % 2) * 1.5;
+            c.Rect(1 + x, y, 14 - x + (k % 2), y + 2.2, {76, 88, 110});
+            c.Line(1.5 + x, y + 0.3, 13.5 - x, y + 0.3, 0.5, {150, 166, 190}, false);
+        }
         break;
     case 5:  // cattle: a shaggy head with horns
         c.Line(1, 3, 5, 6, 1.4, kWool);
@@ -315,9 +330,10 @@ void Goods(Canvas& c, int g) {
                kLeather);
         c.Ellipse(8, 8, 2.5, 3.5, Scale(kLeather, 0.8), false);
         break;
-    case 9:  // fleece: a bundle of wool
-        for (auto [x, y] : {std::pair{4.0, 10.0}, {8.0, 8.0}, {12.0, 10.0}, {6.0, 12.5}, {10.0, 12.5}, {8.0, 4.5}})
-            c.Disc(x, y, 3.0, {236, 226, 200});
+    case 9:  // fleece: a rolled fleece tied with two cords
+        c.Ellipse(8, 8.5, 7, 5.5, {236, 226, 200});
+        for (int k = 0; k < 5; ++k) c.Disc(3 + 2.5 * k, 4 + (k % 2), 1.6, {246, 238, 216}, false);
+        c.Rect(4.5, 3, 5.7, 14, kLeather, false), c.Rect(10.3, 3, 11.5, 14, kLeather, false);
         break;
     case 10:  // harvest: a sheaf of grain
         for (int i = -2; i <= 2; ++i) c.Line(8, 15, 8 + i * 2.5, 3, 1.0, kStraw);
