@@ -105,7 +105,8 @@ TEST_F(StratShotLayout, TheMilitaryPanelsNamesUpkeepAndRecruitsStandClear) {
 
 // A goods icon held under the mouse names its goods in the tooltip, on
 // every screen that shows goods icons: the town's stocks and wanted goods,
-// the trade list, the stores table and the military screen's store slots.
+// the trade list, the stores table, the military screen's store slots and
+// the workforce screen's goods grid.
 TEST_F(StratShotLayout, AGoodsIconsHoverNamesItsGoods) {
     ShippedFonts fonts(gDir->Path() + "/text.png");
     const struct {
@@ -120,6 +121,7 @@ TEST_F(StratShotLayout, AGoodsIconsHoverNamesItsGoods) {
         {"5", "", 190, 140, "Timber"},              // the stores table
         {"5", "", 118, 188, "Short sword"},         // its second line
         {"10", "2 mouse 80 385\n3 button left down\n4 button left up\n", 136, 451, "Dirk"},  // a store slot
+        {"9", "2 mouse 540 310\n3 button left down\n4 button left up\n", 550, 199, "Dirk"},   // the goods grid
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.name);
