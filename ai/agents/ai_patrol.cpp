@@ -53,8 +53,10 @@ void CAIPatrol::Think() {
         return;
     }
     agent_ThinkEvery(this, kThinkSeconds);
+    // A fallen member stays on the roll but will never run again (his due
+    // tick is all ones): he does not hold the patrol where he fell.
     for (uint32_t i = 0; i < memberCount; ++i)
-        if (Member(int32_t(i))->dueTick != 0) return;
+        if (agent_IsAlive(Member(int32_t(i))) && Member(int32_t(i))->dueTick != 0) return;
     // A circle without a size has no way round it: the patrol holds.
     if (!(Circle().radius > 0.0f)) return;
 

@@ -159,6 +159,24 @@ TEST_F(Patrol, ACircleWithoutASizeHoldsThePatrolWhereItIs) {
     }
 }
 
+// A member who falls stays on the patrol's roll, never due again: the
+// patrol of a raided village stood for ever where he fell, its other men
+// waiting idle for him.  The living go on.
+TEST_F(Patrol, AFallenMemberDoesNotHoldThePatrol) {
+    b->Damage(1.0e6f);
+    for (int tick = 0; tick < 100 && b->Condition() != ARTEFACT_DEAD; ++tick) battle.Tick();
+    ASSERT_EQ(b->Condition(), uint32_t(ARTEFACT_DEAD));
+    ASSERT_NE(b->dueTick, 0u) << "a dead man is due never, not idle";
+    ASSERT_EQ(patrol->memberCount, 2u);
+    CAIActor::ScheduleAt(a, 0);
+    a->actorFlags &= ~ACTOR_FIRST_STEP;
+    const int32_t from = patrol->angle;
+    patrol->Think();
+    EXPECT_NE(patrol->angle, from);
+    EXPECT_NE(a->actorFlags & ACTOR_FIRST_STEP, 0u) << "the living member plans his next leg";
+    EXPECT_NE(a->dueTick, 0u);
+}
+
 TEST_F(Patrol, DisbandsWhenNobodyIsLeft) {
     a->LeaveAgent(patrol);
     b->LeaveAgent(patrol);
