@@ -121,10 +121,11 @@ bool Reaches(int32_t x, int32_t y, int32_t tx, int32_t ty) {
 constexpr uint32_t kOpenPassages = AIMAP_OPEN_XM | AIMAP_OPEN_XP | AIMAP_OPEN_YM | AIMAP_OPEN_YP;
 constexpr int32_t kStepOffReach = 8;
 
-void StepOffSealed(int32_t* x, int32_t* y, uint32_t area, int32_t otherX, int32_t otherY) {
-    const ai_map_cell* c = aiMap_CellAt(*x, *y);
-    if (!c || (c->flags & kOpenPassages) != 0 || area == 0) return;
-    for (int32_t r = 1; r <= kStepOffReach; ++r) {
+// The nearest cell of the area to (x, y), ring by ring out to `reach`
+// cells (of equals, the one nearer the other end); (x, y) stays as it is
+// when there is none.
+void StepToArea(int32_t* x, int32_t* y, uint32_t area, int32_t otherX, int32_t otherY, int32_t reach) {
+    for (int32_t r = 1; r <= reach; ++r) {
         int32_t bestX = -1, bestY = -1, best = 0, bestOther = 0;
         for (int32_t dy = -r; dy <= r; ++dy)
             for (int32_t dx = -r; dx <= r; ++dx) {
@@ -142,6 +143,26 @@ void StepOffSealed(int32_t* x, int32_t* y, uint32_t area, int32_t otherX, int32_
             return;
         }
     }
+}
+
+void StepOffSealed(int32_t* x, int32_t* y, uint32_t area, int32_t otherX, int32_t otherY) {
+    const ai_map_cell* c = aiMap_CellAt(*x, *y);
+    if (!c || (c->flags & kOpenPassages) != 0 || area == 0) return;
+    StepToArea(x, y, area, otherX, otherY, kStepOffReach);
+}
+
+// Routes never lead into water, but a fight's steps do: a soldier driven
+// back into a loch or the sea, however far, found no route to any goal
+// ashore and stood there for the rest of the battle.  From a water cell to
+// a goal on land, the route starts at the nearest cell of the goal's area,
+// and the path's start offset wades the cells between.
+void WadeAshore(int32_t* x, int32_t* y, uint32_t goalArea, int32_t goalX, int32_t goalY) {
+    const ai_map_cell* c = aiMap_CellAt(*x, *y);
+    const ai_map_cell* goal = aiMap_CellAt(goalX, goalY);
+    if (!c || !goal || !(c->flags & AIMAP_WATER) || (goal->flags & AIMAP_WATER) || goalArea == 0 ||
+        aiMap_GetAreaAt(*x, *y) == goalArea)
+        return;
+    StepToArea(x, y, goalArea, goalX, goalY, kAiMapSize - 1);
 }
 
 // Whether two cells lie in different connected areas, so that no walk
@@ -340,6 +361,7 @@ void aiMap_StartNextPath() {
         const uint32_t startArea = aiMap_GetAreaAt(sx, sy), goalArea = aiMap_GetAreaAt(gx, gy);
         StepOffSealed(&sx, &sy, goalArea, gx, gy);
         StepOffSealed(&gx, &gy, startArea, sx, sy);
+        WadeAshore(&sx, &sy, goalArea, gx, gy);
         if (sx == gx && sy == gy) return;
         if (Unreachable(sx, sy, gx, gy)) {
             // A search would spend its budget tick after tick on every cell

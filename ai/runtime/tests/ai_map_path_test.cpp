@@ -426,3 +426,58 @@ TEST_F(AIMapPaths, AGoalInAnotherAreaIsRefusedWithoutASearchAndTheQueueMovesOn) 
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].n, 11);
 }
+
+// A soldier driven into a lake by a fight (a fight's steps go where routes
+// never do) is in the water's own area, and every goal ashore lay in
+// another: he stood in the water for the rest of the battle.  From the
+// water the route now starts at the nearest shore cell of the goal's area
+// and the path wades the cells between, in unit steps; once ashore it
+// never goes back into the water.  Routes still never lead into water: a
+// goal in the lake is refused from the land.
+TEST_F(AIMapPaths, ASoldierInALakeWadesToTheNearestShoreAndAGoalInTheLakeIsStillRefused) {
+    ai3DGround_InstallTest(7);
+    BuildInstalled();
+    aiMap_ComputeAreas();
+    float lx, lz, lr;
+    ai3DGround_TestLake(&lx, &lz, &lr);
+    const float cx = ai3D_WorldToAIX(lx), cy = ai3D_WorldToAIZ(lz);
+    const float reach = ai3D_WorldToAIX(lr) - ai3D_WorldToAIX(0.0f);
+    // Half way from the lake's middle to its shore, and a point well inland
+    // on the far side of the middle (cell centres, so that the path's
+    // points lie a unit step apart).
+    const float wx = std::floor(cx + 0.5f * reach) + 0.5f, wy = std::floor(cy) + 0.5f;
+    const float gx = std::floor(cx - reach - 12.0f) + 0.5f, gy = std::floor(cy) + 3.5f;
+    auto wet = [](float x, float y) { return (aiMap_CellAt(int(x), int(y))->flags & AIMAP_WATER) != 0; };
+    ASSERT_TRUE(wet(wx, wy));
+    ASSERT_FALSE(wet(gx, gy));
+    ASSERT_NE(aiMap_GetAreaAt(int(wx), int(wy)), aiMap_GetAreaAt(int(gx), int(gy)));
+
+    Ask(agent, wx, wy, gx, gy);
+    for (int tick = 0; tick < 200 && log.empty(); ++tick) aiMap_ProcessPaths();
+    ASSERT_EQ(log.size(), 1u);
+    const Answer& a = log[0];
+    ASSERT_GT(a.n, 0) << "no way out of the lake";
+    ExpectUnitSteps(a);
+    EXPECT_FLOAT_EQ(a.points[0], gx);
+    EXPECT_FLOAT_EQ(a.points[1], gy);
+    EXPECT_NEAR(a.points[2 * (a.n - 1)], wx, 0.5f);
+    EXPECT_NEAR(a.points[2 * (a.n - 1) + 1], wy, 0.5f);
+    // From the start: water, then land to the goal.  The nearest shore is
+    // the near one, about half the lake's radius away, not the far side
+    // towards the goal.
+    int32_t ashore = -1;
+    for (int32_t i = a.n - 1; i >= 0; --i) {
+        const bool inWater = wet(a.points[2 * i], a.points[2 * i + 1]);
+        if (ashore < 0 && !inWater) ashore = i;
+        if (ashore >= 0) EXPECT_FALSE(inWater) << "back into the water at point " << i;
+    }
+    ASSERT_GE(ashore, 0);
+    const float sx = a.points[2 * ashore] - wx, sy = a.points[2 * ashore + 1] - wy;
+    EXPECT_LT(std::sqrt(sx * sx + sy * sy), 0.5f * reach + 3.0f);
+
+    log.clear();
+    Ask(agent, gx, gy, wx, wy);
+    for (int tick = 0; tick < 200 && log.empty(); ++tick) aiMap_ProcessPaths();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].n, -1);
+}
