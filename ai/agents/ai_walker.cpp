@@ -32,9 +32,10 @@ void CAIWalker::SetDestination(float x, float y, int32_t newFacing) {
     CAIArtefact* target = targetCount > 0 ? Target(0) : nullptr;
     const CAIModel* model = target && target->IsKindOf(CAIModel::sClassEntry->id) ? static_cast<CAIModel*>(target)
                                                                                     : nullptr;
-    if (model && model->floorTileCount > 0 && model->floorTiles) {
+    FloorTile* top = model && model->floorTileCount > 0 && model->floorTiles ? HighestTile(model) : nullptr;
+    if (top) {
         mode = WALKER_INTO_BUILDING;
-        floorTile = HighestTile(model);
+        floorTile = top;
         destX = floorTile->centre[0];
         destY = floorTile->centre[1];
     } else if (target) {

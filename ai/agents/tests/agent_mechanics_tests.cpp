@@ -2,6 +2,8 @@
 // the go-to's request and tolerance, re-planning, and an agent's rhythm.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/agents/agent_mechanics.h"
 #include "ai/agents/tests/agent_battle.h"
 #include "ai/runtime/ai_stat.h"
@@ -27,7 +29,8 @@ TEST_F(AgentMechanics, TheMoveStepTurnsEachMoveStatusIntoAStepAnswer) {
         {1, 16.0f, STEP_DONE, STEP_CARRY_ON, 0.2f},  // slow far off: as it was
         {2, 1.0f, STEP_DONE, STEP_DONE, 0.2f},
         {2, 1.0f, STEP_NEXT_TICK, STEP_NEXT_TICK, 0.2f},
-        {3, 1.0f, STEP_DONE, STEP_CARRY_ON, 0.2f},
+        {3, 1.0f, STEP_DONE, STEP_CARRY_ON, 0.2f},   // turning far off: as it was
+        {3, 0.55f, STEP_DONE, STEP_CARRY_ON, 0.3f},  // turning within two bodies of the point: wider
         {4, 1.0f, STEP_DONE, STEP_NEXT_TICK, 0.2f},
     };
     for (const Case& c : cases) {
@@ -107,6 +110,47 @@ TEST_F(AgentMechanics, ReplanningTouchesOnlyTheAgentsOwnMembers) {
     EXPECT_EQ(a->dueTick, ai_kernel.tick + 1);
     EXPECT_EQ(b->actorFlags & (ACTOR_FIRST_STEP | ACTOR_BUSY), 0u);
     EXPECT_EQ(b->dueTick, 0u);
+}
+
+// Sends each member straight to one point, as a patrol sends him to the
+// free spot it found, and steps him there with the standard move step;
+// notes when he is done.
+class CToThePoint : public CAIAgent {
+public:
+    CToThePoint(float x, float y) : pointX(x), pointY(y) {}
+    int StepMember(int32_t index, int again) override {
+        CAIActor* m = Member(index);
+        if (!again) {
+            const float point[2] = {pointX, pointY};
+            m->MoveTo(point, 0x7FFF, 0);
+            m->arrivalTolerance = m->radius;
+            return STEP_WAIT;
+        }
+        const int answer = agent_MoveStep(this, index, aiStat_HumanMoveWalk.value);
+        if (answer == STEP_DONE) done = true;
+        return answer;
+    }
+    float pointX, pointY;
+    bool done = false;
+};
+
+// The village raid's patrol on seed 2 of the test battles: two members had
+// been given one free spot, and a third stood beside it; the last to come
+// touched that comrade a little short of the point.  The way round him
+// lay behind him, and he turned to it and back to the point every step
+// for the rest of the battle, never done, so the patrol never went on.
+TEST_F(AgentMechanics, AMemberWhosePointAComradeStandsOnGetsAsNearAsHeCanAndIsDone) {
+    CAIHuman* member = Soldier(1, 141.070f, 132.208f, 612);
+    Soldier(1, 140.965f, 132.324f, 612);   // on the point
+    Soldier(1, 141.015f, 132.028f, 2227);  // given the same point, there as near as he could
+    auto* agent = new CToThePoint(140.983f, 132.242f);
+    agent->AllocateMembers(1, 0);
+    ASSERT_EQ(member->JoinAgent(agent), 1);
+    agent->Start();
+    CAIActor::WakeForAgent(member, agent);
+    for (int tick = 0; tick < 20 * 30 && !agent->done; ++tick) battle.Tick();
+    EXPECT_TRUE(agent->done) << "still turning at " << member->x << "," << member->y << " facing " << member->facing;
+    EXPECT_LT(std::hypot(member->x - 140.983f, member->y - 132.242f), 4.0f * member->radius);
 }
 
 TEST_F(AgentMechanics, AnAgentThinksEveryFewSecondsOrNotAtAll) {
