@@ -39,6 +39,18 @@ bool IsLivingHuman(const CAIObject* o) {
     return a->Kind() == ARTEFACT_HUMAN && a->Condition() == ARTEFACT_ALIVE;
 }
 
+// The rout a rout call names, while it is still there to join.  A rout is
+// thrown away, its memory given back, once the last of its members has
+// left it, and a comrade may read the call after that (a town battle's
+// soldier read a freed rout and the program fell over): the call is
+// trusted only while the agent table still holds its agent, not parked.
+CAIAgent* CalledRout(const ai_message* m) {
+    for (uint32_t i = 0; i < ai_kernel.agentCount; ++i)
+        if (ai_kernel.agents[i] == m->object1)
+            return ai_kernel.agents[i]->State() == AGENT_PARKED ? nullptr : ai_kernel.agents[i];
+    return nullptr;
+}
+
 }  // namespace
 
 float aiHuman_RankPower(float rank) {
@@ -305,8 +317,9 @@ void CAIHuman::Break() {
         // A rout already called by a comrade of the group takes it in.
         for (ai_message* m = queueHead; m; m = m->next) {
             if (m->type != HUMAN_MESSAGE_ROUT || !m->sender || m->sender->GetGroupId() != group) continue;
-            if (!m->object1 || !m->object1->IsKindOf(CAIAgent::sClassEntry->id)) continue;
-            if (JoinAgent(static_cast<CAIAgent*>(m->object1))) {
+            CAIAgent* called = CalledRout(m);
+            if (!called) continue;
+            if (JoinAgent(called)) {
                 m->type = 0;
                 humanFlags |= HUMAN_ROUTING;
             }
@@ -385,8 +398,8 @@ void CAIHuman::OnViewClear(ai_message* /*message*/) {
 }
 
 void CAIHuman::OnRoutCall(ai_message* m) {
-    if (!m->object1 || !m->object1->IsKindOf(CAIAgent::sClassEntry->id)) return;
-    if (JoinAgent(static_cast<CAIAgent*>(m->object1))) humanFlags |= HUMAN_ROUTING;
+    CAIAgent* called = CalledRout(m);
+    if (called && JoinAgent(called)) humanFlags |= HUMAN_ROUTING;
 }
 
 void CAIHuman::OnOpponentCall(ai_message* m) {

@@ -161,6 +161,42 @@ TEST_F(AiHumanLife, ARoutCalledByAComradeTakesTheBrokenHumanIn) {
     EXPECT_EQ(late->ownAgent, nullptr);
 }
 
+// A rout is thrown away once its last member has left it, while its call
+// may still wait in a comrade's queue: read then, as a call or by a break,
+// it is passed over (the comrade read the freed rout and the program fell
+// over, in a town battle of the test battles), and a break makes a rout of
+// its own.
+TEST_F(AiHumanLife, ACallFromARoutThatIsGoneIsPassedOver) {
+    CUnit* unit = Unit(nullptr, 0);
+    CSoldier* s = Fighter(0, 10.0f, 10.0f, unit);
+    CSoldier* mate = Fighter(0, 11.0f, 10.0f, unit);
+    CSoldier* enemy = Fighter(1, 30.0f, 10.0f);
+    Recount();
+    for (const bool breaks : {false, true}) {
+        SCOPED_TRACE(breaks ? "by a break" : "as a call");
+        CAIAgent* gone = new CAIAgent();
+        gone->AllocateMembers(2, 0);
+        ai_kernel.tick = breaks ? 80 : 60;
+        ai_PostMessage(mate, s, ai_kernel.tick, HUMAN_MESSAGE_ROUT, gone, nullptr, 0);
+        delete gone;
+        s->threatTick = int32_t(ai_kernel.tick) - 1;
+        s->threatInput = s->threatSlope = 0.0f;
+        s->actorFlags |= ACTOR_BUSY;  // no opponent choice in the way
+        // The break: an overwhelming threat that came at once.
+        Perceived(s, {mate, enemy}, breaks ? 100.0f : 0.0f, 0.0f);
+        s->ProcessMessages();
+        EXPECT_EQ(s->queueHead, nullptr);
+        if (!breaks) {
+            EXPECT_EQ(s->humanFlags & HUMAN_ROUTING, 0u);
+            EXPECT_EQ(s->ownAgent, nullptr);
+            continue;
+        }
+        EXPECT_NE(s->humanFlags & HUMAN_ROUTING, 0u);
+        ASSERT_NE(s->ownAgent, nullptr);
+        EXPECT_TRUE(s->ownAgent->IsKindOf(aiClass_GetId("CAIRout")));
+    }
+}
+
 TEST_F(AiHumanLife, FormationBreakingDrawsAreRarerForBetterRanksAndForLeaders) {
     struct Case {
         bool leader;
