@@ -108,8 +108,21 @@ int CAIHuman::Move(float speed, float tolerance) {
     if (TraceGrid(to, &step) == 4) return SetStatus(HUMAN_MOVE_BLOCKED);
     const float dx = to[0] - x, dy = to[1] - y;
     if (Forward(facing, dx, dy) < 0.0f) {
-        TurnTowards(aiMath_AngleOf(dx, dy));
-        return SetStatus(HUMAN_MOVE_TURNING);
+        // The way round what stands in his way lies behind him.  Having
+        // taken no step at his last either (he turned to his way), a turn
+        // to it now would be turned back next step, and so on for ever
+        // against a wall, an engine or a comrade: he edges round instead,
+        // his face kept to his way.
+        if (int64_t(lastStepTick) >= int64_t(ai_kernel.tick) - 1) {
+            TurnTowards(aiMath_AngleOf(dx, dy));
+            return SetStatus(HUMAN_MOVE_TURNING);
+        }
+        const float before = DistanceToGo2(this, x, y, groundHeight);
+        gAiHumanMoveStatus = HUMAN_MOVE_MOVING;
+        FaceOrAct(to, facing, float(ai_kernel.ticksPerSecond / 2), HUMAN_ACTION_WALK);
+        CrossModelBoundary();
+        const float after = DistanceToGo2(this, x, y, groundHeight);
+        return SetStatus(before - after > aiStat_HumanMinMove.value ? HUMAN_MOVE_MOVING : HUMAN_MOVE_SLOW);
     }
 
     const float before = DistanceToGo2(this, x, y, groundHeight);

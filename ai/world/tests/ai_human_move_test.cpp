@@ -196,6 +196,50 @@ TEST_F(AiHumanMove, ProgressIsTheDropOfTheSquaredDistanceToGoAgainstTheLeastMove
     }
 }
 
+// The village raid's patrolman on seed 2 of the test battles: a comrade
+// stands on his point and another beside it, and the way past them lies
+// behind him.  Having walked at his last step he turns to that way; having
+// only turned (to his point) he edges round instead, his face kept to his
+// way: turned back and forth he would never take a step.
+TEST_F(AiHumanMove, AWayRoundThatLiesBehindIsTurnedToAfterAStepAndEdgedAlongAfterATurn) {
+    struct Case {
+        const char* what;
+        int32_t lastStep;  // relative to the tick
+        int32_t status;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"walked at his last step: a turn", 0, HUMAN_MOVE_TURNING, true},
+        {"turned at his last step: a step aside", -16, HUMAN_MOVE_SLOW, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ai_kernel.tick = 300;
+        CNotingSoldier* s = Walker(1, 141.070f, 132.208f, 1809);
+        CNotingSoldier* onThePoint = Walker(1, 140.965f, 132.324f, 612);
+        CNotingSoldier* beside = Walker(1, 141.015f, 132.028f, 2227);
+        for (CNotingSoldier* h : {s, onThePoint, beside}) h->radius = 0.077f;
+        s->lastStepTick = int32_t(ai_kernel.tick) + c.lastStep;
+        HeadFor(s, 140.983f, 132.242f);
+        Perceived(s, {onThePoint, beside});
+        EXPECT_EQ(s->Move(0.5f, 0.077f), c.status);
+        ASSERT_EQ(s->played.size(), 1u);
+        const PlayedAction& p = s->played[0];
+        if (c.turns) {
+            EXPECT_TRUE(p.action == HUMAN_ACTION_TURN_LEFT || p.action == HUMAN_ACTION_TURN_RIGHT) << p.action;
+            EXPECT_FLOAT_EQ(p.x, 141.070f);
+            EXPECT_NE(p.facing, 1809);
+        } else {
+            EXPECT_TRUE(p.action == HUMAN_ACTION_STEP_BACK || p.action == HUMAN_ACTION_STEP_LEFT ||
+                        p.action == HUMAN_ACTION_STEP_RIGHT)
+                << p.action;
+            EXPECT_EQ(p.facing, 1809);
+            EXPECT_GT(std::hypot(p.x - 141.070f, p.y - 132.208f), 0.01f);
+            EXPECT_EQ(s->lastStepTick, int32_t(s->dueTick));
+        }
+    }
+}
+
 TEST_F(AiHumanMove, FaceOrActTurnsStepsOrActsByTheMoveStatus) {
     struct Case {
         const char* what;
