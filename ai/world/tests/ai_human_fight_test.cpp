@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_math.h"
@@ -210,6 +211,51 @@ TEST_F(AiHumanFight, AnApproachThatEndsWhereTheFighterStandsLeavesNothingToDoUnt
     s->Update();
     EXPECT_EQ(s->dueTick, 105u) << "a quarter second on, not again in this tick";
     EXPECT_TRUE(s->played.empty());
+}
+
+// Closer to his foe than his reach and with room behind him, a fighter
+// steps back to strike; hemmed in by his own men, with no room to step
+// back, he strikes where he stands.  A knot of men pressed about a
+// catapult in the castle siege of the test battles (seed 80) waited for
+// room that never came, and nobody struck for the rest of the battle.
+TEST_F(AiHumanFight, TooCloseWithNoRoomToStepBackHeStrikesWhereHeStands) {
+    for (const bool hemmedIn : {false, true}) {
+        SCOPED_TRACE(hemmedIn ? "hemmed in" : "room behind");
+        ai_kernel.tick = 100;
+        CNotingSoldier* s = Swordsman(0, 10.0f, 10.0f, 0);
+        CNotingSoldier* t = Swordsman(1, 10.6f, 10.0f, 2048);  // a gap of 0.1, his reach from 1.5
+        s->humanFlags |= HUMAN_SURE_HIT;
+        s->pace = 1.0f;
+        s->lastStepTick = 100;
+        std::vector<CNotingSoldier*> ring;
+        if (hemmedIn)
+            for (int32_t k = 1; k < 12; ++k) {
+                const int32_t a = (k * 4096 / 12) & 0xFFF;
+                if (a < 1024 || a > 3072) continue;  // his men behind and beside him
+                ring.push_back(Swordsman(0, 10.0f + 0.5f * aiMath_Cos(a), 10.0f + 0.5f * aiMath_Sin(a), 0));
+            }
+        std::vector<CAIActor*> seen(ring.begin(), ring.end());
+        seen.push_back(t);
+        AIPerception& p = ai_kernel.perception;
+        p.rowCount = 0;
+        for (CAIActor* a : seen) {
+            const float dx = a->x - s->x, dy = a->y - s->y;
+            p.rows[p.rowCount++] = AIPerceptionRow{a, dx, dy, std::sqrt(dx * dx + dy * dy), -1, -1};
+        }
+        const int result = s->FightExchange(t);
+        if (hemmedIn) {
+            EXPECT_EQ(result, FIGHT_HIT);
+            EXPECT_EQ(s->lastStruck, t);
+            EXPECT_LT(t->health, 10.0f);
+            EXPECT_FLOAT_EQ(s->x, 10.0f);
+        } else {
+            EXPECT_EQ(result, FIGHT_MOVING);
+            EXPECT_EQ(t->health, 10.0f);
+            ASSERT_EQ(s->played.size(), 1u);
+            EXPECT_LT(s->played[0].x, 10.0f) << "a step back";
+        }
+        for (CNotingSoldier* m : ring) EXPECT_EQ(m->health, 10.0f);
+    }
 }
 
 // Bare hands reach two of the least steps: a villager beside his foe, where
