@@ -294,10 +294,12 @@ TEST_F(BattleRun, TheComputerTakesAnIdlePlayersFortress) {
 // patrol walked round a circle nobody had drawn, to the map's corner, and
 // the raiders had to cross the whole map after it or could not reach it.
 // The patrol now walks round its village and the raid is fought there.
+// On seed 2 the patrol stood for ever: one man turned back and forth short
+// of a point a comrade stood on, and a fallen man was waited for.
 TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 3 1 1 --seed 1 raid", &output), 0) << output;
-    for (const char* seed : {"51", "95"}) {
+    for (const char* seed : {"51", "95", "2"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("raid", std::string("--seed ") + seed + " --max-ticks 8000");
         ASSERT_EQ(run.status, 0) << run.output;
