@@ -226,6 +226,34 @@ int CAIModel::CrossesSegment(const float* from, const float* to, float length, f
         else if (side < 0.0f) ++right;
         if (left && right) return 1;
     }
+    return EntersOutline(from, to, margin);
+}
+
+// The corners ahead on both sides catch a way that meets the model head on,
+// but not one that starts alongside a long side: standing by the middle of
+// a wall, both corners of its near face lie behind or to one side of any
+// step taken into it, so soldiers walked into curtain walls and stood in
+// them for good.  A step that passes in through a side of the outline
+// (its corners pushed out by the margin, as the avoiding steers round)
+// crosses the model too.  Only a way in counts: one already in the margin
+// may step out.
+int CAIModel::EntersOutline(const float* from, const float* to, float margin) const {
+    if (outlineCount < 3) return 0;
+    const float wx = to[0] - from[0], wy = to[1] - from[1];
+    for (int i = 0; i < outlineCount; ++i) {
+        const OutlineVertex& a = outline[i];
+        const OutlineVertex& b = outline[i + 1 < outlineCount ? i + 1 : 0];
+        const float ax = a.x + margin * a.outwardX, ay = a.y + margin * a.outwardY;
+        const float ex = b.x + margin * b.outwardX - ax, ey = b.y + margin * b.outwardY - ay;
+        // Positive outside the side (the outline runs with its inside on the right).
+        const float before = ex * (from[1] - ay) - ey * (from[0] - ax);
+        const float after = ex * (to[1] - ay) - ey * (to[0] - ax);
+        if (!(before >= 0.0f && after < 0.0f)) continue;
+        const float s = before / (before - after);
+        const float qx = from[0] + s * wx - ax, qy = from[1] + s * wy - ay;
+        const float along = qx * ex + qy * ey;
+        if (along >= 0.0f && along <= ex * ex + ey * ey) return 1;
+    }
     return 0;
 }
 

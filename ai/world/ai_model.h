@@ -42,6 +42,9 @@ public:
 
     int Inside(const float* point, float margin) const;
     int CrossesSegment(const float* from, const float* to, float length, float margin) const;
+    // 1 when the step from `from` to `to` passes in through a side of the
+    // outline, its corners pushed out by the margin.
+    int EntersOutline(const float* from, const float* to, float margin) const;
     const OutlineVertex* OutlinePoint(int i) const { return &outline[i]; }
     int GetStyle() const;
     // Unit vector from the middle of the tile's edge 0-1 to that of 2-3.

@@ -400,4 +400,62 @@ TEST_F(AiHumanCrossing, AWalkerIsTakenInOnItsDoorTileAndLetOutClearOfTheOutline)
     }
 }
 
+// A curtain wall four long and one deep where a fortress's south wall stood
+// at (118, 93), and a catapult's man of a soldier's radius beside the middle
+// of its inner side, bound for his station on the far side of it: the
+// state in which he walked into the wall and stood in it, out of every
+// defender's reach, until the siege was given up undecided.
+class AiHumanBesideAWall : public MovingWorld {
+protected:
+    static constexpr int kCurtain = 6;
+    AiHumanBesideAWall() {
+        for (ModelTypeRecord& r : gModelTypes) saved.push_back(r), r = ModelTypeRecord{}, r.object = MODEL_TYPE_UNDEFINED;
+        aiMap_Init();
+        ai3DGround_InstallFlat(0.0f);
+        aiMap_BuildGrid(4000.0f, 4000.0f);
+        aiModel_ResetTypes();
+        DefineType(kCurtain, "Curtain", 0);
+        HutNodes nodes;
+        nodes.external = {-2.0f, -0.5f, 2.0f, -0.5f, 2.0f, 0.5f, -2.0f, 0.5f};
+        nodes.internal.clear();
+        AIModelData d;
+        aiModel_Regenerate(nodes.Nodes(0), &d);
+        aiModelFile_Save("Curtain", d);
+        wall = new CAIModel();
+        wall->SetKind(ARTEFACT_MODEL);
+        const float at[2] = {118.0f, 93.0f};
+        wall->SetPosition(at, 0);
+        wall->Model(kCurtain);
+    }
+    ~AiHumanBesideAWall() override {
+        aiMap_End();
+        aiModel_InstallCalls(nullptr);
+        ai3DFake_Reset();
+        for (size_t i = 0; i < saved.size(); ++i) gModelTypes[i] = saved[i];
+    }
+
+    CAIModel* wall = nullptr;
+    std::vector<ModelTypeRecord> saved;
+};
+
+TEST_F(AiHumanBesideAWall, AManStepsAlongTheWallNeverIntoIt) {
+    ai_kernel.tick = 6755;
+    const float station[2] = {119.056f, 93.300f};
+    CNotingSoldier* s = Walker(1, 118.910f, 93.617f, aiMath_AngleOf(station[0] - 118.910f, station[1] - 93.617f));
+    s->radius = 0.0768f;
+    s->pace = 1.0f;
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
+        ai_kernel.tick += 20;
+        s->lastStepTick = int32_t(ai_kernel.tick);
+        Perceived(s, {wall});
+        s->MoveWithAction(station, kAiWorldNoFacing, 20.0f, 1.0f);
+        const float at[2] = {s->x, s->y};
+        EXPECT_FALSE(wall->Inside(at, 0.0f)) << "at (" << s->x << ", " << s->y << ")";
+    }
+    // He did go somewhere: along the wall's side, round it.
+    EXPECT_FALSE(s->played.empty());
+    EXPECT_GE(s->y, 93.5f);
+}
+
 }  // namespace

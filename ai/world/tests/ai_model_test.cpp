@@ -214,6 +214,47 @@ TEST_F(AiModel, InsideCrossesAndAvoid) {
     delete m;
 }
 
+// A curtain wall four long and one deep, as a fortress's south wall stands
+// at (118, 93), and a soldier's margin.  Standing by the middle of its long
+// side, a step slanting into it has both near corners behind or to one side,
+// which the corners-ahead count alone let through (a catapult's man walked
+// into the wall so and stood in it for good, where nobody could reach him).
+TEST_F(AiModel, AStepIntoALongSideCrossesItFromBesideIt) {
+    constexpr int kCurtain = 6;
+    DefineType(kCurtain, "Curtain", 0);
+    HutNodes wall;
+    wall.external = {-2.0f, -0.5f, 2.0f, -0.5f, 2.0f, 0.5f, -2.0f, 0.5f};
+    wall.internal.clear();
+    AIModelData d;
+    aiModel_Regenerate(wall.Nodes(0), &d);
+    aiModelFile_Save("Curtain", d);
+    CAIModel* m = Place(118.0f, 93.0f, 0, kCurtain);
+    constexpr float kMargin = 0.0768f;
+    const struct Case {
+        const char* what;
+        float fromX, fromY, toX, toY;
+        bool crosses;
+    } cases[] = {
+        {"slanting in from beside the middle", 118.910f, 93.617f, 119.056f, 93.300f, true},
+        {"slanting in from below", 117.2f, 92.38f, 117.0f, 92.7f, true},
+        {"head on (the corners ahead)", 118.0f, 91.0f, 118.0f, 92.0f, true},
+        {"along the side", 118.910f, 93.617f, 119.6f, 93.6f, false},
+        {"away from the side", 118.910f, 93.617f, 119.2f, 94.2f, false},
+        {"past the end", 120.2f, 94.0f, 121.0f, 93.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float from[2] = {c.fromX, c.fromY}, to[2] = {c.toX, c.toY};
+        const float length = std::hypot(c.toX - c.fromX, c.toY - c.fromY);
+        EXPECT_EQ(m->CrossesSegment(from, to, length, kMargin) != 0, c.crosses);
+    }
+    // Only a way in counts: one standing in the margin may step out.
+    const float inMargin[2] = {118.0f, 93.51f}, out[2] = {118.0f, 93.8f};
+    EXPECT_FALSE(m->EntersOutline(inMargin, out, kMargin));
+    EXPECT_TRUE(m->EntersOutline(out, inMargin, kMargin));
+    delete m;
+}
+
 TEST_F(AiModel, FloorPathsAndDoors) {
     CAIModel* m = Place(100, 100, 0);
     FloorTile** path;
