@@ -400,6 +400,32 @@ TEST_F(AiHumanCrossing, AWalkerIsTakenInOnItsDoorTileAndLetOutClearOfTheOutline)
     }
 }
 
+// A man an engine rolled over stands within the hut's outline, nearer its
+// high y side, with enemies just off both of that side's corners.  From
+// within the outline every way had corners ahead on both sides, the way
+// round a corner ran into an enemy, and he stood for good (the castle
+// siege's last defender so stood inside a catapult, out of his enemies'
+// reach).  He steps out by the nearer side, between them, and never goes
+// deeper into the hut.
+TEST_F(AiHumanCrossing, AManWithinTheOutlineStepsOutByTheNearerSide) {
+    ai_kernel.tick = 100;
+    const float goal[2] = {100.0f, 103.0f};
+    CNotingSoldier* s = Walker(1, 100.0f, 100.6f, 1024);
+    CNotingSoldier* left = Walker(0, 98.7f, 101.3f, 0);
+    CNotingSoldier* right = Walker(0, 101.3f, 101.3f, 2048);
+    s->pace = 1.0f;
+    for (int step = 0; step < 6; ++step) {
+        ai_kernel.tick += 20;
+        s->lastStepTick = int32_t(ai_kernel.tick);
+        Perceived(s, {hut, left, right});
+        s->MoveWithAction(goal, kAiWorldNoFacing, 20.0f, 1.0f);
+        EXPECT_GE(s->y, 100.6f) << "deeper into the hut at step " << step;
+    }
+    const float at[2] = {s->x, s->y};
+    EXPECT_FALSE(hut->Inside(at, s->radius)) << "at (" << s->x << ", " << s->y << ")";
+    EXPECT_GT(s->y, 101.0f);
+}
+
 // A curtain wall four long and one deep where a fortress's south wall stood
 // at (118, 93), and a catapult's man of a soldier's radius beside the middle
 // of its inner side, bound for his station on the far side of it: the

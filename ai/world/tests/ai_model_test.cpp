@@ -252,6 +252,25 @@ TEST_F(AiModel, AStepIntoALongSideCrossesItFromBesideIt) {
     const float inMargin[2] = {118.0f, 93.51f}, out[2] = {118.0f, 93.8f};
     EXPECT_FALSE(m->EntersOutline(inMargin, out, kMargin));
     EXPECT_TRUE(m->EntersOutline(out, inMargin, kMargin));
+
+    // From within the wall, nearer its high y side: a step no deeper than
+    // that side is no crossing, one towards the far side is.
+    const struct Within {
+        const char* what;
+        float toX, toY;
+        bool crosses;
+    } within[] = {
+        {"out by the nearer side", 118.1f, 93.6f, false},
+        {"along it", 118.6f, 93.2f, false},
+        {"deeper, towards the far side", 118.0f, 92.9f, true},
+        {"out by the far side", 118.0f, 92.3f, true},
+    };
+    const float inside[2] = {118.0f, 93.2f};
+    for (const Within& c : within) {
+        SCOPED_TRACE(c.what);
+        const float to[2] = {c.toX, c.toY};
+        EXPECT_EQ(m->CrossesSegment(inside, to, std::hypot(c.toX - 118.0f, c.toY - 93.2f), kMargin) != 0, c.crosses);
+    }
     delete m;
 }
 
