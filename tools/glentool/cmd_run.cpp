@@ -1,6 +1,13 @@
-// cmd_run.cpp -- "glentool run [--args "WORDS"] SCRIPT": runs the program on
-// the headless host in the current folder (a data folder), with the input
-// the script gives pass by pass, and writes the pictures it asks for.
+// cmd_run.cpp -- "glentool run [--args "WORDS"] [--audio OUT.wav] [--seed N]
+// [--frame-clock] SCRIPT": runs the program on the headless host in the
+// current folder (a data folder), with the input the script gives pass by
+// pass, and writes the pictures it asks for.
+//
+// --seed fixes the seed the battle and the AI would take from the time of
+// day, and --frame-clock moves the clock a sixtieth of a second after every
+// battle frame drawn, as "battle play" does: together they make a battle
+// reached through the menus come out the same at every run, so a script can
+// play one to its end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -14,9 +21,12 @@
 #include "platform/host/audio.h"
 #include "platform/host/headless.h"
 #include "platform/sound/sound.h"
+#include "battle/battle_play.h"
 #include "game/program.h"
+#include "kernel/time_seed.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/gl_shot.h"
+#include "tools/glentool/number_words.h"
 #include "engine3d/overlay.h"
 #include "png/png16.h"
 #include "tools/runscript/run_script.h"
@@ -99,6 +109,15 @@ bool WriteAudio() {
     return ok;
 }
 
+int32_t sSeed = 0;
+int32_t SeedSource() { return sSeed; }
+
+// The clock at the start of battle frame n, in whole milliseconds, so that
+// 60 frames make exactly a second.
+uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
+
+void OnBattleFrame(uint32_t frame) { hostHeadless_AdvanceClock(FrameClock(frame + 1) - FrameClock(frame)); }
+
 std::vector<std::string> Words(const char* text) {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -111,14 +130,32 @@ std::vector<std::string> Words(const char* text) {
 
 int glentool_Run(int argc, char** argv) {
     const char* args = "";
-    while (argc >= 3 && (strcmp(argv[0], "--args") == 0 || strcmp(argv[0], "--audio") == 0)) {
-        if (strcmp(argv[0], "--args") == 0) args = argv[1];
-        else sAudioPath = argv[1];
+    bool haveSeed = false, frameClock = false;
+    long seed = 0;
+    for (;;) {
+        if (argc >= 3 && strcmp(argv[0], "--args") == 0) {
+            args = argv[1];
+        } else if (argc >= 3 && strcmp(argv[0], "--audio") == 0) {
+            sAudioPath = argv[1];
+        } else if (argc >= 3 && strcmp(argv[0], "--seed") == 0) {
+            if (!glentool_ParseLong(argv[1], 0, 0x7FFFFFFF, &seed)) {
+                fprintf(stderr, "glentool run: \"%s\" is no seed (0 to 2147483647)\n", argv[1]);
+                return 2;
+            }
+            haveSeed = true;
+        } else if (argc >= 2 && strcmp(argv[0], "--frame-clock") == 0) {
+            frameClock = true;
+            argv += 1;
+            argc -= 1;
+            continue;
+        } else {
+            break;
+        }
         argv += 2;
         argc -= 2;
     }
     if (argc != 1) {
-        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] [--audio OUT.wav] SCRIPT\n");
+        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] [--audio OUT.wav] [--seed N] [--frame-clock] SCRIPT\n");
         return 2;
     }
     std::ifstream in(argv[0], std::ios::binary);
@@ -149,6 +186,13 @@ int glentool_Run(int argc, char** argv) {
     r3d_KeepOverlaySnapshot(!sScript.shots.empty());
     if (sAudioPath) hostAudio_CaptureStart();
 
+    battlePlay_Reset();
+    if (frameClock) battlePlay_SetFrameHook(OnBattleFrame);
+    if (haveSeed) {
+        sSeed = int32_t(seed);
+        timeSeed_SetSource(SeedSource);
+    }
+
     std::vector<std::string> words = Words(args);
     std::vector<char*> programArgs;
     static char name[] = "glenmorven";
@@ -156,6 +200,8 @@ int glentool_Run(int argc, char** argv) {
     for (std::string& w : words) programArgs.push_back(w.data());
     programArgs.push_back(nullptr);
     int status = program_Main(int(programArgs.size() - 1), programArgs.data(), HOST_HEADLESS);
+    battlePlay_Reset();
+    timeSeed_SetSource(nullptr);
     if (sAudioPath && !WriteAudio()) return 1;
     if (status == 0 && sShotFailures) return 1;
     return status;

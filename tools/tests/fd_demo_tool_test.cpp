@@ -94,6 +94,30 @@ TEST_F(FdDemoTool, TheRaidScriptFightsItsBattleAndComesBack) {
     EXPECT_NE(Slurp("back.png"), Slurp("raid.png"));  // the result's text is new
 }
 
+// A seed and the frame clock make a battle reached through the menus come
+// out the same at every run: the raid fought for two seconds of frames and
+// abandoned leaves the same results twice (its losses are drawn from the
+// battle's generator), and a seed that is no number stops the run.
+TEST_F(FdDemoTool, ASeededRunWithTheFrameClockFightsTheRaidAlike) {
+    ASSERT_TRUE(Spit("seeded.txt",
+                     "2 key ESCAPE tap\n5 mouse 200 178\n6 button left down\n7 button left up\n"
+                     "11 mouse 759 560\n12 button left down\n13 button left up\n"
+                     "180 key LCONTROL down\n180 key X down\n190 key X up\n190 key LCONTROL up\n"
+                     "200 clock 2000\n220 close\n"));
+    std::string first, out;
+    for (int run = 0; run < 2; ++run) {
+        std::filesystem::remove("results");
+        ASSERT_EQ(RunTool("run --seed 7 --frame-clock seeded.txt", &out), 0) << out;
+        ASSERT_TRUE(std::filesystem::exists("results")) << out;
+        ASSERT_EQ(RunTool("fd demo apply results", &out), 0) << out;
+        EXPECT_TRUE(Has(out, "now flag\traid result")) << out;
+        if (run == 0) first = out;
+    }
+    EXPECT_EQ(out, first);
+    EXPECT_EQ(RunTool("run --seed seven seeded.txt", &out), 2);
+    EXPECT_TRUE(Has(out, "no seed")) << out;
+}
+
 // Before a raid unlocks it, the skirmish opens from nowhere: the key list's
 // Escape comes back to the options, which the script's last shot shows.
 TEST_F(FdDemoTool, TheSkirmishScriptFindsItLocked) {
