@@ -72,7 +72,9 @@ void PostEmptyArrival(caravan* c) {
     msgFormat_Apply(text, sizeof text, textDb_Text(CARAVAN_EMPTY_ARRIVAL_TEXT), args, 2);
     // The news log takes the page's text into the heap.
     const CKernelPin pin(c);
-    event_Post(text, CARAVAN_PAGE_CATEGORY, 0, 0, nullptr, c, 0);
+    // The deal is drawn from and fills the page's caravan: a page without
+    // it showed only its title and took no answer but Enter.
+    if (event_type* page = event_Post(text, CARAVAN_PAGE_CATEGORY, 0, 0, nullptr, c, 0)) page->caravan = c;
 }
 
 void ComeHome(caravan* c) {

@@ -135,6 +135,7 @@ TEST_F(Caravans, AnEmptyFirstLinePostsThePageAndTurnsBackWithoutBuying) {
     EXPECT_STREQ(page->text, "Our messenger reached the Clan2 at Seller.");
     EXPECT_EQ(page->category, CARAVAN_PAGE_CATEGORY);
     EXPECT_EQ(page->data, c);
+    EXPECT_EQ(page->caravan, c);  // the deal the page offers is this caravan's
     EXPECT_EQ(page->callback, nullptr);
     EXPECT_EQ(c->state, CARAVAN_RETURNING);
     EXPECT_EQ(mSeller->stock10, 100.0f);
@@ -142,6 +143,7 @@ TEST_F(Caravans, AnEmptyFirstLinePostsThePageAndTurnsBackWithoutBuying) {
     // A page still queued never names a caravan that is gone.
     caravan_Delete(c);
     EXPECT_EQ(gEventPages[0].data, nullptr);
+    EXPECT_EQ(gEventPages[0].caravan, nullptr);
 }
 
 TEST_F(Caravans, ThePassEndsOneCaravanSoonerForEachThatCameHome) {
