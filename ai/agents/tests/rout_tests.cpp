@@ -145,35 +145,45 @@ TEST_F(Rout, TheRouterIsLockedOutOfRallyingForAWhile) {
     }
 }
 
-// Later steps: at or past the play circle's edge, or in a tracked group that
-// no enemy group is near once the planner has made its proximities, the
-// router leaves the battle and dies; otherwise it runs on, and plans again
-// on each arrival.
-TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyGroupNear) {
+// Later steps: at or past the play circle's edge, or, once the planner has
+// made its proximities, in a tracked group that no enemy group is near or in
+// none with no enemy in view, the router leaves the battle and dies;
+// otherwise it runs on, and plans again on each arrival.
+TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyNear) {
     auto* group = new CAIMnemePtr();
+    auto* near = new CAIMnemePtr();
+    near->enemyProximities = reinterpret_cast<CAIProximity*>(near);  // only its presence is read
+    enum Tracking { kNone, kNoEnemyGroupNear, kEnemyGroupNear };
     struct Case {
         const char* what;
         float x;
-        bool tracked;
+        Tracking tracked;
+        bool seesEnemy;
         int32_t pipeline;
         bool leaves;
     };
     const Case cases[] = {
-        {"inside", 150.0f, false, kPlannerResting, false},
-        {"at the edge", 158.0f, false, kPlannerResting, true},
-        {"past the edge", 170.0f, false, kPlannerResting, true},
-        {"tracked, no enemy group near", 150.0f, true, kPlannerResting, true},
-        {"tracked, planner still working", 150.0f, true, kPlannerFrontsMade, false},
+        {"untracked, an enemy in view", 150.0f, kNone, true, kPlannerResting, false},
+        {"untracked, no enemy in view", 150.0f, kNone, false, kPlannerResting, true},
+        {"untracked, planner still working", 150.0f, kNone, false, kPlannerFrontsMade, false},
+        {"untracked, planner stopped", 150.0f, kNone, false, kPlannerStopped, false},
+        {"at the edge", 158.0f, kNone, true, kPlannerResting, true},
+        {"past the edge", 170.0f, kNone, true, kPlannerFrontsMade, true},
+        {"tracked, no enemy group near", 150.0f, kNoEnemyGroupNear, true, kPlannerResting, true},
+        {"tracked, an enemy group near", 150.0f, kEnemyGroupNear, false, kPlannerResting, false},
+        {"tracked, planner still working", 150.0f, kNoEnemyGroupNear, false, kPlannerFrontsMade, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ai_kernel.planner->pipelineState = c.pipeline;
         CAIHuman* h = Soldier(0, c.x, kCy);
-        h->trackedGroup = c.tracked ? group : nullptr;
+        h->trackedGroup = c.tracked == kNone ? nullptr : c.tracked == kEnemyGroupNear ? near : group;
         CAIRout* r = Routing(h);
         // No path yet: it waits.
         EXPECT_EQ(r->StepMember(0, 1), STEP_WAIT);
         GivePath(h, c.x + 5.0f, kCy);
+        if (c.seesEnemy) h->actorFlags |= ACTOR_SEES_ENEMY;
+        else h->actorFlags &= ~ACTOR_SEES_ENEMY;
         const int answer = r->StepMember(0, 1);
         EXPECT_EQ((h->humanFlags & HUMAN_LEFT_BATTLE) != 0, c.leaves);
         EXPECT_EQ(h->Condition() != ARTEFACT_ALIVE, c.leaves);
@@ -183,6 +193,7 @@ TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyGroupNear) {
             h->trackedGroup = nullptr;
         }
     }
+    near->enemyProximities = nullptr;
     ai_kernel.planner->pipelineState = kPlannerResting;
 }
 
