@@ -59,11 +59,12 @@ void FleeVector(const CAIActor* m, float* vx, float* vy) {
 
 // Outside the field, or, now that the planner has made its proximities, in
 // a tracked group that no enemy group is near, or in no tracked group at all
-// (while the planner still keeps groups) with no enemy in its own view.  A router that has run from every group
-// the planner keeps was left with a flight of 12.8 / L cells a leg, L its
-// distance from the field's centre: about a sixth of a cell a second at
-// 70 cells out, so the field's edge lay minutes away and the battle his side
-// had lost stayed undecided all that time.
+// (while the planner still keeps groups) with no enemy in its own view.  A
+// router that has run from every group the planner keeps was left with a
+// flight of 12.8 / L cells a leg, L its distance from the field's centre:
+// about a sixth of a cell a second at 70 cells out, so the field's edge lay
+// minutes away and the battle his side had lost stayed undecided all that
+// time.
 bool LeavesTheBattle(const CAIActor* m) {
     const AIMapCircle& c = gAiMapCircles[kPlayCircle];
     const float dx = m->x - c.x, dy = m->y - c.y;
