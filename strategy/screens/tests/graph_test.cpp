@@ -2,10 +2,17 @@
 // drawing of a curve that dips below the axis.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "strategy/screens/rm_graph.h"
+#include "strategy/screens/rm_screens.h"
 #include "strategy/screens/tests/panel_fixture.h"
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_horizon.h"
+#include "strategy/sim/loc_stock.h"
 
 namespace map_test {
 namespace {
@@ -87,6 +94,62 @@ TEST_F(Graph, ATypeOutsideTheSeriesReadsNothing) {
         for (int i = 0; i <= gGraph.days; ++i) EXPECT_EQ(gGraph.lines[0].curve[i], 0.0f) << type;
         EXPECT_EQ(gGraph.yMaximum, 50.0f);
     }
+}
+
+// The shipped names of the goods and of the graph's values (plain words,
+// no escapes among them).
+std::map<int, std::string> ShippedNames() {
+    std::ifstream file(std::string(GLEN_SOURCE_DIR) + "/data/textdb.txt");
+    EXPECT_TRUE(file.good()) << "data/textdb.txt";
+    std::map<int, std::string> texts;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        int id = 0, form = 0;
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (line.empty() || line[0] == '#' || !(in >> id >> form) || id < 33 || id > 97 || close <= open) continue;
+        texts[id] = line.substr(open + 1, close - open - 1);
+    }
+    return texts;
+}
+
+// A value's name, its end marker (the goods icon 2170 + goods) and the
+// amount it plots all speak of the same goods: every store holds a
+// different amount, and each type's curve starts at the amount of the
+// goods its marker and name show.
+TEST_F(Graph, EachValueIsNamedAndMarkedAsTheGoodsItPlots) {
+    LoadTextDb(MakeTextDb(ShippedNames()));
+    for (int g = 0; g < GOODS_COUNT; ++g) *loc_StockField(mTown, g) = float(100 + g);
+    mTown->foodTotal = 5000.0f;
+    mTown->strongholdsCompleted = 3;
+    int goodsValues = 0;
+    for (int type = 0; type < RM_GRAPH_TYPES; ++type) {
+        rmScreen_GraphClear();
+        rmScreen_GraphAddLine(mTown, type);
+        ASSERT_EQ(gGraph.lineCount, 1);
+        const std::string name = gGraph.lines[0].name;
+        const float today = gGraph.lines[0].curve[0];
+        const int marked = rmScreen_GraphMarker(type) - 2170;
+        SCOPED_TRACE(std::to_string(type) + " " + name);
+        if (today >= 100.0f && today < float(100 + GOODS_PRODUCED_COUNT)) {
+            const int goods = int(today) - 100;
+            EXPECT_EQ(name, rmScreen_GoodsName(goods));
+            EXPECT_EQ(marked, goods);
+            ++goodsValues;
+        } else if (today == 5000.0f) {
+            EXPECT_EQ(name, "Food");
+            EXPECT_GE(marked, GOODS_FOOD_1);  // a food's icon
+            EXPECT_LE(marked, GOODS_FOOD_4);
+        } else if (today == 3.0f) {
+            EXPECT_EQ(name, "Strongholds");
+        } else {
+            float equipment = 0.0f;
+            for (int g = GOODS_EQUIPMENT_FIRST; g <= GOODS_EQUIPMENT_LAST; ++g) equipment += float(100 + g);
+            EXPECT_EQ(today, equipment);
+            EXPECT_EQ(name, "Equipment");
+        }
+    }
+    EXPECT_EQ(goodsValues, 17);  // goods 0 to 16, each once
 }
 
 TEST_F(Graph, KindThreeAddsOnlyItsFirstFiveTypesAndRemovingItEmptiesTheGraph) {
