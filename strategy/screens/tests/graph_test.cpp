@@ -2,6 +2,7 @@
 // drawing of a curve that dips below the axis.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -96,8 +97,8 @@ TEST_F(Graph, ATypeOutsideTheSeriesReadsNothing) {
     }
 }
 
-// The shipped names of the goods and of the graph's values (plain words,
-// no escapes among them).
+// The shipped texts as they stand in the source (the words read here have
+// no escapes).
 std::map<int, std::string> ShippedNames() {
     std::ifstream file(std::string(GLEN_SOURCE_DIR) + "/data/textdb.txt");
     EXPECT_TRUE(file.good()) << "data/textdb.txt";
@@ -107,7 +108,7 @@ std::map<int, std::string> ShippedNames() {
         std::istringstream in(line);
         int id = 0, form = 0;
         const size_t open = line.find('"'), close = line.rfind('"');
-        if (line.empty() || line[0] == '#' || !(in >> id >> form) || id < 33 || id > 97 || close <= open) continue;
+        if (line.empty() || line[0] == '#' || !(in >> id >> form) || close <= open) continue;
         texts[id] = line.substr(open + 1, close - open - 1);
     }
     return texts;
@@ -150,6 +151,19 @@ TEST_F(Graph, EachValueIsNamedAndMarkedAsTheGoodsItPlots) {
         }
     }
     EXPECT_EQ(goodsValues, 17);  // goods 0 to 16, each once
+}
+
+// A kind's title over the graph names what its button's tooltip promised.
+TEST_F(Graph, EachKindsTitleIsWhatItsButtonSays) {
+    std::map<int, std::string> texts = ShippedNames();
+    for (int kind = 2; kind <= 7; ++kind) {
+        std::string tip = texts[168 + kind], title = texts[745 + kind];
+        ASSERT_EQ(tip.rfind("Graph: ", 0), 0u) << tip;
+        tip = tip.substr(7);
+        for (std::string* t : {&tip, &title})
+            for (char& ch : *t) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(title, tip) << "kind " << kind;
+    }
 }
 
 TEST_F(Graph, KindThreeAddsOnlyItsFirstFiveTypesAndRemovingItEmptiesTheGraph) {
