@@ -116,6 +116,46 @@ SpriteArt TabPicture(int tab) {
     return one.empty() ? art : one.back();
 }
 
+// A picture that a screen's background carries at a point of one of its
+// panels: the plain look of a button whose chosen or greyed look the
+// screen draws over it.
+struct PanelPicture {
+    int panel;  // index into the screen's panels
+    int x, y;
+    const char* name;
+    int width, height;
+};
+
+std::vector<PanelPicture> PanelPictures(int screen) {
+    switch (screen) {
+    case 11:
+        return {
+            // The trade panel: the goods and guard page tabs, the three
+            // caravan filters, automatic trading on and off.
+            {1, 8, 4, "tabgoods", 33, 33},   {1, 45, 4, "tabguard", 33, 33}, {1, 140, 4, "taball", 33, 33},
+            {1, 176, 4, "tabbuy", 33, 33},   {1, 216, 4, "tabsell", 33, 33}, {1, 22, 47, "autoon", 60, 17},
+            {1, 175, 47, "autooff", 60, 17},
+            // The caravan panel while browsing: the three transports.
+            {2, 8, 378, "horses", 50, 40},   {2, 63, 378, "cattle", 50, 40}, {2, 118, 378, "onfoot", 50, 40},
+        };
+    default: return {};
+    }
+}
+
+// A sprite's pixels (565, 0 clear) into the 555 background.
+void PutArt(std::vector<uint16_t>& image, int left, int top, const SpriteArt& pic) {
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const uint16_t p = pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)];
+            if (!p) continue;
+            uint16_t q = uint16_t((p >> 11 & 31) << 10 | (p >> 6 & 31) << 5 | (p & 31));
+            // Never a tab's colour nor the hover colour: the screen lights
+            // those pixels up as tabs.
+            if (q == kClanTab555 || q == kTownTab555 || q == kTabHover555 || q == 0) q ^= 1;
+            Put(image, left + x, top + y, q);
+        }
+}
+
 }  // namespace
 
 const char* databuild_ScreenName(int screen) {
@@ -135,7 +175,13 @@ std::vector<PanelRect> databuild_ScreenPanels(int screen) {
 
 std::vector<uint16_t> databuild_ScreenBackground(int screen) {
     std::vector<uint16_t> image(size_t(kScreenWidth) * kScreenHeight, kGround);
-    for (const PanelRect& r : databuild_ScreenPanels(screen)) Outline(image, r, kOutline);
+    const std::vector<PanelRect> panels = databuild_ScreenPanels(screen);
+    for (const PanelRect& r : panels) Outline(image, r, kOutline);
+    for (const PanelPicture& p : PanelPictures(screen)) {
+        SpriteArt art;
+        if (p.panel < int(panels.size()) && iconArt_Single(p.name, p.width, p.height, &art))
+            PutArt(image, panels[size_t(p.panel)].x0 + p.x, panels[size_t(p.panel)].y0 + p.y, art);
+    }
     // The tabs last, whole over any outline: every pixel that is to light up
     // must carry its tab colour.
     for (int t = 1; t <= 12; ++t) {

@@ -274,6 +274,15 @@ void Equipment(Canvas& c, int k) {
 
 // ---- goods ----
 
+// A horse's head and neck, facing right, with its mane and ear.
+void HorseHead(Canvas& c, Col coat) {
+    c.Poly({{3, 15.5}, {4.5, 7}, {8, 3}, {10.5, 2.2}, {15, 8.5}, {14, 10.6}, {11.5, 9.5}, {9.5, 11}, {9.5, 15.5}}, coat);
+    c.Poly({{9.2, 3}, {10, 0.5}, {11, 2.8}}, coat);
+    c.Line(4, 8, 8.6, 2.6, 1.6, kBlack);
+    c.Disc(11.2, 4.8, 0.7, kBlack, false);
+    c.Disc(14.2, 8.8, 0.4, kBlack, false);
+}
+
 void Goods(Canvas& c, int g) {
     switch (g) {
     case 0:  // timber: stacked logs
@@ -318,12 +327,8 @@ void Goods(Canvas& c, int g) {
         c.Ellipse(13.5, 7, 2.2, 2.6, kBlack);
         c.Rect(4.5, 12.5, 5.5, 15, kBlack, false), c.Rect(10, 12.5, 11, 15, kBlack, false);
         break;
-    case 7:  // goats: horned and bearded
-        c.Line(5, 1, 7, 5, 1.2, {150, 130, 100});
-        c.Line(11, 1, 9, 5, 1.2, {150, 130, 100});
-        c.Ellipse(8, 8, 4, 4.5, {200, 180, 150});
-        c.Poly({{6.5, 11}, {9.5, 11}, {8, 15.5}}, {170, 150, 120});
-        c.Disc(6.5, 7.5, 0.7, kBlack, false), c.Disc(9.5, 7.5, 0.7, kBlack, false);
+    case 7:  // horses, the trade's draught animals: a head and neck in profile
+        HorseHead(c, {150, 96, 52});
         break;
     case 8:  // hides: a stretched skin
         c.Poly({{3, 1}, {8, 3}, {13, 1}, {12, 6}, {15, 9}, {12, 11}, {13, 15}, {8, 13}, {3, 15}, {4, 11}, {1, 8}, {4, 6}},
@@ -658,7 +663,168 @@ SpriteArt iconArt_Face(int number, int width, int height) {
     return c.art;
 }
 
+namespace {
+
+// ---- the town screens' buttons: a picture on a bevelled face ----
+
+// Greys a colour for a button that cannot be pressed now.
+Col Greyed(Col c) {
+    const int v = (c.r * 3 + c.g * 6 + c.b) / 10;
+    return Mix({v, v, v}, {70, 70, 66}, 0.35);
+}
+
+// A face of w x h in the look (0 lit, 1 plain, 2 pressed in, as chosen)
+// with the picture drawn in the box (x, y, bw, bh) and outlined on its
+// own, so that it stands off the face.
+SpriteArt PictureButton(int w, int h, Col face, int look, bool grey, double x, double y, double bw, double bh,
+                        const std::function<void(Canvas&)>& picture) {
+    Canvas back(w, h);
+    ButtonFace(back, grey ? Greyed(face) : face, look);
+    Canvas front(w, h);
+    front.Box(x, y, bw, bh);
+    picture(front);
+    front.Box(0, 0, w, h);
+    front.Outline();
+    for (size_t i = 0; i < back.art.pixels.size(); ++i) {
+        uint16_t p = front.art.pixels[i];
+        if (!p) continue;
+        if (grey) {
+            const Col c{(p >> 11) << 3, (p >> 5 & 63) << 2, (p & 31) << 3};
+            p = To565(Greyed(c));
+        }
+        back.art.pixels[i] = p;
+    }
+    return back.art;
+}
+
+// A wagon on two wheels, seen from the side.
+void Wagon(Canvas& c, double y) {
+    c.Rect(2, y, 14, y + 3.5, kWood);
+    c.Rect(2, y - 1, 14, y, kDarkWood);
+    for (double x : {5.0, 11.0}) {
+        c.Disc(x, y + 4.5, 2.0, kDarkWood);
+        c.Disc(x, y + 4.5, 0.6, kStraw, false);
+    }
+}
+
+// An arrow over a wagon: to the left (goods coming in), to the right
+// (goods going out), or both ways.
+void WagonArrow(Canvas& c, bool in, bool out) {
+    const Col ink{240, 210, 90};
+    c.Rect(3, 3.2, 13, 4.8, ink, false);
+    if (in) c.Poly({{1, 4}, {4.5, 0.8}, {4.5, 7.2}}, ink, false);
+    if (out) c.Poly({{15, 4}, {11.5, 0.8}, {11.5, 7.2}}, ink, false);
+    Wagon(c, 9);
+}
+
+// A sack tied at its neck, for the goods page.
+void Sack(Canvas& c) {
+    c.Ellipse(8, 10.5, 6, 5, kStraw);
+    c.Poly({{5.5, 6.5}, {10.5, 6.5}, {9.5, 3}, {6.5, 3}}, kStraw);
+    c.Rect(6, 5, 10, 6.2, kLeather, false);
+    c.Poly({{6.5, 3}, {5, 1}, {8, 2}, {11, 1}, {9.5, 3}}, Scale(kStraw, 0.85));
+}
+
+// A shield with a sword behind it, for the guard page.
+void GuardShield(Canvas& c) {
+    c.Line(3, 13, 13, 3, 1.4, kSteel);
+    c.Poly({{11.5, 2.5}, {14.5, 1.5}, {13.5, 4.5}}, kSteel);
+    c.Poly({{3, 3}, {12, 3}, {12, 9}, {7.5, 15}, {3, 9}}, kRed);
+    c.Rect(6.8, 4, 8.2, 12, kGold, false), c.Rect(4, 6.5, 11, 7.9, kGold, false);
+}
+
+// A strongbox with coins heaped at its side, for the treasury.
+void Strongbox(Canvas& c, int w, int h) {
+    const double chest = h * 0.85, heap = std::min(h * 0.5, (w - chest) / 2.0);
+    c.Box(0, h - heap - 1, heap, heap);
+    for (int k = 0; k < 3; ++k) c.Ellipse(8, 13.5 - k * 3.2, 7, 2.6, k % 2 ? kGold : Col{245, 205, 90});
+    c.Box(w - heap, h - heap - 1, heap, heap);
+    for (int k = 0; k < 2; ++k) c.Ellipse(8, 13.5 - k * 3.2, 7, 2.6, k % 2 ? kGold : Col{245, 205, 90});
+    c.Box((w - chest) / 2.0, (h - chest) / 2.0, chest, chest);
+    c.Rect(1, 6, 15, 15, kDarkWood);
+    c.Poly({{1, 6}, {2.5, 2}, {13.5, 2}, {15, 6}}, kWood);
+    c.Rect(1, 5.6, 15, 6.9, kIron, false);
+    c.Rect(3, 6, 4.2, 15, kIron, false), c.Rect(11.8, 6, 13, 15, kIron, false);
+    c.Rect(7, 7.5, 9, 10.5, kGold, false);
+    c.Box(0, 0, w, h);
+}
+
+// A man walking, for the caravan that goes on foot.
+void Walker(Canvas& c) {
+    c.Line(7, 10, 4, 15.5, 1.8, kLeather), c.Line(8.5, 10, 12, 15.5, 1.8, kLeather);
+    c.Poly({{5.5, 5}, {10, 5}, {10.5, 11}, {5, 11}}, kCloth);
+    c.Line(6, 6, 3.5, 10, 1.4, kCloth), c.Line(9.8, 6, 12, 9.5, 1.4, kCloth);
+    c.Disc(7.8, 3, 2.2, kSkin);
+    c.Line(13, 2, 13, 15.5, 1.0, kWood);
+}
+
+// The trade screen's pictures by name; false for any other name.
+bool TradeArt(const std::string& name, int w, int h, SpriteArt* out) {
+    auto suffix = [&](const char* tail, std::string* stem) {
+        const size_t n = std::char_traits<char>::length(tail);
+        if (name.size() <= n || name.compare(name.size() - n, n, tail) != 0) return false;
+        *stem = name.substr(0, name.size() - n);
+        return true;
+    };
+    std::string stem = name;
+    const bool lit = suffix("lit", &stem);
+    const bool grey = !lit && suffix("grey", &stem);
+    // Chosen tabs and switches stand pressed in and bright.
+    const int look = lit ? 2 : 1;
+    const Col tabFace = lit ? Col{170, 130, 60} : Col{96, 80, 52};
+    const double side = std::min(w, h) - 6;
+    const double px = (w - side) / 2.0, py = (h - side) / 2.0;
+    if (stem == "tabgoods") {
+        *out = PictureButton(w, h, tabFace, look, false, px, py, side, side, Sack);
+    } else if (stem == "tabguard") {
+        *out = PictureButton(w, h, tabFace, look, false, px, py, side, side, GuardShield);
+    } else if (stem == "taball" || stem == "tabbuy" || stem == "tabsell") {
+        const bool in = stem != "tabsell", outward = stem != "tabbuy";
+        *out = PictureButton(w, h, tabFace, look, false, px, py, side, side,
+                             [&](Canvas& c) { WagonArrow(c, in, outward); });
+    } else if (stem == "autoon" || stem == "autooff") {
+        const bool on = stem == "autoon";
+        const Col face = on ? (lit ? Col{80, 170, 70} : Col{50, 90, 45}) : (lit ? Col{190, 70, 50} : Col{100, 50, 40});
+        *out = PictureButton(w, h, face, look, false, px, py, side, side, [&](Canvas& c) {
+            if (on) c.Line(3, 9, 6.5, 13, 2.6, kWhite), c.Line(6.5, 13, 13, 3, 2.6, kWhite);
+            else c.Line(3.5, 3.5, 12.5, 12.5, 2.6, kWhite), c.Line(12.5, 3.5, 3.5, 12.5, 2.6, kWhite);
+        });
+    } else if (stem == "treasury") {
+        Canvas c(w, h);
+        if (lit)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double d = std::hypot((x + 0.5 - w / 2.0) / w, (y + 0.5 - h / 2.0) / h);
+                    if (d < 0.5) c.Put(x, y, Mix({255, 230, 140}, {150, 110, 40}, d * 2));
+                }
+        Strongbox(c, w, h);
+        c.Outline();
+        *out = c.art;
+    } else if (stem == "horses" || stem == "cattle" || stem == "onfoot") {
+        const Col face{90, 110, 70};
+        *out = PictureButton(w, h, face, 1, grey, px, py, side, side, [&](Canvas& c) {
+            if (stem == "horses") HorseHead(c, {150, 96, 52});
+            else if (stem == "cattle") Goods(c, 5);
+            else Walker(c);
+        });
+    } else if (stem == "cart") {
+        // An empty cart: the wagon alone, nothing loaded on it.
+        Canvas c(w, h);
+        c.Box(1, 1, w - 2, h - 2);
+        Wagon(c, 8);
+        c.Box(0, 0, w, h);
+        c.Outline();
+        *out = c.art;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out) {
+    if (TradeArt(name, width, height, out)) return true;
     Canvas c(width, height);
     auto purse = [&](bool lit) {
         c.Poly({{3, 6}, {13, 6}, {15, 12}, {12, 15.5}, {4, 15.5}, {1, 12}}, lit ? Col{190, 130, 70} : kLeather);

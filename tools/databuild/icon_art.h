@@ -35,5 +35,9 @@ SpriteArt iconArt_Face(int number, int width, int height);
 // One named picture: lock, marker (a location pin), cell (a list row's
 // ground), slot (a wanted goods slot), banner, people, food, soldiers,
 // coins, purse, purselit, bag1-bag3 (small to large), letter, countframe (a
-// framed picture with a dark strip at its foot for a count).  False when unknown.
+// framed picture with a dark strip at its foot for a count); the trade
+// screen's buttons tabgoods, tabguard, taball, tabbuy, tabsell, autoon,
+// autooff and its treasury, each chosen as NAMElit, its transports horses,
+// cattle and onfoot, each greyed as NAMEgrey, and cart (an empty cart).
+// False when unknown.
 bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out);

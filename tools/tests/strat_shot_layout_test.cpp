@@ -3,6 +3,7 @@
 // cells of a line standing apart rather than running into each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -242,3 +243,84 @@ TEST_F(StratShotLayout, TheStoresAmountsStandApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distinct colours of a rectangle of a shot, and the share of its
+// pixels that are grey (no channel more than 24 from another).
+struct RectLook {
+    size_t colours = 0;
+    double grey = 0.0;
+};
+RectLook LookOf(const ShotImage& shot, int x0, int y0, int w, int h) {
+    std::vector<uint32_t> seen;
+    int grey = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            const uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            grey += hi - lo <= 24;
+        }
+    return {seen.size(), double(grey) / double(w * h)};
+}
+
+}  // namespace
+
+// The trade screen shows each button as a picture of what it does, plain
+// where the background carries it and chosen or greyed where the screen
+// draws over it: the page tabs, the caravan filters, automatic trading on
+// and off, the treasury and, while browsing, the three transports; with an
+// order begun, the transports greyed under the order and its empty carts.
+TEST_F(StratShotLayout, TheTradeScreensButtonsArePictures) {
+    const std::string script = gDir->Path() + "/order.txt", order = gDir->Path() + "/order.png";
+    const std::string browsing = gDir->Path() + "/browse.png";
+    {
+        std::ofstream out(script);
+        // Horses at panel (33, 398) of the caravan panel at (55, 83).
+        out << "20 shot " << browsing << "\n30 mouse 88 481\n31 button left down\n33 button left up\n34 mouse 300 200\n50 shot " << order << "\n";
+    }
+    std::string out;
+    ASSERT_EQ(RunTool("strat shot 11 " + gDir->Path() + "/last.png --input " + script, &out), 0) << out;
+    const ShotImage browse(browsing), ordering(order);
+    ASSERT_EQ(browse.width, 800);
+    ASSERT_EQ(ordering.width, 800);
+    const struct {
+        const char* what;
+        const ShotImage* shot;
+        int x, y, w, h;
+        bool greyed;
+    } buttons[] = {
+        // The trade panel at (514, 51).
+        {"goods page tab", &browse, 522, 55, 33, 33, false},
+        {"guard page tab", &browse, 559, 55, 33, 33, false},
+        {"every caravan", &browse, 654, 55, 33, 33, false},
+        {"buying", &browse, 690, 55, 33, 33, false},
+        {"selling", &browse, 730, 55, 33, 33, false},
+        {"automatic trading on", &browse, 536, 98, 60, 17, false},
+        {"automatic trading off", &browse, 689, 98, 60, 17, false},
+        {"treasury", &browse, 554, 181, 60, 35, false},
+        // The caravan panel at (55, 83) while browsing, at (55, 355) under
+        // the map with an order.
+        {"horses", &browse, 63, 461, 50, 40, false},
+        {"cattle", &browse, 118, 461, 50, 40, false},
+        {"on foot", &browse, 173, 461, 50, 40, false},
+        {"horses greyed", &ordering, 63, 462, 50, 40, true},
+        {"cattle greyed", &ordering, 118, 462, 50, 40, true},
+        {"on foot greyed", &ordering, 173, 462, 50, 40, true},
+        {"an empty cart", &ordering, 107, 398, 26, 26, false},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.what);
+        const RectLook look = LookOf(*b.shot, b.x, b.y, b.w, b.h);
+        EXPECT_GE(look.colours, 12u) << "a flat box, no picture";
+        if (b.greyed) EXPECT_GT(look.grey, 0.9);
+        else EXPECT_LT(look.grey, 0.9);
+    }
+    // The chosen tab stands apart from its neighbour's plain look.
+    int differ = 0;
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 33; ++x) differ += browse.At(522 + x, 55 + y)[0] != browse.At(559 + x, 55 + y)[0];
+    EXPECT_GT(differ, 500);
+}
