@@ -128,6 +128,13 @@ struct PanelPicture {
 
 std::vector<PanelPicture> PanelPictures(int screen) {
     switch (screen) {
+    case 9:
+        // The graph views' strip: nine buttons, 25 pixels apart.
+        return {
+            {5, 0, 0, "view1", 25, 26},   {5, 25, 0, "view2", 25, 26},  {5, 50, 0, "view3", 25, 26},
+            {5, 75, 0, "view4", 25, 26},  {5, 100, 0, "view5", 25, 26}, {5, 125, 0, "view6", 25, 26},
+            {5, 150, 0, "view7", 25, 26}, {5, 175, 0, "view8", 25, 26}, {5, 200, 0, "view9", 25, 26},
+        };
     case 11:
         return {
             // The trade panel: the goods and guard page tabs, the three

@@ -821,10 +821,105 @@ bool TradeArt(const std::string& name, int w, int h, SpriteArt* out) {
     return true;
 }
 
+// A bare field in furrows with a tree at its edge: the land around the town.
+void Field(Canvas& c) {
+    c.Poly({{0.5, 15.5}, {3, 7}, {15.5, 7}, {15.5, 15.5}}, {120, 150, 60});
+    for (double x : {3.5, 7.0, 10.5, 14.0}) c.Line(x, 8, x - 2.5, 15.5, 0.8, {90, 70, 40}, false);
+    c.Rect(11.5, 3, 12.7, 7.5, kDarkWood);
+    c.Disc(12, 3, 2.8, kGreen);
+}
+
+// A map of the town's land: a parchment squared into cells, the town's
+// pin in its middle.
+void TownMap(Canvas& c) {
+    c.Rect(1, 1.5, 15, 14.5, {226, 212, 176});
+    for (double x : {4.5, 8.0, 11.5}) c.Line(x, 1.5, x, 14.5, 0.5, {150, 130, 100}, false);
+    for (double y : {5.0, 8.0, 11.0}) c.Line(1, y, 15, y, 0.5, {150, 130, 100}, false);
+    c.Rect(4.7, 8.2, 7.8, 10.8, {120, 150, 60}, false);
+    c.Poly({{8, 12}, {6, 7.5}, {10, 7.5}}, kRed);
+    c.Disc(8, 6.5, 2.2, kRed);
+}
+
+// The workforce screen's pictures by name; false for any other name.
+bool WorkforceArt(const std::string& name, int w, int h, SpriteArt* out) {
+    // The graph views' buttons: "view1" to "view9", chosen as "viewNlit".
+    if (name.size() >= 5 && name.compare(0, 4, "view") == 0 && name[4] >= '1' && name[4] <= '9' &&
+        (name.size() == 5 || name.substr(5) == "lit")) {
+        const int view = name[4] - '0';
+        const bool lit = name.size() > 5;
+        const double side = std::min(w, h) - 4;
+        const Col face = lit ? Col{170, 130, 60} : Col{80, 70, 50};
+        *out = PictureButton(w, h, face, lit ? 2 : 1, false, (w - side) / 2.0, (h - side) / 2.0, side, side,
+                             [&](Canvas& c) {
+                                 // The goods in store, then the six forecast kinds by one of
+                                 // their goods, the land and the town.
+                                 static constexpr int kGoods[8] = {-1, 5, 10, 0, 17, 14, 15, -1};
+                                 if (view == 1) Sack(c);
+                                 else if (view <= 7) Goods(c, kGoods[view - 1]);
+                                 else if (view == 8) Field(c);
+                                 else TownMap(c);
+                             });
+        return true;
+    }
+    // Automatic management's switches: corner triangles, on at the panel's
+    // top left and off at its top right, flanking the weights' triangle.
+    const bool on = name.rfind("manageon", 0) == 0, off = name.rfind("manageoff", 0) == 0;
+    if (on || off) {
+        const std::string look = name.substr(on ? 8 : 9);
+        if (!look.empty() && look != "lit" && look != "hover") return false;
+        Canvas c(w, h);
+        Col face = on ? Col{52, 78, 48} : Col{88, 50, 42};
+        if (look == "lit") face = on ? Col{90, 190, 80} : Col{210, 80, 60};
+        const Col rim = look == "hover" ? Col{250, 240, 200} : Mix(face, kWhite, 0.4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // The corner's square sides run along the panel's top and
+                // outer edge; the long side faces the weights' triangle.
+                const int across = on ? x : w - 1 - x;
+                const int reach = w - 1 - int(double(y) * double(w) / double(h));
+                if (across > reach) continue;
+                const bool edge = across == reach || across == 0 || y == 0 || across == reach - 1;
+                if (look == "hover" && !edge) continue;
+                c.Put(x, y, edge ? rim : Scale(face, 1.1 - 0.3 * double(y) / h));
+            }
+        if (look != "hover") {
+            c.Box(on ? 6 : w - 6 - w * 0.45, 6, w * 0.45, w * 0.45);
+            if (on) c.Line(3, 9, 6.5, 13, 2.6, kWhite, false), c.Line(6.5, 13, 13, 3, 2.6, kWhite, false);
+            else c.Line(3.5, 3.5, 12.5, 12.5, 2.6, kWhite, false), c.Line(12.5, 3.5, 3.5, 12.5, 2.6, kWhite, false);
+            c.Box(0, 0, w, h);
+        }
+        *out = c.art;
+        return true;
+    }
+    if (name == "managemark") {  // the chosen point: a ring round a dot
+        Canvas c(w, h);
+        c.Fill(kWhite, [](double u, double v) { const double d = std::hypot(u - 8, v - 8); return d > 4.5 && d < 7; },
+               0, 0, 16, 16, false);
+        c.Disc(8, 8, 1.6, {250, 210, 80}, false);
+        c.Outline();
+        *out = c.art;
+        return true;
+    }
+    if (name == "automanage") {  // the panel behind it all, both switches plain
+        SpriteArt panel = iconArt_Panel(w, h, 0);
+        for (const auto& [switchName, x0] : {std::pair<const char*, int>{"manageon", 7}, {"manageoff", 145}}) {
+            SpriteArt sw;
+            WorkforceArt(switchName, 90, 119, &sw);
+            for (int y = 0; y < sw.height && 30 + y < h; ++y)
+                for (int x = 0; x < sw.width && x0 + x < w; ++x)
+                    if (const uint16_t p = sw.pixels[size_t(y) * size_t(sw.width) + size_t(x)])
+                        panel.pixels[size_t(30 + y) * size_t(w) + size_t(x0 + x)] = p;
+        }
+        *out = panel;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out) {
-    if (TradeArt(name, width, height, out)) return true;
+    if (TradeArt(name, width, height, out) || WorkforceArt(name, width, height, out)) return true;
     Canvas c(width, height);
     auto purse = [&](bool lit) {
         c.Poly({{3, 6}, {13, 6}, {15, 12}, {12, 15.5}, {4, 15.5}, {1, 12}}, lit ? Col{190, 130, 70} : kLeather);

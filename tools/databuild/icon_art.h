@@ -38,6 +38,9 @@ SpriteArt iconArt_Face(int number, int width, int height);
 // framed picture with a dark strip at its foot for a count); the trade
 // screen's buttons tabgoods, tabguard, taball, tabbuy, tabsell, autoon,
 // autooff and its treasury, each chosen as NAMElit, its transports horses,
-// cattle and onfoot, each greyed as NAMEgrey, and cart (an empty cart).
-// False when unknown.
+// cattle and onfoot, each greyed as NAMEgrey, and cart (an empty cart); the
+// workforce screen's graph views view1-view9, each chosen as viewNlit,
+// automatic management's corner switches manageon and manageoff (chosen
+// NAMElit, hovered NAMEhover), its point's mark managemark and its panel
+// automanage with both switches plain.  False when unknown.
 bool iconArt_Single(const std::string& name, int width, int height, SpriteArt* out);

@@ -80,7 +80,7 @@ SpriteArt NumberedFrame(int number) {
 
 // The workforce screen's button layers: the graph buttons' hovered and
 // pressed rings (25 x 26), the marks of the nine chosen views (23 x 24,
-// each with its button's digit), the information buttons' chosen mark
+// each its button's picture lit), the information buttons' chosen mark
 // (13 x 13), pressed and hovered rings (15 x 15).
 std::vector<SpriteArt> WorkButtonFrames() {
     auto ring = [](int w, int h, uint16_t colour) {
@@ -95,15 +95,10 @@ std::vector<SpriteArt> WorkButtonFrames() {
     std::vector<SpriteArt> frames;
     frames.push_back(ring(25, 26, Rgb(28, 56, 28)));
     frames.push_back(ring(25, 26, Rgb(31, 12, 6)));
-    const int glyphWidth = int(fontGlyphs_Rows(53)[0].size());
+    // Each chosen view's mark is its button's picture, pressed in and lit.
     for (int c = 1; c <= 9; ++c) {
-        SpriteArt art = ring(23, 24, Rgb(20, 40, 20));
-        for (int y = 1; y < 23; ++y)
-            for (int x = 1; x < 22; ++x) art.pixels[size_t(y * 23 + x)] = Rgb(8, 20, 8);
-        std::vector<std::string> rows = fontGlyphs_Rows(53 + c);
-        for (int y = 0; y < kGlyphRows && y + 5 < 23; ++y)
-            for (int x = 0; x < glyphWidth && x + 8 < 22; ++x)
-                if (rows[size_t(y)][size_t(x)] == '#') art.pixels[size_t((y + 5) * 23 + 8 + x)] = Rgb(31, 63, 31);
+        SpriteArt art;
+        iconArt_Single("view" + std::to_string(c) + "lit", 23, 24, &art);
         frames.push_back(art);
     }
     SpriteArt chosen = ring(13, 13, Rgb(31, 63, 31));

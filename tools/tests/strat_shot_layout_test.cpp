@@ -324,3 +324,65 @@ TEST_F(StratShotLayout, TheTradeScreensButtonsArePictures) {
         for (int x = 0; x < 33; ++x) differ += browse.At(522 + x, 55 + y)[0] != browse.At(559 + x, 55 + y)[0];
     EXPECT_GT(differ, 500);
 }
+
+// The workforce screen's strip of nine graph views is nine buttons, each a
+// picture, the present view's (the goods at start, button 8) pressed in and
+// lit; automatic management shows its on and off switches in the panel's
+// top corners, the chosen one bright, and marks its point with a small ring
+// rather than a button.
+TEST_F(StratShotLayout, TheWorkforceViewsAndAutomanagementArePictures) {
+    // A second shot after button 1 (the goods in store) is pressed.
+    const std::string script = gDir->Path() + "/view.txt", pressed = gDir->Path() + "/view1.png";
+    const std::string start = gDir->Path() + "/start.png";
+    {
+        std::ofstream out(script);
+        out << "3 shot " << start << "\n4 mouse 541 311\n5 button left down\n7 button left up\n8 mouse 300 200\n30 shot " << pressed << "\n";
+    }
+    std::string out;
+    ASSERT_EQ(RunTool("strat shot 9 " + gDir->Path() + "/last.png --input " + script, &out), 0) << out;
+    const ShotImage shot(start), other(pressed);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(other.width, 800);
+    auto brightness = [&](int x0, int y0, int w, int h) {
+        double sum = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) sum += shot.At(x, y)[0] + shot.At(x, y)[1] + shot.At(x, y)[2];
+        return sum / (w * h);
+    };
+    // The strip at (529, 298); the start shows view 2, button 8.
+    auto changed = [&](int b) {
+        int n = 0;
+        for (int y = 298; y < 324; ++y)
+            for (int x = 529 + 25 * b; x < 554 + 25 * b; ++x) n += shot.At(x, y)[0] != other.At(x, y)[0];
+        return n;
+    };
+    for (int b = 0; b < 9; ++b) {
+        SCOPED_TRACE(b + 1);
+        EXPECT_GE(LookOf(shot, 529 + 25 * b, 298, 25, 26).colours, 12u) << "no picture";
+        EXPECT_GE(LookOf(other, 529 + 25 * b, 298, 25, 26).colours, 12u) << "no picture";
+        // Only the two chosen in turn change their look.
+        if (b == 0 || b == 7) EXPECT_GT(changed(b), 150);
+        else EXPECT_EQ(changed(b), 0);
+    }
+    // The building panel at (522, 339): on at (7, 30), off at (145, 30),
+    // each a triangle whose square corner is the panel's.
+    auto share = [&](int x0, int y0, int channel) {
+        int n = 0;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 16; ++x) {
+                const uint8_t* p = shot.At(x, y);
+                n += p[channel] > p[(channel + 1) % 3] + 30 && p[channel] > p[(channel + 2) % 3] + 30;
+            }
+        return n / 256.0;
+    };
+    EXPECT_GT(share(532, 372, 1), 0.5) << "the on switch is green";
+    EXPECT_GT(share(742, 372, 0), 0.5) << "the off switch is red";
+    EXPECT_GT(brightness(532, 372, 16, 16), brightness(742, 372, 16, 16) + 60) << "on is the chosen one";
+    // The point's mark at (115, 104) of the panel: a ring in the triangle,
+    // the triangle's dark all round it.
+    EXPECT_GE(LookOf(shot, 637, 443, 13, 13).colours, 3u);
+    for (const auto& [x, y] : {std::pair{655, 449}, {660, 452}, {630, 449}}) {
+        const uint8_t* p = shot.At(x, y);
+        EXPECT_LT(std::max({p[0], p[1], p[2]}), 80) << x << "," << y;
+    }
+}
