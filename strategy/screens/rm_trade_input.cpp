@@ -602,7 +602,12 @@ void rmScreen_TtradeInput() {
     Tooltips(gTradePage == 1);
     bool changed = gPanelMouse.changed != 0 || caravansChanged;
     ListScroll(&changed);
+    // The day's planning may have changed what the location wants while
+    // the screen stands open: the slots are redrawn when they change.
+    uint8_t before[sizeof l->tradeShares];
+    std::memcpy(before, l->tradeShares, sizeof before);
     rmScreen_WantedGoodsSlots();
+    if (std::memcmp(before, l->tradeShares, sizeof before) != 0) changed = true;
     Treasury(l, order, &changed);
     GuardChooser(l, order, &changed);
     PutBackMoney(l, &changed);

@@ -2,6 +2,7 @@
 // panel with the map over it while an order wants a destination, and the
 // settlement arrows.
 #include "strategy/screens/map_view.h"
+#include "strategy/screens/rm_draw.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_state.h"
@@ -45,8 +46,13 @@ void rmScreen_TtradeEnter() {
     for (int p : {PANEL_LOWER_RIGHT, PANEL_STATUS_BAR, PANEL_INFO}) gPanels[p].shown = 1;
 }
 
-// The first drawing builds the goods list that the input reads.
-void rmScreen_TtradeSetup() { rmScreen_TradePanelDraw(); }
+// The first drawing builds the goods list that the input reads.  The
+// wanted slots are gathered first, as the input does each frame, so that
+// the first drawing shows what the location wants now.
+void rmScreen_TtradeSetup() {
+    rmScreen_WantedGoodsSlots();
+    rmScreen_TradePanelDraw();
+}
 
 void rmScreen_TtradeDraw() {
     rmScreen_DrawBlock(PANEL_SCREEN);

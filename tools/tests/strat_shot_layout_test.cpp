@@ -271,8 +271,9 @@ RectLook LookOf(const ShotImage& shot, int x0, int y0, int w, int h) {
 // The trade screen shows each button as a picture of what it does, plain
 // where the background carries it and chosen or greyed where the screen
 // draws over it: the page tabs, the caravan filters, automatic trading on
-// and off, the treasury and, while browsing, the three transports; with an
-// order begun, the transports greyed under the order and its empty carts.
+// and off, the treasury, the wanted goods and, while browsing, the three
+// transports; with an order begun, the transports greyed under the order
+// and its empty carts.
 TEST_F(StratShotLayout, TheTradeScreensButtonsArePictures) {
     const std::string script = gDir->Path() + "/order.txt", order = gDir->Path() + "/order.png";
     const std::string browsing = gDir->Path() + "/browse.png";
@@ -301,6 +302,8 @@ TEST_F(StratShotLayout, TheTradeScreensButtonsArePictures) {
         {"automatic trading on", &browse, 536, 98, 60, 17, false},
         {"automatic trading off", &browse, 689, 98, 60, 17, false},
         {"treasury", &browse, 554, 181, 60, 35, false},
+        // The first wanted goods from the screen's first drawing on.
+        {"a wanted slot", &browse, 533, 122, 40, 24, false},
         // The caravan panel at (55, 83) while browsing, at (55, 355) under
         // the map with an order.
         {"horses", &browse, 63, 461, 50, 40, false},
