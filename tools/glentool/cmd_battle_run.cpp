@@ -21,8 +21,8 @@
 // computer; results and outcomes are still told from the local side.
 // --local-idle leaves the local side to stand without orders instead.
 // The lines printed: ticks, battle seconds, humans, fallen (the humans
-// no longer alive at the end), result, drama, and a
-// line a player with its outcome.  --speed adds, after the battle seconds,
+// no longer alive at the end), result, drama, a line a player with its
+// outcome, and a line a player with its humans fallen.  --speed adds, after the battle seconds,
 // how many times faster than real time the ticks ran (the ticks alone, set-up
 // and shutdown left out), by the clock and by the processor time this thread
 // spent on them (what a core of its own would give, on a busy machine); it
@@ -87,13 +87,14 @@ double ThreadSeconds() {
 }
 
 // The humans of the battle, or only those no longer alive (they stay in
-// the actor table when they fall).
-uint32_t CountHumans(bool fallenOnly = false) {
+// the actor table when they fall), of every player or of one.
+uint32_t CountHumans(bool fallenOnly = false, int32_t owner = -1) {
     const uint32_t human = aiClass_GetId("CAIHuman");
     uint32_t count = 0;
     for (uint32_t i = 0; i < ai_kernel.actorCount; ++i)
-        if (const CAIActor* a = ai_kernel.actors[i];
-            a && a->IsKindOf(human) && (!fallenOnly || a->Condition() != ARTEFACT_ALIVE))
+        if (const CAIActor* a = ai_kernel.actors[i]; a && a->IsKindOf(human) &&
+                                                     (!fallenOnly || a->Condition() != ARTEFACT_ALIVE) &&
+                                                     (owner < 0 || a->owner == owner))
             ++count;
     return count;
 }
@@ -213,6 +214,9 @@ int glentool_BattleRun(int argc, char** argv) {
         if (!player) continue;
         printf("player\t%s\t%s\n", player->name ? player->name : "", aiPlayer_OutcomeName(player->outcome));
     }
+    for (uint32_t i = 0; i < ai_kernel.playerCount; ++i)
+        if (const CAIPlayer* player = ai_kernel.players[i])
+            printf("fallen of\t%s\t%u\n", player->name ? player->name : "", CountHumans(true, int32_t(i)));
     battle_Stop3D();
     aiSetup_WriteResults();
     timeSeed_SetSource(nullptr);

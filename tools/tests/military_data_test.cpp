@@ -90,8 +90,11 @@ TEST(MilitaryData, TheScreenWithAPageAndSixtyPortraitsFitsThePools) {
 // way: previous 132-134, next 135-137 (hovered, plain, pressed).
 TEST(MilitaryData, TheSecondBanksFramesShowWhatTheScreenAddsUpTo) {
     std::vector<SpriteArt> frames;
-    for (const GeneratedBank& b : DefaultManifestBanks())
-        if (b.path == "hollo\\data\\graphics\\sprites\\tmil\\tmilsprs.bin") ASSERT_TRUE(artCheck_ParseBank(b.bytes, &frames));
+    for (const GeneratedBank& b : DefaultManifestBanks()) {
+        if (b.path == "hollo\\data\\graphics\\sprites\\tmil\\tmilsprs.bin") {
+            ASSERT_TRUE(artCheck_ParseBank(b.bytes, &frames));
+        }
+    }
     ASSERT_EQ(frames.size(), 291u);
     std::vector<SpriteArt> stores, lit, weapons, armour, arrows;
     ASSERT_TRUE(iconArt_Family("stores", 24, 44, 100, &stores));
