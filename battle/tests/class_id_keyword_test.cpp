@@ -7,13 +7,15 @@
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
 #include "battle/equipment_codes.h"
+#include "game/boot.h"
 #include "testsupport/test_env.h"
 
 namespace {
 
-void RegisterOnce() {
-    if (!aiScript_FindKeywordByName("CreateClassIDs")) aiSetup_RegisterClassIdKeyword();
-}
+// The program's boot registers the keyword once a process; registered here
+// before it, the boot of a later test in the same process would find it
+// taken and stop the run.
+void RegisterOnce() { boot_RegisterAll(); }
 
 int Member(CScript& script, const char* enumeration, const char* member) {
     CVariant* e = script.Enumerators()->FindMember(enumeration);
