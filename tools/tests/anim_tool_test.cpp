@@ -48,6 +48,33 @@ TEST_F(AnimTool, TheShippedTimingsFollowTheTableOfFramesAndStrides) {
     EXPECT_EQ(rows.back()[1], std::to_string(shown) + " of 897");
 }
 
+// The three ways of being killed (actions 16 to 18) reach a die animation in
+// every set a soldier's body takes, and no other action reaches one: the
+// killed fall and stay down, and nobody falls when he steps or strikes.
+TEST(AnimTable, TheDeathActionsAloneReachADieAnimation) {
+    std::vector<AnimSourceSet> sets;
+    std::string error;
+    ASSERT_TRUE(animSource_Read(std::string(GLEN_SOURCE_DIR) + "/data/animations.txt", &sets, &error)) << error;
+    const int die = animKind_Parse("die");
+    int deaths = 0;
+    for (int set = 0; set < kAnimSets; ++set) {
+        const AnimSourceSet* source = nullptr;
+        for (const AnimSourceSet& s : sets)
+            if (s.name == anim_SetName(set)) source = &s;
+        if (!source) continue;
+        const bool soldiers = skeleton_ForSet(source->name).name == std::string("human");
+        for (int action = 0; action < kAnimActions; ++action) {
+            const int32_t a = anim_ActionAnimation(action, set);
+            ASSERT_LT(size_t(a), source->kinds.size()) << source->name << " " << action;
+            const bool death = action >= 16 && action <= 18;
+            if (death && soldiers) ++deaths;
+            EXPECT_EQ(source->kinds[size_t(a)] == die, death && soldiers)
+                << source->name << " (set " << set << ") action " << action << " animation " << a;
+        }
+    }
+    EXPECT_EQ(deaths, 3 * 7);  // Unarmed, One_handed twice, Two_handed, Spear, Bow, Crossbow
+}
+
 TEST_F(AnimTool, AFileThatIsNotATimingTableIsRefusedByName) {
     ASSERT_TRUE(Spit("short.bin", std::string(100, '\0')));
     std::string nan(kAnimTimingFileBytes, '\0');
