@@ -45,6 +45,17 @@ Matrix4 Turn(int axis, float radians, float x, float y, float z) {
     return m;
 }
 
+// A dying man is down at this share of his animation, and lies still after.
+constexpr float kDieDown = 0.8f;
+// How far he has fallen at phase t: 0 standing, 1 down; a fall gathers
+// speed.
+float DieFall(float t) {
+    const float u = std::min(1.0f, t / kDieDown);
+    return u * u;
+}
+// Half the depth of a man's chest: lying flat, his root is this high.
+constexpr float kDieLying = 0.15f;
+
 // How far a bone turns about x at phase t (0 to 1) of an animation of a kind.
 float Swing(const Skeleton& sk, size_t slot, int kind, float t) {
     const std::string bone = sk.bones[slot].name;
@@ -67,9 +78,17 @@ float Swing(const Skeleton& sk, size_t slot, int kind, float t) {
     case ANIM_SHOOT:
         if (bone.find("upper arm") != std::string::npos) return -1.5f * std::min(1.0f, 3.0f * t);
         return 0.0f;
-    case ANIM_DIE:
-        if (slot == 0) return -1.5f * t;
+    case ANIM_DIE: {
+        // The knees give and the arms fly up as he topples over; once
+        // down he lies straight.  The root's turn is the fall itself.
+        const float u = DieFall(t), give = std::sin(3.1415927f * std::min(1.0f, t / kDieDown));
+        if (slot == 0) return -1.5707963f * u;
+        if (bone.find("thigh") != std::string::npos) return -0.7f * give;
+        if (bone.find("shin") != std::string::npos) return 1.1f * give;
+        if (bone.find("upper arm") != std::string::npos) return -1.3f * give;
+        if (bone == "head") return 0.4f * give;
         return 0.0f;
+    }
     case ANIM_CRANK:
     case ANIM_PUSH:
         if (slot == 1) return (kind == ANIM_CRANK ? 1.2f : 0.4f) * std::sin(t * 3.1415927f);
@@ -90,7 +109,9 @@ std::vector<Matrix4> Pose(const Skeleton& sk, int kind, float t, float along) {
         const SkeletonBone& b = sk.bones[s];
         const float swing = Swing(sk, s, kind, t);
         if (b.parent < 0) {
-            Matrix4 m = Turn(kind == ANIM_TURN ? 1 : 0, kind == ANIM_TURN ? 0.8f * t : swing, b.x, b.y, b.z + along);
+            const float lift = kind == ANIM_DIE ? kDieLying * DieFall(t) : 0.0f;
+            Matrix4 m = Turn(kind == ANIM_TURN ? 1 : 0, kind == ANIM_TURN ? 0.8f * t : swing, b.x, b.y + lift,
+                             b.z + along);
             world[s] = m;
             continue;
         }

@@ -117,15 +117,30 @@ std::vector<uint8_t> Plain(int ramp, int shade) {
     return TextureFile(Paint([ramp, shade](int x, int y) { return palette_GameIndex(ramp, shade + Noise(x, y) / 2); }));
 }
 
-// The body: one object of 16 parts, the kilt (the unanimated root) with
-// the other 15 as its children, one a bone of the human skeleton in its
-// order (part b + 1 is bone b).  Part 14 holds the hand's weapon and is
-// empty until a weapon is joined.
+// A bone's part within the skeleton's tree of parts: part b + 1 is bone b,
+// the parts of one bone's children make one run, and a part names the
+// first part of its children's run.  The renderer carries a part's frame
+// on to its children, and the sets keep each bone's matrix within its
+// parent's: a body whose parts were all the root's children drew a hand,
+// a shin or a helmet at its joint's offset from the feet, and fell apart
+// when the chest turned.
+void BonePart(LevelMaker& make, const Skeleton& skeleton, size_t bone) {
+    std::vector<uint32_t> order, firstChild;
+    skeleton_BreadthFirst(skeleton, &order, &firstChild);
+    const size_t n = skeleton.bones.size();
+    const bool last = bone + 1 == n || skeleton.bones[bone + 1].parent != skeleton.bones[bone].parent;
+    make.Part(last, firstChild[bone] ? firstChild[bone] + 1 : 0);
+}
+
+// The body: one object of 16 parts, an empty unanimated root whose child
+// is the chest, and under it the other bones of the human skeleton as its
+// tree has them (part b + 1 is bone b).  The kilt rides with the chest, so
+// that a falling man takes it down with him.  Part 14 holds the hand's
+// weapon and is empty until a weapon is joined.
 void Body(LevelMaker& make, const uint32_t* tex, bool detailed) {
     enum { kKilt, kClothing, kFace, kHair, kHelmet };
     make.Object();
     make.Part(true, 1);
-    make.Box(tex[kKilt], -0.22f, 0.75f, -0.14f, 0.22f, 1.05f, 0.14f, false, true);
     struct Limb {
         const char* bone;
         int texture;  // -1: an empty part
@@ -149,16 +164,17 @@ void Body(LevelMaker& make, const uint32_t* tex, bool detailed) {
         {"left hand", kFace, -0.34f, 0.85f, -0.04f, -0.27f, 0.95f, 0.04f},
     };
     const Skeleton& skeleton = skeleton_Human();
+    static_assert(sizeof kLimbs / sizeof kLimbs[0] == 15, "one limb a bone of the human skeleton");
     for (size_t i = 0; i < sizeof kLimbs / sizeof kLimbs[0]; ++i) {
         const Limb& l = kLimbs[i];
-        // The last part ends the run of the kilt's children.
-        make.Part(i + 1 == skeleton.bones.size());
+        BonePart(make, skeleton, i);
+        if (i == 0) make.Box(tex[kKilt], -0.22f, 0.75f, -0.14f, 0.22f, 1.05f, 0.14f, false, true);
         if (l.texture >= 0) make.Box(tex[l.texture], l.x0, l.y0, l.z0, l.x1, l.y1, l.z1, true, detailed);
     }
 }
 
 // The horse with its rider: the unanimated root, then one part a bone of
-// the horse skeleton in its order, as the human body is made.
+// the horse skeleton in its tree, as the human body is made.
 void HorseBody(LevelMaker& make, const uint32_t* tex) {
     enum { kLegs, kHide, kFace };
     make.Object();
@@ -181,7 +197,7 @@ void HorseBody(LevelMaker& make, const uint32_t* tex) {
     static_assert(sizeof kPieces / sizeof kPieces[0] == 9, "one piece a bone of the horse skeleton");
     for (size_t i = 0; i < sizeof kPieces / sizeof kPieces[0]; ++i) {
         const Piece& p = kPieces[i];
-        make.Part(i + 1 == sizeof kPieces / sizeof kPieces[0]);
+        BonePart(make, skeleton_Horse(), i);
         make.Box(tex[p.texture], p.x0, p.y0, p.z0, p.x1, p.y1, p.z1, true, false);
     }
 }

@@ -164,6 +164,29 @@ std::vector<Matrix4> PoseOf(const AnimLoadedSet& set, const AnimRecord& record, 
     return world;
 }
 
+// Each part's frame in model space for one frame's matrices, depth first
+// through the part tree from the unanimated root.
+void PartRun(const AnimLoadedSet& set, const ModelPart* parts, uint32_t count, uint32_t first,
+             const Matrix4& parent, bool root, const Matrix4* matrices, std::vector<Matrix4>* out) {
+    for (uint32_t k = first; k < count; ++k) {
+        Matrix4 frame = parent;
+        if (!root && k >= 1 && k - 1 < set.boneCount && set.slots[k - 1] < set.boneCount)
+            math3d_MultiplyTo(&matrices[set.slots[k - 1]], &parent, &frame);
+        (*out)[k] = frame;
+        const ptrdiff_t child = parts[k].child ? parts[k].child - parts : 0;
+        if (child > ptrdiff_t(k) && child < ptrdiff_t(count))
+            PartRun(set, parts, count, uint32_t(child), frame, false, matrices, out);
+        if (parts[k].flags < 0) break;
+    }
+}
+
+std::vector<Matrix4> PartFrames(const AnimLoadedSet& set, const ModelPart* parts, uint32_t count,
+                                const Matrix4* matrices) {
+    std::vector<Matrix4> frames(count, gMath3dIdentity);
+    PartRun(set, parts, count, 0, gMath3dIdentity, true, matrices, &frames);
+    return frames;
+}
+
 struct Canvas {
     int width, height;
     std::vector<uint8_t> rgba;
@@ -235,13 +258,17 @@ int Strip(int argc, char** argv) {
             }
             continue;
         }
-        // Part b + 1 is bone b; its vertices are in the bone's space.
+        // Posed as the battle draws it: through the model's own tree of
+        // parts, part b + 1 taking bone b's matrix within its parent part's
+        // frame; its vertices are in the bone's space.
         const ModelObject* object = model->levels[0];
         const ModelPart* parts = model_ObjectParts(object);
+        const std::vector<Matrix4> partFrames =
+            PartFrames(*set, parts, object->partCount, record.firstMatrix + size_t(f) * set->boneCount);
         for (uint32_t p = 0; p < object->partCount; ++p)
             for (uint32_t v = 0; v < parts[p].vertexCount; ++v) {
                 Vector3 q{parts[p].vertices[v].x, parts[p].vertices[v].y, parts[p].vertices[v].z};
-                if (p >= 1 && p - 1 < set->boneCount) math3d_TransformPoint(&world[p - 1], &q);
+                math3d_TransformPoint(&partFrames[p], &q);
                 points[f].push_back(q);
             }
         for (const ModelFace* face = object->firstFace; face; ++face) {
