@@ -426,6 +426,47 @@ TEST_F(AiHumanCrossing, AManWithinTheOutlineStepsOutByTheNearerSide) {
     EXPECT_GT(s->y, 101.0f);
 }
 
+// A bowman an engine rolled over stands within the hut's outline, nearer
+// its high y side, an enemy in bow range beyond the low y side.  None of
+// his foes could step in to him, and every arrow he shot struck the model
+// over him first: the castle siege's last defender so shot at the catapult
+// he stood under for the rest of the battle.  He steps out by the nearer
+// side before he shoots, and once clear of the outline shoots as ever.
+TEST_F(AiHumanCrossing, AFighterWithinTheOutlineStepsOutBeforeHeFights) {
+    ai_kernel.tick = 100;
+    CNotingSoldier* s = Walker(1, 100.0f, 100.6f, 1024, 12, 0, 0);  // a longbow
+    ASSERT_NE(s->humanFlags & HUMAN_BOWMAN, 0u);
+    CNotingSoldier* foe = Walker(0, 100.0f, 96.0f, 1024);
+    aiMap_PlaceArtefact(s);
+    aiMap_PlaceArtefact(foe);
+    s->pace = 1.0f;
+    int steps = 0;
+    for (; steps < 8; ++steps) {
+        const float at[2] = {s->x, s->y};
+        if (!hut->Inside(at, 0.0f)) break;
+        ai_kernel.tick += 20;
+        s->lastStepTick = int32_t(ai_kernel.tick);
+        s->played.clear();
+        Perceived(s, {hut, foe});
+        ASSERT_EQ(s->FightExchange(foe), FIGHT_MOVING) << "at step " << steps;
+        ASSERT_FALSE(s->played.empty());
+        EXPECT_NE(s->played.back().action, 32u) << "shot from within the outline at step " << steps;
+        EXPECT_GE(s->y, 100.6f) << "deeper into the hut at step " << steps;
+    }
+    EXPECT_GT(steps, 0);
+    const float at[2] = {s->x, s->y};
+    ASSERT_FALSE(hut->Inside(at, 0.0f)) << "at (" << s->x << ", " << s->y << ")";
+    // Clear of it, he turns to his foe and shoots.
+    int result = FIGHT_TURNING;
+    for (int i = 0; i < 20 && result == FIGHT_TURNING; ++i) {
+        ai_kernel.tick += 20;
+        Perceived(s, {hut, foe});
+        result = s->FightExchange(foe);
+        if (result == FIGHT_TURNING) s->facing = s->played.back().facing;
+    }
+    EXPECT_TRUE(result == FIGHT_HIT || result == FIGHT_MISSED || result == FIGHT_BOW_NOT_READY) << result;
+}
+
 // A curtain wall four long and one deep where a fortress's south wall stood
 // at (118, 93), and a catapult's man of a soldier's radius beside the middle
 // of its inner side, bound for his station on the far side of it: the
