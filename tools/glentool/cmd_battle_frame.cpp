@@ -27,6 +27,7 @@
 #include "platform/host/gl_surface.h"
 #include "platform/host/headless.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/frame_clock.h"
 #include "tools/glentool/gl_shot.h"
 #include "tools/glentool/host_file.h"
 #include "tools/glentool/number_words.h"
@@ -70,9 +71,6 @@ int32_t SeedSource() { return sSeed; }
 
 // The AI counts its ticks from all ones, so the first tick is tick 0.
 uint32_t TicksRun() { return ai_kernel.tick + 1u; }
-
-// As "battle play": 60 frames make exactly a second.
-uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
 
 // Tells of a bad word; 2, the status of words of the wrong form.
 int Fail(const char* what, const char* word, const char* range) {
@@ -226,7 +224,7 @@ void TakePicture(uint32_t frame) {
 }
 
 void OnFrame(uint32_t frame) {
-    hostHeadless_AdvanceClock(FrameClock(frame + 1) - FrameClock(frame));
+    glentool_AdvanceFrameClock(frame);
     if (sFailed || sTaken == sOptions.pictures) return;
     // A frame is drawn over what the frame before it cleared, in the clear
     // colour of its time of day: the held view and light show whole from

@@ -25,6 +25,7 @@
 #include "platform/host/gl_surface.h"
 #include "platform/host/headless.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/frame_clock.h"
 #include "engine3d/overlay.h"
 #include "tools/glentool/gl_shot.h"
 #include "tools/glentool/host_file.h"
@@ -45,10 +46,6 @@ uint32_t sFrames = 0;
 int32_t sSeed = 0;
 
 int32_t SeedSource() { return sSeed; }
-
-// The clock at the start of frame n, in whole milliseconds, so that 60
-// frames make exactly a second.
-uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
 
 // After each pass: the script's lines of the next frame to be drawn go to
 // the pass about to begin.
@@ -71,7 +68,7 @@ void OnFrame(uint32_t frame) {
             ++sShotFailures;
         }
     }
-    hostHeadless_AdvanceClock(FrameClock(frame + 1) - FrameClock(frame));
+    glentool_AdvanceFrameClock(frame);
     if (frame + 1 >= sFrames) gKernel->SetState(STATE_QUIT);
 }
 

@@ -25,6 +25,7 @@
 #include "game/program.h"
 #include "kernel/time_seed.h"
 #include "tools/glentool/commands.h"
+#include "tools/glentool/frame_clock.h"
 #include "tools/glentool/gl_shot.h"
 #include "tools/glentool/number_words.h"
 #include "engine3d/overlay.h"
@@ -112,11 +113,7 @@ bool WriteAudio() {
 int32_t sSeed = 0;
 int32_t SeedSource() { return sSeed; }
 
-// The clock at the start of battle frame n, in whole milliseconds, so that
-// 60 frames make exactly a second.
-uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
-
-void OnBattleFrame(uint32_t frame) { hostHeadless_AdvanceClock(FrameClock(frame + 1) - FrameClock(frame)); }
+void OnBattleFrame(uint32_t frame) { glentool_AdvanceFrameClock(frame); }
 
 std::vector<std::string> Words(const char* text) {
     std::vector<std::string> words;
