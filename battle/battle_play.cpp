@@ -57,6 +57,7 @@ const char* battlePlay_PrinterName(uint32_t index) { return index < sPrinterCoun
 void battlePlay_RegisterPrinters() {
     battlePlay_AddPrinter("camera", battlePlay_PrintCamera);
     battleEvents_Register();
+    battlePlay_RegisterSoldiers();
 }
 
 bool battlePlay_Select(const char* name) {

@@ -43,6 +43,10 @@ void battlePlay_SetFrameHook(BattlePlayFrameHook hook);
 // Forgets the frame count, selection, output and hook (not the registry).
 void battlePlay_Reset();
 
+// The "soldiers" printer (battle_play_soldiers.cpp).
+bool battlePlay_RegisterSoldiers();
+
 // The camera printer: mode, subject, target and displayed positions, the
-// ground under the target, field of view and distance parameter.
+// ground under the target, field of view and distance parameter, the point
+// kept in view and the way the displayed view faces.
 void battlePlay_PrintCamera(FILE* out, uint32_t frame);

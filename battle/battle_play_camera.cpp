@@ -32,9 +32,10 @@ void battlePlay_PrintCamera(FILE* out, uint32_t frame) {
         math3d_FrameGetPosition(&ai3D_GetCharacterInstance(gCamera.camSubject)->frame, &look);
     fprintf(out,
             "%u\tcamera\tmode %d %s\tsubject %d\ttarget %.3f %.3f %.3f\tdisplay %.3f %.3f %.3f\tground %.3f"
-            "\tfov %u (%.1f deg)\tparameter %.2f\tlook %.3f %.3f %.3f\n",
+            "\tfov %u (%.1f deg)\tparameter %.2f\tlook %.3f %.3f %.3f\tfacing %.4f %.4f %.4f\n",
             unsigned(frame), int(gCamera.camMode), ModeName(gCamera.camMode), int(gCamera.camSubject),
             double(t.m[3][0]), double(t.m[3][1]), double(t.m[3][2]), double(d.m[3][0]), double(d.m[3][1]),
             double(d.m[3][2]), double(ground), unsigned(fov), double(fov) * 360.0 / 4096.0,
-            double(gCamera.trackParameter), double(look.x), double(look.y), double(look.z));
+            double(gCamera.trackParameter), double(look.x), double(look.y), double(look.z), double(d.m[2][0]),
+            double(d.m[2][1]), double(d.m[2][2]));
 }

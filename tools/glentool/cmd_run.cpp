@@ -1,7 +1,8 @@
 // cmd_run.cpp -- "glentool run [--args "WORDS"] [--audio OUT.wav] [--seed N]
-// [--frame-clock] SCRIPT": runs the program on the headless host in the
-// current folder (a data folder), with the input the script gives pass by
-// pass, and writes the pictures it asks for.
+// [--frame-clock] [--print NAME]... SCRIPT": runs the program on the
+// headless host in the current folder (a data folder), with the input the
+// script gives pass by pass, and writes the pictures it asks for; the battle
+// printers named (those of "battle play") write to the standard output.
 //
 // --seed fixes the seed the battle and the AI would take from the time of
 // day, and --frame-clock moves the clock a sixtieth of a second after every
@@ -129,6 +130,7 @@ int glentool_Run(int argc, char** argv) {
     const char* args = "";
     bool haveSeed = false, frameClock = false;
     long seed = 0;
+    std::vector<const char*> printers;
     for (;;) {
         if (argc >= 3 && strcmp(argv[0], "--args") == 0) {
             args = argv[1];
@@ -140,6 +142,8 @@ int glentool_Run(int argc, char** argv) {
                 return 2;
             }
             haveSeed = true;
+        } else if (argc >= 3 && strcmp(argv[0], "--print") == 0) {
+            printers.push_back(argv[1]);
         } else if (argc >= 2 && strcmp(argv[0], "--frame-clock") == 0) {
             frameClock = true;
             argv += 1;
@@ -152,8 +156,16 @@ int glentool_Run(int argc, char** argv) {
         argc -= 2;
     }
     if (argc != 1) {
-        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] [--audio OUT.wav] [--seed N] [--frame-clock] SCRIPT\n");
+        fprintf(stderr, "usage: glentool run [--args \"WORDS\"] [--audio OUT.wav] [--seed N] [--frame-clock] [--print NAME]... SCRIPT\n");
         return 2;
+    }
+    // The events printer collects from its registration on: none unasked.
+    if (!printers.empty()) battlePlay_RegisterPrinters();
+    for (const char* name : printers) {
+        if (!battlePlay_FindPrinter(name)) {
+            fprintf(stderr, "glentool run: no battle printer \"%s\"\n", name);
+            return 2;
+        }
     }
     std::ifstream in(argv[0], std::ios::binary);
     if (!in) {
@@ -184,6 +196,13 @@ int glentool_Run(int argc, char** argv) {
     if (sAudioPath) hostAudio_CaptureStart();
 
     battlePlay_Reset();
+    for (const char* name : printers) {
+        if (!battlePlay_Select(name)) {
+            fprintf(stderr, "glentool run: no battle printer \"%s\"\n", name);
+            return 2;
+        }
+    }
+    battlePlay_SetOutput(stdout);
     if (frameClock) battlePlay_SetFrameHook(OnBattleFrame);
     if (haveSeed) {
         sSeed = int32_t(seed);

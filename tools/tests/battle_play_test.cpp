@@ -75,6 +75,29 @@ TEST_F(BattlePlay, ThePrintersFollowTheFramesAndTheFunctionKeysChangeTheCamera) 
     EXPECT_EQ(PngSize(Slurp("frame100.png")), std::make_pair(640u, 480u));
 }
 
+// The soldiers printer: every building once, at the first frame, and every
+// soldier once a simulated second (60 frames) with the host's pass, each
+// where he stands on the battle's map.
+TEST_F(BattlePlay, TheSoldiersPrinterPlacesEveryManOnceASecond) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle play --seed 3 --frames 121 --print soldiers field", &output), 0) << output;
+    std::map<int, int> soldiers, passes;
+    for (const std::vector<std::string>& row : ToolRows(output)) {
+        if (row.size() < 3) continue;
+        const int frame = std::stoi(row[0]);
+        if (row[1] == "pass") ++passes[frame];
+        if (row[1] != "soldier") continue;
+        ++soldiers[frame];
+        ASSERT_EQ(row.size(), 9u) << output;
+        const float x = std::stof(row[5]), y = std::stof(row[6]);
+        EXPECT_TRUE(x > 0.0f && x < 256.0f && y > 0.0f && y < 256.0f) << row[5] << " " << row[6];
+    }
+    EXPECT_EQ(passes, (std::map<int, int>{{0, 1}, {60, 1}, {120, 1}})) << output;
+    ASSERT_EQ(soldiers.size(), 3u) << output;
+    EXPECT_GT(soldiers.at(0), 0);
+    EXPECT_EQ(soldiers.at(60), soldiers.at(0));
+}
+
 // A battle between two computer sides has no soldier of the watcher's own:
 // the camera opens on a soldier of the first side, in the fight, not on the
 // map's start point hundreds of units off it.
@@ -208,6 +231,7 @@ TEST_F(BattlePlay, TheArmyPageFillsItsSlotsAndKeepsItsWordsApart) {
 TEST_F(BattlePlay, BadWordsAndFilesGetAClearMessage) {
     ASSERT_TRUE(Spit("notgame", std::string(40, 'x')));
     ASSERT_TRUE(Spit("badline.txt", "1 key NOKEY tap\n"));
+    ASSERT_TRUE(Spit("close.txt", "1 close\n"));
     const struct {
         std::string arguments;
         int status;
@@ -221,6 +245,7 @@ TEST_F(BattlePlay, BadWordsAndFilesGetAClearMessage) {
         {"battle play missing", 1, "cannot open \"missing\""},
         {"battle play notgame", 1, "\"notgame\" is not a battle game file"},
         {"battle play", 2, "usage"},
+        {"run --print nothing close.txt", 2, "no battle printer \"nothing\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

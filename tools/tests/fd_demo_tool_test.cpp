@@ -132,4 +132,25 @@ TEST_F(FdDemoTool, TheSkirmishScriptFindsItLocked) {
     EXPECT_NE(Slurp("back.png"), Slurp("menu.png"));
 }
 
+// The shipped raid played well, on the seed and clock it was written for:
+// the raiders bring the granary's goods home, the results unlock the
+// skirmish (raid result 1, "came home with loot"), and the menu's Skirmish
+// then opens its screen.  The whole raid, about two simulated minutes.
+TEST_F(FdDemoTool, TheScriptedRaidBringsLootHomeAndOpensTheSkirmish) {
+    std::filesystem::remove("results");
+    std::string out;
+    ASSERT_EQ(RunTool(std::string("run --seed 1 --frame-clock ") + GLEN_SOURCE_DIR + "/scripts/runs/demo_raid_loot.txt",
+                      &out),
+              0)
+        << out;
+    ASSERT_TRUE(std::filesystem::exists("results")) << out;
+    ASSERT_EQ(RunTool("fd demo apply results", &out), 0) << out;
+    EXPECT_TRUE(Has(out, "now flag\tskirmish unlocked\t1\n")) << out;
+    EXPECT_TRUE(Has(out, "now flag\traid result\t1\n")) << out;
+    for (const char* shot : {"loot_home.png", "loot_menu.png", "loot_skirmish.png"})
+        EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(800u, 600u)) << shot;
+    EXPECT_NE(Slurp("loot_home.png"), Slurp("loot_raidscreen.png"));
+    EXPECT_NE(Slurp("loot_skirmish.png"), Slurp("loot_menu.png"));
+}
+
 }  // namespace
