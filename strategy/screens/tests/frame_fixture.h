@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx2d/background.h"
+#include "gfx2d/cursor_item.h"
 #include "gfx2d/tests/gfx_fixture.h"
 #include "kernel/dad.h"
 #include "kernel/dad_builder.h"
@@ -124,6 +125,8 @@ protected:
         gMouse = {};
         gMouse.x = gMouse.y = 5;
         mouseState = {};
+        // Goods or men a test left on the pointer would ride into the next.
+        gCursorItem = {};
         memset(keyState, 0, 256);
         rmScreen_SetSources(Now, ReadMouse);
         calendar_SetClock(Now);
