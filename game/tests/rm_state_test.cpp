@@ -404,7 +404,9 @@ TEST_F(RmState, TheModeDecidesOnlyAnUndecidedPixelFormAndTheCursorCountsToItsSid
         EXPECT_EQ(gPixelFormat, after) << before;
         EXPECT_EQ(gModeTable[gModeIndex].width, 800u);
     }
-    // Shown and hidden however deep the count had gone.
+    // Shown and hidden however deep the count had gone.  The count is the
+    // process's: the tests before this one left it where they left it.
+    while (host_CursorCount() != 0) host_ShowCursor(host_CursorCount() < 0);
     for (int i = 0; i < 3; ++i) host_ShowCursor(true);
     rm_HideSystemCursor();
     EXPECT_EQ(host_CursorCount(), -1);
