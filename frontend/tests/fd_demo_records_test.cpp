@@ -180,6 +180,7 @@ protected:
         ScreensTest::SetUp();
         Enter(FD_SCREEN_RAID);
         gReads.clear();
+        gReadsPastEnd = 0;
         rmScreen_SetSources(nullptr, Read);
     }
     void TearDown() override {
