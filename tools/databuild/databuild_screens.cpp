@@ -198,17 +198,7 @@ std::vector<uint16_t> databuild_ScreenBackground(int screen) {
             for (int x = left; x < left + 33; ++x) Put(image, x, y, colour);
         // The picture stands on the tab's colour, which alone lights up
         // under the pointer.
-        const SpriteArt pic = TabPicture(t);
-        for (int y = 0; y < pic.height; ++y)
-            for (int x = 0; x < pic.width; ++x) {
-                const uint16_t p = pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)];
-                if (!p) continue;
-                uint16_t q = uint16_t((p >> 11 & 31) << 10 | (p >> 6 & 31) << 5 | (p & 31));
-                // Never the tab's own colour, which would light up with it,
-                // nor the hover colour, which would look lit already.
-                if (q == kClanTab555 || q == kTownTab555 || q == kTabHover555 || q == 0) q ^= 1;
-                Put(image, left + 3 + x, top + 3 + y, q);
-            }
+        PutArt(image, left + 3, top + 3, TabPicture(t));
     }
     return image;
 }
