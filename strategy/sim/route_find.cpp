@@ -119,6 +119,12 @@ void SyncCopy() {
 struct Entry {
     uint32_t cell;
     uint32_t next;
+    // The cell's line value and its word's walls, road and height, as they
+    // were when it was queued: the expansion that takes it out need not
+    // wait for them, nor for its word (which it reads only to tell whether
+    // the entry is the cell's live one).
+    int32_t line;
+    uint32_t word;
 };
 std::vector<Entry> gEntries;  // the first gEntryCount + 1 in use
 size_t gEntryCount = 0;
@@ -135,6 +141,9 @@ struct Box {
 // A cell's line value is row x a - column x b - origin: the search takes
 // the two products from tables made for it, the same products without a
 // conversion and a multiplication each on every expansion.
+// Both tables have a place more at each end, for the rows and columns just
+// off the map: the rows are the copy's (the map's row + 1), the columns
+// one on (the map's column + 1).
 std::vector<float> gLineRows, gLineCols;
 
 // Every cell this search touched loses its search bits, and the buckets it
@@ -276,8 +285,9 @@ struct Search {
         const int32_t shift = gCopyShift;
         const uint32_t stride = 1u << shift, columnMask = stride - 1;
         const float a = lineA, b = lineB, origin = lineOrigin;
+        // By the copy's row, and by the map's column.
         const float* const rowA = gLineRows.data();
-        const float* const colB = gLineCols.data();
+        const float* const colB = gLineCols.data() + 1;
         // is its row or one more, for any index below 2^32.
         Entry* entries = gEntries.data();
         uint32_t count = 0, capacity = uint32_t(gEntries.size());
@@ -299,8 +309,12 @@ struct Search {
             return routeCost::WaterOf(crand_NextOf(&state));
         };
 
-        auto push = [&](uint32_t cell, int32_t v) __attribute__((always_inline)) {
-            entries[++count] = Entry{cell, buckets[v]};
+        // A cell's line value: row x a - column x b - origin.
+        auto lineOf = [&](uint32_t cell) __attribute__((always_inline)) -> int32_t {
+            return int32_t(rowA[cell >> shift] - colB[cell & columnMask] - origin);
+        };
+        auto push = [&](uint32_t cell, int32_t v, int32_t line, uint32_t word) __attribute__((always_inline)) {
+            entries[++count] = Entry{cell, buckets[v], line, word & ~kSearchBits};
             buckets[v] = count;
             if (v < lowest) lowest = v;
             if (v > highest) highest = v;
@@ -358,7 +372,7 @@ struct Search {
             if (v > 0 && v < ROUTE_BUCKETS) {
                 if (nextCost == 0) ++queued;
                 else if (int32_t(nextCost) <= v) return;
-                push(next, v);
+                push(next, v, lineOf(next), nextWord);
                 st[next] = (nextWord & ~kSearchBits) | uint32_t(v) | backDir << kBackShift;
             } else {
                 // Too dear (or a step cost gone wrong): closed for the rest of
@@ -419,8 +433,8 @@ struct Search {
             minY = r.box.minY;
             maxY = r.box.maxY;
         } else {
-            entries[0] = Entry{start, 0};
-            push(start, 0);
+            entries[0] = Entry{start, 0, 0, 0};
+            push(start, 0, lineOf(start), st[start]);
         }
         while (queued > 0) {
             if (drawn_ && !firstDraw) firstDraw = expanded;
@@ -444,7 +458,8 @@ struct Search {
             // The next live cell of the lowest bucket that holds one.  The
             // start is queued in bucket 0 at cost 1 and is the only cell
             // bucket 0 ever holds.
-            uint32_t cell;
+            uint32_t cell, word;
+            int32_t line;
             for (;;) {
                 while (!buckets[lowest]) ++lowest;
                 const Entry e = entries[buckets[lowest]];
@@ -457,12 +472,14 @@ struct Search {
                 __builtin_prefetch(&st[after + stride]);
                 if (lowest == 0 || (st[e.cell] & kCostBits) == uint32_t(lowest)) {
                     cell = e.cell;
+                    line = e.line;
+                    word = e.word;
                     break;
                 }
             }
-            const uint32_t word = st[cell];
-            const int32_t c = int32_t(word & kCostBits);
-            st[cell] = word | kClosed;
+            // A live entry's cost is its bucket's, but for the start's.
+            const int32_t c = lowest ? lowest : 1;
+            st[cell] |= kClosed;
             ++expanded;
             if (cell == goal) {
                 gRoute.lastCost = c;
@@ -485,7 +502,6 @@ struct Search {
             maxX = std::max(maxX, col);
             minY = std::min(minY, row);
             maxY = std::max(maxY, row);
-            const int32_t line = int32_t(rowA[row] - colB[col] - origin);
             const float base = float(c - std::abs(line));
             const float l = float(line);
             const uint32_t up = cell - stride, down = cell + stride, right = cell + 1, left = cell - 1;
@@ -546,20 +562,33 @@ struct Search {
                     const int m = _mm_movemask_ps(_mm_castsi128_ps(queue));
                     queued += kFreshCount[_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(queue, fresh)))];
                     const __m128i words = _mm_or_si128(_mm_andnot_si128(searchBits, next), _mm_or_si128(v, backBits));
+                    // The neighbours' line values, for their entries.
+                    const uint32_t copyRow = cell >> shift;
+                    const __m128 rowTerms =
+                        _mm_set_ps(rowA[copyRow], rowA[copyRow], rowA[copyRow + 1], rowA[copyRow - 1]);
+                    const __m128 columnTerms = _mm_set_ps(colB[col - 1], colB[col + 1], colB[col], colB[col]);
+                    const __m128i queuedLines =
+                        _mm_cvttps_epi32(_mm_sub_ps(_mm_sub_ps(rowTerms, columnTerms), _mm_set1_ps(origin)));
                     if (m & 1) {
-                        push(up, _mm_cvtsi128_si32(v));
+                        push(up, _mm_cvtsi128_si32(v), _mm_cvtsi128_si32(queuedLines), uint32_t(_mm_cvtsi128_si32(next)));
                         st[up] = uint32_t(_mm_cvtsi128_si32(words));
                     }
                     if (m & 2) {
-                        push(down, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)));
+                        push(down, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)),
+                             _mm_cvtsi128_si32(_mm_shuffle_epi32(queuedLines, 0x55)),
+                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0x55))));
                         st[down] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0x55)));
                     }
                     if (m & 4) {
-                        push(right, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)));
+                        push(right, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)),
+                             _mm_cvtsi128_si32(_mm_shuffle_epi32(queuedLines, 0xAA)),
+                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0xAA))));
                         st[right] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xAA)));
                     }
                     if (m & 8) {
-                        push(left, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)));
+                        push(left, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)),
+                             _mm_cvtsi128_si32(_mm_shuffle_epi32(queuedLines, 0xFF)),
+                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0xFF))));
                         st[left] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xFF)));
                     }
                     continue;
@@ -778,10 +807,10 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
         b = float(dy) * k;
     }
     const float origin = float(y0) * a - float(x0) * b;
-    gLineRows.resize(size_t(h));
-    for (int32_t row = 0; row < h; ++row) gLineRows[size_t(row)] = float(row) * a;
-    gLineCols.resize(size_t(w));
-    for (int32_t col = 0; col < w; ++col) gLineCols[size_t(col)] = float(col) * b;
+    gLineRows.resize(size_t(h) + 2);
+    for (int32_t row = -1; row <= h; ++row) gLineRows[size_t(row + 1)] = float(row) * a;
+    gLineCols.resize(size_t(w) + 2);
+    for (int32_t col = -1; col <= w; ++col) gLineCols[size_t(col + 1)] = float(col) * b;
 
     Search search{w, start, goal, a, b, origin};
     search.box = Box{x0, x0, y0, y0};
