@@ -23,10 +23,11 @@
 //       people in locations after each whole year, then "summary", the days
 //       run, locations founded, clans destroyed, the clan holding most
 //       locations with its locations and armies, and the slowest day's
-//       milliseconds and number (times vary from run to run), and
+//       milliseconds of processor time and number (times vary from run to
+//       run; a busy machine stretches the clock on the wall, not these), and
 //       "broken" with the first broken invariant when one broke;
 //   status 1 as soon as an invariant breaks, with what broke on standard error.
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,13 @@ void PrintShortages(const loc_eco* l) {
                l->shortages[s].cause);
 }
 
+// The processor time this process has had, in milliseconds.
+double ProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 // The days with a line a year and one at the end, each day timed.
 int Summary(long days) {
     int founded = 0;
@@ -88,9 +96,9 @@ int Summary(long days) {
     dayRun_Fault fault;
     for (; run < days && ok; ++run) {
         dayRun_Totals totals;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessorMs();
         ok = dayRun_Day(&totals, &fault);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = ProcessorMs() - start;
         if (ms > slowest) {
             slowest = ms;
             slowestDay = run + 1;

@@ -8,7 +8,7 @@
 // reached, status (ok, broken, or the child's exit), the people in
 // locations after years 1, 4 and 10 ("-" before the run reached them),
 // locations founded, clans destroyed, the clan holding most locations with
-// its locations and armies, the slowest day's milliseconds and number, and the first
+// its locations and armies, the slowest day's milliseconds of processor time and number, and the first
 // broken invariant or the child's last words.  Then a summary line: runs,
 // runs that broke, the slowest day of all.  Status 1 when any run broke.
 #include <poll.h>
