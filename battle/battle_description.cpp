@@ -14,6 +14,7 @@
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/world/ai_world.h"
 #include "battle/equipment_codes.h"
+#include "battle/world_clock.h"
 #include "kernel/game_blocks.h"
 #include "kernel/trace.h"
 
@@ -176,6 +177,8 @@ public:
             if (!ParseInt(t[1].text, 1, 31, &mD->day) || !ParseInt(t[2].text, 1, 12, &mD->month) ||
                 !ParseInt(t[3].text, 1, 9999, &mD->year))
                 return Fail("date is DAY MONTH YEAR");
+            if (mD->day > worldClock_DaysInMonth(mD->month, mD->year))
+                return Fail("there is no day " + t[1].text + " in month " + t[2].text + " of " + t[3].text);
         } else if (key == "weather" && n == 2) {
             bool found = false;
             for (const WeatherPreset& p : kPresets)

@@ -16,10 +16,6 @@ namespace {
 
 bool gHandedOver = false;
 
-uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
-}
 
 // The whole file, or false when it cannot be read.  A game file's offsets
 // are 32-bit words, so anything longer is refused before it is read.
@@ -46,15 +42,6 @@ bool ReadWhole(const char* path, std::vector<uint8_t>* bytes, std::string* why) 
     return ok;
 }
 
-// The header and the first block's header lie inside the file.  The rest of
-// the chain is the game file reader's to check, block by block.
-bool LooksLikeGameFile(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < size_t(kGameFileHeaderSize + kGameFileBlockHeaderSize)) return false;
-    const uint32_t first = Word(bytes, 4);
-    return first >= uint32_t(kGameFileHeaderSize) &&
-           uint64_t(first) + uint64_t(kGameFileBlockHeaderSize) <= uint64_t(bytes.size());
-}
-
 bool WriteDummy(const std::vector<uint8_t>& bytes, std::string* why) {
     CFile out;
     out.SetWarnOnly(1);
@@ -71,8 +58,11 @@ bool battle_HandOver(const char* file, std::string* why) {
     if (file) {
         std::vector<uint8_t> bytes;
         if (!ReadWhole(file, &bytes, why)) return false;
-        if (!LooksLikeGameFile(bytes)) {
-            *why = std::string("\"") + file + "\" is not a battle game file";
+        // The whole chain is walked here, so that a damaged file is named
+        // as the user gave it, not as the copy the battle reads.
+        std::string what;
+        if (!gameFile_CheckBytes(bytes.data(), bytes.size(), &what)) {
+            *why = std::string("\"") + file + "\" is not a battle game file (" + what + ")";
             return false;
         }
         if (!WriteDummy(bytes, why)) return false;

@@ -2,6 +2,7 @@
 // the world hash.
 #include "battle/battle_net.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
@@ -61,11 +62,12 @@ void NetTraceLimit::Flush() {
     mLeftOut = 0;
 }
 
-namespace {
-NetTraceLimit sLinkTraceLimit;
-}  // namespace
-
 bool DplayLink::IsHost() const { return net_Session().IsHost(); }
+
+void DplayLink::BattleStarted() {
+    mBattle = true;
+    if (IsHost()) net_Session().StopAdmitting();
+}
 
 void DplayLink::Drop(uint32_t sender, const char* why) { net_Session().DropPlayer(sender, why); }
 
@@ -119,16 +121,21 @@ bool DplayLink::Receive(Message* message) {
     uint8_t buffer[kNetReceiveBuffer];
     for (;;) {
         uint32_t size = 0, sender = kNetServerPlayer;
-        const int32_t code = IsHost() ? dplay_HostReceive(buffer, &size, &sender) : dplay_SlaveReceive(buffer, &size);
+        // A joiner reads as dplay_SlaveReceive does, the host's messages
+        // only, but keeps the sender of a leave: it may be another joiner's.
+        const int32_t code = IsHost() ? dplay_HostReceive(buffer, &size, &sender)
+                                      : net_ReceiveOn(net_Session(), buffer, &size, &sender, true);
         if (code == kNetNothingWaiting) return false;
         if (code == kNetBufferTooSmall) {
-            // No battle message is so long: it is dropped, not left to block the rest.
+            // No battle message is so long: it goes whole to the lock-step,
+            // which counts it against its sender, rather than blocking the rest.
             NetSession& session = net_Session();
-            sLinkTraceLimit.Warn("A message of %zu bytes from machine %u dropped: the battle's are at most %u",
-                                 session.Queue().front().data.size(), session.Queue().front().sender,
-                                 kNetReceiveBuffer);
+            NetMessage& next = session.Queue().front();
+            message->kind = DATA;
+            message->sender = next.sender;
+            message->data = std::move(next.data);
             session.Queue().pop_front();
-            continue;
+            return true;
         }
         if (code == kNetSessionLost) {
             if (mLostSaid) return false;
@@ -162,10 +169,22 @@ constexpr size_t kHashMessage = 9;
 constexpr uint8_t kHashMark = 'H';
 constexpr size_t kInputsMessage = 5;
 constexpr uint8_t kInputsMark = 'I';
-// The host's word to a machine it gave up on: 'G' and a zero.
-constexpr size_t kGivenUpMessage = 2;
+// Two-byte words, a mark and a byte: 'G' and a zero, to a machine given up
+// on (the host's to a joiner, a joiner's to its host); 'L' and a player,
+// the host's word that the player's machine has left, before the tick on
+// which every machine runs that departure; 'W' and a zero, the host's word
+// each second while it waits for another machine, that it is still there.
+constexpr size_t kShortWordMessage = 2;
 constexpr uint8_t kGivenUpMark = 'G';
+constexpr uint8_t kLeftMark = 'L';
+constexpr uint8_t kWaitingMark = 'W';
+constexpr int64_t kWaitingWordMs = 1000;
 constexpr size_t kMostSessionIds = 64;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void PutWord(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = uint8_t(value >> (8 * i));
@@ -190,7 +209,8 @@ NetLockstep::NetLockstep(NetLink& link, int localPlayer, int playerCount, std::v
       mSenderWords(kMostSessionIds, 0),
       mSenderHashTick(kMostSessionIds, -1),
       mSenderInputs(kMostSessionIds, -1),
-      mSenderMalformed(kMostSessionIds, 0) {
+      mSenderMalformed(kMostSessionIds, 0),
+      mSenderLeft(kMostSessionIds, false) {
     for (int h : mHumans)
         if (h >= 0 && h < mPlayerCount && h != mLocalPlayer) mPending[size_t(h)] = true;
     for (uint32_t& t : mHashTicks) t = 0xFFFFFFFFu;
@@ -225,6 +245,7 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
             if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's role message");
             mRoleSent = true;
         }
+        mStarted = true;
         mLink.BattleStarted();
         return READY;
     }
@@ -233,6 +254,7 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
     for (int words : mSenderWords)
         if (words >= 2) ++roles;
     if (roles + 1 < mHumans.size()) return WAITING;
+    mStarted = true;
     mLink.BattleStarted();
     return READY;
 }
@@ -242,10 +264,29 @@ void NetLockstep::SetGone(int32_t player, const char* what) {
     mGone = player;
     // A joiner that loses its host knows whose machine that was.
     mDeparted = player >= 0 ? player : mHost ? -1 : PlayerOfSender(kNetServerPlayer);
+    NoteLeft(mDeparted);
     if (player >= 0)
         trace_Print("Player %d %s: the networked battle ends", player, what);
     else
         trace_Print("The network session %s: the networked battle ends", what);
+}
+
+void NetLockstep::NoteLeft(int player) {
+    if (player < 0) return;
+    for (int p : mLeftPlayers)
+        if (p == player) return;
+    mLeftPlayers.push_back(player);
+}
+
+void NetLockstep::Leave(uint32_t sender, const char* what) {
+    if (sender >= mSenderLeft.size() || mSenderLeft[sender]) return;
+    mSenderLeft[sender] = true;
+    const int player = PlayerOfSender(sender);
+    trace_Print("Player %d (machine %u) %s", player, sender, what);
+    if (!mHost || player < 0) return;
+    for (int p : mDepartures)
+        if (p == player) return;
+    mDepartures.push_back(player);
 }
 
 void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
@@ -253,17 +294,30 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         SetGone(-1, "is lost");
         return;
     }
+    const uint32_t sender = message.sender;
     if (message.kind == NetLink::LEFT) {
-        SetGone(PlayerOfSender(message.sender), "has left");
+        // Before the battle runs, any machine leaving ends the start; once
+        // it runs, only the host's leaving ends it for a joiner.
+        if (handshake || (!mHost && sender == kNetServerPlayer)) {
+            SetGone(PlayerOfSender(sender), "has left");
+        } else {
+            Leave(sender, "has left");
+        }
         return;
     }
-    const uint32_t sender = message.sender;
     const size_t size = message.data.size();
     const uint8_t* data = message.data.data();
+    // What a machine sends once it has left (the session gave it up) counts for nothing.
+    if (mHost && sender < mSenderLeft.size() && mSenderLeft[sender]) return;
     if (size == kWordMessage) {
         if (sender >= mSenderWords.size()) return;
         const int words = ++mSenderWords[sender];
-        if (words != 1) return;  // the second is the role message; later ones say nothing
+        // The second is the role message; an honest machine sends no more.
+        if (words == 2) return;
+        if (words > 2) {
+            Malformed(sender, "A third player index from machine %u: dropped", sender);
+            return;
+        }
         const int32_t player = int32_t(Word(data));
         if (player < 0 || player >= mPlayerCount || !IsHuman(player) || !mPending[size_t(player)]) {
             Malformed(sender, "Machine %u names player %d, which is no free human player: dropped", sender, player);
@@ -281,25 +335,53 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         return;
     }
     if (!mHost && sender != kNetServerPlayer) return;  // a joiner hears the host alone
-    if (size == kGivenUpMessage) {
-        if (!mHost && data[0] == kGivenUpMark) {
-            SetGone(mLocalPlayer, "(this machine) kept the battle waiting");
+    if (!mHost) ++mHeardFromHost;
+    // Every shape below is one an honest machine sends; anything else is
+    // malformed and counts against its sender, whatever its size.
+    if (size > kNetPlayerBuffer) {
+        Malformed(sender, "A message of %zu bytes from machine %u dropped: the battle's are at most %u", size, sender,
+                  kNetPlayerBuffer);
+        return;
+    }
+    if (size == kShortWordMessage) {
+        if (data[0] == kGivenUpMark && data[1] == 0) {
+            // The host gave this joiner up, or a joiner gave up on this host:
+            // either way this machine is the one that stopped.
+            SetGone(mLocalPlayer, mHost ? "(this machine, the host) was given up on by a joiner"
+                                        : "(this machine) kept the battle waiting");
+        } else if (!mHost && data[0] == kLeftMark && data[1] < mPlayerCount) {
+            bool known = false;
+            for (int p : mDepartures) known = known || p == data[1];
+            for (int p : mLeftPlayers) known = known || p == data[1];
+            if (!known) mDepartures.push_back(data[1]);
+        } else if (!(!mHost && data[0] == kWaitingMark && data[1] == 0)) {
+            Malformed(sender, "A two-byte message %02X %02X from machine %u: dropped", data[0], data[1], sender);
         }
         return;
     }
     if (size == kConfirmationMessage) {
-        if (mHost) return;
+        if (mHost) {
+            Malformed(sender, "A frame confirmation from machine %u, which only the host sends: dropped", sender);
+            return;
+        }
         mConfirmation = data[0];
         mConfirmed = true;
         return;
     }
     if (size == kHashMessage) {
-        if (mHost && data[0] == kHashMark) TakeHash(sender, data + 1);
+        if (mHost && data[0] == kHashMark && PlayerOfSender(sender) >= 0) {
+            TakeHash(sender, data + 1);
+        } else {
+            Malformed(sender, "A nine-byte message from machine %u that is no world hash: dropped", sender);
+        }
         return;
     }
     if (size == kInputsMessage) {
-        if (mHost && data[0] == kInputsMark && sender < mSenderInputs.size() && PlayerOfSender(sender) >= 0)
+        if (mHost && data[0] == kInputsMark && sender < mSenderInputs.size() && PlayerOfSender(sender) >= 0) {
             mSenderInputs[sender] = int64_t(Word(data + 1));
+        } else {
+            Malformed(sender, "A five-byte message from machine %u that is no end of inputs: dropped", sender);
+        }
         return;
     }
     command_packet packet;
@@ -320,6 +402,16 @@ void NetLockstep::Receive() {
     mTraceLimit.Poll();
     NetLink::Message m;
     while (mGone == -2 && (mHost || !mConfirmed) && mLink.Receive(&m)) Handle(m, false);
+    // A host kept waiting by a machine says each second to the others that
+    // it is still there, so that they never take it for the one stopped.
+    if (mHost && mGone == -2 && !MayTick()) {
+        const int64_t now = SteadyMs();
+        if (now - mLastWordMs >= kWaitingWordMs) {
+            const uint8_t word[kShortWordMessage] = {kWaitingMark, 0};
+            mLink.Send(0, word, sizeof word);
+            mLastWordMs = now;
+        }
+    }
 }
 
 void NetLockstep::Malformed(uint32_t sender, const char* format, ...) {
@@ -336,8 +428,13 @@ void NetLockstep::Malformed(uint32_t sender, const char* format, ...) {
     snprintf(why, sizeof why, "%d malformed battle messages", kNetMostMalformed);
     trace_Warning("Net: machine %u dropped: %s", sender, why);
     mLink.Drop(sender, why);
-    const int player = PlayerOfSender(sender);
-    if (player >= 0) SetGone(player, "sent malformed messages");
+    if (PlayerOfSender(sender) < 0) return;
+    // Before the battle runs, a named machine dropped ends the start.
+    if (!mStarted) {
+        SetGone(PlayerOfSender(sender), "sent malformed messages");
+        return;
+    }
+    Leave(sender, "sent malformed messages and was dropped");
 }
 
 void NetLockstep::StoreReceived(uint32_t sender, const uint8_t* data, uint32_t size) {
@@ -368,6 +465,7 @@ void NetLockstep::SendPacket(const command_packet& packet) {
 void NetLockstep::SendConfirmation() {
     if (!mLink.Send(0, &mConfirmation, 1)) trace_Warning("Host cannot send new frame confirmation");
     mConfirmation = uint8_t(mConfirmation + 1);
+    mLastWordMs = SteadyMs();
 }
 
 void NetLockstep::SendInputs(uint32_t aiTick) {
@@ -391,17 +489,34 @@ std::vector<uint32_t> NetLockstep::Awaited() const {
     std::vector<uint32_t> ids;
     if (!mHost) return ids;
     for (size_t id = 0; id < mSenderPlayer.size(); ++id)
-        if (mSenderPlayer[id] >= 0 && mSenderInputs[id] != int64_t(mNextTick)) ids.push_back(uint32_t(id));
+        if (mSenderPlayer[id] >= 0 && !mSenderLeft[id] && mSenderInputs[id] != int64_t(mNextTick))
+            ids.push_back(uint32_t(id));
     return ids;
 }
 
-void NetLockstep::GiveUpOn(uint32_t sender) {
-    trace_Warning("Net: machine %u sent nothing for its player's next tick for too long", sender);
-    const uint8_t word[kGivenUpMessage] = {kGivenUpMark, 0};
-    mLink.Send(sender, word, sizeof word);
+bool NetLockstep::GiveUpOn(uint32_t sender) {
+    // What came while this machine was itself stopped is read first: one
+    // woken late must not give up on the machine that gave up on it, nor on
+    // one whose word has just come.
+    const uint64_t heard = mHeardFromHost;
+    Receive();
+    if (mGone != -2 || (!mHost && (mHeardFromHost != heard || mConfirmed))) return false;
+    if (mHost) {
+        const std::vector<uint32_t> awaited = Awaited();
+        if (std::find(awaited.begin(), awaited.end(), sender) == awaited.end()) return false;
+    }
+    trace_Warning("Net: machine %u sent nothing for %s for too long", sender,
+                  mHost ? "its player's next tick" : "this machine's next tick (the host)");
+    const uint8_t word[kShortWordMessage] = {kGivenUpMark, 0};
     // The word waits in its socket should it wake; the place is given up.
+    mLink.Send(sender, word, sizeof word);
+    if (!mHost) {
+        SetGone(PlayerOfSender(kNetServerPlayer), "(the host) kept the battle waiting");
+        return true;
+    }
     mLink.Drop(sender, "it kept the battle waiting");
-    SetGone(PlayerOfSender(sender), "kept the battle waiting");
+    Leave(sender, "kept the battle waiting");
+    return true;
 }
 
 std::string NetLockstep::WaitText(int seconds, const std::function<std::string(uint32_t)>& name) const {
@@ -411,7 +526,8 @@ std::string NetLockstep::WaitText(int seconds, const std::function<std::string(u
     };
     char text[96];
     if (!mHost) {
-        snprintf(text, sizeof text, "Waiting for the host (%s): %d s", who(kNetServerPlayer).c_str(), seconds);
+        snprintf(text, sizeof text, "Waiting for the host, %s (gives up in %d s)", who(kNetServerPlayer).c_str(),
+                 seconds);
         return text;
     }
     const std::vector<uint32_t> ids = Awaited();
@@ -424,6 +540,19 @@ std::string NetLockstep::WaitText(int seconds, const std::function<std::string(u
 
 void NetLockstep::Tick(uint32_t aiTick) {
     mNextTick = aiTick + 2;
+    // Departures first, on the same tick everywhere: the host says each to
+    // the others before this tick's packets and confirmation.
+    const std::vector<int> departures = std::move(mDepartures);
+    mDepartures.clear();
+    for (int player : departures) {
+        if (mHost) {
+            const uint8_t word[kShortWordMessage] = {kLeftMark, uint8_t(player)};
+            if (!mLink.Send(0, word, sizeof word)) trace_Warning("Host cannot send that player %d has left", player);
+        }
+        NoteLeft(player);
+        trace_Print("Player %d has left: the others play on", player);
+        if (mBattle.depart) mBattle.depart(player);
+    }
     for (int i = 0; i < mPlayerCount; ++i) {
         // A joiner has sent its own commands already (SendInputs) and runs
         // them when the host's relay brings them back.
@@ -489,8 +618,22 @@ void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
 int64_t NetLockstep::SlowestJoinerTick() const {
     int64_t slowest = INT64_MAX;
     for (size_t id = 0; id < mSenderPlayer.size(); ++id)
-        if (mSenderPlayer[id] >= 0 && mSenderHashTick[id] < slowest) slowest = mSenderHashTick[id];
+        if (mSenderPlayer[id] >= 0 && !mSenderLeft[id] && mSenderHashTick[id] < slowest) slowest = mSenderHashTick[id];
     return slowest;
+}
+
+void battleNet_PlayerLeft(int player) {
+    if (ai_GetGameResult() != 0) return;
+    CAIPlayer* gone = player >= 0 && uint32_t(player) < ai_kernel.playerCount && player < kAIMaxPlayers
+                          ? ai_kernel.players[player]
+                          : nullptr;
+    if (!gone || gone->outcome != AI_OUTCOME_UNDECIDED) return;
+    // Its side left the field: lost.  The players' own rule says whether
+    // that decides the battle (one side left) or the rest fight on.
+    CAIPlayer::SetOutcome(gone, AI_OUTCOME_LOST);
+    // Decided by a departure, not by the fighting: reported now, so that no
+    // one waits out a countdown for a machine that is not there.
+    if (ai_kernel.gameResult != 0) ai_kernel.resultCountdown = -1;
 }
 
 void battleNet_SettleDeparture(int32_t player) {

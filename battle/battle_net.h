@@ -20,6 +20,8 @@
 
 class NetSession;
 
+void battleNet_PlayerLeft(int player);
+
 // A machine's view of its session.  Ids are the session's: the host 1,
 // joiners 2, 3 ...; addressee 0 is everyone else.
 class NetLink {
@@ -47,14 +49,18 @@ public:
 // TInput::NetSend and are read with TInput::NetMessageCount/NetReceive
 // (from any machine); once the battle runs, the host sends with
 // dplay_HostSend and reads with dplay_HostReceive, a joiner with
-// dplay_SlaveSend and dplay_SlaveReceive (the host's messages only).
+// dplay_SlaveSend and reads the host's messages as dplay_SlaveReceive
+// does, but with the sender of a leave kept: with three machines or more,
+// the one that left may be another joiner.  A message longer than the
+// battle's buffer comes whole, to be counted as malformed.
 class DplayLink : public NetLink {
 public:
     bool IsHost() const override;
     uint32_t LocalId() const override;
     bool Send(uint32_t addressee, const uint8_t* data, size_t size) override;
     bool Receive(Message* message) override;
-    void BattleStarted() override { mBattle = true; }
+    // The host admits nobody more once the battle runs.
+    void BattleStarted() override;
     void Drop(uint32_t sender, const char* why) override;
 
 private:
@@ -95,6 +101,9 @@ public:
         std::function<int(int player, command_packet* packet)> pack = cmd_PackRing;
         std::function<bool(const command_packet& packet)> execute = cmd_ExecutePacket;
         std::function<uint32_t()> hash;
+        // A player's machine has left while the others play on: run before
+        // the same tick on every machine, as the host announced it.
+        std::function<void(int player)> depart = battleNet_PlayerLeft;
     };
     // The battle's players: how many, which are humans (one machine each),
     // and which is this machine's.
@@ -128,13 +137,23 @@ public:
     // have not come, for a wait shown to the player.
     std::vector<uint32_t> Awaited() const;
     // The host gives up on a machine that keeps the battle waiting: its
-    // player counts as gone, as if it had left, and the machine is told so
-    // (should it wake, it knows that it was the one that stopped).
-    void GiveUpOn(uint32_t sender);
+    // player leaves as if its machine had, and the machine is told so
+    // (should it wake, it knows that it was the one that stopped).  A
+    // joiner gives up on its host (sender 1) the same way: the battle ends
+    // for it with the host's side gone, and a host that wakes hears that
+    // it was given up on.  What has come meanwhile is read first: false,
+    // and nothing given up, when the machine has been heard after all or
+    // this machine's lock-step has ended.
+    bool GiveUpOn(uint32_t sender);
+    // Messages heard from the host so far (a joiner): frame confirmations,
+    // and while the host waits for another machine, its word each second
+    // that it is still there.  A joiner gives up on a host that says
+    // nothing for its give-up time.
+    uint64_t HeardFromHost() const { return mHeardFromHost; }
     // What the wait for other machines shows the player ("" when nothing
-    // is awaited): whom the host waits for and the seconds before it gives
-    // up, or that a joiner waits for its host and how long it has.  name
-    // says who a session id's machine is ("" or none: "player N").
+    // is awaited): whom the host waits for, or that a joiner waits for its
+    // host, and the seconds before it gives up.  name says who a session
+    // id's machine is ("" or none: "player N").
     std::string WaitText(int seconds, const std::function<std::string(uint32_t)>& name = nullptr) const;
     // Before the tick: every player's packets in player order, the host's
     // relays and its confirmation.  aiTick is the tick count before the tick
@@ -143,14 +162,21 @@ public:
     // After the tick: the world's hash for the tick just run; a joiner sends it.
     void AfterTick(uint32_t aiTick);
 
-    // The player whose machine left (the session's id mapped to a player;
-    // -1 for the whole session lost, -2 none).  The battle ends abandoned.
+    // -2 while this machine's lock-step goes on.  Otherwise it has ended:
+    // the player whose leave ended it (a machine left during the
+    // handshake, this machine given up on, a joiner's host given up on),
+    // -1 for the session with the host lost.
     int32_t Gone() const { return mGone; }
-    // The player whose machine left or stopped answering, as far as this
+    // The player whose departure ended the lock-step, as far as this
     // machine can tell: the one named by a leave, the host's player when
-    // the session with the host is lost, this machine's own when the host
-    // gave up on it; -1 when none is known (the battle ends undecided).
+    // the session with the host is lost or the host was given up on, this
+    // machine's own when it was given up on; -1 when none is known (the
+    // battle ends undecided).
     int32_t DepartedPlayer() const { return mDeparted; }
+    // Every player whose machine has left the battle, in the order this
+    // machine heard it: those the others played on without (once their
+    // departure ran) and the one that ended the lock-step.
+    const std::vector<int>& LeftPlayers() const { return mLeftPlayers; }
     // Machines found out of step, in order, as "player, tick".
     const std::vector<std::pair<int, uint32_t>>& OutOfStep() const { return mOutOfStep; }
     uint8_t ConfirmationByte() const { return mConfirmation; }
@@ -179,6 +205,11 @@ private:
     void SendConfirmation();
     void TakeHash(uint32_t sender, const uint8_t* data);
     void SetGone(int32_t player, const char* what);
+    // A joiner's machine is gone while the battle runs (the host's side):
+    // it is awaited no more, and its player's departure runs before the
+    // next tick, announced to the others.
+    void Leave(uint32_t sender, const char* what);
+    void NoteLeft(int player);
     bool IsHuman(int player) const;
 
     NetLink& mLink;
@@ -196,10 +227,18 @@ private:
     std::vector<int64_t> mSenderHashTick;  // by session id
     std::vector<int64_t> mSenderInputs;    // by session id: the last tick its inputs are done for
     std::vector<int> mSenderMalformed;     // by session id
+    std::vector<bool> mSenderLeft;         // by session id
+    std::vector<int> mLeftPlayers;
+    // Departures to run before the next tick: the host's to announce, a
+    // joiner's as the host announced them.
+    std::vector<int> mDepartures;
+    uint64_t mHeardFromHost = 0;
+    int64_t mLastWordMs = 0;               // the host: when it last sent to all
     NetTraceLimit mTraceLimit;
     uint32_t mNextTick = 0;               // the tick about to run
     int64_t mInputsSent = -1;             // a joiner: the last tick its inputs went for
     bool mRoleSent = false;
+    bool mStarted = false;                // the handshake is over
     uint8_t mConfirmation = 0;
     bool mConfirmed = false;
     int32_t mGone = -2;
@@ -210,11 +249,17 @@ private:
     FILE* mHashLog = nullptr;
 };
 
-// A machine has left the battle or stopped answering (player: its side, -1
-// when unknown): it does not win.  Its side is lost; a side left alone on
-// the field keeps it; with two or more still undecided they stay so.  Nobody
-// loses soldiers or a leader by it, and the result is reported at once.
+// This machine's battle ends because a machine left or stopped answering
+// (player: its side, -1 when unknown): it does not win.  Its side is lost;
+// a side left alone on the field keeps it; with two or more still
+// undecided they stay so.  Nobody loses soldiers or a leader by it, and the
+// result is reported at once.
 void battleNet_SettleDeparture(int32_t player);
+// A player's machine left while the others play on: its side is lost.
+// Where that leaves one side undecided, that side keeps the field and the
+// result is reported at once; where two or more are left, as a battle of
+// several sides allows, they fight on.  Nobody loses soldiers or a leader.
+void battleNet_PlayerLeft(int player);
 
 // The battle's human players, local and remote: one machine each.
 std::vector<int> battleNet_HumanPlayers();

@@ -214,7 +214,13 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
 
 bool battleNet_ClaimFolder(std::string* why) {
     static int sLock = -1;
-    if (sLock >= 0) return true;
+    static std::string sFolder;
+    char here[4096];
+    const std::string folder = getcwd(here, sizeof here) ? here : "";
+    if (sLock >= 0 && folder == sFolder) return true;
+    // A process that moved on (the tools' tests) holds the folder it is in.
+    if (sLock >= 0) close(sLock);
+    sLock = -1;
     const int fd = open("netbattle.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         *why = std::string("cannot make the lock file \"netbattle.lock\" in the data folder: ") + strerror(errno);
@@ -229,6 +235,7 @@ bool battleNet_ClaimFolder(std::string* why) {
         return false;
     }
     sLock = fd;
+    sFolder = folder;
     return true;
 }
 

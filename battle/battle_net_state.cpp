@@ -32,9 +32,11 @@ namespace {
 std::unique_ptr<DplayLink> gLink;
 std::unique_ptr<NetLockstep> gLockstep;
 std::string gHashLogPath;
-// How long the host waits for a joiner's inputs, once the battle runs.
+// How long the host waits for a joiner's inputs, and a joiner for a host
+// that says nothing, once the battle runs.
 constexpr int kMostWaitSeconds = 30;
 std::chrono::steady_clock::time_point gWaitingSince;
+uint64_t gHeardFromHost = 0;
 FILE* gHashLog;
 
 bool EscapeHeld() {
@@ -92,6 +94,7 @@ void battle_NetStartup() {
     }
     trace_Print("This machine is %s the host", gLockstep->IsHost() ? "" : "not");
     gWaitingSince = std::chrono::steady_clock::now();
+    gHeardFromHost = 0;
 }
 
 void battle_NetFrameStep() {
@@ -113,17 +116,31 @@ void battle_NetFrameStep() {
         // A machine that stays connected but sends nothing for the battle
         // is given up on rather than keeping everyone waiting.
         const auto now = std::chrono::steady_clock::now();
-        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - gWaitingSince).count();
+        // A host that says it is still there, waiting for another machine,
+        // is not given up on.
+        if (gLockstep->HeardFromHost() != gHeardFromHost) {
+            gHeardFromHost = gLockstep->HeardFromHost();
+            gWaitingSince = now;
+        }
+        const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - gWaitingSince).count();
+        const auto waited = waitedMs / 1000;
         if (gLockstep->MayTick() || gLockstep->Gone() != -2) {
             gWaitingSince = now;
             battleUi_SetStatusLine(nullptr);
-        } else if (gLockstep->IsHost() && waited > kMostWaitSeconds) {
-            for (uint32_t id : gLockstep->Awaited()) gLockstep->GiveUpOn(id);
+        } else if (waitedMs > kMostWaitSeconds * 1000) {
+            // The host gives up on the machines it waits for and plays on;
+            // a joiner gives up on its host, and its battle ends.
+            if (gLockstep->IsHost()) {
+                for (uint32_t id : gLockstep->Awaited()) gLockstep->GiveUpOn(id);
+            } else {
+                gLockstep->GiveUpOn(kNetServerPlayer);
+            }
+            gWaitingSince = now;
+            battleUi_SetStatusLine(nullptr);
             if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
         } else if (waited >= 1) {
             // A picture that only stops says nothing: the wait says whom it is for.
-            const std::string text = gLockstep->WaitText(
-                gLockstep->IsHost() ? int(kMostWaitSeconds - waited) : int(waited), [](uint32_t id) {
+            const std::string text = gLockstep->WaitText(int(kMostWaitSeconds - waited), [](uint32_t id) {
                     // The side the machine commands, and where it is.
                     const int player = gLockstep->PlayerOfSender(id);
                     const CAIPlayer* p = player >= 0 && uint32_t(player) < ai_kernel.playerCount

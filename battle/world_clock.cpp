@@ -45,7 +45,7 @@ Clock gClock;
 
 bool LeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int32_t DaysIn(int32_t month, int32_t year) { return month == 2 && LeapYear(year) ? 29 : kDaysInMonth[month - 1]; }
+int32_t DaysIn(int32_t month, int32_t year) { return worldClock_DaysInMonth(month, year); }
 
 int32_t SeasonOfDay(int32_t n) {
     if (n < 59) return SEASON_WINTER;
@@ -235,3 +235,8 @@ float worldClock_GetStorm() { return std::fmax(0.0f, gClock.cycle[STORM]) * Unse
 void worldClock_End() {}
 
 void worldClock_RegisterTraceKeyword() { aiScript_CreateKeyword("World_Tracing", SetTracing, 0); }
+
+int32_t worldClock_DaysInMonth(int32_t month, int32_t year) {
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && LeapYear(year) ? 29 : kDaysInMonth[month - 1];
+}

@@ -26,6 +26,8 @@ void worldClock_SetTime(int32_t hours, int32_t minutes);
 void worldClock_SetDate(int32_t day, int32_t month, int32_t year);
 void worldClock_GetTime(int32_t* hours, int32_t* minutes);
 void worldClock_GetDate(int32_t* day, int32_t* month, int32_t* year);
+// The days of a month 1-12 of a year, leap years' February 29.
+int32_t worldClock_DaysInMonth(int32_t month, int32_t year);
 
 // Brings the clock up to the AI's current tick: days, months, years, the
 // season and the day phase.

@@ -191,6 +191,13 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         fprintf(stderr, "glenmorven: %s\n", why.c_str());
         return 1;
     }
+    // A networked machine claims its folder before it writes anything
+    // there: a second one started in a held folder must leave the first
+    // machine's trace and files as they are, and open no window.
+    if (net && !battleNet_ClaimFolder(&why)) {
+        fprintf(stderr, "glenmorven: networked battle: %s\n", why.c_str());
+        return 1;
+    }
 
     trace_Open();
     boot_RegisterAll();

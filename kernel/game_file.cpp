@@ -155,6 +155,33 @@ tagGameFile* gameFile_OpenRead(const char* name) {
     return &g;
 }
 
+bool gameFile_CheckBytes(const uint8_t* bytes, size_t size, std::string* why) {
+    auto fail = [&](const char* what, uint64_t at) {
+        *why = std::string(what) + " at byte " + std::to_string(at);
+        return false;
+    };
+    if (size < size_t(kGameFileHeaderSize) || size > size_t(UINT32_MAX)) return fail("Out of synch", 0);
+    const uint64_t length = size;
+    const uint32_t contents = GetWord(bytes);
+    uint64_t at = GetWord(bytes + 4);
+    if (at < uint64_t(kGameFileHeaderSize)) return fail("Out of synch", 4);
+    // Each step moves forwards by a block at least, so the walk ends.
+    for (;;) {
+        if (at + kGameFileBlockHeaderSize > length) return fail("Out of synch", at);
+        const uint32_t code = GetWord(bytes + at);
+        const uint32_t next = GetWord(bytes + at + 4);
+        const uint32_t blockSize = GetWord(bytes + at + 8);
+        if (code >= kGameFileCodes) return fail("Unknown block code", at);
+        if (blockSize != uint32_t(gameFile_CodeSize(code))) return fail("Out of synch", at);
+        if (contents != 0 && at + kGameFileBlockHeaderSize + uint64_t(gameFile_StoredSize(code)) > length)
+            return fail("Out of synch", at);
+        if (next == 0) return true;
+        if (uint64_t(next) < at + kGameFileBlockHeaderSize + blockSize || next > length) return fail("Out of synch", at);
+        if (next == length) return true;
+        at = next;
+    }
+}
+
 uint8_t* gameFile_NewBlock(uint32_t code) {
     tagGameFile& g = gGameFile;
     if (g.mMode == GAMEFILE_CLOSED) trace_Error("Game file not open");

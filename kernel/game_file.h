@@ -4,7 +4,9 @@
 // record.  Every misuse and every malformed file is fatal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "kernel/file.h"
 #include "kernel/game_file_layout.h"
@@ -50,6 +52,11 @@ uint8_t* gameFile_NextBlock();
 // When writing, writes the current block as the last one; closes the file.
 // Closing a game file that is not open does nothing.
 void gameFile_Close();
+// Whether the bytes are a whole game file as the reader would walk it: the
+// header, then every block of the chain of a known code and its own size,
+// whole and running forwards.  False with the reader's own word for what
+// is wrong and where ("Out of synch at byte 992").
+bool gameFile_CheckBytes(const uint8_t* bytes, size_t size, std::string* why);
 // Tests and tools: drops an open file without writing anything more, and
 // forgets the name.
 void gameFile_Reset();

@@ -47,6 +47,15 @@ template <typename T> std::vector<T> All() {
     return out;
 }
 
+TEST(BattleDescription, TakesTheLastDayOfEachMonthAndALeapDay) {
+    const std::string base = "centre 1 2\nside A human\nclan C\narmy 1 2\nside B computer\nclan D\narmy 1 2\n";
+    for (const char* date : {"date 31 1 1300", "date 28 2 1267", "date 29 2 1268", "date 30 4 1300", "date 31 12 1300"}) {
+        BattleDescription d;
+        std::string error;
+        EXPECT_TRUE(Parse(std::string(date) + "\n" + base, &d, &error)) << date << ": " << error;
+    }
+}
+
 TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
     const std::string base = "centre 1 2\nside A human\nclan C\narmy 1 2\nside B computer\nclan D\narmy 1 2\n";
     const struct {
@@ -56,6 +65,9 @@ TEST(BattleDescription, RefusesWhatItCannotWriteNamingTheLine) {
         {"drama brawl\n" + base, "line 1: unknown drama"},
         {"time 24:00\n" + base, "line 1: time is HH:MM"},
         {"date 0 6 1300\n" + base, "line 1: date is"},
+        {"date 31 2 1267\n" + base, "line 1: there is no day 31 in month 2 of 1267"},
+        {"date 29 2 1267\n" + base, "line 1: there is no day 29 in month 2"},
+        {"drama battle\ndate 31 4 1300\n" + base, "line 2: there is no day 31 in month 4"},
         {"weather drizzle\n" + base, "line 1: unknown weather"},
         {"weather 1 2 3\n" + base, "line 1: unknown or malformed"},
         {"weather 0 0 0 0 0 0 0 0 0 0 0 nan\n" + base, "line 1: weather words are numbers"},

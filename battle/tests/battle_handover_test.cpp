@@ -79,6 +79,8 @@ TEST_F(BattleHandOver, WhatIsNoGameFileIsRefusedAndNothingChanges) {
     mDir.WriteFile("short", std::string(19, '\0'));
     mDir.WriteFile("pastend", pastEnd);
     mDir.WriteFile("beforeheader", beforeHeader);
+    // A whole file cut short: its first blocks are whole, a later one is not.
+    mDir.WriteFile("cut", good.substr(0, good.size() - 40));
     mDir.WriteFile("Dummy", "the last battle's file");
     const struct {
         const char* file;
@@ -90,6 +92,7 @@ TEST_F(BattleHandOver, WhatIsNoGameFileIsRefusedAndNothingChanges) {
         {"short", "\"short\" is not a battle game file"},
         {"pastend", "\"pastend\" is not a battle game file"},
         {"beforeheader", "\"beforeheader\" is not a battle game file"},
+        {"cut", "\"cut\" is not a battle game file (Out of synch at byte "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -4,8 +4,11 @@
 // hash compared at the host.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
 #include "battle/net_memory_hub.h"
+#include "platform/net/net_dplay.h"
+#include "platform/net/tests/net_pump.h"
 #include "testsupport/test_env.h"
 
 namespace {
@@ -40,6 +45,7 @@ struct Machine {
             return true;
         };
         battle.hash = [this] { return hash; };
+        battle.depart = [this](int p) { departed.push_back(std::to_string(p) + "@" + std::to_string(tick + 1)); };
         lockstep = std::make_unique<NetLockstep>(link, player, players, humans, battle);
     }
     NetLink& link;
@@ -47,6 +53,7 @@ struct Machine {
     std::deque<std::vector<uint8_t>> toSend;
     std::vector<std::string> ran;
     std::vector<std::string> ranAt;  // the same with the tick each ran on
+    std::vector<std::string> departed;  // "player@tick" of each departure run
     uint32_t tick = 0xFFFFFFFFu;
     uint32_t hash = 0x1234;
     // One pass: receive, and tick when allowed.
@@ -171,10 +178,13 @@ TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
     EXPECT_EQ(host->lockstep->WaitText(7), "Waiting for player 1 (gives up in 7 s)");
     EXPECT_EQ(host->lockstep->WaitText(7, [](uint32_t id) { return "Bruce at 10.0.0." + std::to_string(id); }),
               "Waiting for Bruce at 10.0.0.3 (gives up in 7 s)");
-    EXPECT_EQ(b->lockstep->WaitText(4), "Waiting for the host (player 0): 4 s");
+    EXPECT_EQ(b->lockstep->WaitText(4), "Waiting for the host, player 0 (gives up in 4 s)");
     host->lockstep->GiveUpOn(3);
-    EXPECT_EQ(host->lockstep->Gone(), 1);
-    EXPECT_EQ(host->lockstep->DepartedPlayer(), 1);
+    // The host and the other joiner play on without it.
+    EXPECT_EQ(host->lockstep->Gone(), -2);
+    EXPECT_TRUE(host->lockstep->Awaited().empty());
+    EXPECT_TRUE(host->Pass());
+    EXPECT_EQ(host->lockstep->LeftPlayers(), std::vector<int>{1});
     // Should the machine given up on wake, it hears that it was the one
     // that stopped, not that the host left (after the tick whose
     // confirmation came before the word).
@@ -221,14 +231,144 @@ TEST_F(Lockstep, AJoinerCannotSpeakForAnotherPlayer) {
     EXPECT_TRUE(host->ran.empty());
 }
 
-TEST_F(Lockstep, ALeaveOrALostHostEndsTheBattle) {
-    Handshake();
-    Round();
-    hub.Leave(3);
-    host->Pass();
-    a->Pass();
-    EXPECT_EQ(host->lockstep->Gone(), 1);
-    EXPECT_EQ(a->lockstep->Gone(), 1);  // every machine left ends
+// Three machines, and one of them goes: it leaves, it is dropped for junk,
+// or it freezes and is given up on.  The host and the other joiner record
+// that same player, run its departure before the same tick and play on;
+// the machine given up on learns, should it wake, that it was the one.
+TEST_F(Lockstep, WhenOneOfThreeMachinesGoesEveryOtherRecordsItAndPlaysOn) {
+    const struct Case {
+        const char* what;
+        std::function<void()> go;
+        int32_t goneOnB;  // what machine 3 itself records (-2: nothing, it is gone)
+    } cases[] = {
+        {"leaves", [this] { hub.Leave(3); }, -2},
+        {"sends junk",
+         [this] {
+             const uint8_t junk[33] = {9, 9, 9};
+             for (int i = 0; i < kNetMostMalformed; ++i) hub.At(3).Send(1, junk, sizeof junk);
+         },
+         -2},
+        {"freezes",
+         [this] {
+             for (int i = 0; i < 3; ++i) {
+                 host->Pass();
+                 a->Pass();
+             }
+             ASSERT_EQ(host->lockstep->Awaited(), std::vector<uint32_t>{3});
+             EXPECT_TRUE(host->lockstep->GiveUpOn(3));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        a.reset();
+        b.reset();
+        hub = NetMemoryHub();
+        cmd_ResetRing();
+        host = std::make_unique<Machine>(hub, 1, 0, 4, std::vector<int>{0, 1, 2});
+        a = std::make_unique<Machine>(hub, 2, 2, 4, std::vector<int>{0, 1, 2});
+        b = std::make_unique<Machine>(hub, 3, 1, 4, std::vector<int>{0, 1, 2});
+        Handshake();
+        for (int r = 0; r < 4; ++r) Round();
+        c.go();
+        const uint32_t before = host->tick;
+        for (int r = 0; r < 12; ++r) {
+            host->Pass();
+            a->Pass();
+        }
+        for (Machine* m : {host.get(), a.get()}) {
+            EXPECT_EQ(m->lockstep->Gone(), -2);
+            EXPECT_EQ(m->lockstep->LeftPlayers(), std::vector<int>{1});
+            ASSERT_EQ(m->departed.size(), 1u);
+        }
+        // The same tick on both, and both tick on after it.
+        EXPECT_EQ(a->departed, host->departed);
+        EXPECT_GT(host->tick, before + 3);
+        EXPECT_EQ(a->tick, host->tick);
+        // The trace names the player who left, never the host's.
+        b->Pass();
+        b->Pass();
+        EXPECT_EQ(b->lockstep->Gone(), c.goneOnB);
+        if (c.goneOnB != -2) EXPECT_EQ(b->lockstep->DepartedPlayer(), 1);
+    }
+}
+
+// A joiner that hears nothing from a stopped host gives up on it; the host,
+// woken past that time, hears that it was given up on: both record the
+// host's side as the one gone, so neither can claim the win.
+TEST(LockstepOfTwo, AStoppedHostWokenLateKnowsItWasGivenUpOn) {
+    NetMemoryHub hub;
+    cmd_ResetRing();
+    Machine host(hub, 1, 0, 2, {0, 1}), joiner(hub, 2, 1, 2, {0, 1});
+    host.lockstep->StartHandshake();
+    joiner.lockstep->StartHandshake();
+    for (int round = 0; round < 4; ++round) {
+        host.lockstep->PollHandshake();
+        joiner.lockstep->PollHandshake();
+    }
+    for (int r = 0; r < 5; ++r) {
+        host.Pass();
+        joiner.Pass();
+    }
+    // The host stops; the joiner waits, hears nothing more, and gives up.
+    const uint64_t heard = joiner.lockstep->HeardFromHost();
+    for (int r = 0; r < 5; ++r) EXPECT_FALSE(joiner.Pass());
+    EXPECT_EQ(joiner.lockstep->HeardFromHost(), heard);
+    joiner.lockstep->GiveUpOn(kNetServerPlayer);
+    EXPECT_EQ(joiner.lockstep->Gone(), 0);
+    EXPECT_EQ(joiner.lockstep->DepartedPlayer(), 0);
+    hub.Leave(2);  // its battle over, the joiner ends its session
+    // The host wakes.
+    host.Pass();
+    EXPECT_EQ(host.lockstep->Gone(), 0);
+    EXPECT_EQ(host.lockstep->DepartedPlayer(), 0);
+    EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{0});
+}
+
+// Every shape of message that no honest joiner sends counts toward the
+// limit: the 64th drops its machine, and the others play on without it.
+TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
+    const struct Shape {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } shapes[] = {
+        {"33 bytes that are no packet", std::vector<uint8_t>(33, 0x5A)},
+        {"2001 bytes", std::vector<uint8_t>(2001, 1)},
+        {"2048 bytes", std::vector<uint8_t>(2048, 1)},
+        {"9 bytes that are no hash", {'X', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"5 bytes that are no inputs", {'X', 0, 0, 0, 0}},
+        {"a confirmation only the host sends", {7}},
+        {"2 bytes that are no word", {'Q', 1}},
+        {"a third player index", {1, 0, 0, 0}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        TempDataDir dir;
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 1, 3, {0, 1, 2}), b(hub, 3, 2, 3, {0, 1, 2});
+        for (Machine* m : {&host, &a, &b}) m->lockstep->StartHandshake();
+        for (int round = 0; round < 4; ++round)
+            for (Machine* m : {&host, &a, &b}) m->lockstep->PollHandshake();
+        for (int r = 0; r < 3; ++r)
+            for (Machine* m : {&host, &a, &b}) m->Pass();
+        for (int i = 0; i < kNetMostMalformed - 1; ++i) hub.At(3).Send(1, shape.bytes.data(), shape.bytes.size());
+        host.Pass();
+        EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
+        hub.At(3).Send(1, shape.bytes.data(), shape.bytes.size());
+        for (int r = 0; r < 3; ++r) {
+            host.Pass();
+            a.Pass();
+        }
+        EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{2});
+        EXPECT_EQ(a.lockstep->LeftPlayers(), std::vector<int>{2});
+        EXPECT_EQ(host.lockstep->Gone(), -2);
+        bool traced = false;
+        for (const std::string& line : dir.TraceLines())
+            traced = traced || line.find("machine 3 dropped: 64 malformed battle messages") != std::string::npos;
+        EXPECT_TRUE(traced);
+    }
 }
 
 TEST_F(Lockstep, ALostHostEndsTheBattle) {
@@ -248,17 +388,56 @@ TEST_F(Lockstep, AnAdmittedMachineSendingMalformedPacketsIsBoundedInTheTraceAndD
     const uint8_t junk[20] = {1, 2, 3};
     for (int i = 0; i < 5000; ++i) hub.At(2).Send(1, junk, sizeof junk);
     host->Pass();
-    EXPECT_EQ(host->lockstep->Gone(), 2);
-    EXPECT_EQ(host->lockstep->DepartedPlayer(), 2);
+    EXPECT_EQ(host->lockstep->Gone(), -2);
     size_t lines = 0;
     for (const std::string& line : dir.TraceLines()) lines += line.find("from machine 2 dropped") != std::string::npos;
     // Sixteen lines a second at most (the burst may straddle a second's turn).
     EXPECT_GE(lines, 1u);
     EXPECT_LE(lines, size_t(2 * kNetMostDropLines));
     EXPECT_GT(host->lockstep->DropLinesLeftOut(), 0);
-    // The others hear that it has gone.
+    // The others hear that it has gone, and play on.
     b->Pass();
-    EXPECT_EQ(b->lockstep->Gone(), 2);
+    host->Pass();
+    b->Pass();
+    EXPECT_EQ(host->lockstep->LeftPlayers(), std::vector<int>{2});
+    EXPECT_EQ(b->lockstep->LeftPlayers(), std::vector<int>{2});
+    EXPECT_EQ(b->lockstep->Gone(), -2);
+}
+
+// The session link of the process's own session, as a joiner: a leave
+// names the machine that left, which with three machines may be the other
+// joiner, not the host; a message over the battle's buffer comes whole.
+TEST(DplayLinkOfTheSession, AJoinerHearsWhoLeftAndAnOversizedMessageWhole) {
+    TempDataDir dir;
+    NetSession host, other;
+    std::string error;
+    ASSERT_TRUE(host.Host("", 0, 3, "", &error)) << error;
+    NetSession& mine = net_Session();
+    ASSERT_TRUE(mine.Join("127.0.0.1", host.Port(), "", &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return mine.LocalId() != 0; }, {&host, &mine}));
+    ASSERT_TRUE(other.Join("127.0.0.1", host.Port(), "", &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return other.LocalId() == 3 && mine.Players().size() == 3; }, {&host, &mine, &other}));
+    mine.Queue().clear();
+    DplayLink link;
+    link.BattleStarted();
+    const std::vector<uint8_t> big(2001, 'x');
+    ASSERT_TRUE(host.Send(mine.LocalId(), big.data(), big.size()));
+    other.Close();
+    std::vector<NetLink::Message> heard;
+    for (int i = 0; i < 2000 && heard.size() < 2; ++i) {
+        host.Pump();
+        NetLink::Message m;
+        if (link.Receive(&m)) heard.push_back(m);
+        usleep(500);
+    }
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].kind, NetLink::DATA);
+    EXPECT_EQ(heard[0].sender, kNetServerPlayer);
+    EXPECT_EQ(heard[0].data.size(), 2001u);
+    EXPECT_EQ(heard[1].kind, NetLink::LEFT);
+    EXPECT_EQ(heard[1].sender, 3u);
+    mine.Close();
+    mine.Queue().clear();
 }
 
 TEST_F(Lockstep, AJoinerOutOfStepIsReportedOnce) {

@@ -1,6 +1,7 @@
 // A whole run of the program on the headless host.
 #include <gtest/gtest.h>
 
+#include "battle/battle_net_start.h"
 #include "frontend/fd_machine.h"
 #include "game/program.h"
 #include "kernel/dad.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -330,6 +332,47 @@ TEST(Program, AFolderWithoutTheArchiveOrNotWritableIsRefusedAtTheStart) {
     std::filesystem::remove_all("corvelai");
     EXPECT_FALSE(program_CheckDataFolder(&why));
     EXPECT_NE(why.find("corvelai/data: missing"), std::string::npos) << why;
+}
+
+// A second machine of a networked battle started in a folder that another
+// holds is refused before it writes anything there: the first machine's
+// trace stays whole and no window opens.
+TEST(Program, ASecondNetworkedMachineInAHeldFolderLeavesItAsItWas) {
+    TempDataDir dir;
+    std::filesystem::create_directories("corvelai/data");
+    { std::ofstream("dad.io") << "x"; }
+    const std::string trace = "the first machine's trace\nline two\n";
+    dir.WriteFile("CorvelAI\\Data\\Trace.Txt", trace);
+    // The first machine: another process holds the folder's lock.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        std::string why;
+        const bool held = battleNet_ClaimFolder(&why);
+        (void)!write(ready[1], held ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    char name[] = "glenmorven", join[] = "-netjoin", where[] = "127.0.0.1:9", battle[] = "-netbattle", file[] = "b";
+    char* argv[] = {name, join, where, battle, file, nullptr};
+    const bool hostBefore = host_IsInitialised();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(program_Main(5, argv, HOST_HEADLESS), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_NE(said.find("another machine of a networked battle is running in this data folder"), std::string::npos)
+        << said;
+    EXPECT_EQ(dir.ReadFile("CorvelAI\\Data\\Trace.Txt"), trace);
+    EXPECT_FALSE(std::filesystem::exists("dummy"));
+    if (!hostBefore) EXPECT_FALSE(host_IsInitialised());  // no window was opened
 }
 
 TEST(Program, OptionsAreFoundAnywhereInTheCommandLine) {

@@ -248,7 +248,21 @@ TEST_F(GameFile, MalformedChainsEndCleanly) {
             },
             c.message);
         gameFile_Reset();
+        // The check before reading finds the same fault without ending anything.
+        std::string why;
+        EXPECT_FALSE(gameFile_CheckBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &why));
+        EXPECT_EQ(why.rfind(c.message, 0), 0u) << why;
     }
+    // A whole file written by the writer passes; cut inside a block, it fails.
+    gameFile_OpenWrite("Dummy", "Whole");
+    gameFile_NewBlock(1);
+    gameFile_NewBlock(3);
+    gameFile_Close();
+    const std::string whole = mDir.ReadFile("Dummy");
+    std::string why;
+    EXPECT_TRUE(gameFile_CheckBytes(reinterpret_cast<const uint8_t*>(whole.data()), whole.size(), &why)) << why;
+    for (size_t cut : {size_t(0), size_t(10), size_t(90), whole.size() - 40, whole.size() - 1})
+        EXPECT_FALSE(gameFile_CheckBytes(reinterpret_cast<const uint8_t*>(whole.data()), cut, &why)) << cut;
 }
 
 TEST_F(GameFile, TextFieldsReadBackTerminated) {

@@ -61,7 +61,7 @@ int net_DecodeFrameAt(const uint8_t* p, size_t size, NetFrame* frame, size_t* us
     const uint8_t kind = p[4];
     const bool known = kind == NET_FRAME_MESSAGE || kind == NET_FRAME_JOINED || kind == NET_FRAME_LEFT ||
                        kind == NET_FRAME_WELCOME || kind == NET_FRAME_PASSWORD || kind == NET_FRAME_ALIVE ||
-                       kind == NET_FRAME_REFUSED;
+                       kind == NET_FRAME_REFUSED || kind == NET_FRAME_NAMED;
     if (!known || length > kNetMostMessage) return -1;
     if (size - kNetFrameHeader < length) return 0;
     frame->kind = kind;
@@ -107,6 +107,7 @@ struct NetSession::Peer {
     int fd = -1;
     uint32_t id = 0;          // 0 until admitted (the host's side) or welcomed
     bool admitted = false;
+    bool keyed = false;       // the host's side: its password was right, its naming still to come
     bool gone = false;
     std::string name;         // address:port, for the trace
     // Received bytes: whole frames are taken from the front by moving an
@@ -196,7 +197,9 @@ bool NetSession::Join(const std::string& address, uint16_t port, const std::stri
     NetFrame offer;
     offer.kind = NET_FRAME_PASSWORD;
     offer.payload.assign(password.begin(), password.end());
-    if (!Write(*mPeers.back(), offer)) {
+    NetFrame named;
+    named.kind = NET_FRAME_NAMED;
+    if (!Write(*mPeers.back(), offer) || !Write(*mPeers.back(), named)) {
         *error = "cannot reach the host";
         Close();
         return false;
@@ -227,6 +230,7 @@ void NetSession::Close() {
     mPlayers.clear();
     mQueue.clear();
     mPassword.clear();
+    mAdmitting = true;
 }
 
 void NetSession::Flush(Peer& peer) {
@@ -348,8 +352,11 @@ void NetSession::Accept() {
             if (oldest->fd >= 0) SendRefusal(oldest->fd, NET_REFUSED_BUSY);
             Drop(*oldest, "the oldest of too many machines joining at once, for a newcomer");
         }
-        const bool full = joined + 1 >= size_t(mMostPlayers);
-        const char* why = full ? "the session is full" : !NonBlocking(fd) ? "its socket cannot be set up" : nullptr;
+        const bool full = joined + 1 >= size_t(mMostPlayers) || !mAdmitting;
+        const char* why = !mAdmitting ? "the battle has begun"
+                          : full      ? "the session is full"
+                          : !NonBlocking(fd) ? "its socket cannot be set up"
+                                             : nullptr;
         if (why) {
             SendRefusal(fd, full ? NET_REFUSED_FULL : NET_REFUSED_BUSY);
             Refused(name, why);
@@ -371,21 +378,30 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
     if (frame.kind == NET_FRAME_ALIVE) return;  // it has been heard: that is all it says
     if (mHost) {
         if (!peer.admitted) {
-            // The first frame of a machine is its password, whatever it is.
-            const std::string offered(frame.payload.begin(), frame.payload.end());
-            if (frame.kind != NET_FRAME_PASSWORD) {
-                Drop(peer, "its first frame is no password");
+            // The first frame of a machine is its password, whatever it is;
+            // the second names it a player.  Until then it holds no place.
+            if (!peer.keyed) {
+                const std::string offered(frame.payload.begin(), frame.payload.end());
+                if (frame.kind != NET_FRAME_PASSWORD) {
+                    Drop(peer, "its first frame is no password");
+                    return;
+                }
+                if (offered != mPassword) {
+                    SendRefusal(peer.fd, NET_REFUSED_PASSWORD);
+                    Drop(peer, "a wrong password or another battle");
+                    return;
+                }
+                peer.keyed = true;
                 return;
             }
-            if (offered != mPassword) {
-                SendRefusal(peer.fd, NET_REFUSED_PASSWORD);
-                Drop(peer, "a wrong password or another battle");
+            if (frame.kind != NET_FRAME_NAMED || !frame.payload.empty()) {
+                Drop(peer, "its second frame does not name it a player");
                 return;
             }
             size_t admitted = 0;
             for (const auto& p : mPeers)
                 if (!p->gone && p->admitted) ++admitted;
-            if (admitted + 1 >= size_t(mMostPlayers)) {
+            if (admitted + 1 >= size_t(mMostPlayers) || !mAdmitting) {
                 SendRefusal(peer.fd, NET_REFUSED_FULL);
                 Drop(peer, "the session is full");
                 return;
@@ -512,8 +528,9 @@ void NetSession::Read(Peer& peer) {
             memmove(peer.in.data(), peer.in.data() + at, peer.inSize - at);
             peer.inSize -= at;
         }
-        if (mHost && !peer.admitted && peer.inSize >= kNetFrameHeader && peer.in[4] != NET_FRAME_PASSWORD) {
-            Drop(peer, "its first frame is no password");
+        if (mHost && !peer.admitted && peer.inSize >= kNetFrameHeader &&
+            peer.in[4] != (peer.keyed ? NET_FRAME_NAMED : NET_FRAME_PASSWORD)) {
+            Drop(peer, peer.keyed ? "its second frame does not name it a player" : "its first frame is no password");
             return;
         }
         if (closed) {
@@ -530,8 +547,11 @@ void NetSession::Watch(Peer& peer, int64_t now) {
     if (peer.gone) return;
     if (mHost && !peer.admitted) {
         if (now - peer.connectedMs > mLimits.joinMs) {
-            char why[64];
-            snprintf(why, sizeof why, "no password within %d ms", mLimits.joinMs);
+            char why[80];
+            if (peer.keyed)
+                snprintf(why, sizeof why, "its password, but no player named within %d ms", mLimits.joinMs);
+            else
+                snprintf(why, sizeof why, "no password within %d ms", mLimits.joinMs);
             Drop(peer, why);
         }
         return;

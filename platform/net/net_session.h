@@ -43,7 +43,9 @@ struct NetMessage {
 // (payload: u32 the joiner's id), 5 a password offered by a joiner, 6 a
 // sign of life (no payload) sent by a machine that has had nothing else to
 // send for a second, 7 the host's refusal of a machine (payload: u8 why,
-// NetRefusal) just before it closes the connection.
+// NetRefusal) just before it closes the connection, 8 a joiner's naming
+// of itself as a player of the battle (no payload), which follows its
+// password: only a machine that has done both takes a player's place.
 constexpr size_t kNetFrameHeader = 13;
 constexpr size_t kNetMostFrame = kNetFrameHeader + kNetMostMessage;
 enum NetFrameKind : uint8_t {
@@ -54,6 +56,7 @@ enum NetFrameKind : uint8_t {
     NET_FRAME_PASSWORD = 5,
     NET_FRAME_ALIVE = 6,
     NET_FRAME_REFUSED = 7,
+    NET_FRAME_NAMED = 8,
 };
 // Why the host turned a machine away: only a busy host is worth asking again.
 enum NetRefusal : uint8_t {
@@ -64,8 +67,9 @@ enum NetRefusal : uint8_t {
 };
 
 // What the host allows a peer, so that no stranger or player can stall or
-// swamp the others.  A machine must offer its password within
-// kNetJoinSeconds of connecting; at most kNetMostJoining machines may be
+// swamp the others.  A machine must offer its password and name itself a
+// player within kNetJoinSeconds of connecting (one that offers the key and
+// then nothing holds no place and is dropped); at most kNetMostJoining machines may be
 // connected without having done so, and a newcomer past them takes the
 // place of the one that has waited longest (told that the host is busy), so
 // that silent connections cannot keep a real machine out; an admitted machine that says nothing
@@ -169,6 +173,8 @@ public:
     // A joiner: why the host turned this machine away (NET_REFUSED_NONE
     // when it did not say).
     NetRefusal Refusal() const { return mRefusal; }
+    // The host admits no more machines: the battle has begun.
+    void StopAdmitting() { mAdmitting = false; }
 
 private:
     struct Peer;
@@ -193,6 +199,7 @@ private:
     uint32_t mNextId = 2;
     uint32_t mLocalId = 0;
     NetRefusal mRefusal = NET_REFUSED_NONE;
+    bool mAdmitting = true;
     std::string mPassword;
     std::vector<std::unique_ptr<Peer>> mPeers;  // the host's joiners, or a joiner's host
     std::vector<uint32_t> mPlayers;

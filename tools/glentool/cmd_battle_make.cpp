@@ -8,11 +8,17 @@
 // data folder the battle's own set-up is tried on the file first, so that a
 // file the battle would refuse (no dry spot for the stronghold, an army
 // off the map) is refused here, with its line, and never written.
-#include <cctype>
-#include <cstdio>
-#include <string>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/runtime/ai_policy.h"
@@ -24,6 +30,7 @@
 #include "ai/runtime/ai_stronghold.h"
 #include "battle/battle_description.h"
 #include "game/boot.h"
+#include "game/program.h"
 #include "game/strat_boot.h"
 #include "kernel/dad.h"
 #include "kernel/game_file.h"
@@ -59,6 +66,38 @@ bool EnterFolderOf(const char* hostPath, std::string* name) {
         }
     }
     return true;
+}
+
+// The trial file of the run with this process id.
+std::string TrialName(pid_t pid) { return "battlemake." + std::to_string(long(pid)) + ".trial"; }
+
+// This run's trial file while it stands, for a signal that ends the run.
+char sTrial[64] = "";
+
+void RemoveTrialAndDie(int signal) {
+    if (sTrial[0]) unlink(sTrial);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void RemoveTrialOnSignals() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(s, RemoveTrialAndDie);
+}
+
+// A run killed outright (SIGKILL) can remove nothing: the next run in the
+// folder removes the trial files of runs no longer alive.
+void SweepDeadTrials() {
+    DIR* here = opendir(".");
+    if (!here) return;
+    while (const dirent* entry = readdir(here)) {
+        long pid = 0;
+        char end[8] = "";
+        if (sscanf(entry->d_name, "battlemake.%ld.%7s", &pid, end) != 2 || strcmp(end, "trial") != 0 || pid <= 0 ||
+            TrialName(pid_t(pid)) != entry->d_name)
+            continue;
+        if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) unlink(entry->d_name);
+    }
+    closedir(here);
 }
 
 // The set-up's refusal of the game file `file` of this data folder, tried in
@@ -163,12 +202,22 @@ int glentool_BattleMake(int argc, char** argv) {
         }
     }
     if (glentool_HostFileExists("DAD.IO") || glentool_HostFileExists("dad.io")) {
-        const char* trial = "battlemake.trial";
-        gameFile_OpenWrite(trial, "Battle");
+        if (!program_CheckDataFolder(&error)) {
+            fprintf(stderr, "glentool battle make: %s\n", error.c_str());
+            return 1;
+        }
+        SweepDeadTrials();
+        // A file of this run's own: runs side by side in one folder never
+        // try each other's descriptions.
+        const std::string trial = TrialName(getpid());
+        snprintf(sTrial, sizeof sTrial, "%s", trial.c_str());
+        RemoveTrialOnSignals();
+        gameFile_OpenWrite(trial.c_str(), "Battle");
         battleDesc_WriteBlocks(description);
         gameFile_Close();
-        const std::string refusal = TrySetUp(trial, description.site == BATTLE_SITE_STRONGHOLD);
-        std::remove(trial);
+        const std::string refusal = TrySetUp(trial.c_str(), description.site == BATTLE_SITE_STRONGHOLD);
+        std::remove(trial.c_str());
+        sTrial[0] = 0;
         if (!refusal.empty()) {
             fprintf(stderr, "glentool battle make: %s: line %d: the battle would refuse it: %s\n", argv[0],
                     LineOf(description, refusal), refusal.c_str());

@@ -52,6 +52,7 @@
 #include "battle/battle_state.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/gl_dispatch.h"
+#include "game/program.h"
 #include "kernel/time_seed.h"
 #include "tools/glentool/commands.h"
 #include "tools/glentool/host_file.h"
@@ -162,6 +163,13 @@ int glentool_BattleRun(int argc, char** argv) {
     }
     if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
         fprintf(stderr, "glentool battle run: no DAD.IO here (run it in a data folder)\n");
+        return 1;
+    }
+    // The AI's policy file and the results are written here: a folder that
+    // takes no writing is said at once, not as a file that failed to open.
+    std::string unwritable;
+    if (!program_CheckDataFolder(&unwritable)) {
+        fprintf(stderr, "glentool battle run: %s\n", unwritable.c_str());
         return 1;
     }
     if (haveSeed) {

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -57,7 +58,8 @@ constexpr long kMostTicks = 20L * 60 * 60 * 24;
 // its slowest joiner's hash, so that every hash can still be compared.
 constexpr int64_t kHostLead = 16;
 constexpr int kStallSeconds = 60;
-// How long the host waits for a joiner's inputs before it gives up on it.
+// How long the host waits for a joiner's inputs, and a joiner for a host
+// that says nothing, before it gives up on that machine.
 constexpr long kGiveUpSeconds = 30;
 
 int Usage() {
@@ -273,7 +275,10 @@ int Run(int argc, char** argv) {
 
     size_t nextOrder = 0;
     long ticks = 0;
-    bool hostSilent = false;
+    uint64_t heard = 0;
+    // The wait for other machines counts from the battle's start, not from
+    // before the handshake.
+    lastProgress = Clock::now();
     while (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
         lockstep.Receive();
         if (lockstep.Gone() != -2) break;
@@ -283,19 +288,29 @@ int Run(int argc, char** argv) {
             if (!Give(orders[nextOrder]))
                 fprintf(stderr, "glentool net run: order at tick %ld has a bad number\n", orders[nextOrder].tick);
         lockstep.SendInputs(ai_kernel.tick);
-        const bool ahead = lockstep.IsHost() && int64_t(ticks) > lockstep.SlowestJoinerTick() + kHostLead;
+        const int64_t slowest = lockstep.SlowestJoinerTick();
+        const bool ahead = lockstep.IsHost() && slowest != INT64_MAX && int64_t(ticks) > slowest + kHostLead;
         if (!lockstep.MayTick() || ahead) {
+            // A host still there says so while it waits for another machine.
+            if (lockstep.HeardFromHost() != heard) {
+                heard = lockstep.HeardFromHost();
+                lastProgress = Clock::now();
+            }
+            const bool givingUp = !lockstep.MayTick() && Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds);
             // A joiner that keeps the battle waiting is given up on by the
-            // host; a joiner whose host has stopped answering gives up on it.
-            if (lockstep.IsHost() && !lockstep.MayTick() &&
-                Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds)) {
+            // host, and the others play on; a joiner whose host has stopped
+            // answering gives up on it, and its battle ends.
+            if (givingUp && lockstep.IsHost()) {
                 for (uint32_t id : lockstep.Awaited()) lockstep.GiveUpOn(id);
-                break;
+                continue;
             }
-            if (stalled()) {
-                hostSilent = !lockstep.IsHost();
-                break;
+            if (givingUp) {
+                if (lockstep.GiveUpOn(kNetServerPlayer)) break;
+                lastProgress = Clock::now();  // heard after all
+                continue;
             }
+            // A host whose joiners send their inputs but never their hashes.
+            if (lockstep.IsHost() && stalled()) break;
             Nap();
             continue;
         }
@@ -309,8 +324,6 @@ int Run(int argc, char** argv) {
     // stays keeps the field, or all stay undecided.
     if (lockstep.Gone() != -2) {
         battleNet_SettleDeparture(lockstep.DepartedPlayer());
-    } else if (hostSilent) {
-        battleNet_SettleDeparture(lockstep.PlayerOfSender(kNetServerPlayer));
     } else if (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
         battleNet_SettleDeparture(-1);
     }
@@ -330,7 +343,8 @@ int Run(int argc, char** argv) {
                 printf("player\t%s\t%s\n", player->name ? player->name : "", aiPlayer_OutcomeName(player->outcome));
         }
         for (const auto& [player, tick] : lockstep.OutOfStep()) printf("out of step\t%d\t%u\n", player, tick);
-        if (lockstep.Gone() != -2 || hostSilent) printf("gone\t%d\n", hostSilent ? lockstep.PlayerOfSender(kNetServerPlayer) : lockstep.DepartedPlayer());
+        // Every machine that left, the ones the others played on without first.
+        for (int player : lockstep.LeftPlayers()) printf("gone\t%d\n", player);
     }
 
     battle_Stop3D();

@@ -4,17 +4,31 @@
 // the same battle to the byte.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
 namespace {
+
+// Any trial file a run left in the folder.
+std::vector<std::string> TrialFiles() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("battlemake.", 0) == 0) found.push_back(entry.path().string());
+    return found;
+}
+
 
 class BattleRun : public BuiltDataTest {
 protected:
@@ -99,8 +113,73 @@ TEST_F(BattleRun, WhatTheSetUpWouldRefuseIsRefusedByMakeWithItsLineAndNoFileLeft
         EXPECT_NE(output.find(c.error), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists("refused"));
         EXPECT_FALSE(std::filesystem::exists("refused.part"));
-        EXPECT_FALSE(std::filesystem::exists("battlemake.trial"));
+        EXPECT_EQ(TrialFiles(), std::vector<std::string>{});
     }
+}
+
+// Runs side by side in one folder try their set-ups on files of their own:
+// each says and writes what it says and writes alone, and none leaves a
+// trial file, not even one ended by a signal; a run killed outright leaves
+// its file to the next run in the folder.
+TEST_F(BattleRun, MakesAtOnceInOneFolderGiveWhatEachGivesAlone) {
+    const std::string refused = "centre 300 300\nsite none\n"
+                                "side A human\n  clan C\n  army 135.9 246.98\n  soldiers 10 claymore none none\n"
+                                "side B computer\n  clan D\n  army 300 300\n  soldiers 10 claymore none none\n";
+    Write("good.txt", kSkirmish);
+    Write("bad.txt", refused);
+    const ToolResult goodAlone = RunTool("battle make good.txt good");
+    const ToolResult badAlone = RunTool("battle make bad.txt bad");
+    ASSERT_EQ(goodAlone.status, 0) << goodAlone.output;
+    ASSERT_EQ(badAlone.status, 1) << badAlone.output;
+    const std::string goodFile = Slurp("good");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove("good");
+        ToolResult good{}, bad{}, good2{};
+        std::thread a([&] { good = RunTool("battle make good.txt good"); });
+        std::thread b([&] { bad = RunTool("battle make bad.txt bad"); });
+        std::thread c([&] { good2 = RunTool("battle make good.txt good2"); });
+        a.join();
+        b.join();
+        c.join();
+        EXPECT_EQ(good.status, goodAlone.status) << good.output;
+        EXPECT_EQ(good.output, goodAlone.output);
+        EXPECT_EQ(good2.status, goodAlone.status) << good2.output;
+        EXPECT_EQ(bad.status, badAlone.status) << bad.output;
+        EXPECT_EQ(bad.output, badAlone.output);
+        EXPECT_EQ(Slurp("good"), goodFile);
+        EXPECT_FALSE(std::filesystem::exists("bad"));
+        EXPECT_EQ(TrialFiles(), std::vector<std::string>{});
+    }
+    // Ended by a signal while its set-up is tried: its trial file goes too.
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        execl(GLENTOOL_PATH, GLENTOOL_PATH, "battle", "make", "good.txt", "good3", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool seen = false;
+    for (int i = 0; i < 4000 && !seen; ++i) {
+        seen = !TrialFiles().empty();
+        if (!seen) usleep(500);
+    }
+    kill(run, SIGTERM);
+    waitpid(run, nullptr, 0);
+    if (seen) EXPECT_EQ(TrialFiles(), std::vector<std::string>{});
+    std::filesystem::remove("good3");
+    // Killed outright: the next run removes what a run no longer alive left,
+    // and never a living run's file.
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string left = "battlemake." + std::to_string(dead) + ".trial";
+    const std::string living = "battlemake." + std::to_string(getpid()) + ".trial";
+    Write(left, "left by a run killed outright");
+    Write(living, "a living run's");
+    EXPECT_EQ(RunTool("battle make good.txt good").status, 0);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(living));
+    std::filesystem::remove(living);
 }
 
 TEST_F(BattleRun, TwoBodiesOfTenFightToADecidedResultTheSameWayTwice) {

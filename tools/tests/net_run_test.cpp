@@ -230,6 +230,7 @@ TEST_F(NetRun, AMachineThatLeavesOrStopsAnsweringDoesNotWin) {
         {"the joiner vanishes", false, SIGKILL},
         {"the joiner freezes", false, SIGSTOP},
         {"the host vanishes", true, SIGKILL},
+        {"the host freezes", true, SIGSTOP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,8 +243,8 @@ TEST_F(NetRun, AMachineThatLeavesOrStopsAnsweringDoesNotWin) {
         // The joiner, once the host listens; it goes once it ticks, long before the armies meet.
         bool ticking = false;
         for (int attempt = 0; attempt < 20 && !ticking; ++attempt) {
-            joiner = Spawn("b", {"net", "run", "--join", "127.0.0.1:" + where, "--max-ticks", "200000", "--hash",
-                                 "hashes", "duel"});
+            joiner = Spawn("b", {"net", "run", "--join", "127.0.0.1:" + where, "--max-ticks", "200000", "--give-up",
+                                 "2", "--hash", "hashes", "duel"});
             int status = 0;
             for (int i = 0; i < 300 && !ticking; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -268,12 +269,13 @@ TEST_F(NetRun, AMachineThatLeavesOrStopsAnsweringDoesNotWin) {
             << results;
         if (c.signal == SIGSTOP) {
             // Woken, the machine given up on learns that it was the one
-            // that stopped, and agrees.
+            // that stopped, and agrees: a host as well as a joiner.
             kill(goes, SIGCONT);
             EXPECT_EQ(Reap(goes, 40), 0);
-            const std::string woke = Slurp("b/out");
-            EXPECT_TRUE(Has(woke, "player\tBruce\tlost")) << woke;
-            EXPECT_TRUE(Has(woke, "player\tAlba\twon")) << woke;
+            const std::string woke = Slurp(c.hostGoes ? "a/out" : "b/out");
+            EXPECT_TRUE(Has(woke, c.hostGoes ? "player\tAlba\tlost" : "player\tBruce\tlost")) << woke;
+            EXPECT_TRUE(Has(woke, c.hostGoes ? "player\tBruce\twon" : "player\tAlba\twon")) << woke;
+            EXPECT_TRUE(Has(woke, c.hostGoes ? "gone\t0" : "gone\t1")) << woke;
         } else {
             Reap(goes, 5);
         }

@@ -59,6 +59,13 @@ std::vector<uint8_t> Frame(uint8_t kind, uint32_t sender, uint32_t addressee, st
 
 const char kPassword[] = "secret";
 std::vector<uint8_t> Password() { return Frame(NET_FRAME_PASSWORD, 0, 0, {kPassword, kPassword + 6}); }
+// The password and the naming that follows it: what takes a player's place.
+std::vector<uint8_t> Admission() {
+    std::vector<uint8_t> bytes = Password();
+    const std::vector<uint8_t> named = Frame(NET_FRAME_NAMED, 0, 0, {});
+    bytes.insert(bytes.end(), named.begin(), named.end());
+    return bytes;
+}
 
 class NetHostile : public testing::Test {
 protected:
@@ -145,7 +152,7 @@ TEST_F(NetHostile, EachHostileMachineIsDroppedWithItsAddressAndWhy) {
         const size_t players = host.Players().size();
         host.Queue().clear();
         if (c.admitted) {
-            SendAll(fd, Password());
+            SendAll(fd, Admission());
             ASSERT_TRUE(Until([&] { return host.Players().size() == players + 1; })) << c.what;
         }
         const uint32_t id = host.Players().back();
@@ -200,6 +207,44 @@ TEST_F(NetHostile, SilentConnectionsCannotKeepARealJoinerOut) {
     EXPECT_EQ(refusal.payload, std::vector<uint8_t>{NET_REFUSED_BUSY});
     for (int fd : flood) close(fd);
     PlayerStillHeard();
+}
+
+// A machine that offers the battle's key and then nothing takes no place:
+// the real joiner that comes after it is admitted as the battle's second
+// player, and the silent one is dropped once the time to join is up.
+TEST_F(NetHostile, AMachineOfferingTheKeyAndThenNothingHoldsNoPlace) {
+    NetSession twoHost;
+    NetLimits limits;
+    limits.joinMs = 400;
+    twoHost.SetLimits(limits);
+    std::string error;
+    ASSERT_TRUE(twoHost.Host("", 0, 2, kPassword, &error)) << error;
+    const int staller = Connect(twoHost.Port());
+    const std::string name = Name(staller);
+    SendAll(staller, Password());
+    for (int i = 0; i < 20; ++i) {  // the host reads its key
+        twoHost.Pump();
+        usleep(1000);
+    }
+    EXPECT_EQ(twoHost.Players().size(), 1u);
+    NetSession real;
+    ASSERT_TRUE(real.Join("127.0.0.1", twoHost.Port(), kPassword, &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return real.LocalId() != 0; }, {&twoHost, &real}));
+    EXPECT_EQ(real.LocalId(), 2u);
+    EXPECT_EQ(twoHost.Players(), (std::vector<uint32_t>{1, 2}));
+    ASSERT_TRUE(net_PumpUntil([&] { return Traced(name, "its password, but no player named within 400 ms"); },
+                              {&twoHost, &real}));
+    EXPECT_EQ(twoHost.Players().size(), 2u);
+    // A second frame that is not the naming is dropped at once.
+    const int other = Connect(host.Port());
+    const std::string otherName = Name(other);
+    std::vector<uint8_t> bytes = Password();
+    const std::vector<uint8_t> message = Frame(NET_FRAME_MESSAGE, 0, 1, {1});
+    bytes.insert(bytes.end(), message.begin(), message.end());
+    SendAll(other, bytes);
+    ASSERT_TRUE(Until([&] { return Traced(otherName, "its second frame does not name it a player"); }));
+    close(staller);
+    close(other);
 }
 
 TEST_F(NetHostile, AJoinerWithAWrongPasswordIsToldSoAndNotThatTheHostIsBusy) {

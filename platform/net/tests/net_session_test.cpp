@@ -145,6 +145,7 @@ TEST_F(NetTest, AForgedSenderOrABadFrameClosesThatConnectionAlone) {
     for (Case& c : cases) {
         const int fd = RawConnect(host.Port());
         RawSend(fd, {NET_FRAME_PASSWORD, 0, 0, {}});
+        RawSend(fd, {NET_FRAME_NAMED, 0, 0, {}});
         const size_t players = host.Players().size();
         ASSERT_TRUE(Until([&] { return host.Players().size() == players + 1; }, {&host})) << c.what;
         const uint32_t id = host.Players().back();
