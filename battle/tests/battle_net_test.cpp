@@ -70,6 +70,13 @@ struct Machine {
 
 std::vector<uint8_t> Select(int unit) { return {CMD_SELECT_UNIT, uint8_t(unit)}; }
 
+// Every machine names its player and hears the others'.
+void ShakeHands(const std::vector<Machine*>& machines) {
+    for (Machine* m : machines) m->lockstep->StartHandshake();
+    for (int round = 0; round < 4; ++round)
+        for (Machine* m : machines) m->lockstep->PollHandshake();
+}
+
 // Players 0 (host), 2 and 1 are humans on machines 1, 2, 3; player 3 is the computer's.
 class Lockstep : public ::testing::Test {
 protected:
@@ -80,9 +87,7 @@ protected:
         b = std::make_unique<Machine>(hub, 3, 1, 4, std::vector<int>{0, 1, 2});
     }
     void Handshake() {
-        for (Machine* m : All()) m->lockstep->StartHandshake();
-        for (int round = 0; round < 4; ++round)
-            for (Machine* m : All()) m->lockstep->PollHandshake();
+        ShakeHands(All());
         for (Machine* m : All()) ASSERT_EQ(m->lockstep->PollHandshake(), NetLockstep::READY);
     }
     // The host passes, then each joiner.
@@ -139,9 +144,7 @@ TEST_F(Lockstep, AJoinersCommandRunsOnTheTickItWasGivenForWhateverTheTiming) {
         NetMemoryHub fresh;
         cmd_ResetRing();
         Machine h(fresh, 1, 0, 4, {0, 1, 2}), ma(fresh, 2, 2, 4, {0, 1, 2}), mb(fresh, 3, 1, 4, {0, 1, 2});
-        for (Machine* m : {&h, &ma, &mb}) m->lockstep->StartHandshake();
-        for (int round = 0; round < 4; ++round)
-            for (Machine* m : {&h, &ma, &mb}) m->lockstep->PollHandshake();
+        ShakeHands({&h, &ma, &mb});
         h.toSend = {{}, Select(10)};
         ma.toSend = {{}, {}, {}, Select(20)};
         mb.toSend = {{}, {}, Select(30)};
@@ -301,12 +304,7 @@ TEST(LockstepOfTwo, AStoppedHostWokenLateKnowsItWasGivenUpOn) {
     NetMemoryHub hub;
     cmd_ResetRing();
     Machine host(hub, 1, 0, 2, {0, 1}), joiner(hub, 2, 1, 2, {0, 1});
-    host.lockstep->StartHandshake();
-    joiner.lockstep->StartHandshake();
-    for (int round = 0; round < 4; ++round) {
-        host.lockstep->PollHandshake();
-        joiner.lockstep->PollHandshake();
-    }
+    ShakeHands({&host, &joiner});
     for (int r = 0; r < 5; ++r) {
         host.Pass();
         joiner.Pass();
@@ -348,9 +346,7 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
         NetMemoryHub hub;
         cmd_ResetRing();
         Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 1, 3, {0, 1, 2}), b(hub, 3, 2, 3, {0, 1, 2});
-        for (Machine* m : {&host, &a, &b}) m->lockstep->StartHandshake();
-        for (int round = 0; round < 4; ++round)
-            for (Machine* m : {&host, &a, &b}) m->lockstep->PollHandshake();
+        ShakeHands({&host, &a, &b});
         for (int r = 0; r < 3; ++r)
             for (Machine* m : {&host, &a, &b}) m->Pass();
         for (int i = 0; i < kNetMostMalformed - 1; ++i) hub.At(3).Send(1, shape.bytes.data(), shape.bytes.size());
