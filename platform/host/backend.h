@@ -43,6 +43,10 @@ THostBackend* host_NewHeadlessBackend();
 // True when SDL shows its windows on a real display: not its dummy or
 // offscreen driver, which the tests and tools ask for.
 bool hostSdl_RealDisplay();
+// The window's client size as the window system has it (X11), or false
+// where SDL's own report is all there is.
+struct SDL_Window;
+bool hostSdl_RealWindowSize(SDL_Window* window, int* width, int* height);
 
 // Events from a back end.  Positions are pixels of the image on show.
 void hostEvent_Key(int code, bool down);

@@ -69,6 +69,15 @@ void hostHeadless_SetWindowPlace(int32_t x, int32_t y);
 // are the window's pixels.  0 x 0, the default: the window has the size
 // asked and the script's places are the picture's own pixels.
 void hostHeadless_SetWindowSize(int32_t width, int32_t height);
+// A full-screen request (a window not sized by the user) gives the window
+// the desktop's size, shows its picture scaled into it and takes the
+// script's places as window pixels.  Refused, the window keeps the size
+// asked while the back end first reports the desktop's, as SDL does on a
+// display without a window manager, until its check finds the difference
+// (fullscreen_check.h) on the headless clock.  Not refused by default.
+void hostHeadless_RefuseFullscreen(bool refuse);
+// The client size the back end reports for the window now.
+void hostHeadless_WindowSize(int32_t* width, int32_t* height);
 void hostHeadless_SetJoystick(bool present);
 void hostHeadless_FailPresentation(bool fail);
 

@@ -9,6 +9,7 @@
 
 #include "platform/host/audio.h"
 #include "platform/host/backend.h"
+#include "platform/host/fullscreen_check.h"
 #include "platform/host/headless.h"
 #include "platform/host/host.h"
 #include "platform/host/pointer_map.h"
@@ -28,17 +29,29 @@ public:
     }
     bool Init() override { return true; }
     const char* LastError() const override { return ""; }
-    bool OpenWindow(const char*, int width, int height, bool) override {
+    bool OpenWindow(const char*, int width, int height, bool fullscreen) override {
         mWindow = true;
         mMinimised = false;
         mClientWidth = mSizedWidth > 0 ? mSizedWidth : width;
         mClientHeight = mSizedHeight > 0 ? mSizedHeight : height;
         mPointer.Reset();
+        mFullscreen.Reset();
+        mFullscreenWindow = fullscreen && mSizedWidth <= 0;
+        if (mFullscreenWindow) {
+            // As SDL does: the desktop's size reported at once, whether or
+            // not the display carries the request out.
+            mRealWidth = mRefuseFullscreen ? width : int32_t(mDesktop.width);
+            mRealHeight = mRefuseFullscreen ? height : int32_t(mDesktop.height);
+            mClientWidth = int32_t(mDesktop.width);
+            mClientHeight = int32_t(mDesktop.height);
+            mFullscreen.Ask();
+        }
         return true;
     }
     void CloseWindow() override {
         ReleasePresentation();
         mWindow = false;
+        mFullscreen.Reset();
     }
     bool HasWindow() const override { return mWindow; }
     bool IsMinimised() const override { return mMinimised; }
@@ -48,6 +61,12 @@ public:
     }
 
     void Pump(bool read) override {
+        // The back end's own check, as the SDL one makes it.
+        if (mFullscreen.Refused(mClientWidth, mClientHeight, mRealWidth, mRealHeight, mClock)) {
+            mClientWidth = mRealWidth;
+            mClientHeight = mRealHeight;
+            mPointer.Reset();
+        }
         if (mAppliedPass != mPass) {
             mAppliedPass = mPass;
             mReads = 0;
@@ -224,7 +243,7 @@ public:
     // else the last 2D image) and its size: the script's places are then
     // window pixels.
     bool PictureInWindow(int32_t* width, int32_t* height) {
-        if (mSizedWidth <= 0 || mSizedHeight <= 0) return false;
+        if ((mSizedWidth <= 0 || mSizedHeight <= 0) && !mFullscreenWindow) return false;
         if (hostGl_PictureSize(width, height)) return true;
         if (!mShown) {
             mPointer.Reset();
@@ -238,6 +257,12 @@ public:
     HeadlessPassHook mPassHook = nullptr;
     int32_t mSizedWidth = 0, mSizedHeight = 0;
     THostPointerMap mPointer;
+    // A window opened full screen: its size as the display has it, which a
+    // refused request leaves at the size asked.
+    bool mFullscreenWindow = false;
+    bool mRefuseFullscreen = false;
+    int32_t mRealWidth = 0, mRealHeight = 0;
+    THostFullscreenCheck mFullscreen;
     bool mWindow = false;
     bool mMinimised = false;
     int32_t mClientWidth = 0, mClientHeight = 0;
@@ -338,6 +363,11 @@ void hostHeadless_SetWindowSize(int32_t width, int32_t height) {
         Headless().mClientWidth = width;
         Headless().mClientHeight = height;
     }
+}
+void hostHeadless_RefuseFullscreen(bool refuse) { Headless().mRefuseFullscreen = refuse; }
+void hostHeadless_WindowSize(int32_t* width, int32_t* height) {
+    *width = Headless().mClientWidth;
+    *height = Headless().mClientHeight;
 }
 void hostHeadless_SetJoystick(bool present) { Headless().mJoystick = present; }
 void hostHeadless_FailPresentation(bool fail) { Headless().mFailPresentation = fail; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/backend.h"
+#include "platform/host/fullscreen_check.h"
 #include "platform/host/keys.h"
 #include "platform/host/pointer_map.h"
 #include "platform/host/show_gate.h"
@@ -71,10 +72,13 @@ public:
             snprintf(mError, sizeof mError, "%s", SDL_GetError());
             return false;
         }
+        mFullscreen.Reset();
+        if (fullscreen) mFullscreen.Ask();
         return true;
     }
 
     void CloseWindow() override {
+        mFullscreen.Reset();
         ReleasePresentation();
         if (mWindow) SDL_DestroyWindow(mWindow);
         mWindow = nullptr;
@@ -95,6 +99,7 @@ public:
     }
 
     void Pump(bool) override {
+        CheckFullscreen();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -315,6 +320,25 @@ public:
     void ImageGone(const HostImage*) override { hostShow_Invalidate(); }
 
 private:
+    // A full-screen request the display did not carry out: SDL still
+    // reports the desktop's size, so the window is taken out of full screen
+    // and given, in SDL's eyes, the size it really has.  The presentation,
+    // the GL surface and the mouse all go by SDL's size from then on.
+    void CheckFullscreen() {
+        if (!mWindow || !mFullscreen.Pending()) return;
+        int reportedW = 0, reportedH = 0, realW = 0, realH = 0;
+        SDL_GetWindowSize(mWindow, &reportedW, &reportedH);
+        if (!hostSdl_RealWindowSize(mWindow, &realW, &realH)) {
+            mFullscreen.Reset();
+            return;
+        }
+        if (!mFullscreen.Refused(reportedW, reportedH, realW, realH, TickCount())) return;
+        SDL_SetWindowFullscreen(mWindow, 0);
+        SDL_SetWindowSize(mWindow, realW, realH);
+        mPointer.Reset();
+        hostShow_Invalidate();
+    }
+
     // The battle's picture and the window's size while the GL surface shows
     // it; false (and the mouse's last place forgotten) otherwise.
     bool BattlePicture(int32_t* pw, int32_t* ph, int32_t* ww, int32_t* wh) {
@@ -329,6 +353,7 @@ private:
     }
 
     THostPointerMap mPointer;
+    THostFullscreenCheck mFullscreen;
     // The screen's sizes as 16-bit 565 modes, largest first as SDL lists
     // them, each size once, with the two the game asks for always there.
     void ListModes() {

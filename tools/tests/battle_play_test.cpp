@@ -338,27 +338,38 @@ TEST_F(BattlePlay, InAWindowLargerThanTheViewTheMousePointsWhereItIs) {
         // Window pixels and where the pointer is then.
         int32_t x, y;
         std::pair<int32_t, int32_t> pointer;
+        // Started with -fullscreen on a 1024 x 768 desktop whose display
+        // leaves the 800 x 600 window as it is.
+        bool refusedFullscreen = false;
     };
     const Case cases[] = {
         {800, 600, 100, 100, {80, 80}},
         {800, 600, 799, 599, {639, 479}},
         {1024, 768, 512, 384, {320, 240}},
         {1024, 768, 100, 700, {62, 437}},
+        {800, 600, 512, 384, {409, 307}, true},
+        {800, 600, 799, 599, {639, 479}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.refusedFullscreen ? " full screen refused" : ""));
         WindowRun run{c.width, c.height};
         sWindowRun = &run;
         sPointer.clear();
-        char name[] = "glenmorven", option[] = "-battle", file[] = "field";
-        char* argv[] = {name, option, file, nullptr};
+        char name[] = "glenmorven", option[] = "-battle", file[] = "field", fullscreen[] = "-fullscreen";
+        char* argv[] = {name, option, file, fullscreen, nullptr};
         host_Init(HOST_HEADLESS);
-        hostHeadless_SetWindowSize(c.width, c.height);
+        if (c.refusedFullscreen) {
+            hostHeadless_SetDesktop({1024, 768, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0});
+            hostHeadless_RefuseFullscreen(true);
+        } else {
+            hostHeadless_SetWindowSize(c.width, c.height);
+        }
         hostHeadless_SetPassHook(ClickASoldier);
         hostHeadless_At(2, {HEADLESS_CLOCK, 500});
         hostHeadless_At(30, {HEADLESS_MOUSE_MOVE, c.x, c.y});
         hostHeadless_At(kClickPass + 10, {HEADLESS_CLOSE});
-        ASSERT_EQ(program_Main(3, argv, HOST_HEADLESS), 0);
+        ASSERT_EQ(program_Main(c.refusedFullscreen ? 4 : 3, argv, HOST_HEADLESS), 0);
         sWindowRun = nullptr;
         ASSERT_GT(sPointer.size(), size_t(kClickPass + 8));
         EXPECT_EQ(sPointer[10], std::make_pair(320, 240));
@@ -367,6 +378,58 @@ TEST_F(BattlePlay, InAWindowLargerThanTheViewTheMousePointsWhereItIs) {
         EXPECT_FALSE(run.selectedBefore);
         EXPECT_TRUE(run.selectedAfter);
     }
+}
+
+// GAME OPTIONS open over a selected unit and the camera's subject, whose
+// health bars and marker lie where the panel is: the panel covers them, so
+// its inside is the same pixel for pixel as in a run with nothing selected
+// and no subject, and so is the leader's portrait at the bottom left.
+TEST_F(BattlePlay, AnOpenPanelAndThePortraitsStandOverTheMarkersInTheView) {
+    ASSERT_TRUE(Spit("marked.txt", "60 mouse 150 200\n61 button left down\n62 mouse 450 420\n64 button left up\n"
+                                   "66 mouse 580 300\n70 key ESCAPE tap\n110 overlay marked_list.txt\n"
+                                   "110 shot marked.png\n"));
+    ASSERT_TRUE(Spit("plain.txt", "10 key F4 tap\n66 mouse 580 300\n70 key ESCAPE tap\n110 overlay plain_list.txt\n"
+                                  "110 shot plain.png\n"));
+    std::string output;
+    ASSERT_EQ(RunTool("battle play --seed 3 --frames 112 --input marked.txt field", &output), 0) << output;
+    ASSERT_EQ(RunTool("battle play --seed 3 --frames 112 --input plain.txt field", &output), 0) << output;
+    // The panel's inside, within its frame: 440 x 323 about the view's centre.
+    constexpr int kLeft = 100 + 59, kRight = 540 - 59, kTop = 79 + 56, kBottom = 401 - 56;
+    // The marked run has markers there: the subject's and health bars.
+    int markers = 0;
+    for (const std::vector<std::string>& row : ToolRows(Slurp("marked_list.txt"))) {
+        // "depth sprite N x y ..." or "depth line x y x0 y0 x1 y1 ...".
+        std::istringstream line(row.empty() ? "" : row[0]);
+        std::string depth, kind, number;
+        int x = 0, y = 0;
+        line >> depth >> kind;
+        if (kind == "sprite") line >> number;
+        line >> x >> y;
+        if (kind == "line") line >> x >> y;
+        if (depth == "1.000" && x > kLeft && x < kRight && y > kTop && y < kBottom) ++markers;
+    }
+    EXPECT_GE(markers, 5) << Slurp("marked_list.txt");
+    EXPECT_EQ(Slurp("plain_list.txt").find("sprite 201 "), std::string::npos);
+    int w = 0, h = 0, pw = 0, ph = 0;
+    const std::vector<uint8_t> marked = test_ReadPng("marked.png", false, &w, &h);
+    const std::vector<uint8_t> plain = test_ReadPng("plain.png", false, &pw, &ph);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    ASSERT_EQ(pw, w);
+    ASSERT_EQ(ph, h);
+    auto same = [&](int x0, int y0, int x1, int y1) {
+        int differ = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c)
+                    differ += marked[(size_t(y) * 640 + size_t(x)) * 3 + size_t(c)] !=
+                              plain[(size_t(y) * 640 + size_t(x)) * 3 + size_t(c)];
+        return differ;
+    };
+    EXPECT_EQ(same(kLeft, kTop, kRight, kBottom), 0);
+    EXPECT_EQ(same(4, 425, 68, 480), 0);  // the leader's portrait and its badge
+    // The runs do differ where the view shows.
+    EXPECT_GT(same(kRight + 60, 0, 640, 300), 0);
 }
 
 TEST_F(BattlePlay, EscapeAtTheTestBattlesMenuFightsTheDefaultBattle) {

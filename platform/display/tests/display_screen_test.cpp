@@ -11,19 +11,8 @@
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/host/input.h"
+#include "testsupport/system_leaks.h"
 #include "testsupport/test_env.h"
-#include "kernel/asan.h"
-
-#if GLEN_ASAN && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-// The X, D-Bus and OpenGL libraries under SDL keep blocks for the whole
-// process; what the test itself allocates is freed before it ends anyway.
-#define GLEN_LSAN_OFF() __lsan_disable()
-#define GLEN_LSAN_ON() __lsan_enable()
-#else
-#define GLEN_LSAN_OFF()
-#define GLEN_LSAN_ON()
-#endif
 
 TEST(DisplayOnScreen, PresentReleaseAnOpenGLContextThenPresentAgain) {
     const char* x = getenv("DISPLAY");
@@ -32,10 +21,7 @@ TEST(DisplayOnScreen, PresentReleaseAnOpenGLContextThenPresentAgain) {
     std::string saved = before ? before : "";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     TempDataDir dir;
-    GLEN_LSAN_OFF();
-    struct LeaksOnAgain {
-        ~LeaksOnAgain() { GLEN_LSAN_ON(); }
-    } leaksOnAgain;
+    SystemLeaksAllowed systemLeaks;
     ASSERT_TRUE(host_Init(HOST_SDL)) << host_LastError();
     ASSERT_TRUE(host_OpenWindow("Glenmorven", 800, 600, false));
     SDL_Window* window = static_cast<SDL_Window*>(host_WindowHandle());
