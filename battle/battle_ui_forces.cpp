@@ -12,7 +12,6 @@
 #include "battle/battle_ui_text.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
-#include "engine3d/gl_dispatch.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
 #include "engine3d/sprite_draw.h"
@@ -34,6 +33,10 @@ constexpr int32_t kShortCrew = 0xC0C020, kFullCrew = 0x20C020;
 constexpr int32_t kHealthColours[4] = {0x00C000, 0xFF0000, 0x0080FF, 0x0000FF};
 constexpr int kTabs = 6;
 constexpr float kPortraitDepth = 0.9f;
+// The markers that stand over things in the view lie under every panel.
+constexpr float kViewMarkerLayer = 1.0f;
+constexpr float kSubjectPanelLayer = 0.25f;
+constexpr float kStripLayer = 0.3f;
 constexpr int32_t kPortraitFlags = SPRITE_ALPHA_TEST;
 // The army page is 128 pixels wide: its name, centred, keeps 4 from each edge.
 constexpr int kNameWidth = 120;
@@ -325,29 +328,7 @@ void battleUi_DrawPortrait(int x, int y, int entry, int32_t flags, float depth, 
         w = gPortraits.entries[entry].width;
         h = gPortraits.entries[entry].height;
     }
-    auto states = [&] {
-        // Without a surface a handle only counts the loads: nothing to bind.
-        if (!tex_IsNone(texture) && gGl.SurfaceOpen()) r3d_BindTexture(reinterpret_cast<TextureRecord*>(texture));
-        if (flags & SPRITE_NO_CULL) gGl.Disable(GL_CULL_FACE);
-        else gGl.Enable(GL_CULL_FACE);
-        r3d_SetBlend((flags & (SPRITE_BLEND | SPRITE_BLEND2)) != 0);
-        r3d_SetAlphaTest((flags & SPRITE_ALPHA_TEST) != 0);
-    };
-    gGl.End();
-    states();
-    gGl.Begin(GL_TRIANGLES);
-    const float q = 1.0f / (100.0f * depth);
-    const float c = gIntensity_ramp[255];
-    const float x0 = float(x), y0 = float(y), x1 = float(x + w), y1 = float(y + h);
-    const float corners[6][4] = {{x0, y1, st[0], st[3]}, {x1, y1, st[2], st[3]}, {x0, y0, st[0], st[1]},
-                                 {x1, y1, st[2], st[3]}, {x1, y0, st[2], st[1]}, {x0, y0, st[0], st[1]}};
-    for (const auto& v : corners) {
-        gGl.Color3f(c, c, c);
-        r3d_Vertex(v[0], v[1], q, v[2], v[3]);
-    }
-    gGl.End();
-    states();
-    gGl.Begin(GL_TRIANGLES);
+    r3d_QueuePicture(depth, texture, st, float(x), float(y), float(w), float(h), flags);
 }
 
 // ---- Army page state -------------------------------------------------------------------
@@ -387,6 +368,12 @@ void battleUi_DrawArmyPanel() {
 }
 
 void battleUi_DrawSelectionStrip() {
+    // A layer of its own among the panels': on the layer last chosen (the
+    // camera subject's marker, in the view) its icons and outlines would lie
+    // under its own portraits and the markers queued after it.  What the
+    // frame queues next goes on the layer it would have had.
+    const OverlayLayerKept kept;
+    r3d_SetOverlayLayer(kStripLayer);
     int x = 136;
     bool anything = false, leader = false, allArmy = false;
     int items = 0, wholeUnitSoldiers = 0;
@@ -478,7 +465,7 @@ int32_t battleUi_HealthColour(float value) {
 }
 
 void battleUi_DrawHealthBars() {
-    r3d_SetOverlayLayer(1.0f);
+    r3d_SetOverlayLayer(kViewMarkerLayer);
     const BattleUiWorld& world = battleUi_World();
     const BattleUiForces& forces = battleUi_Forces();
     const int characters = world.characterCount();
@@ -524,7 +511,7 @@ void battleUi_DrawSubjectPanel() {
     battleUi_Forces().actor(subject, &f);
     const int px = Width() - 50, py = Height() - 50;
     int boxW = 40, boxH = 40;
-    r3d_SetOverlayLayer(0.25f);
+    r3d_SetOverlayLayer(kSubjectPanelLayer);
     if (a.kind == UI_LEADER) {
         LeaderPortrait(px, py, f.leaderIndex);
         boxW = 46, boxH = 48;
@@ -535,10 +522,12 @@ void battleUi_DrawSubjectPanel() {
     }
     int lx, ly, size;
     battleUi_World().label(subject, &lx, &ly, &size);
-    r3d_SetOverlayLayer(1.0f);
+    r3d_SetOverlayLayer(kViewMarkerLayer);
     Sprite(201, lx - 6, num_TruncToInt(float(ly) - float(size) * 0.6f - 16.0f));
     const int mx = gBattleUi.pointerX, my = gBattleUi.pointerY;
     if (mx <= px || mx >= px + boxW || my <= py || my >= py + boxH) return;
+    // The outline is the panel's, over its portrait.
+    r3d_SetOverlayLayer(kSubjectPanelLayer);
     r3d_QueueRect(float(px), float(py), float(px + boxW + 1), float(py + boxH + 1), kWhite);
     gBattleUi.overInterface = 1;
     if (LeftPress() && ToolAllowsPress()) {

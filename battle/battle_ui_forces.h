@@ -87,10 +87,11 @@ extern PortraitTable gPortraits;
 bool battleUi_PortraitName(int32_t portrait, char* name);
 void battleUi_ResetPortraits();
 void battleUi_LoadPortraits();
-// One textured rectangle drawn at once, under everything the overlay draws
-// later in the frame.  With a page texture the sprite's rectangle of its
-// page at w x h; without, the portrait table's entry at its own size
-// (nothing for an entry past the table).  q = 1 / (100 x depth).
+// One textured rectangle, queued on the overlay layer of the given depth:
+// a panel's picture, over the view and the markers standing in it (layer
+// 1.0) and under the panels' buttons and text.  With a page texture the
+// sprite's rectangle of its page at w x h; without, the portrait table's
+// entry at its own size (nothing for an entry past the table).
 void battleUi_DrawPortrait(int x, int y, int entry, int32_t flags, float depth, int w, int h, TexHandle page);
 
 // ---- The panels -----------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "battle/battle_ui_frame.h"
 #include "battle/battle_ui_popup_internal.h"
 #include "battle/battle_ui_text.h"
-#include "engine3d/gl_dispatch.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
 #include "engine3d/sprite_draw.h"
@@ -76,29 +75,14 @@ void StartGrowing() {
     gBattleUi.popupHeight = kStartSize;
 }
 
-// The background as one solid rectangle drawn now, between the scene's
-// batches, the way the leader portraits are: under every overlay item.
-void DrawBackgroundNow(float x, float y, float w, float h) {
+// The cloth: its sprite stretched over the panel as one solid picture, on
+// a layer under the frame and the rows and over the markers in the view.
+void Background(float x, float y, float w, float h) {
     const SpriteDef* def = sprite_Def(kBackground);
     if (!def) return;
     float st[4];
     sprite_TexCoords(*def, st);
-    const float q = 1.0f / (100.0f * kBackgroundDepth);
-    const float shade = gIntensity_ramp[255];
-    gGl.End();
-    sprite_ApplyFlags(def, kSolid);
-    gGl.Begin(GL_TRIANGLES);
-    const float corners[6][4] = {
-        {x, y + h, st[0], st[3]}, {x + w, y + h, st[2], st[3]}, {x, y, st[0], st[1]},
-        {x + w, y + h, st[2], st[3]}, {x + w, y, st[2], st[1]}, {x, y, st[0], st[1]},
-    };
-    for (const auto& c : corners) {
-        gGl.Color3f(shade, shade, shade);
-        r3d_Vertex(c[0], c[1], q, c[2], c[3]);
-    }
-    gGl.End();
-    sprite_ApplyFlags(def, kSolid);
-    gGl.Begin(GL_TRIANGLES);
+    r3d_QueuePicture(kBackgroundDepth, gSprite_pages[def->page], st, x, y, w, h, kSolid);
 }
 
 void Sprite(int32_t sprite, int x, int y) { r3d_QueueSprite(sprite, float(x), float(y), SPRITE_ALPHA_TEST, 0); }
@@ -270,7 +254,7 @@ void battleUi_DrawPopupFrame(int w, int h) {
             Sprite(kLeft, left, y);
             Sprite(kRight, right, y);
         }
-    DrawBackgroundNow(float(left), float(top), float(w - 2), float(h - 2));
+    Background(float(left), float(top), float(w - 2), float(h - 2));
 }
 
 void battleUi_PopupPanel() {

@@ -40,6 +40,8 @@ OverlayItem* NewItem(int32_t kind) {
     item->kind = kind;
     item->x = 0;
     item->y = 0;
+    item->texture = 0;
+    item->width = item->height = 0;
     return item;
 }
 
@@ -55,6 +57,22 @@ void QueueEnds(int32_t kind, float x0, float y0, float x1, float y1, int32_t col
 
 float Channel(int32_t colour, int shift) { return float((uint32_t(colour) >> shift) & 0xFF) / 255.0f; }
 
+// A quad of the view's pixels with its texture coordinates, wound as every
+// sprite is (down, then across).
+void TexturedQuad(float x0, float y0, float x1, float y1, const float st[4]) {
+    gGl.Color3f(1.0f, 1.0f, 1.0f);
+    gGl.Begin(GL_QUADS);
+    gGl.TexCoord4f(st[0], st[1], 0.0f, 1.0f);
+    gGl.Vertex3f(x0, y0, 0.0f);
+    gGl.TexCoord4f(st[0], st[3], 0.0f, 1.0f);
+    gGl.Vertex3f(x0, y1, 0.0f);
+    gGl.TexCoord4f(st[2], st[3], 0.0f, 1.0f);
+    gGl.Vertex3f(x1, y1, 0.0f);
+    gGl.TexCoord4f(st[2], st[1], 0.0f, 1.0f);
+    gGl.Vertex3f(x1, y0, 0.0f);
+    gGl.End();
+}
+
 void DrawSprite(const OverlayItem& item) {
     const SpriteDef* def = sprite_Def(item.kind);
     if (!def) return;
@@ -63,18 +81,24 @@ void DrawSprite(const OverlayItem& item) {
     gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     const float x0 = float(item.x), y0 = float(item.y);
-    const float x1 = x0 + float(def->width), y1 = y0 + float(def->height);
-    gGl.Color3f(1.0f, 1.0f, 1.0f);
-    gGl.Begin(GL_QUADS);
-    gGl.TexCoord4f(item.v.st[0], item.v.st[1], 0.0f, 1.0f);
-    gGl.Vertex3f(x0, y0, 0.0f);
-    gGl.TexCoord4f(item.v.st[0], item.v.st[3], 0.0f, 1.0f);
-    gGl.Vertex3f(x0, y1, 0.0f);
-    gGl.TexCoord4f(item.v.st[2], item.v.st[3], 0.0f, 1.0f);
-    gGl.Vertex3f(x1, y1, 0.0f);
-    gGl.TexCoord4f(item.v.st[2], item.v.st[1], 0.0f, 1.0f);
-    gGl.Vertex3f(x1, y0, 0.0f);
-    gGl.End();
+    TexturedQuad(x0, y0, x0 + float(def->width), y0 + float(def->height), item.v.st);
+}
+
+// A picture takes the scene's filters, whatever a sprite of its page set
+// before it: the popup's cloth is one sprite stretched over the whole panel.
+void DrawPicture(const OverlayItem& item) {
+    // Without a surface a handle only counts the loads: nothing to bind.
+    if (!tex_IsNone(item.texture) && gGl.SurfaceOpen()) {
+        r3d_BindTexture(reinterpret_cast<TextureRecord*>(item.texture));
+        gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    if (item.flags & SPRITE_NO_CULL) gGl.Disable(GL_CULL_FACE);
+    else gGl.Enable(GL_CULL_FACE);
+    r3d_SetBlend((item.flags & (SPRITE_BLEND | SPRITE_BLEND2)) != 0);
+    r3d_SetAlphaTest((item.flags & SPRITE_ALPHA_TEST) != 0);
+    const float x0 = float(item.x), y0 = float(item.y);
+    TexturedQuad(x0, y0, x0 + float(item.width), y0 + float(item.height), item.v.st);
 }
 
 void DrawEnds(const OverlayItem& item) {
@@ -208,6 +232,21 @@ void r3d_QueueMarker(float x, float y, int32_t colour) {
     item->flags = colour;
 }
 
+void r3d_QueuePicture(float depth, TexHandle texture, const float st[4], float x, float y, float w, float h,
+                      int32_t flags) {
+    const OverlayLayerKept kept;
+    r3d_SetOverlayLayer(depth);
+    if (OverlayItem* item = NewItem(OVERLAY_PICTURE)) {
+        item->x = num_TruncToInt(x);
+        item->y = num_TruncToInt(y);
+        std::copy(st, st + 4, item->v.st);
+        item->flags = flags;
+        item->texture = texture;
+        item->width = num_TruncToInt(w);
+        item->height = num_TruncToInt(h);
+    }
+}
+
 int r3d_CompareLayers(const void* a, const void* b) {
     const float da = static_cast<const OverlayLayer*>(a)->depth;
     const float db = static_cast<const OverlayLayer*>(b)->depth;
@@ -235,7 +274,11 @@ std::string r3d_OverlaySnapshotText() {
         char kind[24];
         if (item.kind >= 0) snprintf(kind, sizeof kind, "sprite %d", item.kind);
         else snprintf(kind, sizeof kind, "%s", item.kind == OVERLAY_LINE ? "line" : item.kind == OVERLAY_RECT ? "rect" : "marker");
-        if (item.kind >= 0)
+        if (item.kind == OVERLAY_PICTURE)
+            snprintf(line, sizeof line, "%.3f picture %d %d %.4f %.4f %.4f %.4f size %d %d flags 0x%X\n",
+                     double(item.depth), item.x, item.y, double(item.v.st[0]), double(item.v.st[1]),
+                     double(item.v.st[2]), double(item.v.st[3]), item.width, item.height, unsigned(item.flags));
+        else if (item.kind >= 0)
             snprintf(line, sizeof line, "%.3f %s %d %d %.4f %.4f %.4f %.4f flags 0x%X\n", double(item.depth), kind,
                      item.x, item.y, double(item.v.st[0]), double(item.v.st[1]), double(item.v.st[2]),
                      double(item.v.st[3]), unsigned(item.flags));
@@ -269,6 +312,7 @@ void r3d_FlushOverlay() {
             case OVERLAY_RECT:
             case OVERLAY_LINE: DrawEnds(item); break;
             case OVERLAY_MARKER: DrawMarker(item); break;
+            case OVERLAY_PICTURE: DrawPicture(item); break;
             default: DrawSprite(item); break;
             }
         }

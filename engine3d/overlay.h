@@ -3,7 +3,11 @@
 // the frame end draws in one pass, and the scene's screen point block.
 //
 // Screen coordinates are pixels of the 640 x 480 view, x to the right, y
-// downward.  Colours are 0x00RRGGBB words.  On the overlay a layer of
+// downward.  Everything 2D goes through the list, the pictures of the
+// panels (leader portraits, the popup's cloth) too: their layers put them
+// over the markers that stand in the view (health bars, the camera
+// subject's marker, the stores' icons) and under the panels' own buttons
+// and text.  Colours are 0x00RRGGBB words.  On the overlay a layer of
 // greater depth is drawn first, under the layers of smaller depth; within a
 // layer items are drawn in the order they were queued.  Overlay vertices
 // lie at z = 0 (window depth 0.5), nearer than anything of the scene, so
@@ -42,6 +46,7 @@ enum : int32_t {
     OVERLAY_MARKER = -1,
     OVERLAY_LINE = -2,
     OVERLAY_RECT = -3,
+    OVERLAY_PICTURE = -4,
 };
 
 struct OverlayItem {
@@ -50,10 +55,13 @@ struct OverlayItem {
     int32_t kind;   // a sprite number (0 or more) or one of OVERLAY_*
     int32_t x, y;   // a sprite's top-left corner after anchoring
     union {
-        float st[4];       // sprite: s_left, t_top, s_right, t_bottom
+        float st[4];       // sprite, picture: s_left, t_top, s_right, t_bottom
         int32_t ends[4];   // line: x0, y0, x1, y1; rectangle: two opposite corners
     } v;
     int32_t flags;  // sprite flags, or the colour of a line or rectangle
+    // A picture's own texture and its size on the screen.
+    TexHandle texture;
+    int32_t width, height;
 };
 
 // Sprite flags, shared with the world sprites and particles.
@@ -124,6 +132,29 @@ void r3d_QueueRect(float x0, float y0, float x1, float y1, int32_t colour);
 // A radar blip: a small dot in colour 0xRRGGBB (the AI's blip colour, by
 // side); colour 0 takes its slot and draws nothing.
 void r3d_QueueMarker(float x, float y, int32_t colour);
+// Puts the current layer back as it was when made, for a piece that queues
+// on layers of its own in the middle of others that queue on the current
+// one.
+class OverlayLayerKept {
+public:
+    OverlayLayerKept() : mLayer(gOverlay.currentLayer), mDepth(gOverlay.currentDepth) {}
+    ~OverlayLayerKept() {
+        gOverlay.currentLayer = mLayer;
+        gOverlay.currentDepth = mDepth;
+    }
+    OverlayLayerKept(const OverlayLayerKept&) = delete;
+    OverlayLayerKept& operator=(const OverlayLayerKept&) = delete;
+
+private:
+    int32_t mLayer;
+    float mDepth;
+};
+// A picture: texture coordinates st (s_left, t_top, s_right, t_bottom) of
+// a texture of its own, stretched over w x h at (x, y), with sprite flags,
+// on the layer of the given depth; the current layer stays what it was.  A
+// texture that is none binds nothing.
+void r3d_QueuePicture(float depth, TexHandle texture, const float st[4], float x, float y, float w, float h,
+                      int32_t flags);
 // While kept, each flush first copies the list it is about to draw, for the
 // headless tools' dumps; the copy of the last frame is answered.
 void r3d_KeepOverlaySnapshot(bool keep);
@@ -131,8 +162,8 @@ const OverlayState& r3d_OverlaySnapshot();
 // Takes the copy now (the frame end's, for a frame with nothing queued).
 void r3d_SnapshotOverlay();
 // The snapshot as text, a line per item: its layer's depth, its kind
-// (sprite number, line, rect or marker), x, y, its four values and its
-// flags or colour.
+// (sprite number, line, rect, marker or picture), x, y, its four values
+// (a picture's followed by its size) and its flags or colour.
 std::string r3d_OverlaySnapshotText();
 // r3d_FlushOverlay (r3d.h) draws the list, layers of greater depth first.
 // qsort order of OverlayLayer: greater depth first.

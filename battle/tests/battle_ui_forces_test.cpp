@@ -261,52 +261,48 @@ protected:
     TexHandle texture = 0;
 };
 
-TEST_F(PortraitDrawing, APortraitIsTwoTrianglesSentAtOnceAtItsDepth) {
+TEST_F(PortraitDrawing, APortraitIsAPictureOnTheLayerOfItsDepthAndTheCurrentLayerStays) {
+    r3d_ClearOverlay();
+    r3d_SetOverlayLayer(0.3f);
     battleUi_DrawPortrait(10, 20, 0, SPRITE_ALPHA_TEST, 0.9f, 0, 0, 0);
-    EXPECT_EQ(gOverlay.itemCount, 0);
-    const std::vector<GlCall> vertices = Calls("Vertex3f"), coords = Calls("TexCoord4f"), colours = Calls("Color3f");
-    ASSERT_EQ(vertices.size(), 6u);
-    ASSERT_EQ(coords.size(), 6u);
-    ASSERT_EQ(colours.size(), 6u);
-    const double corners[6][4] = {{10, 84, 0, 1}, {74, 84, 1, 1}, {10, 20, 0, 0},
-                                  {74, 84, 1, 1}, {74, 20, 1, 0}, {10, 20, 0, 0}};
-    const double q = 1.0 / 90.0;
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(vertices[size_t(i)].args[0], corners[i][0]);
-        EXPECT_EQ(vertices[size_t(i)].args[1], corners[i][1]);
-        // The depth is the renderer's own estimate of 1 / q.
-        EXPECT_FLOAT_EQ(float(vertices[size_t(i)].args[2]), r3d_WFromQ(1.0f / 90.0f));
-        EXPECT_NEAR(coords[size_t(i)].args[0], corners[i][2] * q, 1e-6);
-        EXPECT_NEAR(coords[size_t(i)].args[1], corners[i][3] * q, 1e-6);
-        EXPECT_NEAR(coords[size_t(i)].args[3], q, 1e-6);
-        EXPECT_FLOAT_EQ(float(colours[size_t(i)].args[0]), 1.3f);
-    }
-    // The open batch is closed first and a triangle batch left open after.
-    ASSERT_FALSE(glFake_Calls().empty());
-    EXPECT_EQ(glFake_Calls().front().name, "End");
-    EXPECT_EQ(glFake_Calls().back().name, "Begin");
-    EXPECT_EQ(glFake_Calls().back().args[0], double(GL_TRIANGLES));
-    const std::vector<GlCall> binds = Calls("BindTexture");
-    ASSERT_FALSE(binds.empty());
-    EXPECT_EQ(binds[0].args[1], double(reinterpret_cast<TextureRecord*>(texture)->name));
+    // Nothing drawn at once: the frame's end draws it with the rest.
+    EXPECT_TRUE(glFake_Calls().empty());
+    ASSERT_EQ(gOverlay.itemCount, 1);
+    const OverlayItem& item = gOverlay.items[0];
+    EXPECT_EQ(item.kind, OVERLAY_PICTURE);
+    EXPECT_FLOAT_EQ(item.depth, 0.9f);
+    EXPECT_EQ(item.x, 10);
+    EXPECT_EQ(item.y, 20);
+    EXPECT_EQ(item.width, 64);
+    EXPECT_EQ(item.height, 64);
+    EXPECT_EQ(item.texture, texture);
+    EXPECT_EQ(item.flags, SPRITE_ALPHA_TEST);
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(item.v.st[k], whole[k]) << k;
+    EXPECT_FLOAT_EQ(gOverlay.currentDepth, 0.3f);
+    r3d_QueueLine(0, 0, 1, 1, 0);
+    EXPECT_FLOAT_EQ(gOverlay.items[1].depth, 0.3f);
+    r3d_ClearOverlay();
 }
 
 TEST_F(PortraitDrawing, AnEntryPastTheTableDrawsNothingAndAPageSpriteTakesItsRectangle) {
+    r3d_ClearOverlay();
     battleUi_DrawPortrait(10, 20, 1, SPRITE_ALPHA_TEST, 0.9f, 0, 0, 0);
     battleUi_DrawPortrait(10, 20, -1, SPRITE_ALPHA_TEST, 0.9f, 0, 0, 0);
-    EXPECT_TRUE(glFake_Calls().empty());
+    EXPECT_EQ(gOverlay.itemCount, 0);
     gSprite_defs[450] = SpriteDef{0, 16, 32, 7, 9};
     battleUi_DrawPortrait(100, 50, 450, 0xC0, 0.95f, 30, 40, texture);
-    const std::vector<GlCall> vertices = Calls("Vertex3f"), coords = Calls("TexCoord4f");
-    ASSERT_EQ(vertices.size(), 6u);
-    EXPECT_EQ(vertices[4].args[0], 130.0);
-    EXPECT_EQ(vertices[4].args[1], 50.0);
-    EXPECT_EQ(vertices[0].args[1], 90.0);
-    const double q = 1.0 / 95.0;
-    EXPECT_NEAR(coords[2].args[0] / q, 15.5 / 255.0, 1e-5);
-    EXPECT_NEAR(coords[2].args[1] / q, 31.5 / 255.0, 1e-5);
-    EXPECT_GE(glFake_Count("Enable") + glFake_Count("Disable"), 1);
+    ASSERT_EQ(gOverlay.itemCount, 1);
+    const OverlayItem& item = gOverlay.items[0];
+    EXPECT_FLOAT_EQ(item.depth, 0.95f);
+    EXPECT_EQ(item.x, 100);
+    EXPECT_EQ(item.y, 50);
+    EXPECT_EQ(item.width, 30);
+    EXPECT_EQ(item.height, 40);
+    EXPECT_EQ(item.flags, 0xC0);
+    EXPECT_NEAR(item.v.st[0], 15.5 / 255.0, 1e-5);
+    EXPECT_NEAR(item.v.st[1], 31.5 / 255.0, 1e-5);
+    r3d_ClearOverlay();
 }
 
 TEST_F(Forces, ClickingATabOpensItsArmyAndClickingTheOpenOneClosesIt) {

@@ -156,9 +156,8 @@ TEST_F(UiPopup, APanelGrowsFromSeventyToItsSizeAndShowsItsContentsOnlyThen) {
     }
 }
 
-TEST_F(UiPopup, TheFrameTilesItsEdgesAndDrawsItsBackgroundAtOnceBehindTheOverlay) {
+TEST_F(UiPopup, TheFrameTilesItsEdgesOverItsClothAndTheClothLiesOverTheMarkersInTheView) {
     gBattleUi.popupCentreX = 320, gBattleUi.popupCentreY = 240;
-    glFake_ClearCalls();
     battleUi_DrawPopupFrame(440, 323);
     EXPECT_EQ(Count(442) + Count(444) + Count(447) + Count(449), 4);
     EXPECT_EQ(Count(443), 6);  // (440 - 118) / 59 + 1
@@ -170,27 +169,23 @@ TEST_F(UiPopup, TheFrameTilesItsEdgesAndDrawsItsBackgroundAtOnceBehindTheOverlay
     EXPECT_EQ(Find(443, 5)->x, 100 + 59 + 59 * 5);
     EXPECT_EQ(Find(446, 3)->y, 79 + 56 + 56 * 3);
     EXPECT_FLOAT_EQ(Find(442)->depth, 0.092f);
-    // The background: the scene's batch closed, two triangles of
-    // (w - 2) x (h - 2) at the top-left corner, the batch opened again.
-    std::vector<std::pair<double, double>> corners;
-    int ends = 0, begins = 0;
-    for (const GlCall& call : glFake_Calls()) {
-        if (call.name == "Vertex3f") corners.push_back({call.args[0], call.args[1]});
-        ends += call.name == "End";
-        begins += call.name == "Begin";
-    }
-    EXPECT_EQ(ends, 2);
-    EXPECT_EQ(begins, 2);
-    const std::vector<std::pair<double, double>> expected = {{100, 400}, {538, 400}, {100, 79},
-                                                             {538, 400}, {538, 79},  {100, 79}};
-    EXPECT_EQ(corners, expected);
-    // Solid, so the rows stand on the cloth and not on the battlefield.
-    for (const GlCall& call : glFake_Calls())
-        EXPECT_FALSE(call.name == "Enable" && !call.args.empty() && call.args[0] == GL_BLEND);
-    // A small panel has its corners only.
+    // The cloth: one picture of (w - 2) x (h - 2) at the top-left corner,
+    // solid, so the rows stand on the cloth and not on the battlefield; on
+    // a layer under the frame and the rows (0.5) and over the markers that
+    // stand in the view (1.0).
+    const OverlayItem* cloth = Find(OVERLAY_PICTURE);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->x, 100);
+    EXPECT_EQ(cloth->y, 79);
+    EXPECT_EQ(cloth->width, 438);
+    EXPECT_EQ(cloth->height, 321);
+    EXPECT_EQ(cloth->flags & (SPRITE_BLEND | SPRITE_BLEND2 | SPRITE_ALPHA_TEST), 0);
+    EXPECT_GT(cloth->depth, 0.5f);
+    EXPECT_LT(cloth->depth, 1.0f);
+    // A small panel has its corners and its cloth only.
     r3d_ClearOverlay();
     battleUi_DrawPopupFrame(70, 70);
-    EXPECT_EQ(gOverlay.itemCount, 4);
+    EXPECT_EQ(gOverlay.itemCount, 5);
 }
 
 TEST_F(UiPopup, HeldButtonsMoveTheSlidersAndTheirSettingsFollow) {

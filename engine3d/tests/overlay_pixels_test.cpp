@@ -123,3 +123,40 @@ TEST_F(OverlayPixels, AShallowerLayerCoversADeeperOneWhateverTheQueueOrder) {
     EXPECT_EQ(glScene_Pixel(402, 102), kRed);
     EXPECT_TRUE(Near(402, 104, (Rgb{0, 255, 255})));
 }
+
+// A panel's picture (a portrait, the popup's cloth) stands over the scene,
+// however near, and over the markers of the deeper layer that stand in the
+// view; the panel's own lines go over it.
+TEST_F(OverlayPixels, APictureCoversTheSceneAndTheDeeperMarkersAndTheShallowerItemsCoverIt) {
+    glScene_QuadAtW(0, 0, 640, 480, 1, 0, 1, 0);  // the scene as near as it comes
+    // A blue picture of its own texture, mipmapped down to 1 x 1 as the
+    // loader makes every texture, stretched over 64 x 64 at (100, 100).
+    TextureRecord& t = gTexture_table[gTexture_count++];
+    gGl.GenTextures(1, &t.name);
+    gGl.BindTexture(GL_TEXTURE_2D, t.name);
+    for (int level = 0, side = 4; side >= 1; ++level, side /= 2) {
+        std::vector<uint8_t> texels(size_t(side * side) * 4, 0);
+        for (size_t i = 0; i < size_t(side * side); ++i) texels[i * 4 + 2] = 255;
+        gGl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    gBound_texture = 0;
+    const float st[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    r3d_SetOverlayLayer(1.0f);
+    r3d_QueueLine(50.0f, 120.5f, 250.0f, 120.5f, 0x00FF0000);  // a marker across it
+    r3d_QueuePicture(0.9f, reinterpret_cast<TexHandle>(&t), st, 100.0f, 100.0f, 64.0f, 64.0f, 0);
+    r3d_QueueLine(50.0f, 140.5f, 250.0f, 140.5f, 0x00FF0000);  // queued after, still a marker
+    r3d_SetOverlayLayer(0.5f);
+    r3d_QueueLine(50.0f, 150.5f, 250.0f, 150.5f, 0x00FFFF00);
+    r3d_EndFrame();
+    for (int x = 100; x < 164; x += 9)
+        for (int y = 100; y < 164; y += 3) {
+            if (y >= 148 && y <= 152) continue;
+            ASSERT_EQ(glScene_Pixel(x, y), kBlue) << x << ", " << y;
+        }
+    EXPECT_TRUE(Near(130, 150, (Rgb{255, 255, 0})));
+    // Beside the picture the markers stand over the scene.
+    EXPECT_TRUE(Near(70, 120, kRed));
+    EXPECT_TRUE(Near(200, 140, kRed));
+    EXPECT_EQ(glScene_Pixel(99, 110), kGreen);
+    EXPECT_EQ(glScene_Pixel(164, 110), kGreen);
+}
