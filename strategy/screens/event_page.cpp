@@ -130,8 +130,11 @@ void event_DrawFrame() {
     surface_type* s = event_PageSurface();
     if (!page || !s) return;
     if (gEventQueue.baseFrame == 0) {
+        // The screen is dimmed behind the first page of a run only: it is
+        // not drawn again while pages show, and dimmed anew for each page
+        // it went black behind the second.
         const int16_t screen = gPanels[PANEL_SCREEN].index;
-        if (screen >= 0)
+        if (screen >= 0 && gEventQueue.shown == 0)
             for (int pass = 0; pass < kDimPasses; ++pass) draw2d_DimAndPresent(&gSurfaces[screen]);
         event_LoadSprites(page->category);
         gPanels[PANEL_EVENT_PAGE].redraw = 1;

@@ -229,4 +229,40 @@ TEST_P(EventDim, OutsideThePanelTheLastFrameIsHalvedThreeTimes) {
     Frame();
     EXPECT_EQ(ScreenPixel(10, 590), halved(corner));
 }
+
+// Pages in a row, as a battle's result posts them: the screen is not drawn
+// while they show, so the next page keeps the first one's dim rather than
+// darkening the screen to black; once they are all answered, the screen is
+// drawn again and the next run's first page dims it afresh.
+TEST_P(EventDim, PagesInARowKeepTheFirstPagesDim) {
+    Frame();
+    // A white pixel on the screen, outside the page panel: the backgrounds'
+    // own pixels are gone after one halving.
+    auto paint = [] { reinterpret_cast<uint16_t*>(gLockedPixels + 590 * gLockDesc.pitch)[10] = 0xFFFF; };
+    const uint16_t mask = GetParam() ? 0x3DEF : 0x7BEF;
+    uint16_t dimmed = 0xFFFF;
+    for (int i = 0; i < 3; ++i) dimmed = uint16_t((dimmed >> 1) & mask);
+    paint();
+    event_Post("first", 0, 1, 1, Record, nullptr, 0);
+    event_Post("second", 0, 1, 1, Record, nullptr, 0);
+    Frame();
+    EXPECT_EQ(ScreenPixel(10, 590), dimmed);
+    Click(320, 315);
+    Frame();
+    ASSERT_EQ(gEventQueue.shown, 1);
+    EXPECT_EQ(ScreenPixel(10, 590), dimmed);
+    // A page posted while the second shows goes behind it: no dim either.
+    event_Post("third", 0, 1, 1, Record, nullptr, 0);
+    Click(320, 315);
+    Frame();
+    ASSERT_EQ(gEventQueue.shown, 2);
+    EXPECT_EQ(ScreenPixel(10, 590), dimmed);
+    Click(320, 315);
+    Frame();
+    ASSERT_EQ(gEventQueue.count, 0);
+    paint();
+    event_Post("again", 0, 1, 1, Record, nullptr, 0);
+    Frame();
+    EXPECT_EQ(ScreenPixel(10, 590), dimmed);
+}
 INSTANTIATE_TEST_SUITE_P(BothForms, EventDim, ::testing::Values(false, true));
