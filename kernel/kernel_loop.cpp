@@ -214,13 +214,20 @@ void CKernel::RunState(int state, const KernelStateOps& ops) {
 
 void CKernel::RunPasses(int state, const KernelStateOps& ops) {
     bool pausable = state != STATE_BATTLE && state != STATE_NETBATTLE;
+    bool first = true;
     while (mRequestedState == mPreviousState) {
         host_BeginPass();
         // Events first, so that the active flag is this pass's.
         int quit = win_PumpMessages();
         // A networked battle runs on in a window without the focus: the
-        // other machines wait on it (two windows on one desktop share one focus).
-        if (gAppActive || state == STATE_NETBATTLE) {
+        // other machines wait on it (two windows on one desktop share one
+        // focus).  Any state's first pass runs there too, so that the window
+        // shows the screen the player is on (the front end after a networked
+        // battle) rather than what the last state left, black after a
+        // battle; the passes after it wait for the focus.
+        const bool run = gAppActive || state == STATE_NETBATTLE || first;
+        first = false;
+        if (run) {
             ReadKeys();
             // The pause key toggles on its press, not on every pass it is held.
             bool sysRq = Held(KEY_SYSRQ);

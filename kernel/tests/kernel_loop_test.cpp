@@ -344,14 +344,18 @@ TEST_F(KernelLoop, ClosingTheWindowRequestsQuit) {
     EXPECT_EQ(Count("fe shutdown"), 1);
 }
 
-TEST_F(KernelLoop, InactiveApplicationRunsNoPassFunction) {
+TEST_F(KernelLoop, InactiveApplicationRunsNoPassFunctionButAStatesFirst) {
     Request("intro startup", STATE_FRONTEND);
-    Request("fe update", STATE_QUIT);
+    gOn["fe update"] = [&] {
+        if (Count("fe update") == 2) kernel.SetState(STATE_QUIT);
+    };
     hostHeadless_At(0, {HEADLESS_ACTIVATE, 0});
     hostHeadless_At(5, {HEADLESS_ACTIVATE, 1});
     kernel.Run(Scripted());
-    EXPECT_EQ(Count("fe update"), 1);
-    EXPECT_EQ(hostHeadless_Pass(), 6u);  // passes 0 to 4 inactive, 5 runs the update
+    EXPECT_EQ(Count("fe update"), 2);
+    // The front end's first pass (0) draws its screen in the window without
+    // the focus, 1 to 4 wait for it, 5 runs.
+    EXPECT_EQ(hostHeadless_Pass(), 6u);
 }
 
 TEST_F(KernelLoop, FailedStartupAskingForState2GoesToTheFrontEndOrQuitsWhenThatFailed) {

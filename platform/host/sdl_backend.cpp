@@ -174,9 +174,14 @@ public:
             hostShow_Invalidate();
             hostEvent_Window(WIN_ACTIVATE, 1);
             break;
+        // Uncovered: what it last showed goes out again at once, for a
+        // window without the focus draws no frame of its own.
+        case SDL_WINDOWEVENT_EXPOSED:
+            hostShow_Invalidate();
+            ShowAgain();
+            break;
         // The window lost what it showed: the next frame goes out even
         // when its pixels are the last ones sent.
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED: hostShow_Invalidate(); break;
@@ -307,9 +312,7 @@ public:
         const uint8_t* first = image->pixels + size_t(rect.top) * size_t(image->pitch) +
                                size_t(rect.left) * (image->bitsPerPixel / 8);
         SDL_UpdateTexture(mTexture, nullptr, first, image->pitch);
-        SDL_RenderClear(mRenderer);
-        SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
-        SDL_RenderPresent(mRenderer);
+        ShowAgain();
         // Per-frame effects were timed against a 60 Hz display: without vsync
         // the frame is held back to that pace.
         Uint64 now = SDL_GetTicks64();
@@ -318,6 +321,14 @@ public:
     }
 
     void ImageGone(const HostImage*) override { hostShow_Invalidate(); }
+
+    // The texture of the last 2D frame shown, presented again.
+    void ShowAgain() {
+        if (!mRenderer || !mTexture) return;
+        SDL_RenderClear(mRenderer);
+        SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+        SDL_RenderPresent(mRenderer);
+    }
 
 private:
     // A full-screen request the display did not carry out: SDL still
