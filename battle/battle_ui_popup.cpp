@@ -156,13 +156,9 @@ void OptionsPanel() {
         // The press must not reach the tool under the panel: the button is
         // ignored until it is released.
         gBattleUi.overInterface = 1;
-        if (hovered == kAbandon) {
-            // Leaving the field ends the battle within the second asked for,
-            // also when a result is already on its way (a side beaten, its
-            // ten seconds running): that result stays, but comes no later.
-            ai_SetGameResult(-2, kAbandonTicks);
-            ai_HastenGameResult(kAbandonTicks);
-        }
+        // A result already on its way (a side beaten, its ten seconds
+        // running) stays as it is and comes in its own time.
+        if (hovered == kAbandon) ai_SetGameResult(-2, kAbandonTicks);
         else if (hovered == kExitGame && gKernel) gKernel->SetState(1);
     }
     if (right && hovered >= kFirstSlider && hovered <= kLastSlider) {

@@ -23,10 +23,6 @@ int32_t ai_SetGameResult(int32_t value, int32_t ticks) {
 
 int32_t ai_GetGameResult() { return ai_kernel.resultCountdown < 0 ? ai_kernel.gameResult : 0; }
 
-void ai_HastenGameResult(int32_t ticks) {
-    if (ai_kernel.gameResult != 0 && ai_kernel.resultCountdown > ticks - 1) ai_kernel.resultCountdown = ticks - 1;
-}
-
 void ai_SetDrama(int32_t type) {
     if (ai_kernel.dramaType != 0) trace_Error("Cannot change drama mid-game");
     ai_kernel.dramaType = type;

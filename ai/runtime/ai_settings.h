@@ -9,9 +9,6 @@ uint32_t ai_SetTicksPerSecond(uint32_t n);
 // The first non-zero request wins; reported once `ticks` ticks have ended.
 int32_t ai_SetGameResult(int32_t value, int32_t ticks);
 int32_t ai_GetGameResult();
-// A result already requested is reported within `ticks` at the latest; its
-// value stays.  Nothing when none is requested.
-void ai_HastenGameResult(int32_t ticks);
 void ai_SetDrama(int32_t type);
 int32_t ai_GetDrama();
 void ai_SetGameType(int32_t type);

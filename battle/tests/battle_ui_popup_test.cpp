@@ -265,9 +265,8 @@ TEST_F(UiPopup, TheButtonsCloseAbandonAndQuitOnTheLeftButtonOnly) {
         // Held on: ignored by the tools until it is released.
         EXPECT_EQ(gBattleUi.overInterface, 1);
         EXPECT_EQ(ai_kernel.gameResult, c.result);
-        if (c.result) {
-            EXPECT_EQ(ai_kernel.resultCountdown, 19);
-        }
+        // A result already on its way keeps its own countdown.
+        if (c.result) EXPECT_EQ(ai_kernel.resultCountdown, c.pending ? 199 : 19);
         EXPECT_EQ(gKernel->State(), c.quits ? 1 : before);
         gBattleUi.overInterface = 0;
         mouseState = MouseState{};
