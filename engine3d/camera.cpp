@@ -483,16 +483,13 @@ int32_t camera_ResetForBattle() {
     // The tracking camera stands behind the soldier on the side away from
     // where the battle is set (the stronghold of a siege, the village of a
     // raid), so that the opening view looks past him at it rather than at
-    // whatever wood lies on the map's south side of him.
+    // whatever wood lies on the map's south side of him.  A battle set round
+    // nothing keeps the base direction (0, 0, 1).
     gCamera.hasSite = subject.site;
     if (subject.site) gCamera.site = {subject.siteX, terrain_HeightAt(subject.siteX, subject.siteZ), subject.siteZ};
-    if (gCamera.camSubject >= 0) {
-        float minX, minZ, maxX, maxZ;
-        ai3D_GetMapRect(&minX, &minZ, &maxX, &maxZ);
-        const float siteX = subject.site ? subject.siteX : (minX + maxX) * 0.5f;
-        const float siteZ = subject.site ? subject.siteZ : (minZ + maxZ) * 0.5f;
+    if (gCamera.camSubject >= 0 && subject.site) {
         const Vector3 at = SubjectPosition(gCamera.camSubject);
-        const float dx = siteX - at.x, dz = siteZ - at.z;
+        const float dx = subject.siteX - at.x, dz = subject.siteZ - at.z;
         const float length = std::sqrt(dx * dx + dz * dz);
         if (length > kFacingLeast) gCamera.trackBase = {dx / length, 0.0f, dz / length};
     }

@@ -529,7 +529,8 @@ TEST_F(CameraTest, TheFreeCameraStaysOverTheBattlefield) {
 
 // The opening view looks past the soldier toward the village or stronghold
 // the battle is set round, from farther out and lower over him (parameter
-// 40: 16 back), or without one toward the middle of the map.
+// 40: 16 back); without one it keeps the base direction (0, 0, 1), from
+// the tracking camera's own distance.
 TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
     const Vector3 at = SoldierAt();
     const struct {
@@ -552,12 +553,14 @@ TEST_F(CameraTest, TheOpeningViewLooksPastTheSoldierAtTheSite) {
         EXPECT_LT(eye.y - at.y, 0.58f * 16.0f);
         EXPECT_NEAR(gCamera.trackParameter, 40.0f, 1e-4f);
     }
-    // Without a site, the map's middle: here 400 east of him.
+    // Without a site, whatever the map: 6 back along -z, wherever the map's
+    // middle lies (here 400 east of him).
     ai3D_SetMapCentre(154000.0f, 200000.0f);
     sSubject = {soldier, 3};
     camera_ResetForBattle();
     for (int i = 0; i < 40; ++i) camera_Tick();
-    EXPECT_NEAR(Position(gCamera.target.frame).x - at.x, -6.0f, 0.01f);
+    EXPECT_NEAR(Position(gCamera.target.frame).x - at.x, 0.0f, 0.01f);
+    EXPECT_NEAR(Position(gCamera.target.frame).z - at.z, -6.0f, 0.01f);
     EXPECT_FLOAT_EQ(gCamera.trackParameter, 15.0f);
 }
 
