@@ -51,7 +51,7 @@ TEST_F(AnimSetTest, EveryBuiltSetLoadsWithinThePoolsAndGivesTheBuildersTimings) 
         AddBody("objects\\characters\\" + s.name, s.name.c_str(), 12);
         records += s.frames.size();
     }
-    EXPECT_EQ(records, 192u);
+    EXPECT_EQ(records, 193u);
     OpenWithPools();
     for (const AnimSourceSet& s : sets) {
         SCOPED_TRACE(s.name);
@@ -66,7 +66,7 @@ TEST_F(AnimSetTest, EveryBuiltSetLoadsWithinThePoolsAndGivesTheBuildersTimings) 
             EXPECT_EQ(set->records[a].travel, s.strides[a]) << a;
         }
     }
-    EXPECT_EQ(anim_RecordsUsed(), 192u);
+    EXPECT_EQ(anim_RecordsUsed(), 193u);
     EXPECT_LE(anim_MatricesUsed(), kAnimMatrixPoolMatrices);
 
     // The builder's file, from the table; then the battle's, from the sets.

@@ -53,8 +53,6 @@ float DieFall(float t) {
     const float u = std::min(1.0f, t / kDieDown);
     return u * u;
 }
-// Half the depth of a man's chest: lying flat, his root is this high.
-constexpr float kDieLying = 0.15f;
 
 // How far a bone turns about x at phase t (0 to 1) of an animation of a kind.
 float Swing(const Skeleton& sk, size_t slot, int kind, float t) {
@@ -109,9 +107,9 @@ std::vector<Matrix4> Pose(const Skeleton& sk, int kind, float t, float along) {
         const SkeletonBone& b = sk.bones[s];
         const float swing = Swing(sk, s, kind, t);
         if (b.parent < 0) {
-            const float lift = kind == ANIM_DIE ? kDieLying * DieFall(t) : 0.0f;
-            Matrix4 m = Turn(kind == ANIM_TURN ? 1 : 0, kind == ANIM_TURN ? 0.8f * t : swing, b.x, b.y + lift,
-                             b.z + along);
+            const float lift = kind == ANIM_DIE ? sk.lying * DieFall(t) : 0.0f;
+            const int axis = kind == ANIM_TURN ? 1 : kind == ANIM_DIE ? sk.fallAxis : 0;
+            Matrix4 m = Turn(axis, kind == ANIM_TURN ? 0.8f * t : swing, b.x, b.y + lift, b.z + along);
             world[s] = m;
             continue;
         }

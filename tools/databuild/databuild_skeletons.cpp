@@ -39,7 +39,9 @@ const Skeleton& skeleton_Horse() {
                                 {"rider", 0, 0.0f, 1.5f, 0.0f},
                                 {"head", 1, 0.0f, 2.0f, 1.1f},
                                 {"rider's head", 6, 0.0f, 2.2f, 0.0f},
-                            }};
+                            },
+                            2,
+                            0.3f};
     return s;
 }
 

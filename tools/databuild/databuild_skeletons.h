@@ -24,6 +24,11 @@ struct SkeletonBone {
 struct Skeleton {
     const char* name;
     std::vector<SkeletonBone> bones;  // slot order; the root is slot 0
+    // How a body of it falls when killed: the axis its root turns about
+    // (0 x: a man falls on his back; 2 z: a horse rolls onto its side), and
+    // how high its root lies once down (half the body's depth that way).
+    int fallAxis = 0;
+    float lying = 0.15f;
 };
 
 // "human": the soldiers' bodies (part 14 the weapon, under the right hand);

@@ -218,6 +218,19 @@ void IntoBoneSpace(const Skeleton& skeleton, ModelSourceLevel* level) {
     }
 }
 
+// The loader makes a model animated as a horse ten times larger than any
+// other (its pivots are read ten times larger too), so the horse is written
+// at a tenth: at the soldiers' scale it was drawn ten times the size of its
+// skeleton, a red wall with its rider at its foot.
+void ShrinkForHorseSet(ModelSourceLevel* level) {
+    constexpr float kHorseSetGrowth = 10.0f;
+    for (ModelVertex& v : level->vertices) {
+        v.x /= kHorseSetGrowth;
+        v.y /= kHorseSetGrowth;
+        v.z /= kHorseSetGrowth;
+    }
+}
+
 struct Look {
     const char* folder;
     const char* prefix;  // clothing of the used.asc lines
@@ -243,6 +256,7 @@ ShapeModel Character(const Look& look) {
         if (cavalry) {
             HorseBody(make, tex);
             IntoBoneSpace(skeleton_Horse(), &m.source.levels[size_t(level)]);
+            ShrinkForHorseSet(&m.source.levels[size_t(level)]);
         } else {
             Body(make, tex, level == 0);
             IntoBoneSpace(skeleton_Human(), &m.source.levels[size_t(level)]);

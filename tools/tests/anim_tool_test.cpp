@@ -49,8 +49,9 @@ TEST_F(AnimTool, TheShippedTimingsFollowTheTableOfFramesAndStrides) {
 }
 
 // The three ways of being killed (actions 16 to 18) reach a die animation in
-// every set a soldier's body takes, and no other action reaches one: the
-// killed fall and stay down, and nobody falls when he steps or strikes.
+// every set a soldier's body takes, the horseman's too, and no other action
+// reaches one: the killed fall and stay down, and nobody falls when he steps
+// or strikes.
 TEST(AnimTable, TheDeathActionsAloneReachADieAnimation) {
     std::vector<AnimSourceSet> sets;
     std::string error;
@@ -62,7 +63,8 @@ TEST(AnimTable, TheDeathActionsAloneReachADieAnimation) {
         for (const AnimSourceSet& s : sets)
             if (s.name == anim_SetName(set)) source = &s;
         if (!source) continue;
-        const bool soldiers = skeleton_ForSet(source->name).name == std::string("human");
+        const std::string body = skeleton_ForSet(source->name).name;
+        const bool soldiers = body == "human" || body == "horse";
         for (int action = 0; action < kAnimActions; ++action) {
             const int32_t a = anim_ActionAnimation(action, set);
             ASSERT_LT(size_t(a), source->kinds.size()) << source->name << " " << action;
@@ -72,7 +74,7 @@ TEST(AnimTable, TheDeathActionsAloneReachADieAnimation) {
                 << source->name << " (set " << set << ") action " << action << " animation " << a;
         }
     }
-    EXPECT_EQ(deaths, 3 * 7);  // Unarmed, One_handed twice, Two_handed, Spear, Bow, Crossbow
+    EXPECT_EQ(deaths, 3 * 8);  // Unarmed, One_handed twice, Two_handed, Spear, Bow, Crossbow, Horse
 }
 
 TEST_F(AnimTool, AFileThatIsNotATimingTableIsRefusedByName) {

@@ -1,8 +1,9 @@
 // The built soldiers as the battle's model drawer poses them: each body
 // and weapon of the default data set drawn by the drawer itself at every
 // frame of its animations, its vertices read back from the screen points.
-// A killed soldier falls and lies on the ground, and in every frame of
-// every animation each part hangs at its parent's joint.
+// A killed soldier, on foot or on horseback, falls and lies on the ground,
+// and in every frame of every animation each part hangs at its parent's
+// joint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +190,17 @@ const Kit kKits[] = {{"swordsman", "0 broadsword", "One_handed"}, {"swordsman", 
                      {"spearsman", "0 longspear", "Spear"},       {"bowman", "0 bow", "Bow"},
                      {"bowman", "0 crossbow", "Crossbow"},        {"peasant", "0 nooffence", "Unarmed"}};
 
+// Those who fall: how high the highest of them stands (a spear's head, a
+// horseman's), and how high once down: a man flat on his back, a horse on
+// its side with its rider beside it.
+struct Fallen {
+    Kit kit;
+    float standing, lying;
+};
+const Fallen kFallen[] = {{kKits[0], 3.5f, 0.45f}, {kKits[1], 3.5f, 0.45f}, {kKits[2], 3.5f, 0.45f},
+                          {kKits[3], 3.5f, 0.45f}, {kKits[4], 3.5f, 0.45f}, {kKits[5], 3.5f, 0.45f},
+                          {{"cavalry", "0 lance", "Horse"}, 2.5f, 0.7f}};
+
 // The three ways of being killed: cut down, cut down by the other stroke,
 // shot.
 constexpr int kDeathActions[] = {16, 17, 18};
@@ -196,7 +208,8 @@ constexpr int kDeathActions[] = {16, 17, 18};
 }  // namespace
 
 TEST_F(SoldierPose, AKilledSoldierFallsAndLiesOnTheGround) {
-    for (const Kit& k : kKits) {
+    for (const Fallen& fallen : kFallen) {
+        const Kit& k = fallen.kit;
         SCOPED_TRACE(std::string(k.kit) + " " + k.set);
         Model* model = Soldier(k.folder, k.kit);
         ASSERT_NE(model, nullptr);
@@ -226,11 +239,12 @@ TEST_F(SoldierPose, AKilledSoldierFallsAndLiesOnTheGround) {
                 const std::vector<Vector3> standing = Draw(model, record, 0), halfway = Draw(model, record, last / 2),
                                            lying = Draw(model, record, last);
                 EXPECT_GT(top(standing), 1.7f);
+                EXPECT_LT(top(standing), fallen.standing);
                 EXPECT_LT(top(halfway), top(standing) - 0.05f);  // on his way down
                 EXPECT_GT(top(halfway), top(lying));
-                // Down: nothing of him higher than a man lying flat,
+                // Down: nothing of him higher than a body lying flat,
                 // and nothing sunk into the ground.
-                EXPECT_LT(top(lying), 0.45f);
+                EXPECT_LT(top(lying), fallen.lying);
                 EXPECT_GT(bottom(lying), -0.1f);
             }
     }
