@@ -136,17 +136,6 @@ bool FilterTakes(const caravan* c) {
     }
 }
 
-// The goods whose stocks icon or wanted slot (with the figure under it) is
-// at (x, y) of the screen surface, -1 for none.
-int OverviewGoodsAt(const loc_eco* l, int x, int y) {
-    if (x >= 533 && x < 533 + 7 * 32 && y >= 93 && y < 93 + 6 * 28) return (y - 93) / 28 * 7 + (x - 533) / 32;
-    if (l && x >= 570 && x < 570 + 5 * 30 && y >= 278 && y < 322) {
-        const uint8_t t = l->tradeShares[(x - 570) / 30];
-        if (t < kEmptyWantedSlot && t < GOODS_COUNT) return t;
-    }
-    return -1;
-}
-
 int32_t CaravanScrollLimit() { return gCaravanCount > 2 ? gCaravanCount - 2 : 0; }
 
 }  // namespace
@@ -240,8 +229,6 @@ void rmScreen_TmainButtons() {
         event_Post(Text(kAbandonPageText), 0, 0, 2, rmScreen_AbandonLocationAnswer, nullptr, 0);
     if (gPanelMouse.hover[kFoundRegion]) draw2d_SetTooltip(Text(kFoundTip));
     if (gPanelMouse.hover[kAbandonRegion]) draw2d_SetTooltip(Text(kAbandonTip));
-    if (!gTownMapShown && rmScreen_MouseOverPanel(PANEL_SCREEN))
-        rmScreen_GoodsTooltip(OverviewGoodsAt(l, gPanelMouse.x, gPanelMouse.y));
 
     // Placing the new location: the first click on the map decides, and the
     // map goes away whatever it hit.

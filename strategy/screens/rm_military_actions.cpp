@@ -626,7 +626,7 @@ void StoreSlots() {
     }
     if (hovered < 0) return;
     const int item = gMilitary.stores[hovered];
-    rmScreen_GoodsTooltip(kWeaponGoods + item);
+    draw2d_SetTooltip(textDb_Text(54 + item));
     if (!pulse) return;
     military_Drag& d = gMilitaryDrag;
     const int held = rm_GetLocationGoods(Here(), kWeaponGoods + item);

@@ -1,22 +1,18 @@
 // rm_screen_common.cpp -- the slots several screens share: the lower-right
 // panel's layout, the common layout and redraw check, the empty slots and
-// the map block of the map screens, the cut of a text to its column and the
-// goods icons' names.
+// the map block of the map screens, and the cut of a text to its column.
 #include <cstdio>
 #include <cstring>
 
 #include "gfx2d/blit.h"
 #include "gfx2d/font.h"
 #include "gfx2d/surface.h"
-#include "gfx2d/tooltip.h"
 #include "strategy/screens/map_overlay.h"
 #include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_frame_standin.h"
 #include "strategy/screens/rm_state.h"
 #include "strategy/screens/rm_screens.h"
-#include "strategy/sim/strat_constants.h"
-#include "strategy/sim/text_db.h"
 
 const char* rmScreen_FitText(const char* text, int font, int width, char* buffer, size_t size) {
     constexpr size_t kShortest = 4;
@@ -31,20 +27,6 @@ const char* rmScreen_FitText(const char* text, int font, int width, char* buffer
         if (n + 1 < size) buffer[n + 1] = 0;
     } while (n > kShortest && draw2d_TextWidth(buffer, int16_t(font)) > width);
     return buffer;
-}
-
-namespace {
-// The produced goods' names run on into the stores items' (54 + item, goods
-// 21 + item), so one base names every goods type.
-constexpr int kGoodsNameText = 33;
-}  // namespace
-
-const char* rmScreen_GoodsName(int goods) {
-    return goods_IsValid(goods) ? textDb_Text(kGoodsNameText + goods) : "";
-}
-
-void rmScreen_GoodsTooltip(int goods) {
-    if (goods_IsValid(goods)) draw2d_SetTooltip(rmScreen_GoodsName(goods));
 }
 
 void rmScreen_LowerRightLayout() {

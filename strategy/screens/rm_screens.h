@@ -17,13 +17,6 @@ class CMessenger;
 // names are (never below four characters).  Written into the buffer.
 const char* rmScreen_FitText(const char* text, int font, int width, char* buffer, size_t size);
 
-// A goods type's name, text 33 + goods: the produced goods 0-20, then the
-// stores items (goods 21-44); empty for another number.
-const char* rmScreen_GoodsName(int goods);
-// The tooltip of a goods icon under the mouse: its goods' name.  Every
-// screen that shows goods icons names them through this one call.
-void rmScreen_GoodsTooltip(int goods);
-
 // A panel of the current screen from its fractions of the screen surface.
 void rmScreen_CreatePanel(int panel, float x0, float y0, float x1, float y1);
 // The lower-right panel, shown or not, where the screens that have one put it.

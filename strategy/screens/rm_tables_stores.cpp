@@ -45,22 +45,6 @@ constexpr int kUpFrames[3] = {6, 5, 7}, kDownFrames[3] = {3, 2, 4};
 std::vector<loc_eco*> gStores;
 rmTable_List gStoresList;
 
-// The goods whose icon, amount or change stands at (x, y) of a location's
-// block (y from the block's top), laid out as the draw lays them; -1 for
-// none.
-int StoresGoodsAt(const loc_eco* l, int x, int y) {
-    int item = 0;
-    for (int type = 0; type < kGoodsNumbers; ++type) {
-        if (rm_GetLocationGoods(l, type) <= 0) continue;
-        const bool first = item < kFirstLineItems;
-        const int left = first ? kFirstItemX + kItemStep * item : kSecondLineX + kItemStep * (item - kFirstLineItems);
-        const int top = 10 + (first ? 0 : kLineStep);
-        ++item;
-        if (x >= left + 8 && x < left + 8 + kItemStep && y >= top - 6 && y < top + 42) return type;
-    }
-    return -1;
-}
-
 int CompareAdapter(const void* a, const void* b) {
     return rmScreen_StoresCompare(*static_cast<loc_eco* const*>(a), *static_cast<loc_eco* const*>(b));
 }
@@ -162,9 +146,6 @@ int rmScreen_StoresTableClick() {
         const int row = (gPanelMouse.y - 3) / kBlockHeight;
         if (row < RM_STORES_BLOCKS && gStoresScroll + row < count && gPanelMouse.x < 655) gStoresHoverRow = int16_t(row);
     }
-    if (overList && gStoresHoverRow >= 0)
-        rmScreen_GoodsTooltip(StoresGoodsAt(gStores[size_t(gStoresScroll + gStoresHoverRow)], gPanelMouse.x,
-                                            gPanelMouse.y - kBlockHeight * gStoresHoverRow));
     if (press && gStoresHoverRow >= 0) {
         gTableSelected = int16_t(gStoresScroll + gStoresHoverRow);
         gPanels[PANEL_INFO].redraw = 1;

@@ -186,14 +186,6 @@ void Tooltips(bool goodsPage) {
             if (Hover()[r]) draw2d_SetTooltip(textDb_Text(tip.text));
     if (goodsPage && Hover()[24]) draw2d_SetTooltip(textDb_Text(993));
     if (!goodsPage && Hover()[26]) draw2d_SetTooltip(textDb_Text(989));
-    // A list cell's goods icon names its goods, and so does a loaded cart's.
-    for (int n = 0; goodsPage && n < kListCells; ++n) {
-        const int m = 2 * gTradeListScroll + n;
-        if (Hover()[25 + n] && m < gTradeListCount && m < TRADE_LIST_SIZE) rmScreen_GoodsTooltip(gTradeListTypes[m]);
-    }
-    if (const caravan* order = gTradeStage == 2 ? rmScreen_TradeCurrentOrder() : nullptr)
-        for (int i = 0; i < order->lineCount && i < CARAVAN_LINES; ++i)
-            if (Hover()[50 + i] && order->amounts[i] > 0) rmScreen_GoodsTooltip(order->goods[i]);
     for (int16_t r = 44; r <= 46; ++r)
         if (gTradeStage == 1 && Hover()[r]) draw2d_SetTooltip(textDb_Text(990 + (r - 44)));
 }

@@ -70,12 +70,6 @@ void rmScreen_TworkersInput() {
     rmScreen_WorkersButtonsInput();
     rmScreen_WorkersArrowsInput();
     rmScreen_LocationArrowsInput();
-    // The goods grid's icons (with the amounts under them) name their goods.
-    if (gWorkforceMapMode == 1 && gGraphType == 1 && rmScreen_MouseOverPanel(PANEL_GRAPH_AREA) &&
-        gPanelMouse.x >= 6 && gPanelMouse.y >= 1) {
-        const int column = (gPanelMouse.x - 6) / 31, row = (gPanelMouse.y - 1) / 34;
-        if (column < 7 && row < 6) rmScreen_GoodsTooltip(7 * row + column);
-    }
 }
 
 void rmScreen_TworkersSetup() { rmScreen_WorkersEnter(); }

@@ -104,25 +104,24 @@ TEST_F(StratShotLayout, TheMilitaryPanelsNamesUpkeepAndRecruitsStandClear) {
     EXPECT_EQ(differ, 0) << "the recruits' count runs over the spies' frame";
 }
 
-// A goods icon held under the mouse names its goods in the tooltip, on
-// every screen that shows goods icons: the town's stocks and wanted goods,
-// the trade list, the stores table, the military screen's store slots and
-// the workforce screen's goods grid.
-TEST_F(StratShotLayout, AGoodsIconsHoverNamesItsGoods) {
+// A stores item held under the mouse on the military screen's store slots
+// names itself in the tooltip; the other screens' goods icons (the town's
+// stocks, the trade list, the stores table, the workforce screen's goods
+// grid) have no tooltip of their own.
+TEST_F(StratShotLayout, OnlyTheMilitaryStoreSlotsNameTheirGoodsInATooltip) {
     ShippedFonts fonts(gDir->Path() + "/text.png");
     const struct {
         const char* screen;
         const char* clicks;  // script lines before the hover
         int x, y;
         const char* name;
+        bool named;
     } cases[] = {
-        {"8", "", 549, 104, "Timber"},              // the first of the stocks
-        {"8", "", 613, 188, "Broadsword"},          // goods 23, fourth row
-        {"11", "", 541, 236, "Timber"},             // the trade list's first cell
-        {"5", "", 190, 140, "Timber"},              // the stores table
-        {"5", "", 118, 188, "Short sword"},         // its second line
-        {"10", "2 mouse 80 385\n3 button left down\n4 button left up\n", 136, 451, "Dirk"},  // a store slot
-        {"9", "2 mouse 540 310\n3 button left down\n4 button left up\n", 550, 199, "Dirk"},   // the goods grid
+        {"8", "", 613, 188, "Broadsword", false},     // goods 23 among the stocks
+        {"11", "", 541, 236, "Timber", false},        // the trade list's first cell
+        {"5", "", 118, 188, "Short sword", false},    // the stores table's second line
+        {"9", "2 mouse 540 310\n3 button left down\n4 button left up\n", 550, 199, "Dirk", false},  // the goods grid
+        {"10", "2 mouse 80 385\n3 button left down\n4 button left up\n", 136, 451, "Dirk", true},  // a store slot
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.name);

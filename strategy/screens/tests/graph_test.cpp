@@ -114,6 +114,11 @@ std::map<int, std::string> ShippedNames() {
     return texts;
 }
 
+// The produced goods 0-20 by the names their icons show.
+const char* const kProducedGoodsNames[] = {"Timber", "Stone",  "Iron ore", "Silver",  "Slate",   "Cattle", "Sheep",
+                                           "Horses", "Hides",  "Fleece",   "Grain",   "Turnips", "Meat",   "Milk",
+                                           "Clothing", "Jewels", "Gold",   "Bread",   "Cheese",  "Ale",    "Salted fish"};
+
 // A value's name, its end marker (the goods icon 2170 + goods) and the
 // amount it plots all speak of the same goods: every store holds a
 // different amount, and each type's curve starts at the amount of the
@@ -134,7 +139,8 @@ TEST_F(Graph, EachValueIsNamedAndMarkedAsTheGoodsItPlots) {
         SCOPED_TRACE(std::to_string(type) + " " + name);
         if (today >= 100.0f && today < float(100 + GOODS_PRODUCED_COUNT)) {
             const int goods = int(today) - 100;
-            EXPECT_EQ(name, rmScreen_GoodsName(goods));
+            ASSERT_LT(size_t(goods), std::size(kProducedGoodsNames));
+            EXPECT_EQ(name, kProducedGoodsNames[goods]);
             EXPECT_EQ(marked, goods);
             ++goodsValues;
         } else if (today == 5000.0f) {
