@@ -472,8 +472,8 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
     // (155 pixels) and a home of fourteen letters (91) are whole where the
     // men and their neighbours' words leave room, but the bound-for column,
     // centred 30 pixels from the row's end, holds 72 at the most.  The
-    // military panel's name keeps to 126 of its 132 pixels (the upkeep
-    // stands 135 on), where no "1st ... Guard" of fourteen letters fits.
+    // military panel's name keeps to its 132 pixels (the upkeep stands 135
+    // on), where no "1st ... Guard" of fourteen letters fits.
     enum { kStatusLine, kTableName, kTableHome, kTableBound, kPanel, kFields };
     const struct {
         const char* name;
@@ -521,7 +521,7 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
             right = row.x[i] + w - w / 2;
         }
         EXPECT_LE(right, 717);
-        // The military screen's army panel: a space short of its upkeep.
+        // The military screen's army panel: its 132 pixels.
         char panel[128];
         army_DisplayName(a, 0, RM_MILITARY_NAME_WIDTH, panel, int(sizeof panel));
         if (c.whole[kPanel]) EXPECT_STREQ(panel, whole);

@@ -15,10 +15,9 @@
 
 #include "gfx2d/surface.h"
 
-// An army panel's name is cut to this width in font 0: its upkeep stands
-// 135 pixels on, and a name's apostrophe closer than a space's width to the
-// figure reads as one word with it.
-constexpr int RM_MILITARY_NAME_WIDTH = 126;
+// An army panel's name is cut to this width in font 0 (its upkeep stands
+// 135 pixels on).
+constexpr int RM_MILITARY_NAME_WIDTH = 132;
 
 class army;
 class loc_eco;

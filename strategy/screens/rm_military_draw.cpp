@@ -101,8 +101,6 @@ void Panel(surface_type* s, const army* a, int i, int x) {
     else if (flags == 2) Outline(s, x, 34, 160, 18, 0x7000);
     else if (flags == 1) Outline(s, x, 34, 160, 18, 0xFFFF);
     char name[128];
-    // Cut a space's width short of the upkeep 135 pixels on, so that a long
-    // name's apostrophe and the figure do not read as one word.
     army_DisplayName(a, 0, RM_MILITARY_NAME_WIDTH, name, int(sizeof name));
     draw2d_DrawText(s, int16_t(x + 4), 36, name, 0, 0);
     const int men = army_CountTroops(a);

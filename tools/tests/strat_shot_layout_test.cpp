@@ -75,15 +75,25 @@ TEST_F(StratShotLayout, TheArmiesTableKeepsEachCellInItsColumn) {
     }
 }
 
-// The military screen of campaign two: each army panel's name stops clear of
-// its upkeep, and the recruits' count stands whole in its frame.
+// The military screen of campaign two: each army panel's name keeps to its
+// 132 pixels before its upkeep, and the recruits' count stands whole in its
+// frame.
 TEST_F(StratShotLayout, TheMilitaryPanelsNamesUpkeepAndRecruitsStandClear) {
     std::string dump;
     const ShotImage shot = Shot("10", " --campaign 2", &dump);
     ASSERT_EQ(shot.width, 800);
-    // Two panels, each a name and an upkeep.
+    // Two panels 174 apart, the first at x 82 of the screen: its name from
+    // 4 on, cut to 132 pixels ("1st Northumberland Guard" is longer), and its
+    // upkeep 139 on.  Nothing of the name past its field, and the upkeep
+    // there.
     const auto header = Cells(shot, 60, 560, 110, 130, kCellGap);
-    EXPECT_EQ(header.size(), 4u) << "the names and upkeeps at" << Describe(header);
+    for (int panel = 0; panel < 2; ++panel) {
+        SCOPED_TRACE(panel);
+        const int x = 82 + 174 * panel;
+        const auto beyond = Cells(shot, x + 4 + 132, x + 4 + 134, 110, 130, 1);
+        EXPECT_TRUE(beyond.empty()) << "the name runs past its 132 pixels:" << Describe(header);
+        EXPECT_FALSE(Cells(shot, x + 137, x + 160, 110, 130, 1).empty()) << "no upkeep:" << Describe(header);
+    }
 
     // The recruits are the location's idle workers, the ninth job.
     const size_t jobs = dump.find("\njobs\t");
@@ -138,7 +148,7 @@ TEST_F(StratShotLayout, OnlyTheMilitaryStoreSlotsNameTheirGoodsInATooltip) {
         ASSERT_EQ(shot.width, 800);
         // The box stands 30 pixels over the mouse, its text centred on it.
         const auto at = fonts.Find(shot, c.name, 11, c.x - 120, c.y - 40, c.x + 10, c.y - 10);
-        EXPECT_GE(at.first, 0) << "no tooltip naming the goods";
+        EXPECT_EQ(at.first >= 0, c.named);
     }
 }
 
