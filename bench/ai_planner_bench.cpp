@@ -2,8 +2,11 @@
 // tuning, the two bodies 12 units apart: its worst single call and a whole
 // pass (restart to rest), against the rest of the simulation tick in the
 // same run.  The planner's calls are timed by wrapping its Run (see
-// bench/CMakeLists.txt), so the tick runs exactly as in a battle.  One run
-// of three passes feeds the three benchmarks.
+// bench/CMakeLists.txt), so the tick runs exactly as in a battle.  Each
+// benchmark's run fights its own battle of three passes, so that every
+// repetition measures anew: one call's worst is a single sample of the
+// wall clock, which a repetition's preemption can spoil and the median of
+// several leaves out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,7 +34,6 @@ double gRunSeconds = 0;
 int gRunCalls = 0;
 
 struct PlannerRun {
-    bool done = false;
     double worstCall = 0;    // seconds
     int32_t worstState = -1; // the state the worst call started in
     int64_t worstTick = 0;
@@ -41,10 +43,8 @@ struct PlannerRun {
     int64_t workingCalls = 0;
 };
 
-const PlannerRun& Measure() {
-    static PlannerRun run;
-    if (run.done) return run;
-    run.done = true;
+PlannerRun Measure() {
+    PlannerRun run;
     AIBattleConfig config;
     config.seed = 7;
     std::unique_ptr<CAIBattleHarness> h = bench_ShippedTuningHarness(config);
@@ -81,9 +81,10 @@ const PlannerRun& Measure() {
     return run;
 }
 
-void Report(benchmark::State& state, double seconds) {
-    const PlannerRun& run = Measure();
-    for (auto _ : state) state.SetIterationTime(seconds);
+// Times the one iteration by what `pick` takes of a battle's run.
+void Report(benchmark::State& state, double (*pick)(const PlannerRun&)) {
+    const PlannerRun run = Measure();
+    for (auto _ : state) state.SetIterationTime(pick(run));
     state.counters["ticks"] = double(run.ticks);
     state.counters["planner_calls_per_pass"] = double(run.workingCalls) / kPasses;
     state.counters["planner_worst_call_us"] = run.worstCall * 1e6;
@@ -92,11 +93,14 @@ void Report(benchmark::State& state, double seconds) {
     state.counters["tick_other_work_us"] = run.ticks ? run.otherTotal / double(run.ticks) * 1e6 : 0;
 }
 
-void BM_PlannerWorstCall300(benchmark::State& state) { Report(state, Measure().worstCall); }
-void BM_PlannerWholePass300(benchmark::State& state) { Report(state, Measure().passTotal); }
+void BM_PlannerWorstCall300(benchmark::State& state) {
+    Report(state, [](const PlannerRun& run) { return run.worstCall; });
+}
+void BM_PlannerWholePass300(benchmark::State& state) {
+    Report(state, [](const PlannerRun& run) { return run.passTotal; });
+}
 void BM_BattleTickOtherWork300(benchmark::State& state) {
-    const PlannerRun& run = Measure();
-    Report(state, run.ticks ? run.otherTotal / double(run.ticks) : 0);
+    Report(state, [](const PlannerRun& run) { return run.ticks ? run.otherTotal / double(run.ticks) : 0; });
 }
 BENCHMARK(BM_PlannerWorstCall300)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlannerWholePass300)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);

@@ -1,14 +1,15 @@
 // The battle's whole 3D frame, from the scene to the frame end without a
 // capture, on the headless GL surface at 640 x 480 (Mesa's llvmpipe where
-// there is no GPU), reported as frames a second; the goal is at least 60.
+// there is no GPU), timed a frame and reported as frames a second too
+// (bench/ratios.txt holds the budgets).
 //
 // The battle is fought by the whole program as "glentool battle play" runs
 // it: a generated battle of 100 soldiers a side beside a village, seen from
 // the camera the battle opens with once it has settled, at noon and at
-// midnight.  Beside it, an empty frame (the clear and the swap) in the same
-// battle, and the terrain alone: a field with one soldier and no site.
-// Each run is one iteration of kFrames frames timed by hand, so the names
-// end in "/iterations:1/manual_time".  The llvmpipe threads are reported
+// midnight.  Beside it, the terrain alone: a field with one soldier and no
+// site.
+// Each run is one iteration of kFrames frames timed by hand and reported a
+// frame, so the names end in "/iterations:1/manual_time".  The llvmpipe threads are reported
 // with each (LP_NUM_THREADS, or llvmpipe's own choice of one a processor),
 // and the processor time of all the threads a frame.
 //
@@ -20,7 +21,6 @@
 // llvmpipe given two threads on two processors, a small machine's share.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "battle/battle_description.h"
+#include "bench/two_cores.h"
 #include "battle/battle_play.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/camera.h"
@@ -99,15 +100,12 @@ bool BuildData() {
     return built;
 }
 
-enum FrameKind { FRAME_EMPTY, FRAME_SCENE };
-
 // What a run's iterations are timed by: the wall clock, or the processor
 // time of the thread that draws.
 enum FrameClockKind { CLOCK_WALL, CLOCK_MAIN_THREAD };
 
 struct Timing {
     benchmark::State* state = nullptr;
-    FrameKind kind = FRAME_SCENE;
     float minutes = 0.0f;
     FrameClockKind clock = CLOCK_WALL;
     bool ran = false;
@@ -120,11 +118,6 @@ Timing sTiming;
 void SceneFrame() {
     r3d_RenderScene(&gBattle_viewport, &gCamera.display, 0);
     r3d_PreEndFrame();
-    r3d_EndFrame();
-}
-
-void EmptyFrame() {
-    r3d_SetViewport(&gBattle_viewport, 0);
     r3d_EndFrame();
 }
 
@@ -144,16 +137,16 @@ void OnFrame(uint32_t frame) {
     if (frame + 1 < kSettleFrames || sTiming.ran) return;
     sTiming.ran = true;
     terrain_SetTimeOfDay(sTiming.minutes);
-    void (*const draw)() = sTiming.kind == FRAME_EMPTY ? EmptyFrame : SceneFrame;
     for (auto _ : *sTiming.state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessSeconds(), threadStart = ThreadSeconds();
-        for (int i = 0; i < kFrames; ++i) draw();
+        for (int i = 0; i < kFrames; ++i) SceneFrame();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         const double threadSpent = ThreadSeconds() - threadStart;
         sTiming.cpuSeconds += ProcessSeconds() - cpuStart;
         sTiming.threadSeconds += threadSpent;
-        sTiming.state->SetIterationTime(sTiming.clock == CLOCK_MAIN_THREAD ? threadSpent : spent.count());
+        sTiming.state->SetIterationTime((sTiming.clock == CLOCK_MAIN_THREAD ? threadSpent : spent.count()) /
+                                        double(kFrames));
         sTiming.seconds += spent.count();
     }
     gKernel->SetState(STATE_QUIT);
@@ -171,7 +164,7 @@ int LlvmpipeThreads() {
     return int(std::thread::hardware_concurrency());
 }
 
-void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, float minutes,
+void TimeFrames(benchmark::State& state, const char* battle, float minutes,
                 FrameClockKind clock = CLOCK_WALL) {
     if (!BuildData()) {
         state.SkipWithError("the default data set could not be built");
@@ -179,7 +172,6 @@ void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, flo
     }
     sTiming = Timing{};
     sTiming.state = &state;
-    sTiming.kind = kind;
     sTiming.minutes = minutes;
     sTiming.clock = clock;
     // The AI benchmarks before this one leave the recording 3D back end
@@ -213,47 +205,28 @@ void TimeFrames(benchmark::State& state, const char* battle, FrameKind kind, flo
 }
 
 void BM_BattleFrame(benchmark::State& state) {
-    TimeFrames(state, "village", FRAME_SCENE, float(state.range(0) * 60));
+    TimeFrames(state, "village", float(state.range(0) * 60));
 }
 BENCHMARK(BM_BattleFrame)->ArgName("hour")->Arg(12)->Arg(0)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
-void BM_BattleFrameEmpty(benchmark::State& state) { TimeFrames(state, "village", FRAME_EMPTY, 12 * 60); }
-BENCHMARK(BM_BattleFrameEmpty)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // Our side of the frame: the same frames timed by the drawing thread's
-// processor time, beside the empty frame timed the same way.
+// processor time.
 void BM_BattleFrameMainThread(benchmark::State& state) {
-    TimeFrames(state, "village", FRAME_SCENE, float(state.range(0) * 60), CLOCK_MAIN_THREAD);
+    TimeFrames(state, "village", float(state.range(0) * 60), CLOCK_MAIN_THREAD);
 }
 BENCHMARK(BM_BattleFrameMainThread)->ArgName("hour")->Arg(12)->Arg(0)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
-void BM_BattleFrameEmptyMainThread(benchmark::State& state) {
-    TimeFrames(state, "village", FRAME_EMPTY, 12 * 60, CLOCK_MAIN_THREAD);
-}
-BENCHMARK(BM_BattleFrameEmptyMainThread)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // The whole frame at noon with llvmpipe on two threads and the process on
-// two processors; both are put back afterwards.
+// two processors.
 void BM_BattleFrameTwoCores(benchmark::State& state) {
-    cpu_set_t before, two;
-    CPU_ZERO(&two);
-    const bool pinned = sched_getaffinity(0, sizeof before, &before) == 0;
-    for (int cpu = 0, taken = 0; pinned && cpu < CPU_SETSIZE && taken < 2; ++cpu)
-        if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two), ++taken;
-    if (pinned) sched_setaffinity(0, sizeof two, &two);
-    const char* given = std::getenv("LP_NUM_THREADS");
-    const std::string kept = given ? given : "";
-    setenv("LP_NUM_THREADS", "2", 1);
-    TimeFrames(state, "village", FRAME_SCENE, 12 * 60);
-    if (given) setenv("LP_NUM_THREADS", kept.c_str(), 1);
-    else unsetenv("LP_NUM_THREADS");
-    if (pinned) sched_setaffinity(0, sizeof before, &before);
+    const BenchTwoCores two;
+    TimeFrames(state, "village", 12 * 60);
 }
 BENCHMARK(BM_BattleFrameTwoCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_BattleFrameTerrain(benchmark::State& state) { TimeFrames(state, "field", FRAME_SCENE, 12 * 60); }
+void BM_BattleFrameTerrain(benchmark::State& state) { TimeFrames(state, "field", 12 * 60); }
 BENCHMARK(BM_BattleFrameTerrain)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

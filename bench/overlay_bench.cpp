@@ -1,12 +1,11 @@
 // The battle's 2D overlay and particles on the headless GL surface: a frame
 // end that flushes 800 glyph-sized sprites of one page, one that first draws
 // both particle pools full (430 particles), beside an empty frame end.
-// The particles' fill is llvmpipe's, on its own threads: the "MainThread"
-// runs time the particle frame end and the empty one by the processor time
-// of the drawing thread alone, our side of it.
+// The particles' fill is llvmpipe's, on its own threads, which a shared
+// machine starves: the "TwoCores" run times the particle frame end whole
+// with llvmpipe given two threads on two processors, a small machine's
+// share.
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <cstring>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine3d/particles.h"
 #include "engine3d/r3d.h"
 #include "platform/host/host.h"
+#include "bench/two_cores.h"
 
 namespace {
 
@@ -54,23 +54,6 @@ void Close() {
     host_Shutdown();
 }
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Runs the frame end of one benchmark, timed by the wall clock or, with
-// mainThread, by the drawing thread's processor time.
-template <typename Frame>
-void TimeFrameEnds(benchmark::State& state, bool mainThread, Frame frame) {
-    for (auto _ : state) {
-        const double start = mainThread ? ThreadSeconds() : 0.0;
-        frame();
-        if (mainThread) state.SetIterationTime(ThreadSeconds() - start);
-    }
-}
-
 void EmptyFrameEnd() {
     gGl.Begin(GL_TRIANGLES);
     r3d_EndFrame();
@@ -78,17 +61,10 @@ void EmptyFrameEnd() {
 
 void BM_FrameEndEmpty(benchmark::State& state) {
     if (!Open(state)) return;
-    TimeFrameEnds(state, false, EmptyFrameEnd);
+    for (auto _ : state) EmptyFrameEnd();
     Close();
 }
 BENCHMARK(BM_FrameEndEmpty)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameEndEmptyMainThread(benchmark::State& state) {
-    if (!Open(state)) return;
-    TimeFrameEnds(state, true, EmptyFrameEnd);
-    Close();
-}
-BENCHMARK(BM_FrameEndEmptyMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FrameEndGlyphs(benchmark::State& state) {
     if (!Open(state)) return;
@@ -105,7 +81,7 @@ void BM_FrameEndGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndGlyphs)->Unit(benchmark::kMicrosecond);
 
-void FrameEndParticles(benchmark::State& state, bool mainThread) {
+void FrameEndParticles(benchmark::State& state) {
     if (!Open(state)) return;
     Camera camera{};
     camera.frame = gMath3dIdentity;
@@ -125,19 +101,22 @@ void FrameEndParticles(benchmark::State& state, bool mainThread) {
     };
     fill(poolA, 1.0f, 20.0f);
     fill(poolB, 3.0f, 60.0f);
-    TimeFrameEnds(state, mainThread, [&] {
+    for (auto _ : state) {
         gGl.Begin(GL_TRIANGLES);
         r3d_DrawParticles(&gBattle_viewport, &camera, poolA.data(), kParticlePoolA);
         r3d_DrawParticles(&gBattle_viewport, &camera, poolB.data(), kParticlePoolB);
         r3d_EndFrame();
-    });
+    }
     Close();
 }
 
-void BM_FrameEndParticles(benchmark::State& state) { FrameEndParticles(state, false); }
+void BM_FrameEndParticles(benchmark::State& state) { FrameEndParticles(state); }
 BENCHMARK(BM_FrameEndParticles)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEndParticlesMainThread(benchmark::State& state) { FrameEndParticles(state, true); }
-BENCHMARK(BM_FrameEndParticlesMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_FrameEndParticlesTwoCores(benchmark::State& state) {
+    const BenchTwoCores two;
+    FrameEndParticles(state);
+}
+BENCHMARK(BM_FrameEndParticlesTwoCores)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

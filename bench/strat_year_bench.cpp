@@ -1,15 +1,16 @@
 // strat_year_bench.cpp -- a year of campaign one from a new campaign, day
 // by day as the running game steps it (the calendar a day on, then the
-// daily step): its time, the forecasts it runs and the share of the year
-// spent forecasting.  The current location's daily re-planning alone runs a
-// few dozen one-year forecasts a day, so forecasting should be most of the
-// year (bench/ratios.txt holds the bound) and a mean day should stay under
-// 16 ms, so that a day run keeps 60 frames a second.
+// daily step), timed day by day: the mean day and the worst.  At the
+// fastest clock the screens run a day a frame, so a day is what a player
+// waits for between two frames (bench/ratios.txt holds the budgets).  The
+// counters show where the year goes: its forecasts, its route searches and
+// the rest.
 //
 // The forecasts are timed by wrapping the forecast's two entry points at
 // link time (bench/CMakeLists.txt): every call from outside the forecast's
-// own module goes through the wrappers below.  Under the sanitizers the
-// year is a month, to keep the test run's once-over short.
+// own module goes through the wrappers below; the route searches through
+// the route finder's stopwatch.  Under the sanitizers the year is a month,
+// to keep the test run's once-over short.
 //
 // The armies' marches and the campaign events are timed through the daily
 // step's call table instead: the same year with those two steps wrapped,
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -96,56 +96,84 @@ void TimedArmiesMarch() {
     gArmySeconds += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A year from a new campaign; the seconds of the whole and of forecasting.
-// The worst single day of the last year run, in seconds.
-double gWorstDaySeconds = 0;
+// The seconds of the route searches made outside a forecast.
+double gRouteSeconds = 0;
+int64_t gRouteSearches = 0;
+void CountSearch(double seconds) {
+    ++gRouteSearches;
+    if (gDepth == 0) gRouteSeconds += seconds;
+}
 
-void RunYear(double* yearSeconds, double* forecastSeconds, int64_t* forecasts) {
+// A year from a new campaign: the seconds of the whole, of forecasting and
+// of each day.
+struct Year {
+    double seconds = 0;
+    double forecastSeconds = 0;
+    int64_t forecasts = 0;
+    double firstDaySeconds = 0;
+    // The worst day after the first: the first follows the campaign's
+    // set-up, when the screens open, not a running clock.
+    double worstDaySeconds = 0;
+    int worstDay = 0;
+};
+
+Year RunYear() {
+    Year year;
     dayRun_Start(0);
     gForecasts = 0;
     gForecastSeconds = 0;
-    gWorstDaySeconds = 0;
     const Clock::time_point start = Clock::now();
     for (int d = 0; d < kDays; ++d) {
         const Clock::time_point dayStart = Clock::now();
         calendar_Advance(kDaySeconds);
         rm_TimeStep();
-        gWorstDaySeconds = std::max(gWorstDaySeconds, std::chrono::duration<double>(Clock::now() - dayStart).count());
+        const double day = std::chrono::duration<double>(Clock::now() - dayStart).count();
+        if (d == 0) {
+            year.firstDaySeconds = day;
+        } else if (day > year.worstDaySeconds) {
+            year.worstDaySeconds = day;
+            year.worstDay = d + 1;
+        }
     }
-    *yearSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    *forecastSeconds = gForecastSeconds;
-    *forecasts = gForecasts;
+    year.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    year.forecastSeconds = gForecastSeconds;
+    year.forecasts = gForecasts;
     dayRun_Stop();
     gKernel->Reset();
+    return year;
 }
 
-void Report(benchmark::State& state, double year, int64_t forecasts) {
+void Report(benchmark::State& state, const Year& year) {
     state.counters["days"] = kDays;
-    state.counters["forecasts"] = double(forecasts);
-    state.counters["ms_per_day"] = year * 1000.0 / kDays;
-    state.counters["worst_day_ms"] = gWorstDaySeconds * 1000.0;
+    state.counters["forecasts"] = double(year.forecasts);
+    state.counters["ms_per_day"] = year.seconds * 1000.0 / kDays;
+    state.counters["first_day_ms"] = year.firstDaySeconds * 1000.0;
+    state.counters["worst_day_ms"] = year.worstDaySeconds * 1000.0;
+    state.counters["worst_day"] = year.worstDay;
+    state.counters["forecast_share"] = year.seconds > 0 ? year.forecastSeconds / year.seconds : 0;
 }
 
-// Runs the year once per iteration and reports it; the forecasting time
-// goes to the share counter, or is the iteration's time when it is manual.
-void TimeYears(benchmark::State& state, bool forecastingIsTheTime) {
+// Runs the year once per iteration, its searches on the stopwatch, and
+// times the iteration as `pick` says.
+void TimeYears(benchmark::State& state, double (*pick)(const Year&)) {
     if (!BuildData()) {
         state.SkipWithError("cannot build the data set");
         return;
     }
     for (auto _ : state) {
-        double year = 0, forecasting = 0;
-        int64_t forecasts = 0;
-        RunYear(&year, &forecasting, &forecasts);
-        Report(state, year, forecasts);
-        if (forecastingIsTheTime)
-            state.SetIterationTime(forecasting);
-        else
-            state.counters["forecast_share"] = year > 0 ? forecasting / year : 0;
+        gRouteSeconds = 0;
+        gRouteSearches = 0;
+        route_SetSearchObserver(CountSearch);
+        const Year year = RunYear();
+        route_SetSearchObserver(nullptr);
+        Report(state, year);
+        state.counters["route_searches"] = double(gRouteSearches);
+        state.counters["route_share"] = year.seconds > 0 ? gRouteSeconds / year.seconds : 0;
+        if (pick) state.SetIterationTime(pick(year));
     }
 }
 
-void BM_StratYear(benchmark::State& state) { TimeYears(state, false); }
+void BM_StratYear(benchmark::State& state) { TimeYears(state, nullptr); }
 
 // The same year, timed by the armies' marches and the events alone.
 void BM_StratYearArmiesAndEvents(benchmark::State& state) {
@@ -157,60 +185,28 @@ void BM_StratYearArmiesAndEvents(benchmark::State& state) {
     gArmyTimedCalls.fireDueEvents = TimedFireDueEvents;
     gArmyTimedCalls.armiesMarch = TimedArmiesMarch;
     for (auto _ : state) {
-        double year = 0, forecasting = 0;
-        int64_t forecasts = 0;
         gArmySeconds = 0;
         rm_SetDayCalls(&gArmyTimedCalls);
-        RunYear(&year, &forecasting, &forecasts);
+        const Year year = RunYear();
         rm_SetDayCalls(nullptr);
-        Report(state, year, forecasts);
-        state.counters["armies_events_share"] = year > 0 ? gArmySeconds / year : 0;
+        Report(state, year);
+        state.counters["armies_events_share"] = year.seconds > 0 ? gArmySeconds / year.seconds : 0;
         state.SetIterationTime(gArmySeconds);
     }
 }
 BENCHMARK(BM_StratYearArmiesAndEvents)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StratYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same year, timed by its forecasting alone.
-void BM_StratYearForecasting(benchmark::State& state) { TimeYears(state, true); }
-BENCHMARK(BM_StratYearForecasting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-// The seconds of the route searches made outside a forecast.
-double gRouteSeconds = 0;
-int64_t gRouteSearches = 0;
-void CountSearch(double seconds) {
-    ++gRouteSearches;
-    if (gDepth == 0) gRouteSeconds += seconds;
+// The same year timed by its mean day, and by its worst day after the first.
+void BM_StratDayMean(benchmark::State& state) {
+    TimeYears(state, [](const Year& year) { return year.seconds / kDays; });
 }
+BENCHMARK(BM_StratDayMean)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The same year shared out on stopwatches of their own: its route searches,
-// its forecasts, and the rest of each day (the day less the other two).
-// The iteration's time is their sum, so against the year without
-// stopwatches it says the parts cover the year and the watches cost
-// nothing; the counters give each part's share.
-void BM_StratYearPartsApart(benchmark::State& state) {
-    if (!BuildData()) {
-        state.SkipWithError("cannot build the data set");
-        return;
-    }
-    for (auto _ : state) {
-        double year = 0, forecasting = 0;
-        int64_t forecasts = 0;
-        gRouteSeconds = 0;
-        gRouteSearches = 0;
-        route_SetSearchObserver(CountSearch);
-        RunYear(&year, &forecasting, &forecasts);
-        route_SetSearchObserver(nullptr);
-        Report(state, year, forecasts);
-        const double rest = year - forecasting - gRouteSeconds;
-        state.counters["route_searches"] = double(gRouteSearches);
-        state.counters["route_share"] = year > 0 ? gRouteSeconds / year : 0;
-        state.counters["forecast_share"] = year > 0 ? forecasting / year : 0;
-        state.counters["rest_share"] = year > 0 ? rest / year : 0;
-        state.SetIterationTime(gRouteSeconds + forecasting + rest);
-    }
+void BM_StratDayWorst(benchmark::State& state) {
+    TimeYears(state, [](const Year& year) { return year.worstDaySeconds; });
 }
-BENCHMARK(BM_StratYearPartsApart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_StratDayWorst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
