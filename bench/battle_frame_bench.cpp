@@ -1,29 +1,28 @@
 // The battle's whole 3D frame, from the scene to the frame end without a
 // capture, on the headless GL surface at 640 x 480 (Mesa's llvmpipe where
-// there is no GPU), timed a frame and reported as frames a second too
-// (bench/ratios.txt holds the budgets).
+// there is no GPU), timed a frame (bench/ratios.txt holds the budgets) and
+// reported as frames a second too.
 //
 // The battle is fought by the whole program as "glentool battle play" runs
 // it: a generated battle of 100 soldiers a side beside a village, seen from
 // the camera the battle opens with once it has settled, at noon and at
 // midnight.  Beside it, the terrain alone: a field with one soldier and no
-// site.
-// Each run is one iteration of kFrames frames timed by hand and reported a
-// frame, so the names end in "/iterations:1/manual_time".  The llvmpipe threads are reported
-// with each (LP_NUM_THREADS, or llvmpipe's own choice of one a processor),
-// and the processor time of all the threads a frame.
+// site.  Each run is one iteration of kFrames frames timed by hand, so the
+// names end in "/iterations:1/manual_time".  The llvmpipe threads are
+// reported with each (LP_NUM_THREADS, or llvmpipe's own choice of one a
+// processor).
 //
 // Most of a software frame is llvmpipe filling pixels on its own threads,
-// which a shared machine starves: the "MainThread" runs time the same
-// frames by the processor time of the program's own thread alone (our
-// scene walk, the calls into GL and GL's work on the calling thread, the
-// fill left out), and the "TwoCores" run times the whole frame with
-// llvmpipe given two threads on two processors, a small machine's share.
+// whose wall time on a shared machine follows the share of the processors
+// they get: the frames are timed by the processor time of all the
+// program's threads, the fill included; the "MainThread" runs by that of
+// the program's own thread alone (our scene walk, the calls into GL and
+// GL's work on the calling thread, the fill left out), and the "TwoCores"
+// run gives llvmpipe two threads on two processors, a small machine's share.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,8 +31,9 @@
 #include <thread>
 
 #include "battle/battle_description.h"
-#include "bench/two_cores.h"
 #include "battle/battle_play.h"
+#include "bench/cpu_clock.h"
+#include "bench/two_cores.h"
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/camera.h"
 #include "engine3d/gl_dispatch.h"
@@ -100,14 +100,16 @@ bool BuildData() {
     return built;
 }
 
-// What a run's iterations are timed by: the wall clock, or the processor
-// time of the thread that draws.
-enum FrameClockKind { CLOCK_WALL, CLOCK_MAIN_THREAD };
+// What a run's iterations are timed by: the processor time of every thread
+// of the program, llvmpipe's included, or of the thread that draws alone.
+// Not the wall clock, which on a shared machine follows the share of the
+// processors the threads get; it gives the fps counter.
+enum FrameClockKind { CLOCK_ALL_THREADS, CLOCK_MAIN_THREAD };
 
 struct Timing {
     benchmark::State* state = nullptr;
     float minutes = 0.0f;
-    FrameClockKind clock = CLOCK_WALL;
+    FrameClockKind clock = CLOCK_ALL_THREADS;
     bool ran = false;
     double seconds = 0.0;
     double cpuSeconds = 0.0;
@@ -121,13 +123,6 @@ void SceneFrame() {
     r3d_EndFrame();
 }
 
-double ClockSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
-double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 uint32_t FrameClock(uint32_t n) { return uint32_t(uint64_t(n) * 1000 / 60); }
 
@@ -139,13 +134,14 @@ void OnFrame(uint32_t frame) {
     terrain_SetTimeOfDay(sTiming.minutes);
     for (auto _ : *sTiming.state) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessSeconds(), threadStart = ThreadSeconds();
+        const double cpuStart = bench_ProcessSeconds(), threadStart = bench_ThreadSeconds();
         for (int i = 0; i < kFrames; ++i) SceneFrame();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        const double threadSpent = ThreadSeconds() - threadStart;
-        sTiming.cpuSeconds += ProcessSeconds() - cpuStart;
+        const double threadSpent = bench_ThreadSeconds() - threadStart;
+        const double cpuSpent = bench_ProcessSeconds() - cpuStart;
+        sTiming.cpuSeconds += cpuSpent;
         sTiming.threadSeconds += threadSpent;
-        sTiming.state->SetIterationTime((sTiming.clock == CLOCK_MAIN_THREAD ? threadSpent : spent.count()) /
+        sTiming.state->SetIterationTime((sTiming.clock == CLOCK_MAIN_THREAD ? threadSpent : cpuSpent) /
                                         double(kFrames));
         sTiming.seconds += spent.count();
     }
@@ -165,7 +161,7 @@ int LlvmpipeThreads() {
 }
 
 void TimeFrames(benchmark::State& state, const char* battle, float minutes,
-                FrameClockKind clock = CLOCK_WALL) {
+                FrameClockKind clock = CLOCK_ALL_THREADS) {
     if (!BuildData()) {
         state.SkipWithError("the default data set could not be built");
         return;

@@ -1,10 +1,11 @@
 // The battle's 2D overlay and particles on the headless GL surface: a frame
 // end that flushes 800 glyph-sized sprites of one page, one that first draws
 // both particle pools full (430 particles), beside an empty frame end.
-// The particles' fill is llvmpipe's, on its own threads, which a shared
-// machine starves: the "TwoCores" run times the particle frame end whole
-// with llvmpipe given two threads on two processors, a small machine's
-// share.
+// The particles' fill is llvmpipe's, on its own threads, whose wall time
+// on a shared machine follows the share of the processors they get: the
+// "TwoCores" run gives llvmpipe two threads on two processors, a small
+// machine's share, and times the particle frame end whole by the processor
+// time of all the program's threads.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine3d/particles.h"
 #include "engine3d/r3d.h"
 #include "platform/host/host.h"
+#include "bench/cpu_clock.h"
 #include "bench/two_cores.h"
 
 namespace {
@@ -81,7 +83,9 @@ void BM_FrameEndGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndGlyphs)->Unit(benchmark::kMicrosecond);
 
-void FrameEndParticles(benchmark::State& state) {
+// With allThreads, each iteration is timed by the processor time of every
+// thread of the program.
+void FrameEndParticles(benchmark::State& state, bool allThreads) {
     if (!Open(state)) return;
     Camera camera{};
     camera.frame = gMath3dIdentity;
@@ -102,21 +106,23 @@ void FrameEndParticles(benchmark::State& state) {
     fill(poolA, 1.0f, 20.0f);
     fill(poolB, 3.0f, 60.0f);
     for (auto _ : state) {
+        const double start = allThreads ? bench_ProcessSeconds() : 0.0;
         gGl.Begin(GL_TRIANGLES);
         r3d_DrawParticles(&gBattle_viewport, &camera, poolA.data(), kParticlePoolA);
         r3d_DrawParticles(&gBattle_viewport, &camera, poolB.data(), kParticlePoolB);
         r3d_EndFrame();
+        if (allThreads) state.SetIterationTime(bench_ProcessSeconds() - start);
     }
     Close();
 }
 
-void BM_FrameEndParticles(benchmark::State& state) { FrameEndParticles(state); }
+void BM_FrameEndParticles(benchmark::State& state) { FrameEndParticles(state, false); }
 BENCHMARK(BM_FrameEndParticles)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameEndParticlesTwoCores(benchmark::State& state) {
     const BenchTwoCores two;
-    FrameEndParticles(state);
+    FrameEndParticles(state, true);
 }
-BENCHMARK(BM_FrameEndParticlesTwoCores)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameEndParticlesTwoCores)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

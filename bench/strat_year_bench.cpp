@@ -3,8 +3,9 @@
 // daily step), timed day by day: the mean day and the worst.  At the
 // fastest clock the screens run a day a frame, so a day is what a player
 // waits for between two frames (bench/ratios.txt holds the budgets).  The
-// counters show where the year goes: its forecasts, its route searches and
-// the rest.
+// days are timed by the processor time of the thread that runs them, which
+// a busy machine's share of its processors leaves alone.  The counters show
+// where the year goes: its forecasts, its route searches and the rest.
 //
 // The forecasts are timed by wrapping the forecast's two entry points at
 // link time (bench/CMakeLists.txt): every call from outside the forecast's
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/cpu_clock.h"
 #include "game/boot.h"
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
@@ -104,10 +106,11 @@ void CountSearch(double seconds) {
     if (gDepth == 0) gRouteSeconds += seconds;
 }
 
-// A year from a new campaign: the seconds of the whole, of forecasting and
-// of each day.
+// A year from a new campaign: the seconds of the whole and of forecasting,
+// and the processor seconds of its days, of the first and of the worst.
 struct Year {
     double seconds = 0;
+    double cpuSeconds = 0;
     double forecastSeconds = 0;
     int64_t forecasts = 0;
     double firstDaySeconds = 0;
@@ -124,10 +127,11 @@ Year RunYear() {
     gForecastSeconds = 0;
     const Clock::time_point start = Clock::now();
     for (int d = 0; d < kDays; ++d) {
-        const Clock::time_point dayStart = Clock::now();
+        const double dayStart = bench_ThreadSeconds();
         calendar_Advance(kDaySeconds);
         rm_TimeStep();
-        const double day = std::chrono::duration<double>(Clock::now() - dayStart).count();
+        const double day = bench_ThreadSeconds() - dayStart;
+        year.cpuSeconds += day;
         if (d == 0) {
             year.firstDaySeconds = day;
         } else if (day > year.worstDaySeconds) {
@@ -147,6 +151,7 @@ void Report(benchmark::State& state, const Year& year) {
     state.counters["days"] = kDays;
     state.counters["forecasts"] = double(year.forecasts);
     state.counters["ms_per_day"] = year.seconds * 1000.0 / kDays;
+    state.counters["cpu_ms_per_day"] = year.cpuSeconds * 1000.0 / kDays;
     state.counters["first_day_ms"] = year.firstDaySeconds * 1000.0;
     state.counters["worst_day_ms"] = year.worstDaySeconds * 1000.0;
     state.counters["worst_day"] = year.worstDay;
@@ -199,7 +204,7 @@ BENCHMARK(BM_StratYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same year timed by its mean day, and by its worst day after the first.
 void BM_StratDayMean(benchmark::State& state) {
-    TimeYears(state, [](const Year& year) { return year.seconds / kDays; });
+    TimeYears(state, [](const Year& year) { return year.cpuSeconds / kDays; });
 }
 BENCHMARK(BM_StratDayMean)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
