@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Reads bench/ratios.txt and a Google Benchmark JSON result and prints each
+"""Reads bench/ratios.txt and Google Benchmark JSON results and prints each
 ratio against its minimum.
 
 A reference is a benchmark's name or a budget of time (16ms, 50ms, 500us):
 against a budget the ratio is the budget over the subject's time, so a
-minimum of 1 asks the subject to fit in it.  When the result holds
-repetitions, every benchmark stands by its median.
+minimum of 1 asks the subject to fit in it.  When the results hold a
+benchmark more than once (runs of several processes, or repetitions), it
+stands by its median.
 
-    ratios.py RATIOS_TXT RESULT_JSON          print every ratio as met or not met
-    ratios.py --names RATIOS_TXT RESULT_JSON  only check that every name ran
+    ratios.py RATIOS_TXT RESULT_JSON...          print every ratio as met or not met
+    ratios.py --names RATIOS_TXT RESULT_JSON...  only check that every name ran
     ratios.py --filter RATIOS_TXT             print a --benchmark_filter that runs
                                               exactly the benchmarks named
 
@@ -60,8 +61,9 @@ def read_ratios(path):
 
 
 class Run:
-    """One benchmark's figures: real seconds per iteration and, when it
-    reports one, its rate and the work done per iteration."""
+    """One benchmark's figures, the medians of its runs: real seconds per
+    iteration and, when it reports one, its rate and the work done per
+    iteration."""
 
     def __init__(self, entries):
         def seconds(e, key):
@@ -71,31 +73,26 @@ class Run:
             return float(e[key]) * TIME_UNITS[unit]
 
         self.real = statistics.median(seconds(e, "real_time") for e in entries)
-        cpu = statistics.median(seconds(e, "cpu_time") for e in entries)
         # Google Benchmark divides a rate by CPU time; back out the work per
         # iteration so that the comparison stays on real time.
         self.work = {}
         for rate in RATES:
-            values = [float(e[rate]) for e in entries if rate in e]
+            values = [float(e[rate]) * seconds(e, "cpu_time") for e in entries if rate in e]
             if values:
-                self.work[rate] = statistics.median(values) * cpu
+                self.work[rate] = statistics.median(values)
 
 
-def read_results(path):
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+def read_results(paths):
+    """Every run of every benchmark in the results; the aggregates that
+    repetitions add are left out, since the runs give the medians."""
     by_name = {}
-    medians = {}
-    for e in data.get("benchmarks", []):
-        if e.get("error_occurred"):
-            continue
-        if e.get("run_type") == "aggregate":
-            if e.get("aggregate_name") == "median":
-                medians.setdefault(e["run_name"], []).append(e)
-        else:
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        for e in data.get("benchmarks", []):
+            if e.get("error_occurred") or e.get("run_type") == "aggregate":
+                continue
             by_name.setdefault(e.get("run_name", e["name"]), []).append(e)
-    # With repetitions the median aggregate stands for the benchmark.
-    by_name.update(medians)
     return {name: Run(entries) for name, entries in by_name.items()}
 
 
@@ -139,12 +136,12 @@ def main(argv):
     names_only = len(argv) > 0 and argv[0] == "--names"
     if names_only:
         argv = argv[1:]
-    if len(argv) != 2:
+    if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
         lines = list(read_ratios(argv[0]))
-        runs = read_results(argv[1])
+        runs = read_results(argv[1:])
     except (OSError, ValueError, KeyError, Malformed) as e:
         print(f"ratios: {e}", file=sys.stderr)
         return 2
