@@ -70,20 +70,22 @@ CopyStamp CurrentStamp() {
     return CopyStamp{gKernel, gScreenLink.mapLayers[MAP_LAYER_HEIGHT], gRoute.width, gRoute.height};
 }
 
-// The copy's rows are a power of two words apart, at least the map's width,
-// so that a cell's row and column are a shift and a mask of its index; the
-// words past the map's width are never reached (the edge walls stand
-// before them).
-int32_t gCopyShift = 0;
+// The copy's rows are a power of two words and one cache line apart, at
+// least the map's width: rows a power of two words apart would put a
+// column's cells of every row in the same few sets of the processor's
+// caches, and the cells above and below a search's frontier would push each
+// other out.  The words past the map's width are never reached (the edge
+// walls stand before them).
+uint32_t gCopyStride = 0;
 
-int32_t CopyShift(int32_t width) {
+uint32_t CopyStride(int32_t width) {
     int32_t shift = 0;
     while ((int64_t(1) << shift) < int64_t(width)) ++shift;
-    return shift;
+    return (uint32_t(1) << shift) + 16u;
 }
 
 // The copy's index of map cell (x, y).
-uint32_t CopyIndex(int32_t x, int32_t y) { return (uint32_t(y + 1) << gCopyShift) + uint32_t(x); }
+uint32_t CopyIndex(int32_t x, int32_t y) { return uint32_t(y + 1) * gCopyStride + uint32_t(x); }
 
 uint32_t CopyWord(int32_t x, int32_t y) {
     const size_t i = size_t(y) * size_t(gRoute.width) + size_t(x);
@@ -92,8 +94,10 @@ uint32_t CopyWord(int32_t x, int32_t y) {
 
 void MakeCopy() {
     const int32_t w = gRoute.width, h = gRoute.height;
-    gCopyShift = CopyShift(w);
-    gCopy.assign(size_t(h + 2) << gCopyShift, 0u);
+    // A queue entry carries its cell's row in the word's search bits.
+    if (int64_t(h) + 2 > int64_t(kSearchBits)) trace_Error("The route grid's %d rows are too many to search", h);
+    gCopyStride = CopyStride(w);
+    gCopy.assign(size_t(h + 2) * gCopyStride, 0u);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) gCopy[CopyIndex(x, y)] = CopyWord(x, y);
     gCopyStamp = CurrentStamp();
@@ -120,9 +124,10 @@ struct Entry {
     uint32_t cell;
     uint32_t next;
     // The cell's line value and its word's walls, road and height, as they
-    // were when it was queued: the expansion that takes it out need not
-    // wait for them, nor for its word (which it reads only to tell whether
-    // the entry is the cell's live one).
+    // were when it was queued, with the cell's row in the copy in the search
+    // bits: the expansion that takes it out need not wait for them, nor for
+    // its word (which it reads only to tell whether the entry is the cell's
+    // live one), nor divide its index by the rows' stride.
     int32_t line;
     uint32_t word;
 };
@@ -264,6 +269,7 @@ struct Search {
     int32_t width;
     uint32_t startCell;  // copy indexes
     uint32_t goalCell;
+    int32_t startColumn, startCopyRow;
     float lineA, lineB, lineOrigin;
     int32_t lowestBucket = 0;
     int32_t highestBucket = 0;
@@ -282,8 +288,7 @@ struct Search {
         uint32_t* const buckets = gBuckets.data();
         const int32_t w = width;
         const uint32_t uw = uint32_t(w), goal = goalCell, start = startCell;
-        const int32_t shift = gCopyShift;
-        const uint32_t stride = 1u << shift, columnMask = stride - 1;
+        const uint32_t stride = gCopyStride;
         const float a = lineA, b = lineB, origin = lineOrigin;
         // By the copy's row, and by the map's column.
         const float* const rowA = gLineRows.data();
@@ -310,11 +315,12 @@ struct Search {
         };
 
         // A cell's line value: row x a - column x b - origin.
-        auto lineOf = [&](uint32_t cell) __attribute__((always_inline)) -> int32_t {
-            return int32_t(rowA[cell >> shift] - colB[cell & columnMask] - origin);
+        auto lineOf = [&](int32_t copyRow, int32_t column) __attribute__((always_inline)) -> int32_t {
+            return int32_t(rowA[copyRow] - colB[column] - origin);
         };
-        auto push = [&](uint32_t cell, int32_t v, int32_t line, uint32_t word) __attribute__((always_inline)) {
-            entries[++count] = Entry{cell, buckets[v], line, word & ~kSearchBits};
+        auto push = [&](uint32_t cell, int32_t v, int32_t line, uint32_t word, uint32_t copyRow)
+                        __attribute__((always_inline)) {
+            entries[++count] = Entry{cell, buckets[v], line, (word & ~kSearchBits) | copyRow};
             buckets[v] = count;
             if (v < lowest) lowest = v;
             if (v > highest) highest = v;
@@ -322,22 +328,25 @@ struct Search {
 
         // A step's cost as the step cost prices it: the map cells' heights
         // and road bits, or the callback's answer.
-        auto price = [&](uint32_t cell, uint32_t word, uint32_t next, uint32_t nextWord)
+        // The grid's index of the cell being expanded, for the callbacks.
+        uint32_t gridCell = 0;
+        auto price = [&](uint32_t word, int32_t nextColumn, int32_t nextCopyRow, uint32_t nextWord)
                          __attribute__((always_inline)) -> int32_t {
             if constexpr (P == Pricing::Called) {
                 (void)word;
                 (void)nextWord;
                 // The callbacks know the grid's indexes: the copy has a row
                 // above the map's and its rows are wider.
-                gRoute.nextX = int32_t(next & columnMask);
-                gRoute.nextY = int32_t(next >> shift) - 1;
-                gRoute.cell = uint32_t(int32_t(cell >> shift) - 1) * uw + (cell & columnMask);
+                gRoute.nextX = nextColumn;
+                gRoute.nextY = nextCopyRow - 1;
+                gRoute.cell = gridCell;
                 gRoute.next = uint32_t(gRoute.nextY) * uw + uint32_t(gRoute.nextX);
                 cost();
                 return gRoute.stepCost;
             } else {
-                (void)cell;
-                (void)next;
+                (void)gridCell;
+                (void)nextColumn;
+                (void)nextCopyRow;
                 const int32_t hn = int32_t((nextWord >> kHeightShift) & 255u);
                 const int32_t d = hn - int32_t((word >> kHeightShift) & 255u);
                 if constexpr (P == Pricing::Army) {
@@ -358,12 +367,12 @@ struct Search {
 
         // The neighbour `next` of the cell being expanded, priced and queued,
         // queued again at a lower cost or closed as too dear.
-        auto reach = [&](uint32_t cell, uint32_t word, uint32_t next, float base, float line, uint32_t backDir)
-                         __attribute__((always_inline)) {
+        auto reach = [&](uint32_t word, uint32_t next, int32_t nextColumn, int32_t nextCopyRow, float base,
+                         float line, uint32_t backDir) __attribute__((always_inline)) {
             const uint32_t nextWord = st[next];
             const uint32_t nextCost = nextWord & kCostBits;
             if (nextCost == kClosed) return;
-            const int32_t step = price(cell, word, next, nextWord);
+            const int32_t step = price(word, nextColumn, nextCopyRow, nextWord);
             // The built-in costs keep every value far inside an int's range,
             // where the plain truncation is the checked one; a called cost
             // may not.
@@ -372,7 +381,7 @@ struct Search {
             if (v > 0 && v < ROUTE_BUCKETS) {
                 if (nextCost == 0) ++queued;
                 else if (int32_t(nextCost) <= v) return;
-                push(next, v, lineOf(next), nextWord);
+                push(next, v, lineOf(nextCopyRow, nextColumn), nextWord, uint32_t(nextCopyRow));
                 st[next] = (nextWord & ~kSearchBits) | uint32_t(v) | backDir << kBackShift;
             } else {
                 // Too dear (or a step cost gone wrong): closed for the rest of
@@ -434,7 +443,7 @@ struct Search {
             maxY = r.box.maxY;
         } else {
             entries[0] = Entry{start, 0, 0, 0};
-            push(start, 0, lineOf(start), st[start]);
+            push(start, 0, lineOf(startCopyRow, startColumn), st[start], uint32_t(startCopyRow));
         }
         while (queued > 0) {
             if (drawn_ && !firstDraw) firstDraw = expanded;
@@ -458,7 +467,7 @@ struct Search {
             // The next live cell of the lowest bucket that holds one.  The
             // start is queued in bucket 0 at cost 1 and is the only cell
             // bucket 0 ever holds.
-            uint32_t cell, word;
+            uint32_t cell, word, copyRow;
             int32_t line;
             for (;;) {
                 while (!buckets[lowest]) ++lowest;
@@ -474,6 +483,7 @@ struct Search {
                     cell = e.cell;
                     line = e.line;
                     word = e.word;
+                    copyRow = e.word & kSearchBits;
                     break;
                 }
             }
@@ -497,7 +507,7 @@ struct Search {
                 closedOnly = gClosedOnly.data();
                 closedCapacity = uint32_t(gClosedOnly.size());
             }
-            const int32_t col = int32_t(cell & columnMask), row = int32_t(cell >> shift) - 1;
+            const int32_t col = int32_t(cell - copyRow * stride), row = int32_t(copyRow) - 1;
             minX = std::min(minX, col);
             maxX = std::max(maxX, col);
             minY = std::min(minY, row);
@@ -508,6 +518,7 @@ struct Search {
             if constexpr (P == Pricing::Called) {
                 gRoute.cellX = col;
                 gRoute.cellY = row;
+                gridCell = uint32_t(row) * uw + uint32_t(col);
             }
 #if GLEN_ROUTE_SIMD
             else {
@@ -563,42 +574,43 @@ struct Search {
                     queued += kFreshCount[_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(queue, fresh)))];
                     const __m128i words = _mm_or_si128(_mm_andnot_si128(searchBits, next), _mm_or_si128(v, backBits));
                     // The neighbours' line values, for their entries.
-                    const uint32_t copyRow = cell >> shift;
                     const __m128 rowTerms =
                         _mm_set_ps(rowA[copyRow], rowA[copyRow], rowA[copyRow + 1], rowA[copyRow - 1]);
                     const __m128 columnTerms = _mm_set_ps(colB[col - 1], colB[col + 1], colB[col], colB[col]);
                     const __m128i queuedLines =
                         _mm_cvttps_epi32(_mm_sub_ps(_mm_sub_ps(rowTerms, columnTerms), _mm_set1_ps(origin)));
                     if (m & 1) {
-                        push(up, _mm_cvtsi128_si32(v), _mm_cvtsi128_si32(queuedLines), uint32_t(_mm_cvtsi128_si32(next)));
+                        push(up, _mm_cvtsi128_si32(v), _mm_cvtsi128_si32(queuedLines), uint32_t(_mm_cvtsi128_si32(next)),
+                             copyRow - 1);
                         st[up] = uint32_t(_mm_cvtsi128_si32(words));
                     }
                     if (m & 2) {
                         push(down, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0x55)),
                              _mm_cvtsi128_si32(_mm_shuffle_epi32(queuedLines, 0x55)),
-                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0x55))));
+                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0x55))), copyRow + 1);
                         st[down] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0x55)));
                     }
                     if (m & 4) {
                         push(right, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xAA)),
                              _mm_cvtsi128_si32(_mm_shuffle_epi32(queuedLines, 0xAA)),
-                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0xAA))));
+                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0xAA))), copyRow);
                         st[right] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xAA)));
                     }
                     if (m & 8) {
                         push(left, _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)),
                              _mm_cvtsi128_si32(_mm_shuffle_epi32(queuedLines, 0xFF)),
-                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0xFF))));
+                             uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(next, 0xFF))), copyRow);
                         st[left] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(words, 0xFF)));
                     }
                     continue;
                 }
             }
 #endif
-            if (!(word & ROUTE_WALL_UP)) reach(cell, word, up, base, l - a, ROUTE_BACK_DOWN);
-            if (!(word & ROUTE_WALL_DOWN)) reach(cell, word, down, base, l + a, ROUTE_BACK_UP);
-            if (!(word & ROUTE_WALL_RIGHT)) reach(cell, word, right, base, l - b, ROUTE_BACK_LEFT);
-            if (!(word & ROUTE_WALL_LEFT)) reach(cell, word, left, base, l + b, ROUTE_BACK_RIGHT);
+            const int32_t r = int32_t(copyRow);
+            if (!(word & ROUTE_WALL_UP)) reach(word, up, col, r - 1, base, l - a, ROUTE_BACK_DOWN);
+            if (!(word & ROUTE_WALL_DOWN)) reach(word, down, col, r + 1, base, l + a, ROUTE_BACK_UP);
+            if (!(word & ROUTE_WALL_RIGHT)) reach(word, right, col + 1, r, base, l - b, ROUTE_BACK_LEFT);
+            if (!(word & ROUTE_WALL_LEFT)) reach(word, left, col - 1, r, base, l + b, ROUTE_BACK_RIGHT);
         }
         if constexpr (P != Pricing::Called) crand_Seed(draws);
         gEntryCount = count;
@@ -812,7 +824,7 @@ route_path* route_Find(int x0, int y0, int x1, int y1, route_StepCost cost) {
     gLineCols.resize(size_t(w) + 2);
     for (int32_t col = -1; col <= w; ++col) gLineCols[size_t(col + 1)] = float(col) * b;
 
-    Search search{w, start, goal, a, b, origin};
+    Search search{w, start, goal, x0, y0 + 1, a, b, origin};
     search.box = Box{x0, x0, y0, y0};
     if (cacheable)
         if (const auto it = gPrefixes.find(key); it != gPrefixes.end()) {
