@@ -48,6 +48,7 @@
 #include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_town_panels.h"
 #include "strategy/sim/army.h"
+#include "strategy/screens/calendar_draw.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/event_queue.h"
 #include "strategy/sim/territory.h"
@@ -466,9 +467,9 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         EXPECT_EQ(whole.rfind(d.substr(0, d.size() - 1), 0), 0u);
         EXPECT_LE(draw2d_TextWidth(drawn, int16_t(font)), room);
     };
-    // Each name at each of its fields, whole or cut.  The status line's font
-    // is the wide one: a clan of fourteen letters has no room there beside
-    // MacLeod's figures.  In the armies table "1st Northumberland Guard"
+    // Each name at each of its fields, whole or cut.  A clan of fourteen
+    // letters is whole on the status line beside MacLeod's figures; one as
+    // long as the record holds is cut.  In the armies table "1st Northumberland Guard"
     // (155 pixels) and a home of fourteen letters (91) are whole where the
     // men and their neighbours' words leave room, but the bound-for column,
     // centred 30 pixels from the row's end, holds 72 at the most.  The
@@ -479,7 +480,7 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         const char* name;
         bool whole[kFields];
     } cases[] = {{"MacLeod", {true, true, true, true, true}},
-                 {"Northumberland", {false, true, true, false, false}},
+                 {"Northumberland", {true, true, true, false, false}},
                  {"", {false, false, false, false, false}}};
     for (const auto& c : cases) {
         const std::string name = c.name[0] ? c.name : longName;
@@ -527,6 +528,96 @@ TEST_F(RmState, NamesAreCutOnlyWhereTheirFieldHasNoRoomForThem) {
         if (c.whole[kPanel]) EXPECT_STREQ(panel, whole);
         else cutToFit(whole, panel, 0, RM_MILITARY_NAME_WIDTH);
     }
+}
+
+// Long names and large amounts in the game's own fonts: the leaders list's
+// name, home and rating, and every field of the clan screens' status line,
+// stand more than a letter apart, and the line ends more than a letter
+// before the time on every day of the year, in one form all year.
+TEST_F(RmState, NoTwoFieldsOfTheLeadersListOrTheStatusLineTouch) {
+    Enter(kNoPrevious, STATE_STRATEGIC);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    gPendingScreen = 3;
+    rm_Update();
+    loc_eco* home = gStrat.currentLocation;
+    leaders_type* l = leader_Get(7);
+    ASSERT_NE(l, nullptr);
+    const leaders_type kept = *l;
+    char oldName[sizeof home->name];
+    std::memcpy(oldName, home->name, sizeof oldName);
+    const int32_t letter0 = draw2d_TextWidth("n", 0), letter9 = draw2d_TextWidth("n", 9);
+    const struct {
+        int16_t forename, surname;
+        const char* home;
+        int16_t worth;
+    } rows[] = {{516, 585, "Northumberland", 31},     // W. Montgomery
+                {516, 544, "Northumberland", 999},    // W. of the Isles
+                {516, 533, "Skye", 7},                // W. the Younger
+                {516, 585, "WWWWWWWWWWWWWWWWWWWW", 1000}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.home);
+        l->forename = r.forename;
+        l->surname = r.surname;
+        l->worth = r.worth;
+        l->home = home;
+        std::snprintf(home->name, sizeof home->name, "%s", r.home);
+        rmScreen_LeaderRow row;
+        rmScreen_LeaderRowTexts(*l, &row);
+        EXPECT_EQ(row.x[0], 16);
+        int32_t right = row.x[0] + draw2d_TextWidth(row.text[0], 0);
+        for (int i = 1; i < RM_LEADER_ROW_CELLS; ++i) {
+            const int32_t w = draw2d_TextWidth(row.text[i], 0);
+            EXPECT_GT(row.x[i] - w / 2, right + letter0) << "cell " << i;
+            right = row.x[i] + w - w / 2;
+        }
+        // Clear of the first stat icon, eight pixels left of 235.
+        EXPECT_LT(right + letter0, 227);
+    }
+    // The first row whole: there is room for "W. Montgomery" beside a cut
+    // home, and for the rating.
+    l->forename = 516;
+    l->surname = 585;
+    rmScreen_LeaderRow row;
+    std::snprintf(home->name, sizeof home->name, "Northumberland");
+    rmScreen_LeaderRowTexts(*l, &row);
+    EXPECT_STREQ(row.text[0], "W. Montgomery");
+    *l = kept;
+    std::memcpy(home->name, oldName, sizeof oldName);
+
+    const int statusWidth = gSurfaces[gPanels[PANEL_STATUS_BAR].index].width;
+    clan_record* clan = clan_Get(gStrat.currentClan);
+    const clan_record keptClan = *clan;
+    const struct {
+        const char* name;
+        int32_t locations, people, money, leaders;
+    } lines[] = {{"Percy", 1, 696, 2106, 1},
+                 {"MacNaughton", 12, 45678, 123456, 14},
+                 {"MacLeod", 1, 265, 807, 0}};
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.name);
+        std::snprintf(clan->nameText, sizeof clan->nameText, "%s", c.name);
+        clan->name = clan->nameText;
+        clan->locationCount = c.locations;
+        clan->population = c.people;
+        clan->money = c.money;
+        clan->leaderCount = c.leaders;
+        std::string form;
+        // The days of the year with the narrowest and the widest time and
+        // date: one form, and clear of the time on each.
+        for (const float day : {4.0f + 540 / 1440.0f, 194.0f + 605 / 1440.0f, 255.0f + 1439 / 1440.0f}) {
+            gCalendar.dayOfYear = day;
+            calendar_UpdateDate();
+            const rmScreen_ClanStatusLine line = rmScreen_ClanStatusLayout(gStrat.currentClan, statusWidth);
+            const std::string now = std::string(line.prefix) + line.name;
+            if (form.empty()) form = now;
+            EXPECT_EQ(now, form) << day;
+            EXPECT_GE(line.gap, letter9);
+            EXPECT_LE(line.width + letter9, calendar_DrawnLeft(statusWidth)) << day;
+        }
+        // At the Part's gaps where the words leave room: Percy's line whole.
+        if (std::string(c.name) != "MacNaughton") EXPECT_EQ(form, std::string("Clan ") + c.name);
+    }
+    *clan = keptClan;
 }
 
 }  // namespace

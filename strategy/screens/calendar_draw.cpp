@@ -27,51 +27,93 @@ bool CursorOver(int left, int right) {
 }
 }  // namespace
 
-// Where the time and the date go on a status surface of width w: measured
-// from this frame's words, the date ends at the right edge and the time
-// stands a gap before it, so that no month name or year is cut.  The
-// columns the clicks answer to follow them.
-calendar_Columns calendar_Layout(int32_t w) {
-    calendar_Columns c{};
+namespace {
+
+// The widths of the time's and the date's pieces as drawn.
+struct Widths {
+    int32_t hour, colon, minute, am, daySuffix, day, month, year;
+};
+
+Widths TodaysWidths() {
+    Widths m{};
     int hour = gCalendar.hour % 12;
     if (hour == 0) hour = 12;
     char text[16];
     std::snprintf(text, sizeof text, "%d", hour);
-    const int32_t hourW = draw2d_TextWidth(text, kFont);
-    const int32_t colonW = draw2d_TextWidth(":", kFont);
+    m.hour = draw2d_TextWidth(text, kFont);
+    m.colon = draw2d_TextWidth(":", kFont);
     std::snprintf(text, sizeof text, "%02d", gCalendar.minute);
-    const int32_t minuteW = draw2d_TextWidth(text, kFont);
-    const int32_t amW = draw2d_TextWidth(gCalendar.hour >= 12 ? "pm" : "am", kFont);
+    m.minute = draw2d_TextWidth(text, kFont);
+    m.am = draw2d_TextWidth(gCalendar.hour >= 12 ? "pm" : "am", kFont);
     const int day = gCalendar.dayOfMonth + 1;
     std::snprintf(text, sizeof text, "%d", day);
-    const int32_t dayW = draw2d_TextWidth(text, kFont);
-    const int32_t suffixW = draw2d_TextWidth(draw2d_OrdinalSuffix(day), kHighlightFont);
+    m.day = draw2d_TextWidth(text, kFont);
+    m.daySuffix = m.day + draw2d_TextWidth(draw2d_OrdinalSuffix(day), kHighlightFont);
     // Measured from the text database, which the month names come from: the
     // status bars ask for the layout before the calendar has drawn, when the
     // calendar's own pointers may not be set yet.
-    const int32_t monthW = draw2d_TextWidth(textDb_Text(kFirstMonthText + gCalendar.month % 12), kFont);
+    m.month = draw2d_TextWidth(textDb_Text(kFirstMonthText + gCalendar.month % 12), kFont);
     std::snprintf(text, sizeof text, "%d", gCalendar.year);
-    const int32_t yearW = draw2d_TextWidth(text, kFont);
-    const int32_t dateW = dayW + suffixW + 3 + monthW + 3 + yearW;
+    m.year = draw2d_TextWidth(text, kFont);
+    return m;
+}
+
+// The widest each piece is at any time of this year.
+Widths WidestWidths() {
+    Widths m = TodaysWidths();
+    char text[16];
+    m.hour = m.minute = m.daySuffix = m.day = m.month = 0;
+    for (int hour = 1; hour <= 12; ++hour) {
+        std::snprintf(text, sizeof text, "%d", hour);
+        m.hour = std::max(m.hour, draw2d_TextWidth(text, kFont));
+    }
+    for (int minute = 0; minute < 60; ++minute) {
+        std::snprintf(text, sizeof text, "%02d", minute);
+        m.minute = std::max(m.minute, draw2d_TextWidth(text, kFont));
+    }
+    m.am = std::max(draw2d_TextWidth("am", kFont), draw2d_TextWidth("pm", kFont));
+    for (int day = 1; day <= 31; ++day) {
+        std::snprintf(text, sizeof text, "%d", day);
+        const int32_t w = draw2d_TextWidth(text, kFont);
+        m.day = std::max(m.day, w);
+        m.daySuffix = std::max(m.daySuffix, w + draw2d_TextWidth(draw2d_OrdinalSuffix(day), kHighlightFont));
+    }
+    for (int month = 0; month < 12; ++month)
+        m.month = std::max(m.month, draw2d_TextWidth(textDb_Text(kFirstMonthText + month), kFont));
+    return m;
+}
+
+// Where the time and the date go on a status surface of width w: the date
+// ends at the right edge and the time stands a gap before it, so that no
+// month name or year is cut.  The columns the clicks answer to follow them.
+calendar_Columns LayoutOf(int32_t w, const Widths& m) {
+    calendar_Columns c{};
+    const int32_t dateW = m.daySuffix + 3 + m.month + 3 + m.year;
     // The bar's own columns while the words fit in them.  The hour ends at
     // the colon whatever its width: a two-figure hour reaches a little left
     // of the time's mouse columns, and the status words stop short of it.
-    if (kFixedDay + dateW <= w - kRightMargin && kFixedAm + amW < kFixedDayLeft && kFixedMinute + minuteW <= kFixedAm) {
+    if (kFixedDay + dateW <= w - kRightMargin && kFixedAm + m.am < kFixedDayLeft && kFixedMinute + m.minute <= kFixedAm) {
         c = {kFixedClockLeft, kFixedClockRight, kFixedColon, kFixedDayLeft, kFixedDayRight, 1, 0};
-        c.drawnLeft = std::min<int32_t>(kFixedClockLeft, kFixedColon - hourW);
+        c.drawnLeft = std::min<int32_t>(kFixedClockLeft, kFixedColon - m.hour);
         return c;
     }
     c.dayLeft = w - kRightMargin - dateW;
-    c.dayRight = c.dayLeft + dayW;
+    c.dayRight = c.dayLeft + m.day;
     c.clockRight = c.dayLeft - kGap;
-    c.clockLeft = c.clockRight - (hourW + colonW + minuteW + 2 + amW);
-    c.colonX = c.clockLeft + hourW;
+    c.clockLeft = c.clockRight - (m.hour + m.colon + m.minute + 2 + m.am);
+    c.colonX = c.clockLeft + m.hour;
     c.fixed = 0;
     c.drawnLeft = c.clockLeft;
     return c;
 }
 
+}  // namespace
+
+calendar_Columns calendar_Layout(int32_t w) { return LayoutOf(w, TodaysWidths()); }
+
 int32_t calendar_DrawnLeft(int32_t surfaceWidth) { return calendar_Layout(surfaceWidth).drawnLeft; }
+
+int32_t calendar_LeftmostDrawnLeft(int32_t surfaceWidth) { return LayoutOf(surfaceWidth, WidestWidths()).drawnLeft; }
 
 void calendar_Draw() {
     int16_t index = gScreenLink.statusSurface;

@@ -14,6 +14,9 @@ struct calendar_Columns {
 calendar_Columns calendar_Layout(int32_t surfaceWidth);
 // The left edge of the time: the status bars' own words end before it.
 int32_t calendar_DrawnLeft(int32_t surfaceWidth);
+// The furthest left the time's first figure is drawn at any hour of any day
+// this year: a line laid out to end before it keeps one form all year.
+int32_t calendar_LeftmostDrawnLeft(int32_t surfaceWidth);
 
 // Draws on the status surface of the screen link and takes the clicks:
 // over the time the buttons change the clock speed, a click on the day

@@ -105,91 +105,33 @@ void rmScreen_ArmiesRowTexts(const army* a, rmScreen_ArmyRow* row) {
     if (!a) return;
     // Each column's centre (the name's left edge) and the share of the row
     // it keeps to when the row is too full for every cell whole.
-    static const struct {
-        int x, fair;
-    } kColumns[RM_ARMY_ROW_CELLS] = {{67, 150}, {237, 40}, {292, 72}, {370, 76}, {460, 80},
-                                     {540, 70}, {609, 64}, {687, 62}};
+    static const rmScreen_RowColumn kColumns[RM_ARMY_ROW_CELLS] = {{67, 150}, {237, 40}, {292, 72}, {370, 76},
+                                                                   {460, 80}, {540, 70}, {609, 64}, {687, 62}};
     // A cell stands clear of the next by more than a space between words
     // (6 pixels on, 8 dark columns as drawn; the gap here leaves 14), so
     // that the row reads as its columns; it may lean off its column's centre
     // by less than a letter's width (7 pixels), where its neighbour leaves
     // room on the other side, and still read as that column's.  The last
     // cell ends a few pixels inside the row outline's side, 719.
-    constexpr int kGap = 12, kLean = 6, kRowRight = 717;
+    static const rmScreen_RowShape kShape = {0, 12, 6, 717};
     float level = 0.0f, level2 = 0.0f;
     rmScreen_ArmyLevels(a, &level, &level2);
-    char whole[RM_ARMY_ROW_CELLS][RM_ARMY_ROW_TEXT];
-    army_DisplayName(a, 0, 0, whole[0], RM_ARMY_ROW_TEXT);
-    std::snprintf(whole[1], RM_ARMY_ROW_TEXT, "%d", army_CountTroops(a));
-    std::snprintf(whole[2], RM_ARMY_ROW_TEXT, "%s", Text(452 + int(std::trunc(3.5f * Clamped(level)))));
+    char whole[RM_ARMY_ROW_CELLS][RM_ROW_TEXT];
+    army_DisplayName(a, 0, 0, whole[0], RM_ROW_TEXT);
+    std::snprintf(whole[1], RM_ROW_TEXT, "%d", army_CountTroops(a));
+    std::snprintf(whole[2], RM_ROW_TEXT, "%s", Text(452 + int(std::trunc(3.5f * Clamped(level)))));
     if (const leaders_type* l = a->leader > 0 ? leader_Get(a->leader - 1) : nullptr) {
         const char* first = Text(l->forename);
-        std::snprintf(whole[3], RM_ARMY_ROW_TEXT, "%c. %s", first[0] ? first[0] : '?', Text(l->surname));
+        std::snprintf(whole[3], RM_ROW_TEXT, "%c. %s", first[0] ? first[0] : '?', Text(l->surname));
     } else {
-        std::snprintf(whole[3], RM_ARMY_ROW_TEXT, "%s", Text(1762));
+        std::snprintf(whole[3], RM_ROW_TEXT, "%s", Text(1762));
     }
-    if (a->home) Name(whole[4], RM_ARMY_ROW_TEXT, a->home);
-    else std::snprintf(whole[4], RM_ARMY_ROW_TEXT, "%s", Text(717));
-    std::snprintf(whole[5], RM_ARMY_ROW_TEXT, "%s", Text(army_OrderStatusText(a->order)));
-    std::snprintf(whole[6], RM_ARMY_ROW_TEXT, "%s", Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
-    Name(whole[7], RM_ARMY_ROW_TEXT, BoundFor(a));
-
-    // Every cell starts whole.  A pass from the left puts each as far left
-    // as its lean and the cell before allow; where one cannot stand within
-    // its lean (or the last past the row's end), the row is too full, and
-    // the cell of those that most exceeds its share is cut by the overflow
-    // (down to its share at most), and the row laid out again.  So a cell
-    // is cut only where its neighbours' words and the columns truly leave it
-    // no room.
-    int32_t width[RM_ARMY_ROW_CELLS], lo[RM_ARMY_ROW_CELLS], want[RM_ARMY_ROW_CELLS];
-    bool spent[RM_ARMY_ROW_CELLS] = {};
-    static_assert(sizeof row->text == sizeof whole);
-    std::memcpy(row->text, whole, sizeof whole);
-    for (int i = 0; i < RM_ARMY_ROW_CELLS; ++i) width[i] = draw2d_TextWidth(row->text[i], 0);
-    for (int pass = 0; pass < 4 * RM_ARMY_ROW_TEXT; ++pass) {
-        int failed = -1;
-        int32_t overflow = 0;
-        for (int i = 0; i < RM_ARMY_ROW_CELLS; ++i) {
-            // Its left edge centred as the text routine centres it.
-            want[i] = i == 0 ? kColumns[0].x : kColumns[i].x - width[i] / 2;
-            const int lean = i == 0 ? 0 : kLean;
-            lo[i] = want[i] - lean;
-            if (i > 0) lo[i] = std::max<int32_t>(lo[i], lo[i - 1] + width[i - 1] + kGap);
-            if (failed >= 0) continue;
-            if (lo[i] > want[i] + lean) failed = i, overflow = lo[i] - (want[i] + lean);
-            else if (i + 1 == RM_ARMY_ROW_CELLS && lo[i] + width[i] > kRowRight)
-                failed = i, overflow = lo[i] + width[i] - kRowRight;
-        }
-        if (failed < 0) break;
-        int cut = -1;
-        int32_t most = 0;
-        for (int i = 0; i <= failed; ++i)
-            if (!spent[i] && width[i] - kColumns[i].fair > most) most = width[i] - kColumns[i].fair, cut = i;
-        int32_t room = 0;
-        if (cut >= 0) {
-            room = std::max<int32_t>(width[cut] - overflow, kColumns[cut].fair);
-        } else {
-            // Every cell at its share or less: the one that failed gives way.
-            for (cut = failed; cut >= 0 && spent[cut]; --cut) {}
-            if (cut < 0) break;
-            room = width[cut] - overflow;
-        }
-        rmScreen_FitText(whole[cut], 0, room, row->text[cut], RM_ARMY_ROW_TEXT);
-        const int32_t narrower = draw2d_TextWidth(row->text[cut], 0);
-        // A text cut as short as it goes gives no more.
-        if (narrower >= width[cut]) spent[cut] = true;
-        width[cut] = narrower;
-    }
-    // From the right: each cell as near its centre as its lean, the row's
-    // end and the cell after it allow.
-    int32_t next = kRowRight + kGap;
-    for (int i = RM_ARMY_ROW_CELLS - 1; i >= 0; --i) {
-        const int lean = i == 0 ? 0 : kLean;
-        const int32_t hi = std::min<int32_t>(want[i] + lean, next - kGap - width[i]);
-        const int32_t left = std::max(lo[i], std::min(want[i], hi));
-        row->x[i] = i == 0 ? left : left + width[i] / 2;
-        next = left;
-    }
+    if (a->home) Name(whole[4], RM_ROW_TEXT, a->home);
+    else std::snprintf(whole[4], RM_ROW_TEXT, "%s", Text(717));
+    std::snprintf(whole[5], RM_ROW_TEXT, "%s", Text(army_OrderStatusText(a->order)));
+    std::snprintf(whole[6], RM_ROW_TEXT, "%s", Text(449 + int(std::trunc(2.5f * Clamped(level2)))));
+    Name(whole[7], RM_ROW_TEXT, BoundFor(a));
+    rmScreen_FitRow(kShape, kColumns, RM_ARMY_ROW_CELLS, whole, row->text, row->x);
 }
 
 void rmScreen_ArmiesPanelRow(int y, int index) {

@@ -31,6 +31,11 @@ constexpr int kColumns[14] = {16, 141, 200, 235, 266, 294, 323, 351, 381, 410, 4
 constexpr int kOneLeader = 618, kLeaders = 619, kNoLeaders = 620;
 constexpr int kOwnClan = 617, kFirstRelation = 609;
 constexpr int kStatIcon = 18;
+// Each stat icon stands this far left of its column.
+constexpr int kStatIconLeft = 8;
+// The row's cells stand further apart than a space between words, so that
+// a name never reads into the home beside it.
+constexpr int kCellGap = 10;
 // Up arrows: plain, hovered, pressed; down arrows the same.
 constexpr int kUpFrames[3] = {6, 5, 7}, kDownFrames[3] = {3, 2, 4};
 constexpr int kPrevFrames[3] = {9, 8, 10}, kNextFrames[3] = {12, 11, 13};
@@ -71,15 +76,13 @@ void ShortName(char* out, size_t size, const leaders_type& l) {
 
 void Row(surface_type* s, const leaders_type& l, int y) {
     char text[128];
-    ShortName(text, sizeof text, l);
-    draw2d_DrawText(s, int16_t(kColumns[0]), int16_t(y), text, 0, 0);
-    LocationName(text, sizeof text, l.home);
-    draw2d_DrawText(s, int16_t(kColumns[1]), int16_t(y), text, 0, 2);
-    std::snprintf(text, sizeof text, "%d", l.worth);
-    draw2d_DrawText(s, int16_t(kColumns[2]), int16_t(y), text, 0, 2);
+    rmScreen_LeaderRow row;
+    rmScreen_LeaderRowTexts(l, &row);
+    draw2d_DrawText(s, int16_t(row.x[0]), int16_t(y), row.text[0], 0, 0);
+    for (int i = 1; i < RM_LEADER_ROW_CELLS; ++i) draw2d_DrawText(s, int16_t(row.x[i]), int16_t(y), row.text[i], 0, 2);
     for (int k = 0; k < LEADERS_STATS; ++k) {
         const int icon = int(std::trunc(6.0f * Clamped(rmScreen_LeaderStat(l, k))));
-        draw2d_BlitSprite(s, int16_t(kColumns[3 + k] - 8), int16_t(y + 3), Second(kStatIcon + icon));
+        draw2d_BlitSprite(s, int16_t(kColumns[3 + k] - kStatIconLeft), int16_t(y + 3), Second(kStatIcon + icon));
     }
     if (!l.army) return;
     army_DisplayName(l.army, 0, 100, text, int(sizeof text));
@@ -147,6 +150,20 @@ void ArmyLines(surface_type* s, const army* a) {
 }
 
 }  // namespace
+
+void rmScreen_LeaderRowTexts(const leaders_type& l, rmScreen_LeaderRow* row) {
+    *row = {};
+    // The home's name and the rating may lean off their columns by less
+    // than a letter; the rating ends a letter before the first stat icon.
+    static const rmScreen_RowColumn kCells[RM_LEADER_ROW_CELLS] = {{kColumns[0], 80}, {kColumns[1], 70},
+                                                                   {kColumns[2], 20}};
+    static const rmScreen_RowShape kShape = {0, kCellGap, 6, kColumns[3] - kStatIconLeft - kCellGap};
+    char whole[RM_LEADER_ROW_CELLS][RM_ROW_TEXT];
+    ShortName(whole[0], RM_ROW_TEXT, l);
+    LocationName(whole[1], RM_ROW_TEXT, l.home);
+    std::snprintf(whole[2], RM_ROW_TEXT, "%d", l.worth);
+    rmScreen_FitRow(kShape, kCells, RM_LEADER_ROW_CELLS, whole, row->text, row->x);
+}
 
 int32_t rmScreen_LeaderPortraitFrame() {
     const int32_t frame = gRmScreen.secondBankBase + LEADERS_SECOND_BANK_FRAMES;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "strategy/screens/rm_screens.h"
+
 class army;
 class loc_eco;
 struct leaders_type;
@@ -45,6 +47,16 @@ void rmScreen_LeadersDrawButtons();
 // A stat of a leader in the screens' order: leadership, combat, brawn,
 // brain, stealth, diplomacy, loyalty, fame and the daily loyalty.
 float rmScreen_LeaderStat(const leaders_type& l, int stat);
+// The list row's first three cells as drawn: the short name left-aligned
+// from its x, the home's name and the rating centred on theirs, kept a
+// letter and more apart and clear of the stat icons after them; a name is
+// cut only where the columns leave it no room.
+constexpr int RM_LEADER_ROW_CELLS = 3;
+struct rmScreen_LeaderRow {
+    int x[RM_LEADER_ROW_CELLS];
+    char text[RM_LEADER_ROW_CELLS][RM_ROW_TEXT];
+};
+void rmScreen_LeaderRowTexts(const leaders_type& l, rmScreen_LeaderRow* row);
 // The frame of the details portrait after the screen's banks, -1 while none
 // is loaded.
 int32_t rmScreen_LeaderPortraitFrame();
@@ -79,10 +91,10 @@ void rmScreen_ArmiesPanelRow(int y, int index);
 // An armies table row's cells as drawn: the name left-aligned from its x,
 // the others centred on theirs, each cut only where its neighbours' words
 // leave it no room.
-constexpr int RM_ARMY_ROW_CELLS = 8, RM_ARMY_ROW_TEXT = 96;
+constexpr int RM_ARMY_ROW_CELLS = 8;
 struct rmScreen_ArmyRow {
     int x[RM_ARMY_ROW_CELLS];
-    char text[RM_ARMY_ROW_CELLS][RM_ARMY_ROW_TEXT];
+    char text[RM_ARMY_ROW_CELLS][RM_ROW_TEXT];
 };
 void rmScreen_ArmiesRowTexts(const army* a, rmScreen_ArmyRow* row);
 void rmScreen_ArmiesPanelDetails(int index);

@@ -1,6 +1,8 @@
 // rm_screen_common.cpp -- the slots several screens share: the lower-right
 // panel's layout, the common layout and redraw check, the empty slots and
-// the map block of the map screens, and the cut of a text to its column.
+// the map block of the map screens, the cut of a text to its column and
+// the table rows laid out by it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +29,67 @@ const char* rmScreen_FitText(const char* text, int font, int width, char* buffer
         if (n + 1 < size) buffer[n + 1] = 0;
     } while (n > kShortest && draw2d_TextWidth(buffer, int16_t(font)) > width);
     return buffer;
+}
+
+void rmScreen_FitRow(const rmScreen_RowShape& shape, const rmScreen_RowColumn* columns, int cells,
+                     const char (*whole)[RM_ROW_TEXT], char (*drawn)[RM_ROW_TEXT], int* x) {
+    if (cells <= 0) return;
+    if (cells > RM_ROW_CELLS_MAX) cells = RM_ROW_CELLS_MAX;
+    const int16_t font = int16_t(shape.font);
+    // A pass from the left puts each cell as far left as its lean and the
+    // cell before allow; where one cannot stand within its lean (or the
+    // last ends past the row), the row is too full by the overflow.
+    int32_t width[RM_ROW_CELLS_MAX], lo[RM_ROW_CELLS_MAX], want[RM_ROW_CELLS_MAX];
+    bool spent[RM_ROW_CELLS_MAX] = {};
+    for (int i = 0; i < cells; ++i) {
+        std::memcpy(drawn[i], whole[i], RM_ROW_TEXT);
+        drawn[i][RM_ROW_TEXT - 1] = 0;
+        width[i] = draw2d_TextWidth(drawn[i], font);
+    }
+    for (int pass = 0; pass < 4 * RM_ROW_TEXT; ++pass) {
+        int failed = -1;
+        int32_t overflow = 0;
+        for (int i = 0; i < cells; ++i) {
+            // Its left edge centred as the text routine centres it.
+            want[i] = i == 0 ? columns[0].x : columns[i].x - width[i] / 2;
+            const int lean = i == 0 ? 0 : shape.lean;
+            lo[i] = want[i] - lean;
+            if (i > 0) lo[i] = std::max<int32_t>(lo[i], lo[i - 1] + width[i - 1] + shape.gap);
+            if (failed >= 0) continue;
+            if (lo[i] > want[i] + lean) failed = i, overflow = lo[i] - (want[i] + lean);
+            else if (i + 1 == cells && lo[i] + width[i] > shape.right)
+                failed = i, overflow = lo[i] + width[i] - shape.right;
+        }
+        if (failed < 0) break;
+        int cut = -1;
+        int32_t most = 0;
+        for (int i = 0; i <= failed; ++i)
+            if (!spent[i] && width[i] - columns[i].fair > most) most = width[i] - columns[i].fair, cut = i;
+        int32_t room = 0;
+        if (cut >= 0) {
+            room = std::max<int32_t>(width[cut] - overflow, columns[cut].fair);
+        } else {
+            // Every cell at its share or less: the one that failed gives way.
+            for (cut = failed; cut >= 0 && spent[cut]; --cut) {}
+            if (cut < 0) break;
+            room = width[cut] - overflow;
+        }
+        rmScreen_FitText(whole[cut], font, room, drawn[cut], RM_ROW_TEXT);
+        const int32_t narrower = draw2d_TextWidth(drawn[cut], font);
+        // A text cut as short as it goes gives no more.
+        if (narrower >= width[cut]) spent[cut] = true;
+        width[cut] = narrower;
+    }
+    // From the right: each cell as near its centre as its lean, the row's
+    // end and the cell after it allow.
+    int32_t next = shape.right + shape.gap;
+    for (int i = cells - 1; i >= 0; --i) {
+        const int lean = i == 0 ? 0 : shape.lean;
+        const int32_t hi = std::min<int32_t>(want[i] + lean, next - shape.gap - width[i]);
+        const int32_t left = std::max(lo[i], std::min(want[i], hi));
+        x[i] = i == 0 ? left : left + width[i] / 2;
+        next = left;
+    }
 }
 
 void rmScreen_LowerRightLayout() {

@@ -17,6 +17,24 @@ class CMessenger;
 // names are (never below four characters).  Written into the buffer.
 const char* rmScreen_FitText(const char* text, int font, int width, char* buffer, size_t size);
 
+// A table row of text cells, each at its column: the first left-aligned from
+// its x, the others centred on theirs.  Every cell starts whole; a cell may
+// lean off its column by up to the shape's lean where its neighbours leave
+// room, stands at least the gap clear of the next, and the last ends by the
+// row's right edge.  Where the row is too full, the cell that most exceeds
+// its fair share is cut (rmScreen_FitText), down to that share, and the row
+// laid out again, so a cell is cut only where the columns truly leave it no
+// room.  Texts come in whole and go out as drawn, with each cell's x.
+constexpr int RM_ROW_TEXT = 96, RM_ROW_CELLS_MAX = 8;
+struct rmScreen_RowColumn {
+    int x, fair;
+};
+struct rmScreen_RowShape {
+    int font, gap, lean, right;
+};
+void rmScreen_FitRow(const rmScreen_RowShape& shape, const rmScreen_RowColumn* columns, int cells,
+                     const char (*whole)[RM_ROW_TEXT], char (*drawn)[RM_ROW_TEXT], int* x);
+
 // A panel of the current screen from its fractions of the screen surface.
 void rmScreen_CreatePanel(int panel, float x0, float y0, float x1, float y1);
 // The lower-right panel, shown or not, where the screens that have one put it.

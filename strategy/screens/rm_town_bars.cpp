@@ -51,11 +51,8 @@ constexpr int16_t kRateLeft = 508, kRateX = 528, kRateRight = 551;
 // few as 8 when the line is long, before the location's name is cut.
 constexpr int32_t kGroupGap = 10, kGroupGapLeast = 8;
 // Pixels between a status line's last word and the time: 12, or as few as
-// 4 on the clan screens' line before its name is cut.
-constexpr int32_t kClockGap = 12, kClockGapLeast = 4;
-// Pixels after each group of the clan screens' line: 20 where there is
-// room, as few as 4 (a narrow space) before its name is cut.
-constexpr int32_t kClanGapLeast = 4;
+// a letter on the clan screens' line before its name is cut.
+constexpr int32_t kClockGap = 12;
 
 
 const char* Text(int id) { return textDb_Text(id); }
@@ -158,7 +155,7 @@ void rmScreen_TownStatusBar(loc_eco* l, int) {
                             (change > 0 ? draw2d_TextWidth("+", 9) : 0) + width(change) + draw2d_TextWidth(")", 9);
     const int32_t moneyW = moneyColon + 5 + width(money);
     const int32_t rateW = width(rate) + draw2d_TextWidth("%", 9);
-    const int32_t room = calendar_DrawnLeft(s->width) - kClockGap;
+    const int32_t room = calendar_LeftmostDrawnLeft(s->width) - kClockGap;
     struct Columns {
         int32_t status, people, money, rate;
     };
@@ -235,15 +232,17 @@ rmScreen_ClanStatusLine rmScreen_ClanStatusLayout(int clan, int32_t surfaceWidth
         words += draw2d_TextWidth(number, kFont) + kAfterNumber +
                  draw2d_TextWidth(Text(numbers[i] == 1 ? one[i] : many[i]), kFont);
     }
-    // The line ends before the time: the gaps after the words close up to
-    // fit it (20 pixels where there is room, 4 at the least), then the gap
-    // before the time.
-    // When they cannot, the word before the clan's name goes, and last the
-    // name is cut with an apostrophe.
-    line.room = calendar_DrawnLeft(surfaceWidth) - kClockGap;
+    // The line ends before the time, wherever the time stands this year, so
+    // that it keeps one form from day to day: the gaps after the words close
+    // up to fit it (20 pixels where there is room, a letter at the least),
+    // then the gap before the time, down to a letter.  When they cannot, the
+    // word before the clan's name goes, and last the name is cut with an
+    // apostrophe.
+    const int32_t letter = draw2d_TextWidth("n", kFont);
+    line.room = calendar_LeftmostDrawnLeft(surfaceWidth) - kClockGap;
     line.gap = 20;
-    while (line.gap > kClanGapLeast && words + 4 * line.gap > line.room) --line.gap;
-    if (words + 4 * line.gap > line.room) line.room += kClockGap - kClockGapLeast;
+    while (line.gap > letter && words + 4 * line.gap > line.room) --line.gap;
+    if (words + 4 * line.gap > line.room) line.room += kClockGap - std::min(kClockGap, letter);
     line.prefix = Text(21);
     if (words + 4 * line.gap > line.room) {
         words -= draw2d_TextWidth(line.prefix, kFont);

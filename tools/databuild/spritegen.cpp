@@ -17,6 +17,10 @@ struct FontStyle {
     uint16_t colour;
     bool shadow;
     int scale;
+    // A tall look: one pixel a column, two a row, each stroke a column
+    // wider, so the letters stand as high as the large looks' in two
+    // thirds of their width.
+    bool tall = false;
 };
 
 // The look of each font: colour, a dark shadow down and right, and size.
@@ -24,7 +28,7 @@ const FontStyle kStyles[20] = {
     {Rgb(31, 63, 31), true, 1},  {Rgb(31, 58, 22), true, 1}, {Rgb(31, 50, 6), true, 1},
     {Rgb(24, 48, 24), true, 1},  {Rgb(31, 63, 31), true, 2}, {Rgb(31, 50, 6), true, 2},
     {Rgb(31, 16, 12), true, 1},  {Rgb(16, 44, 31), true, 1}, {Rgb(12, 56, 12), true, 1},
-    {Rgb(31, 40, 4), true, 2},   {Rgb(30, 52, 16), true, 1}, {Rgb(31, 63, 28), true, 1},
+    {Rgb(31, 40, 4), true, 1, true},   {Rgb(30, 52, 16), true, 1}, {Rgb(31, 63, 28), true, 1},
     {Rgb(20, 42, 22), true, 1},  {Rgb(31, 62, 8), true, 1},  {Rgb(10, 58, 31), true, 1},
     {Rgb(26, 36, 10), true, 1},  {Rgb(18, 36, 18), true, 1}, {Rgb(31, 63, 31), true, 1},
     {Rgb(31, 62, 8), true, 1},   {Rgb(31, 50, 6), true, 1},
@@ -33,19 +37,23 @@ constexpr uint16_t kShadow = Rgb(2, 4, 2);
 
 SpriteArt GlyphFrame(int glyph, const FontStyle& style) {
     std::vector<std::string> rows = fontGlyphs_Rows(glyph);
-    const int s = style.scale;
+    const int sx = style.tall ? 1 : style.scale, sy = style.tall ? 2 : style.scale;
+    const int bold = style.tall ? 1 : 0;
     const int extra = style.shadow ? 1 : 0;
-    const int w = int(rows[0].size()) * s + extra, h = int(rows.size()) * s + extra;
+    const int w = int(rows[0].size()) * sx + bold + extra, h = int(rows.size()) * sy + extra;
     SpriteArt art;
     art.width = int16_t(w);
     art.height = int16_t(h);
     art.xOffset = 1;  // one clear column between letters
     art.pixels.assign(size_t(w) * size_t(h), 0);
-    auto ink = [&](int x, int y) {
-        int gx = x / s, gy = y / s;
+    auto cell = [&](int x, int y) {
+        int gx = x / sx, gy = y / sy;
         return x >= 0 && y >= 0 && gy < int(rows.size()) && gx < int(rows[size_t(gy)].size()) &&
                rows[size_t(gy)][size_t(gx)] == '#';
     };
+    // A stroke widens into the column after it, never into a one-column gap
+    // between two strokes (an m stays an m).
+    auto ink = [&](int x, int y) { return cell(x, y) || (bold && cell(x - 1, y) && !cell(x + 1, y)); };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint16_t p = 0;
