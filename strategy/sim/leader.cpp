@@ -66,6 +66,22 @@ void Post(int text, int form, int buttons) {
     event_Post(textDb_Format(text, form), 0, 16, buttons, nullptr, nullptr, 0);
 }
 
+// The location each leader offered his sword to, while the player has not
+// yet answered; like the pages, not kept with a game.
+loc_eco* gOfferedTo[LEADER_COUNT];
+
+// Is the location still one of the campaign's?
+bool OnTheRing(const loc_eco* x) {
+    const loc_eco* first = gStrat.currentLocation;
+    if (!x || !first) return false;
+    const loc_eco* l = first;
+    for (int n = 0; n < gStrat.locationCount && l; ++n, l = l->next) {
+        if (l == x) return true;
+        if (l->next == first) break;
+    }
+    return false;
+}
+
 // Has the player's clan met the clan?
 bool PlayerHasMet(int clan) {
     const clan_record* player = clan_Get(gStrat.currentClan);
@@ -246,6 +262,7 @@ void leader_CreateAll() {
         l.surname = s.surname;
     }
     gLeaderArrivalCursor = 1;
+    for (loc_eco*& offered : gOfferedTo) offered = nullptr;
 }
 
 void leader_FreeArray() {
@@ -300,6 +317,20 @@ int leader_OnDismissAnswer(int answer, void* leader) {
     return 0;
 }
 
+int32_t leader_OnOfferAnswer(int32_t answer, void* leader) {
+    const int c = int(reinterpret_cast<intptr_t>(leader));
+    if (c < 0 || c >= LEADER_COUNT) return 0;
+    loc_eco* x = gOfferedTo[c];
+    gOfferedTo[c] = nullptr;
+    leaders_type* l = leader_Get(c);
+    // Yes takes him on where he offered himself, as long as that place is
+    // still the player's, has room, and he has found no other home since.
+    if (answer != 0 || !l || l->home || !OnTheRing(x)) return 0;
+    if (x->clan != gStrat.currentClan || x->leaderCount >= LEADER_MAX_AT_LOCATION) return 0;
+    leader_AssignToLocation(x, c, l->worth);
+    return 0;
+}
+
 void leader_DailyArrival() {
     const int c = gLeaderArrivalCursor;
     leaders_type* l = leader_Get(c);
@@ -313,10 +344,14 @@ void leader_DailyArrival() {
     double t = crand_Next() * double(l->fame) * (1.0 / 32767);
     if (!(double(clan_Appeal(x->clan)) > t)) return;
     if (x->clan == gStrat.currentClan) {
+        // The player is asked: the leader joins on his yes, not before.
         gMessage.leader = c + 1;
         gMessage.number = leader_IntRatingOf(c);
-        Post(1094, 17, 2);
-    } else if (PlayerHasMet(x->clan)) {
+        gOfferedTo[c] = x;
+        event_Post(textDb_Format(1094, 17), 0, 16, 2, leader_OnOfferAnswer, reinterpret_cast<void*>(intptr_t(c)), 0);
+        return;
+    }
+    if (PlayerHasMet(x->clan)) {
         gMessage.leader = c + 1;
         if (x->clan == 1) {
             Post(1726, 5, 3);

@@ -84,6 +84,9 @@ void leader_AssignToLocation(loc_eco* location, int leader, int16_t worth);
 void leader_RemoveFromLocation(int leader);
 void leader_Recycle(int leader);
 int leader_OnDismissAnswer(int answer, void* leader);
+// The answer to a leader's offer to the player's clan (0 yes): he joins the
+// location he offered himself to on a yes; a no leaves him without a home.
+int32_t leader_OnOfferAnswer(int32_t answer, void* leader);
 
 void leader_DailyArrival();
 void leader_DailyLoyalty();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/crand.h"
+#include "strategy/sim/event_queue.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/news.h"
 #include "strategy/sim/record_names.h"
@@ -268,9 +269,63 @@ TEST_F(Leaders, AFullLocationReceivesNoArrival) {
     EXPECT_EQ(leader_Get(3)->home, nullptr);
     only->leaderCount = 0;
     leader_Get(3)->fame = 0.0f;  // any appeal above zero draws him
-    for (int day = 0; day < 20 && !leader_Get(3)->home; ++day) leader_DailyArrival();
+    // The player's own location: he is asked, and says yes.
+    ASSERT_EQ(gStrat.currentClan, only->clan);
+    for (int day = 0; day < 20 && gEventQueue.count == 0; ++day) leader_DailyArrival();
+    ASSERT_EQ(gEventQueue.count, 1);
+    gEventPages[0].callback(0, gEventPages[0].data);
+    event_ResetQueue();
     EXPECT_EQ(leader_Get(3)->home, only);
     EXPECT_EQ(only->leaderCount, 1);
 }
 
 }  // namespace
+
+namespace {
+
+// Days of arrival until leader 3 offers himself to the player's clan: the
+// question page, or null after 40 days.
+event_type* OfferPage() {
+    for (int day = 0; day < 40 && gEventQueue.count == 0; ++day) leader_DailyArrival();
+    return gEventQueue.count > 0 ? &gEventPages[gEventQueue.count - 1] : nullptr;
+}
+
+}  // namespace
+
+// The player's clan is asked whether to take on a leader: while the
+// question is open he is neither counted nor kept, a no leaves him out,
+// and only a yes, at a place still the player's, takes him on.
+TEST_F(Leaders, ALeaderOfferedToThePlayerJoinsOnlyOnYes) {
+    Load(Head());
+    leader_CreateAll();
+    clan_InitTable();
+    loc_eco* only = AddLocation("Only", 4);
+    gStrat.currentClan = 4;
+    gLeaderArrivalCursor = 3;
+    leader_Get(3)->fame = 0.0f;  // any appeal above zero draws him
+    crand_Seed(0);
+    const struct {
+        int32_t answer;
+        int owner;  // of the place when the answer comes
+        bool joins;
+    } cases[] = {{1, 4, false}, {0, 7, false}, {0, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        event_ResetQueue();
+        only->clan = 4;
+        event_type* page = OfferPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->buttonSet, 2);
+        ASSERT_NE(page->callback, nullptr);
+        EXPECT_EQ(leader_Get(3)->home, nullptr);
+        EXPECT_EQ(only->leaderCount, 0);
+        EXPECT_EQ(clan_Get(4)->leaderCount, 0);
+        only->clan = uint8_t(c.owner);
+        page->callback(c.answer, page->data);
+        EXPECT_EQ(leader_Get(3)->home, c.joins ? only : nullptr);
+        EXPECT_EQ(only->leaderCount, c.joins ? 1 : 0);
+        EXPECT_EQ(clan_Get(4)->leaderCount, c.joins ? 1 : 0);
+        EXPECT_EQ(clan_Get(7)->leaderCount, 0);
+    }
+    event_ResetQueue();
+}
