@@ -84,11 +84,16 @@ void event_DrawButtons(const event_type* page) {
     event_ChoicePage(n, texts);
 }
 
-void event_ChoicePage(int n, const char* const* texts) {
-    surface_type* s = event_PageSurface();
-    if (!s || n <= 0) return;
+namespace {
+
+// The buttons of n texts as the page lays them out: one, centred low on
+// the page, or rows packed from the right edge up, each row's texts spread
+// over its width; fn (region, x, y, text, alignment) for each button.
+template <class Fn>
+void LayOut(int n, const char* const* texts, Fn fn) {
+    if (n <= 0) return;
     if (n == 1) {
-        event_DrawChoiceButton(EVENT_BUTTON_REGION, s, 320, kLowestRow, texts[0], kButtonFont, 2);
+        fn(EVENT_BUTTON_REGION, int16_t(320), kLowestRow, texts[0], int16_t(2));
         return;
     }
     if (n > kMaxButtons) n = kMaxButtons;
@@ -116,14 +121,14 @@ void event_ChoicePage(int n, const char* const* texts) {
         int x = kRightEdge;
         for (int k = 0; k < rowSize[r]; ++k) {
             const char* text = texts[rows[r][k]];
-            event_DrawChoiceButton(region--, s, int16_t(x), y, text, kButtonFont, 1);
+            fn(region--, int16_t(x), y, text, int16_t(1));
             x -= draw2d_TextWidth(text, kButtonFont) + gap;
         }
     }
 }
 
-void event_DrawChoiceButton(int16_t region, surface_type* surface, int16_t x, int16_t y, const char* text,
-                            int16_t font, int16_t alignment) {
+// A button's hover region, from its text's place as drawn.
+void ButtonRegion(int16_t region, int16_t x, int16_t y, const char* text, int16_t font, int16_t alignment) {
     const int w = draw2d_TextWidth(text, font);
     int x0 = x, x1 = x + w;
     if (alignment == 1) {
@@ -134,14 +139,39 @@ void event_DrawChoiceButton(int16_t region, surface_type* surface, int16_t x, in
         x1 = x + w / 2;
     }
     rmScreen_HoverRegion(region, int16_t(x0), y, int16_t(x1), int16_t(y + kButtonHeight));
+}
+
+}  // namespace
+
+void event_ChoicePage(int n, const char* const* texts) {
+    surface_type* s = event_PageSurface();
+    if (!s) return;
+    LayOut(n, texts, [s](int16_t region, int16_t x, int16_t y, const char* text, int16_t alignment) {
+        event_DrawChoiceButton(region, s, x, y, text, kButtonFont, alignment);
+    });
+}
+
+void event_DrawChoiceButton(int16_t region, surface_type* surface, int16_t x, int16_t y, const char* text,
+                            int16_t font, int16_t alignment) {
+    ButtonRegion(region, x, y, text, font, alignment);
     const bool hovered = region >= 0 && region < RM_HOVER_REGIONS && gPanelMouse.hover[region] && OverPage();
     const int shift = hovered && mouseState.leftHeld ? 1 : 0;
     draw2d_DrawText(surface, int16_t(x + shift), int16_t(y + shift), text, int16_t(hovered ? font + 1 : font),
                     alignment);
 }
 
-int event_ChoiceClicked() {
+int event_ChoiceClicked(const event_type* page) {
     if (!mouseState.leftHeld || !OverPage() || !gPanelMouse.pressEdge) return 0;
+    // The buttons answer to where the mouse is now: a click that comes with
+    // the move onto a button counts there, though the last drawing saw the
+    // mouse elsewhere.
+    if (page) {
+        const char* texts[kMaxButtons];
+        const int n = event_ButtonTexts(page->buttonSet, texts, kMaxButtons);
+        LayOut(n, texts, [](int16_t region, int16_t x, int16_t y, const char* text, int16_t alignment) {
+            ButtonRegion(region, x, y, text, kButtonFont, alignment);
+        });
+    }
     for (int r = EVENT_BUTTON_REGION; r < EVENT_BUTTON_REGION + 10; ++r)
         if (gPanelMouse.hover[r]) return r - (EVENT_BUTTON_REGION - 1);
     return 0;

@@ -187,7 +187,7 @@ void event_Input() {
 }
 
 void event_DefaultInput(event_type* page) {
-    const int clicked = event_ChoiceClicked();
+    const int clicked = event_ChoiceClicked(page);
     if (clicked) {
         if (page->callback) page->callback(clicked - 1, page->data);
         event_Next();

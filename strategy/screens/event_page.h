@@ -77,8 +77,9 @@ void event_DrawButtons(const event_type* page);
 void event_ChoicePage(int n, const char* const* texts);
 void event_DrawChoiceButton(int16_t region, surface_type* surface, int16_t x, int16_t y, const char* text,
                             int16_t font, int16_t alignment);
-// The clicked button's number from 1, or 0.
-int event_ChoiceClicked();
+// The clicked button's number from 1, or 0: a press on one of the page's
+// buttons as they stand under the mouse now.
+int event_ChoiceClicked(const event_type* page);
 // The texts of a button set, in answer order; returns their count.
 int event_ButtonTexts(int32_t buttonSet, const char** texts, int max);
 

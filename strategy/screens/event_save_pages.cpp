@@ -144,7 +144,7 @@ void event_SaveSlotPage(event_type* page) {
         event_DefaultInput(page);
         return;
     }
-    const int b = event_ChoiceClicked();
+    const int b = event_ChoiceClicked(page);
     int16_t hovered = -1;
     if (OverPage()) {
         if (mouseState.dz > 0) ScrollUp();

@@ -347,3 +347,30 @@ TEST_F(SavePageTest, TheSavePageErasesInPlaceAndSavesWithTheDescription) {
 }
 
 }  // namespace
+
+// A click that comes in the same frame as the move onto Save or Load counts
+// where it lands, though the page was last drawn with the mouse elsewhere;
+// a press away from the buttons, carried onto one while held, does not.
+TEST_F(SavePageTest, AClickArrivingWithTheMoveOntoSaveOrLoadCounts) {
+    WriteSlot(2, std::string("Slot C") + '\0');
+    for (const int kind : {-2, -1}) {
+        SCOPED_TRACE(kind);
+        gAnswers.clear();
+        event_Post(kind == -2 ? "LOAD GAME" : "SAVE GAME", 9, kind, kind == -2 ? 8 : 9, Record, nullptr, 0);
+        Frame();
+        ASSERT_TRUE(OverButton(0));
+        const int buttonX = gMouse.x - kPageX, buttonY = gMouse.y - kPageY;
+        Choose(2);
+        ASSERT_EQ(event_SaveSlotSelected(), 2);
+        PageMouse(5, 5);
+        Frame();
+        ASSERT_FALSE(gPanelMouse.hover[EVENT_BUTTON_REGION]);
+        // Onto the button and down in one frame.
+        PageMouse(buttonX, buttonY);
+        Press();
+        Release();
+        ASSERT_EQ(gAnswers.size(), 1u);
+        EXPECT_EQ(gAnswers[0].first, 2);
+        EXPECT_EQ(gEventQueue.count, 0);
+    }
+}
