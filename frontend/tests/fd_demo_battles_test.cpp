@@ -537,3 +537,29 @@ TEST_F(DemoResults, AResultsFileWithoutAGameBlockIsAFatalErrorNamingIt) {
 }
 
 }  // namespace
+
+// Every raider fell but the leader came home: the raid stays on offer (only
+// a leader lost ends it), and the next raid file sends the leader alone at
+// the head of his army, with no raiders' units; the battle then ends as any
+// raid does, when he falls, when the village's defenders fall, or when the
+// field is left.
+TEST_F(DemoResults, ARaidWhoseRaidersAllFellSendsTheLeaderAlone) {
+    Begin(DRAMA_COVERT);
+    Leader(5, 0);
+    Leader(23, 1);
+    Unit(1, 3, 9);  // only the militia's
+    Read();
+    EXPECT_EQ(gDemoArmies[0].RowCount(), 0);
+    EXPECT_EQ(gFdCampaign.raidLeaderLost, 0);
+    EXPECT_EQ(gFdCampaign.raidResult, 4);
+
+    const std::vector<Block> b = Written(fd_WriteRaidSetup);
+    std::vector<uint32_t> codes = Repeat({BLOCK_VILLAGE}, BLOCK_BUILDING, 14);
+    codes.insert(codes.end(), {BLOCK_GAME, BLOCK_SCRIPT, BLOCK_WORLD, BLOCK_MAP, BLOCK_PLAYER, BLOCK_PLAYER, BLOCK_CLAN,
+                               BLOCK_CLAN, BLOCK_LEADER, BLOCK_LEADER, BLOCK_ARMY, BLOCK_ARMY});
+    codes = Repeat(codes, BLOCK_UNIT, 4);
+    ASSERT_EQ(Codes(b), codes);
+    EXPECT_EQ(b[23].As<LeaderBlock>().id, 5);
+    EXPECT_EQ(b[25].As<ArmyBlock>().leader, 5);
+    for (size_t i = 27; i < b.size(); ++i) EXPECT_EQ(b[i].As<UnitBlock>().army, 1) << i;
+}
