@@ -130,11 +130,11 @@ TEST_F(StratShot, DumpShowsTheLocationAfterTheScriptsClicksOnTheRate) {
     };
     auto count = [](const std::string& values) { return std::count(values.begin(), values.end(), '\t') + 1; };
     std::string before, after;
-    // The rate follows the town bar's words: over it at 430 with the
+    // The rate follows the town bar's words: over it at 390 with the
     // shipped fonts.
-    Spit(script, "0 mouse 430 25\n");
+    Spit(script, "0 mouse 390 25\n");
     ASSERT_EQ(RunTool("strat shot tmain " + png + " --dump --input " + script, &before), 0) << before;
-    Spit(script, "0 mouse 430 25\n2 button left down\n5 button left up\n6 mouse 5 5\n");
+    Spit(script, "0 mouse 390 25\n2 button left down\n5 button left up\n6 mouse 5 5\n");
     ASSERT_EQ(RunTool("strat shot tmain " + png + " --dump --input " + script, &after), 0) << after;
     EXPECT_EQ(count(field(after, "goods")), 45) << after;
     EXPECT_EQ(count(field(after, "jobs")), 10) << after;
