@@ -12,8 +12,10 @@
 //       height in grey, water blue, levelled cells tinted gold, building
 //       footprints red, closed passages dark
 //   --breach (a stronghold only) then tells for each of its rings whether
-//       it shuts its inside off from the ground outside, and whether a route
-//       leads in once every piece a ram or catapult can bring down has fallen
+//       it shuts its inside off from the ground outside, whether a route
+//       leads in once every piece a ram or catapult can bring down has
+//       fallen, and whether its walls stand whole against a man who walks
+//       straight rather than by route (else each gap he walks out by)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "ai/runtime/ai_model_type.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
+#include "ai/runtime/ai_stat.h"
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/world/ai_building.h"
 #include "ai/world/ai_model.h"
@@ -133,6 +136,213 @@ bool OpenAllRound(int x, int y) {
     return c && (c->flags & all) == all && !UnderABuilding(float(x) + 0.5f, float(y) + 0.5f);
 }
 
+// A man who walks straight keeps his radius off every building's outline
+// and passes wherever that leaves him room.  The ground about a ring is
+// laid out as points on a grid much finer than a man, each knowing its
+// room (its distance to the nearest outline), and flooded from the yard
+// along the roomiest ways first.  When the flood reaches the edge of the
+// ground a man has a way out, and the narrowest place on that way is the
+// gap he squeezed through: it is told, with the two pieces either side and
+// its width, and shut, so that the next flood finds the next gap.
+class StraightWalk {
+public:
+    StraightWalk(float x0, float z0, float x1, float z1, float radius)
+        : mX0(x0 - kMargin), mZ0(z0 - kMargin), mRadius(radius),
+          mColumns(int((x1 - x0 + 2 * kMargin) / kStep) + 1), mRows(int((z1 - z0 + 2 * kMargin) / kStep) + 1),
+          mRoom(size_t(mColumns) * size_t(mRows), kOpenGround), mWay(mRoom.size(), kUnseen) {
+        for (int i = 0; i < aiModel_Count(); ++i) {
+            const CAIModel* m = aiModel_Get(i);
+            if (m && m->GetCell() && m->outlineCount >= 3) Measure(m);
+        }
+    }
+
+    // The point nearest (x, z) that a man may stand on, or -1.
+    long OpenNear(float x, float z) const {
+        const int c0 = Column(x), r0 = Row(z);
+        for (int reach = 0; reach < int(1.0f / kStep); ++reach)
+            for (int r = r0 - reach; r <= r0 + reach; ++r)
+                for (int c = c0 - reach; c <= c0 + reach; ++c)
+                    if (OnGrid(c, r) && Passable(Index(c, r))) return long(Index(c, r));
+        return -1;
+    }
+
+    // Floods from the start, the roomiest points first; when the flood gets
+    // out, answers the narrowest point of the way it took, else -1.
+    long Flood(long start) {
+        std::fill(mWay.begin(), mWay.end(), kUnseen);
+        std::vector<std::vector<long>> rooms(kOpenGround + 1);
+        mWay[size_t(start)] = kStart;
+        rooms[mRoom[size_t(start)]].push_back(start);
+        for (int level = kOpenGround; level >= 0;) {
+            if (rooms[size_t(level)].empty()) {
+                --level;
+                continue;
+            }
+            const long at = rooms[size_t(level)].back();
+            rooms[size_t(level)].pop_back();
+            const int c = int(at % mColumns), r = int(at / mColumns);
+            if (c == 0 || r == 0 || c == mColumns - 1 || r == mRows - 1) return Narrowest(at);
+            for (uint8_t way = 0; way < 4; ++way) {
+                const size_t next = Index(c + kSteps[way][0], r + kSteps[way][1]);
+                if (mWay[next] != kUnseen || !Passable(next)) continue;
+                mWay[next] = uint8_t(kCameFrom + way);
+                // A way is as roomy as its narrowest point so far.
+                rooms[std::min<size_t>(size_t(level), mRoom[next])].push_back(long(next));
+            }
+        }
+        return -1;
+    }
+
+    // Shuts every point within the reach of a point, a gap found and told.
+    void ShutAround(long at, float reach) {
+        const float x = X(at), z = Z(at);
+        for (int r = Row(z - reach); r <= Row(z + reach) + 1; ++r)
+            for (int c = Column(x - reach); c <= Column(x + reach) + 1; ++c)
+                if (OnGrid(c, r) && std::hypot(X(long(Index(c, r))) - x, Z(long(Index(c, r))) - z) <= reach)
+                    mRoom[Index(c, r)] = 0;
+    }
+
+    float X(long at) const { return mX0 + float(at % mColumns) * kStep; }
+    float Z(long at) const { return mZ0 + float(at / mColumns) * kStep; }
+    float Room(long at) const { return float(mRoom[size_t(at)]) * kStep; }
+
+    // The distance from a point to a model's outline, 0 within it, and the
+    // nearest point of the outline.
+    static float NearestOnOutline(const CAIModel* m, const float* p, float* q) {
+        q[0] = p[0], q[1] = p[1];
+        if (m->Inside(p, 0.0f)) return 0.0f;
+        float best = INFINITY;
+        for (int k = 0; k < m->outlineCount; ++k) {
+            const OutlineVertex& a = m->outline[k];
+            const OutlineVertex& b = m->outline[k + 1 < m->outlineCount ? k + 1 : 0];
+            const float ex = b.x - a.x, ez = b.y - a.y, len2 = ex * ex + ez * ez;
+            const float t = len2 > 0.0f ? std::clamp(((p[0] - a.x) * ex + (p[1] - a.y) * ez) / len2, 0.0f, 1.0f) : 0.0f;
+            const float d = std::hypot(a.x + t * ex - p[0], a.y + t * ez - p[1]);
+            if (d < best) best = d, q[0] = a.x + t * ex, q[1] = a.y + t * ez;
+        }
+        return best;
+    }
+
+private:
+    static constexpr float kStep = 0.02f;   // a man is about eight of these across
+    static constexpr float kMargin = 6.0f;  // ground round the ring, beyond its outworks
+    // Room is counted in steps up to two cells; past that the ground is open.
+    static constexpr uint8_t kOpenGround = 100;
+    static constexpr uint8_t kUnseen = 0, kStart = 1, kCameFrom = 2;
+    static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+    int Column(float x) const { return int(std::floor((x - mX0) / kStep)); }
+    int Row(float z) const { return int(std::floor((z - mZ0) / kStep)); }
+    bool OnGrid(int c, int r) const { return c >= 0 && r >= 0 && c < mColumns && r < mRows; }
+    size_t Index(int c, int r) const { return size_t(r) * size_t(mColumns) + size_t(c); }
+    bool Passable(size_t at) const { return float(mRoom[at]) * kStep > mRadius; }
+
+    // The room of every point within open ground's reach of the outline.
+    void Measure(const CAIModel* m) {
+        float lo[2] = {m->outline[0].x, m->outline[0].y}, hi[2] = {lo[0], lo[1]};
+        for (int k = 1; k < m->outlineCount; ++k) {
+            lo[0] = std::min(lo[0], m->outline[k].x), hi[0] = std::max(hi[0], m->outline[k].x);
+            lo[1] = std::min(lo[1], m->outline[k].y), hi[1] = std::max(hi[1], m->outline[k].y);
+        }
+        const float reach = float(kOpenGround) * kStep;
+        for (int r = std::max(0, Row(lo[1] - reach)); r <= std::min(mRows - 1, Row(hi[1] + reach) + 1); ++r)
+            for (int c = std::max(0, Column(lo[0] - reach)); c <= std::min(mColumns - 1, Column(hi[0] + reach) + 1);
+                 ++c) {
+                const float p[2] = {mX0 + float(c) * kStep, mZ0 + float(r) * kStep};
+                float q[2];
+                const float steps = std::floor(NearestOnOutline(m, p, q) / kStep);
+                uint8_t& room = mRoom[Index(c, r)];
+                if (steps < float(room)) room = uint8_t(steps);
+            }
+    }
+
+    // The narrowest place on the way from the start to the end: of the
+    // points of least room, the first from the start where the two nearest
+    // pieces stand on opposite sides (a gap between them, not the corner
+    // where two of them meet, nor the outside of a wall the way hugs);
+    // failing that, the first of least room.
+    long Narrowest(long end) const {
+        std::vector<long> way;
+        uint8_t least = kOpenGround;
+        for (long at = end;;) {
+            way.push_back(at);
+            least = std::min(least, mRoom[size_t(at)]);
+            if (mWay[size_t(at)] == kStart) break;
+            const uint8_t step = uint8_t(mWay[size_t(at)] - kCameFrom);
+            at = long(Index(int(at % mColumns) - kSteps[step][0], int(at / mColumns) - kSteps[step][1]));
+        }
+        long first = -1;
+        for (auto it = way.rbegin(); it != way.rend(); ++it) {
+            if (mRoom[size_t(*it)] > least + 1) continue;
+            if (first < 0) first = *it;
+            if (BetweenTwo(*it)) return *it;
+        }
+        return first;
+    }
+
+    bool BetweenTwo(long at) const {
+        const float p[2] = {X(at), Z(at)};
+        const float reach = Room(at) + 3.0f * kStep;
+        float towards[2][2];
+        int found = 0;
+        for (int i = 0; i < aiModel_Count() && found < 2; ++i) {
+            const CAIModel* m = aiModel_Get(i);
+            if (!m || !m->GetCell() || m->outlineCount < 3) continue;
+            float q[2];
+            if (NearestOnOutline(m, p, q) > reach) continue;
+            towards[found][0] = q[0] - p[0], towards[found][1] = q[1] - p[1];
+            ++found;
+        }
+        if (found < 2) return false;
+        const float dot = towards[0][0] * towards[1][0] + towards[0][1] * towards[1][1];
+        const float lengths = std::hypot(towards[0][0], towards[0][1]) * std::hypot(towards[1][0], towards[1][1]);
+        return dot < -0.7f * lengths;
+    }
+
+    float mX0, mZ0, mRadius;
+    int mColumns, mRows;
+    std::vector<uint8_t> mRoom, mWay;
+};
+
+// The two pieces whose outlines lie nearest a point.
+void NearestTwo(const float* p, const CAIModel** a, const CAIModel** b) {
+    float da = INFINITY, db = INFINITY;
+    *a = *b = nullptr;
+    for (int i = 0; i < aiModel_Count(); ++i) {
+        const CAIModel* m = aiModel_Get(i);
+        if (!m || !m->GetCell() || m->outlineCount < 3) continue;
+        float q[2];
+        const float d = StraightWalk::NearestOnOutline(m, p, q);
+        if (d < da) *b = *a, db = da, *a = m, da = d;
+        else if (d < db) *b = m, db = d;
+    }
+}
+
+// Each ring's walls against a man who walks straight from its yard: "walls
+// whole", or every gap he gets out by, widest first, at most kMaxGaps.
+void ReportStraightWalk(const StrongholdType& s, int cornerX, int cornerZ, int ring, int yardX, int yardZ) {
+    constexpr int kMaxGaps = 8;
+    const int32_t* v = s.rings[ring].values;
+    StraightWalk walk(float(cornerX + v[0]), float(cornerZ + v[1]), float(cornerX + v[2]), float(cornerZ + v[3]),
+                      aiStat_HumanRadius.value);
+    const long start = walk.OpenNear(float(yardX) + 0.5f, float(yardZ) + 0.5f);
+    if (start < 0) {
+        printf("ring %d: no room for a man in its yard\n", ring + 1);
+        return;
+    }
+    int gaps = 0;
+    for (long at = walk.Flood(start); at >= 0 && gaps < kMaxGaps; at = walk.Flood(start), ++gaps) {
+        const float p[2] = {walk.X(at), walk.Z(at)};
+        const CAIModel *a, *b;
+        NearestTwo(p, &a, &b);
+        printf("ring %d: a man walks out at %.2f %.2f from the corner, a gap %.2f wide between %s and %s\n", ring + 1,
+               double(p[0] - float(cornerX)), double(p[1] - float(cornerZ)), double(2.0f * walk.Room(at)),
+               a ? gModelTypes[a->type].name : "nothing", b ? gModelTypes[b->type].name : "nothing");
+        walk.ShutAround(at, walk.Room(at) + 0.06f);
+    }
+    if (gaps == 0) printf("ring %d: walls whole\n", ring + 1);
+}
+
 // Each ring of the stronghold: a cell of its yard (open all round, nearest
 // its middle) against a cell well outside the stronghold's corner, before
 // and after everything an engine may batter down has fallen (a collapse
@@ -160,6 +370,9 @@ void ReportBreach(int32_t type) {
             }
         if (yards[size_t(i)].x >= 0) yards[size_t(i)].shut = !RouteBetween(outX, outY, yards[size_t(i)].x, yards[size_t(i)].y);
     }
+    // Before anything falls: a fallen piece is a breach, not a gap.
+    for (int i = 0; i < s.ringCount; ++i)
+        if (yards[size_t(i)].x >= 0) ReportStraightWalk(s, x, z, i, yards[size_t(i)].x, yards[size_t(i)].y);
     int fallen = 0;
     constexpr uint32_t kBattered = 1u | 16u;  // an engine's target that opens when it falls
     for (int i = 0; i < aiModel_Count(); ++i) {
@@ -220,6 +433,7 @@ int glentool_BattleSite(int argc, char** argv) {
     if (!glentool_InstallGround("battle site", o.ground, o.haveCentre, &o.centreX, &o.centreY)) return 1;
     boot_RegisterAll();
     ai_LoadModelTypes();
+    ai_LoadTuning();  // a man's radius, for the breach report
     if (o.stronghold && gStrongholdTypes[o.stronghold].placementCount == 0) {
         fprintf(stderr, "glentool battle site: the %s has no pieces\n", aiStronghold_Name(int(o.stronghold)));
         return 1;

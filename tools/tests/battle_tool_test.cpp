@@ -3,6 +3,9 @@
 // default data set.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,7 +80,22 @@ TEST(BattleClockTool, RefusesWordsOutOfFormAndDatesOutOfRange) {
     EXPECT_TRUE(Has(out, "hours 0-23")) << out;
 }
 
-class BattleSiteTool : public BuiltDataTest {};
+class BattleSiteTool : public BuiltDataTest {
+protected:
+    // A stronghold's breach report on flat ground, run once for every test
+    // that reads it.
+    static const std::string& BreachReport(int type) {
+        static std::map<int, std::string> reports;
+        auto found = reports.find(type);
+        if (found != reports.end()) return found->second;
+        std::string out;
+        const int status = RunTool(
+            "battle site --ground flat:10 --stronghold " + std::to_string(type) + " --breach " + gDir->Path() + "/b.png",
+            &out);
+        EXPECT_EQ(status, 0) << out;
+        return reports[type] = out;
+    }
+};
 
 TEST_F(BattleSiteTool, AFortressOnTheFlattestSpotOfAFlatGroundAndOfTheBattleTerrain) {
     std::string out;
@@ -85,12 +103,12 @@ TEST_F(BattleSiteTool, AFortressOnTheFlattestSpotOfAFlatGroundAndOfTheBattleTerr
     ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold 6 " + png, &out), 0) << out;
     // Everything equally flat: the first rectangle, 64 cells in from each
     // side plus the fortress's half extents.
-    EXPECT_TRUE(Has(out, "Fortress: centre cell 86 88, 44 x 48 cells")) << out;
-    EXPECT_TRUE(Has(out, "58 buildings placed")) << out;
+    EXPECT_TRUE(Has(out, "Fortress: centre cell 85 90, 43 x 52 cells")) << out;
+    EXPECT_TRUE(Has(out, "59 buildings placed")) << out;
     EXPECT_EQ(PngSize(Slurp(png)), std::make_pair(768u, 768u));
 
     ASSERT_EQ(RunTool("battle site --stronghold 6 " + png, &out), 0) << out;
-    EXPECT_TRUE(Has(out, "58 buildings placed")) << out;
+    EXPECT_TRUE(Has(out, "59 buildings placed")) << out;
     const size_t at = out.find(" levelled cells");
     ASSERT_NE(at, std::string::npos) << out;
     const int levelled = atoi(out.substr(out.rfind(", ", at) + 2).c_str());
@@ -114,21 +132,23 @@ TEST_F(BattleSiteTool, EveryStrongholdLeavesTheMapAreasEnoughToStartABattle) {
     }
 }
 
+// The shipped layouts, by stronghold number.
+const struct {
+    int type;
+    const char* name;
+} kLayouts[] = {{1, "Stockade"}, {3, "Small Castle"}, {4, "Medium Castle"}, {5, "Large Castle"}, {6, "Fortress"}};
+
 // Each stronghold's ring shuts its yard off until the pieces a ram or
 // catapult can bring down fall; then a route leads in.  A ring that ran
 // inside the walls, where no fallen gate opens it, kept a castle's
 // garrison out of every attacker's reach for the whole battle.
 TEST_F(BattleSiteTool, EveryStrongholdsRingIsShutUntilItsGateFalls) {
-    for (int type : {1, 3, 4, 5, 6}) {
-        SCOPED_TRACE(type);
-        std::string out;
-        const std::string png = gDir->Path() + "/b.png";
-        ASSERT_EQ(RunTool("battle site --ground flat:10 --stronghold " + std::to_string(type) + " --breach " + png, &out),
-                  0)
-            << out;
+    for (const auto& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string& out = BreachReport(layout.type);
         int rings = 0;
-        for (size_t at = out.find("ring "); at != std::string::npos; at = out.find("ring ", at + 1)) {
-            const std::string line = out.substr(at, out.find('\n', at) - at);
+        for (const std::string& line : Lines(out)) {
+            if (!Has(line, " shut; after ") && !Has(line, " open; after ")) continue;
             EXPECT_TRUE(Has(line, " shut; after ")) << line;
             EXPECT_TRUE(Has(line, " fall reached")) << line;
             ++rings;
@@ -137,6 +157,59 @@ TEST_F(BattleSiteTool, EveryStrongholdsRingIsShutUntilItsGateFalls) {
     }
     std::string out;
     EXPECT_EQ(RunTool("battle site --ground flat:10 --village 3 --breach " + gDir->Path() + "/b.png", &out), 2) << out;
+}
+
+// A man who walks straight rather than by route is stopped only by the
+// pieces' outlines: every side of every ring stands whole against him, its
+// walls overlapping one another and reaching into the towers and the gate.
+// The fortress let him out through a cell's width beside its gatehouse and
+// between each bastion and the walls either side of it.
+TEST_F(BattleSiteTool, NoRingSideOfAnyStrongholdLeavesAGapASoldierPasses) {
+    for (const auto& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string& out = BreachReport(layout.type);
+        EXPECT_TRUE(Has(out, std::string(layout.name) + ": centre cell")) << out;
+        EXPECT_TRUE(Has(out, "ring 1: walls whole")) << out;
+        EXPECT_FALSE(Has(out, "walks out")) << out;
+    }
+}
+
+// The walk finds a gap and names it: the fortress with its gatehouse a
+// cell off its place, as its layout once stood, lets a man out beside it.
+TEST_F(BattleSiteTool, AGatehouseOffItsPlaceLeavesAGapTheReportNames) {
+    namespace fs = std::filesystem;
+    // A data folder of its own that shares the built one but for the
+    // stronghold scripts, which it holds as text of its own.
+    const std::string dir = gDir->Path() + "/shifted";
+    fs::create_directories(dir + "/common/data");
+    for (const auto& entry : fs::directory_iterator(gDir->Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "common" && name != "shifted") fs::create_symlink(entry.path(), dir + "/" + name);
+    }
+    for (const auto& entry : fs::directory_iterator(gDir->Path() + "/common/data"))
+        if (entry.path().extension() == ".txt")
+            fs::copy_file(entry.path(), dir + "/common/data/" + entry.path().filename().string());
+    const std::string fortress = dir + "/common/data/aifortress.txt";
+    std::string text = Slurp(fortress);
+    const std::string gate = "Uses(20.8, 4.1, \"Gatehouse\", South);";
+    const size_t at = text.find(gate);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, gate.size(), "Uses(21.8, 4.1, \"Gatehouse\", South);");
+    ASSERT_TRUE(Spit(fortress, text));
+
+    const ToolResult r = RunToolIn(dir, "battle site --ground flat:10 --stronghold 6 --breach " + dir + "/b.png");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> gaps;
+    for (const std::string& line : Lines(r.output))
+        if (Has(line, "walks out")) gaps.push_back(line);
+    ASSERT_EQ(gaps.size(), 1u) << r.output;
+    EXPECT_TRUE(Has(gaps[0], "between Curtain Wall and Gatehouse") || Has(gaps[0], "between Gatehouse and Curtain Wall"))
+        << gaps[0];
+    // The gate stood a cell off, less the 0.2 its walls reach into it.
+    const size_t wide = gaps[0].find("a gap ");
+    ASSERT_NE(wide, std::string::npos) << gaps[0];
+    EXPECT_NEAR(atof(gaps[0].c_str() + wide + 6), 0.8, 0.05) << gaps[0];
+    EXPECT_FALSE(Has(r.output, "walls whole")) << r.output;
 }
 
 TEST_F(BattleSiteTool, AVillageOfFortyBuildingsRoundTheCentre) {

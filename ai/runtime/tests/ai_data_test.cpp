@@ -395,7 +395,9 @@ TEST(AiShippedData, WallSectionsInALineDoNotOverlap) {
     boot_RegisterAll();
     ai_LoadModelTypes();
     // Sections of one model facing one way along one line stand at least
-    // their own width apart: a wall is a row of sections, not a pile.
+    // three quarters of their width apart: a wall is a row of sections that
+    // overlap a little, so that no gap between two lets a man through, not
+    // a pile.
     for (int s = 1; s < kStrongholdTypeCount; ++s) {
         const StrongholdType& type = gStrongholdTypes[s];
         for (int i = 0; i < type.placementCount; ++i) {
@@ -406,7 +408,7 @@ TEST(AiShippedData, WallSectionsInALineDoNotOverlap) {
                 bool alongX = a.direction == 0 || a.direction == 2;
                 if ((alongX ? a.y : a.x) != (alongX ? b.y : b.x)) continue;
                 float gap = std::fabs(alongX ? a.x - b.x : a.y - b.y);
-                EXPECT_GE(gap + 1e-4f, gModelTypes[a.modelType].width)
+                EXPECT_GE(gap + 1e-4f, 0.75f * gModelTypes[a.modelType].width)
                     << aiStronghold_Name(s) << ": " << gModelTypes[a.modelType].name << " " << i << " and " << j;
             }
         }
