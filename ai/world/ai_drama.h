@@ -110,9 +110,12 @@ bool aiDrama_HoldsSite(int32_t player);
 // soldiers (the crew it needs and two spares) and sent against the nearest
 // standing enemy building that it accepts and whose ground it can reach;
 // one whose target has fallen lets its crew go to fight the enemy, and
-// takes a new crew for the next building.  Nothing for a side without
-// engines.
+// takes a new crew for the next building.  An engine takes no building it
+// could not reach when it first looked (one behind a stronghold's walls).
+// Nothing for a side without engines.
 void aiDrama_SendEngines();
+// Forgets what each engine could reach when it first looked (per drama).
+void aiDrama_ResetEngines();
 
 // Fills and installs the planner's table of calls into dramas and brokers.
 void aiPlanner_InstallWorld();

@@ -101,6 +101,35 @@ CAIBuilding* InTheWay(const CAIVehicle* v, const CAIBuilding* gate) {
     return nullptr;
 }
 
+// The buildings each engine could not reach when it first looked for a
+// target: those behind a stronghold's walls.  Once a gate falls the ground
+// behind it joins the engine's and those buildings come within reach, but
+// only through the fallen gateway, a way a man's width wider than a
+// walker needs and narrower than an engine's body: an engine sent after
+// them drove into the gateway, stopped there in reach of its target or
+// wedged, and held the way shut for the rest of the battle (the castle
+// siege on seeds 45, 62 and 87).  So an engine goes only after what it
+// could reach before anything fell; once that is down its crew goes in to
+// fight on foot and the engine stands outside, out of the way.
+struct EngineReach {
+    bool known;
+    bool walledIn[kAiMaxModels];
+};
+EngineReach gEngineReach[kAiMaxVehicles];
+
+bool WalledIn(const CAIVehicle* v, const CAIModel* b) {
+    if (v->tableIndex < 0 || v->tableIndex >= kAiMaxVehicles || b->index < 0 || b->index >= kAiMaxModels) return false;
+    EngineReach& r = gEngineReach[v->tableIndex];
+    if (!r.known) {
+        r.known = true;
+        for (int32_t i = 0; i < aiModel_Count() && i < kAiMaxModels; ++i) {
+            const CAIModel* m = aiModel_Get(i);
+            r.walledIn[i] = m && m->IsKindOf(CAIBuilding::sClassEntry->id) && !WithinReach(v, m);
+        }
+    }
+    return r.walledIn[b->index];
+}
+
 // The nearest standing enemy building the engine accepts and can reach.
 // A building that stands before a gate and keeps the ram from it is taken
 // in the gate's place and may be battered from then on.
@@ -115,7 +144,7 @@ CAIBuilding* ChooseTarget(const CAIVehicle* v) {
         if (CAIBuilding* blocker = InTheWay(v, b)) b = blocker;
         const float d = Distance2(v, b);
         if (best && d >= bestDistance) continue;
-        if (!WithinReach(v, b)) continue;
+        if (WalledIn(v, b) || !WithinReach(v, b)) continue;
         best = b, bestDistance = d;
     }
     // Marked, it is a target the engine's agent accepts, and the player sees
@@ -259,6 +288,10 @@ void SendEngine(CAIVehicle* v) {
 }
 
 }  // namespace
+
+void aiDrama_ResetEngines() {
+    for (EngineReach& r : gEngineReach) r.known = false;
+}
 
 void aiDrama_SendEngines() {
     for (int32_t i = 0; i < aiVehicle_Count(); ++i) {

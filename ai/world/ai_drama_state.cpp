@@ -2,6 +2,7 @@
 #include "ai/world/ai_drama_state.h"
 
 #include "ai/runtime/ai_kernel.h"
+#include "ai/world/ai_drama.h"
 
 aiDrama_Alarm gAiDramaAlarm = {0, 0};
 int32_t gAiDramaFirstCall = 1;
@@ -30,6 +31,7 @@ void aiDrama_ResetScene() {
     gAiDramaFirstCall = 1;
     gAiDramaGathering = nullptr;
     gEventCount = 0;
+    aiDrama_ResetEngines();
 }
 
 void aiDrama_Reset() {

@@ -9,6 +9,7 @@
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/world/ai_building.h"
 #include "kernel/numeric.h"
 #include "kernel/trace.h"
 
@@ -52,6 +53,24 @@ CAIModel* InTheWay(const CAIVehicle* v, int32_t row) {
     return m->outlineCount > 0 ? m : nullptr;
 }
 
+// Moves the point out of the outline, grown by the vehicle's radius, of
+// each model that modelAt answers for 0 to count - 1 (null for one left
+// out), in a few passes: a point moved out of one may land in another.
+template <class ModelAt>
+void PushOutOfAll(const CAIVehicle* v, float* p, int32_t count, ModelAt modelAt) {
+    for (int pass = 0; pass < kClearPasses; ++pass) {
+        bool moved = false;
+        for (int32_t i = 0; i < count; ++i) {
+            const CAIModel* m = modelAt(i);
+            if (!m) continue;
+            const float dx = m->x - p[0], dy = m->y - p[1], reach = m->radius + v->radius;
+            if (dx * dx + dy * dy >= reach * reach) continue;
+            moved = PushOut(m, v->radius, p) || moved;
+        }
+        if (!moved) break;
+    }
+}
+
 // The route search finds ways for a walker: a way along a wall, a walker's
 // width from it, holds a vehicle against the wall for ever, braking and
 // reversing and driving into it again.  So the point the vehicle steers for
@@ -60,17 +79,7 @@ CAIModel* InTheWay(const CAIVehicle* v, int32_t row) {
 // by its nearer corner, as a walker goes round it.
 void KeepClear(CAIVehicle* v, float* p) {
     const int32_t rows = std::clamp(ai_kernel.perception.rowCount, int32_t(0), int32_t(kAIPerceptionRows));
-    for (int pass = 0; pass < kClearPasses; ++pass) {
-        bool moved = false;
-        for (int32_t i = 0; i < rows; ++i) {
-            const CAIModel* m = InTheWay(v, i);
-            if (!m) continue;
-            const float dx = m->x - p[0], dy = m->y - p[1], reach = m->radius + v->radius;
-            if (dx * dx + dy * dy >= reach * reach) continue;
-            moved = PushOut(m, v->radius, p) || moved;
-        }
-        if (!moved) break;
-    }
+    PushOutOfAll(v, p, rows, [v](int32_t i) { return InTheWay(v, i); });
     const float here[2] = {v->x, v->y};
     for (int pass = 0; pass < kClearPasses; ++pass) {
         const float dx = p[0] - here[0], dy = p[1] - here[1];
@@ -97,6 +106,34 @@ void KeepClear(CAIVehicle* v, float* p) {
         }
         if (!moved) return;
     }
+}
+
+// A standing building the vehicle's body keeps clear of: the one it docks
+// at and the one its agent sends it against are left out (it works within
+// their reach).
+bool KeptClearOf(const CAIVehicle* v, const CAIModel* m) {
+    const CAIArtefact* work = v->agent && v->agent->targetCount > 0 ? v->agent->Target(0) : nullptr;
+    return m && m != v && m != v->dockTarget && m != work && m->outlineCount > 0 && m->GetCell() &&
+           m->Condition() == ARTEFACT_ALIVE && m->IsKindOf(CAIBuilding::sClassEntry->id);
+}
+
+// The route search finds ways for a walker, a walker's width off the walls
+// it goes along, and the path follower moves its steering point on only as
+// the follower comes near a way point.  A vehicle's body never comes that
+// near a wall: round a corner tower the steering point stayed on the
+// tower's corner for the rest of the battle while the vehicle braked and
+// reversed and drove at it again.  So the next way points (the destination
+// excepted) are moved out of every building's outline grown by the
+// vehicle's radius, as KeepClear moves the steering point, and the way runs
+// alongside the walls where the vehicle can follow it.
+// A cart, which needs no crew, keeps to its road as it is.
+void KeepWayClear(CAIVehicle* v) {
+    if (v->crewNeeded <= 0 || !v->pointPath || v->IsInside()) return;
+    for (int32_t k = v->pointIndex; k > 0 && k >= v->pointIndex - 2; --k)
+        PushOutOfAll(v, &v->pointPath[2 * k], aiModel_Count(), [v](int32_t i) -> const CAIModel* {
+            const CAIModel* m = aiModel_Get(i);
+            return KeptClearOf(v, m) ? m : nullptr;
+        });
 }
 
 }  // namespace
@@ -187,6 +224,7 @@ int CAIVehicle::MoveInto(FloorTile* tile, int32_t arrivalFacing, int32_t costKin
 }
 
 int CAIVehicle::Move(float speedFactor, float tolerance) {
+    KeepWayClear(this);
     UpdatePathTarget();
     const float togo = pathDistanceToGo;
     int32_t d = 0;
