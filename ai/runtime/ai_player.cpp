@@ -238,7 +238,12 @@ static void StartResultCountdown() {
 void CAIPlayer::SetOutcome(CAIPlayer* p, int32_t v) {
     p->outcome = v;
     const uint32_t n = ai_kernel.playerCount;
-    if (ai_kernel.gameType == AI_GAME_SINGLE) {
+    // A single-player battle is settled through its local player.  One that
+    // no human plays, every side the computer's, has none to settle through:
+    // its beaten side was marked lost and the side left on the field never
+    // won, undecided for the rest of the battle.  It is settled as a battle
+    // of any other kind is, by the last side undecided.
+    if (ai_kernel.gameType == AI_GAME_SINGLE && ai_HumanPlayer()) {
         CAIPlayer* human = ai_HumanPlayer();
         if (p == human) {
             for (uint32_t i = 0; i < n; ++i) {

@@ -414,12 +414,15 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
 // The seeds on which the siege once stalled: a crewman held turning at the
 // catapult's side never reached his station, a man killed at his station
 // kept the engine due never, a crew back from a fight was never called
-// back, and the catapult was led into a gap too narrow for it (seeds of a
-// release build; each is decided now).
+// back, and the catapult was led into a gap too narrow for it; with the
+// walls whole, the catapult went after a building behind them, drove into
+// the fallen gateway and held it shut (45, 62 and 87), and wedged against a
+// corner bastion it was led round a walker's width off (seeds of a release
+// build; each is decided now).
 TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
-    for (const char* seed : {"7", "8", "12", "18", "20"}) {
+    for (const char* seed : {"7", "8", "12", "18", "20", "45", "62", "87"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("castle", std::string("--seed ") + seed + " --max-ticks 24000");
         ASSERT_EQ(run.status, 0) << run.output;
@@ -472,6 +475,54 @@ TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(Decided(run.output)) << run.output;
         EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;
+    }
+}
+
+// The garrison's side is the computer's, as the attackers' is, and nobody
+// plays: a hundred attackers with a ram against fifty-one holders inside
+// each stronghold.  The holders all fell and the siege ran on undecided to
+// the end of its time, for with no local player the side left on the field
+// was never given the win; and the ram, sent after the buildings behind the
+// walls once the gate was down, stood in the gateway.  Each is decided.
+TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
+    const char kRamSiege[] =
+        "drama siege\n"
+        "game single\n"
+        "time 13:00\n"
+        "date 4 6 1267\n"
+        "weather fine\n"
+        "centre 136 247\n"
+        "site stronghold %d owner 2\n"
+        "side \"Attacker\" computer\n"
+        "  clan \"McAttacker\"\n"
+        "  army 137.516 245.266\n"
+        "  soldiers 75 claymore targe leather\n"
+        "  soldiers 25 crossbow none chainmail\n"
+        "  leader \"Fergus\" greatsword none chainmail\n"
+        "side \"Holders\" computer\n"
+        "  clan \"McDefender\"\n"
+        "  army 137.516 246.203\n"
+        "  soldiers 25 broadsword targetshield leather\n"
+        "  soldiers 25 longbow none leather\n"
+        "  leader \"Donald\" claymore targe chainmail\n"
+        "vehicle ram 1 1 1\n";
+    const struct {
+        int site;
+        const char* seed;
+    } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {1, "1"}, {3, "1"}, {6, "1"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.site) + " seed " + c.seed);
+        char text[sizeof kRamSiege + 8];
+        std::snprintf(text, sizeof text, kRamSiege, c.site);
+        Write("holders.txt", text);
+        std::string output;
+        ASSERT_EQ(RunTool("battle make holders.txt holders", &output), 0) << output;
+        const Run run = Fight("holders", std::string("--seed ") + c.seed + " --max-ticks 24000");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Decided(run.output)) << run.output;
+        // Which side keeps the field is the fight's; one of them does.
+        EXPECT_NE(run.output.find("\twon\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\tlost\n"), std::string::npos) << run.output;
     }
 }
 

@@ -85,15 +85,25 @@ TEST(AIPlayer, LocalPlayerLosingMakesEveryUndecidedPlayerAWinner) {
     EXPECT_EQ(p[1]->outcome, AI_OUTCOME_LOST);
 }
 
-TEST(AIPlayer, WithoutAHumanPlayerNoOutcomeIndexesTheTables) {
+// A single-player battle that no human plays, every side the computer's:
+// no outcome indexes the tables through a local player it lacks, and the
+// last side undecided wins, as in a battle of any other kind (a siege whose
+// garrison had all fallen was marked lost and ran on, undecided, to the
+// end of its time).
+TEST(AIPlayer, WithoutAHumanPlayerTheLastSideUndecidedWins) {
     AIWorldScope world;
+    ai_SetTicksPerSecond(20);
     ai_SetGameType(AI_GAME_SINGLE);
-    CAIPlayer* a = new CAIPlayer();
-    new CAIPlayer();
+    CAIPlayer* p[3] = {new CAIPlayer(), new CAIPlayer(), new CAIPlayer()};
     ASSERT_EQ(ai_GetHumanPlayer(), -1);
     EXPECT_EQ(ai_HumanPlayer(), nullptr);
-    CAIPlayer::SetOutcome(a, AI_OUTCOME_LOST);
+    CAIPlayer::SetOutcome(p[0], AI_OUTCOME_LOST);
     EXPECT_EQ(ai_kernel.gameResult, 0);
+    EXPECT_EQ(p[2]->outcome, AI_OUTCOME_UNDECIDED);
+    CAIPlayer::SetOutcome(p[1], AI_OUTCOME_LOST);
+    EXPECT_EQ(p[2]->outcome, AI_OUTCOME_WON);
+    EXPECT_EQ(ai_kernel.gameResult, 1);
+    EXPECT_EQ(ai_kernel.resultCountdown, 10 * 20 - 1);
 }
 
 TEST(AIPlayer, MultiplayerEndsWhenOneSideIsLeft) {
