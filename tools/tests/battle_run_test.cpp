@@ -60,6 +60,20 @@ protected:
         const size_t at = output.find(line);
         return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + line.size());
     }
+    // A siege made from a description whose format takes the stronghold's
+    // number, fought on the seed for at most 24,000 ticks; a description
+    // make refuses is status -1 with what it said.
+    static Run FightSiege(const char* format, int site, const char* seed) {
+        char text[2048];
+        std::snprintf(text, sizeof text, format, site);
+        Write("siege.txt", text);
+        Run made{};
+        if (RunTool("battle make siege.txt siege", &made.output) != 0) {
+            made.status = -1;
+            return made;
+        }
+        return Fight("siege", std::string("--seed ") + seed + " --max-ticks 24000");
+    }
     static bool Decided(const std::string& output) {
         return output.find("result\t1\n") != std::string::npos && output.find("\twon\n") != std::string::npos &&
                output.find("\tlost\n") != std::string::npos;
@@ -466,12 +480,7 @@ TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
     } kCases[] = {{4, "1"}, {6, "1"}, {1, "3"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.site);
-        char text[sizeof kRamSiege + 8];
-        std::snprintf(text, sizeof text, kRamSiege, c.site);
-        Write("ramsiege.txt", text);
-        std::string output;
-        ASSERT_EQ(RunTool("battle make ramsiege.txt ramsiege", &output), 0) << output;
-        const Run run = Fight("ramsiege", std::string("--seed ") + c.seed + " --max-ticks 24000");
+        const Run run = FightSiege(kRamSiege, c.site, c.seed);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(Decided(run.output)) << run.output;
         EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;
@@ -485,7 +494,7 @@ TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
 // was never given the win; and the ram, sent after the buildings behind the
 // walls once the gate was down, stood in the gateway.  Each is decided.
 TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
-    const char kRamSiege[] =
+    const char kHolders[] =
         "drama siege\n"
         "game single\n"
         "time 13:00\n"
@@ -512,17 +521,10 @@ TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
     } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {1, "1"}, {3, "1"}, {6, "1"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.site) + " seed " + c.seed);
-        char text[sizeof kRamSiege + 8];
-        std::snprintf(text, sizeof text, kRamSiege, c.site);
-        Write("holders.txt", text);
-        std::string output;
-        ASSERT_EQ(RunTool("battle make holders.txt holders", &output), 0) << output;
-        const Run run = Fight("holders", std::string("--seed ") + c.seed + " --max-ticks 24000");
+        const Run run = FightSiege(kHolders, c.site, c.seed);
         ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_TRUE(Decided(run.output)) << run.output;
         // Which side keeps the field is the fight's; one of them does.
-        EXPECT_NE(run.output.find("\twon\n"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("\tlost\n"), std::string::npos) << run.output;
+        EXPECT_TRUE(Decided(run.output)) << run.output;
     }
 }
 
