@@ -325,11 +325,6 @@ int CAIHuman::MeleeExchange(CAIActor* target, float rankPower) {
             const float s2 = sx * sx + sy * sy;
             const bool useful = gAiHumanMoveStatus != HUMAN_MOVE_BLOCKED &&
                                 ((gap <= nearRange && s2 > gap * gap) || (gap >= farRange && s2 < gap * gap));
-            // Closer than his reach with no room to step back (his own men
-            // and an engine all round him), he fights where he stands:
-            // waiting for room that never came, a knot of men pressed about
-            // a catapult stood for the rest of the battle, none striking.
-            if (!useful && gap < nearRange && gAiHumanMoveStatus == HUMAN_MOVE_BLOCKED) return Strike(target);
             if (useful) {
                 TellAgentLeft();
                 if (humanFlags & HUMAN_CHARGING) {

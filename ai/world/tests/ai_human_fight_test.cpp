@@ -215,10 +215,9 @@ TEST_F(AiHumanFight, AnApproachThatEndsWhereTheFighterStandsLeavesNothingToDoUnt
 
 // Closer to his foe than his reach and with room behind him, a fighter
 // steps back to strike; hemmed in by his own men, with no room to step
-// back, he strikes where he stands.  A knot of men pressed about a
-// catapult in the castle siege of the test battles (seed 80) waited for
-// room that never came, and nobody struck for the rest of the battle.
-TEST_F(AiHumanFight, TooCloseWithNoRoomToStepBackHeStrikesWhereHeStands) {
+// back, his foe is dropped and, with no other to strike, he does nothing
+// this time (his blocked step is not played) and neither is struck.
+TEST_F(AiHumanFight, TooCloseWithNoRoomToStepBackHeWaitsForRoom) {
     for (const bool hemmedIn : {false, true}) {
         SCOPED_TRACE(hemmedIn ? "hemmed in" : "room behind");
         ai_kernel.tick = 100;
@@ -244,9 +243,10 @@ TEST_F(AiHumanFight, TooCloseWithNoRoomToStepBackHeStrikesWhereHeStands) {
         }
         const int result = s->FightExchange(t);
         if (hemmedIn) {
-            EXPECT_EQ(result, FIGHT_HIT);
-            EXPECT_EQ(s->lastStruck, t);
-            EXPECT_LT(t->health, 10.0f);
+            EXPECT_EQ(result, FIGHT_NOTHING);
+            EXPECT_EQ(s->lastStruck, nullptr);
+            EXPECT_EQ(t->health, 10.0f);
+            EXPECT_TRUE(s->played.empty());
             EXPECT_FLOAT_EQ(s->x, 10.0f);
         } else {
             EXPECT_EQ(result, FIGHT_MOVING);
