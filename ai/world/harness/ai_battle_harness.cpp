@@ -27,6 +27,7 @@
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/ai3d_grounds.h"
 #include "engine3d/motion.h"
+#include "engine3d/timed_event.h"
 #include "kernel/kernel_states.h"
 
 void aiHarness_InitWorld() {
@@ -81,6 +82,10 @@ CAIBattleHarness::~CAIBattleHarness() {
     aiHarness_EndWorld();
     if (characters3D) {
         motion_FreeAll();
+        // A blow's sound waits as a timed event for the display's next
+        // frame; one still waiting when the battle ends goes back to the
+        // pool rather than being dropped with the lists.
+        timedEvent_FreeLists();
         ai3D_ClearBridge();
     }
     ai3DFake_Reset();
