@@ -220,10 +220,6 @@ private:
     // A turn on the spot towards the angle.
     void TurnTowards(int32_t angle);
     void CrossModelBoundary();
-    // Standing within a model's outline, not on its floor: a step out of
-    // it by its nearest side instead of the exchange; false when he has
-    // no such step to take.
-    bool StepOutOfOutline();
     int ShootExchange(CAIActor* target, float rankPower);
     int MeleeExchange(CAIActor* target, float rankPower);
     int Strike(CAIActor* target);

@@ -1,10 +1,9 @@
-// ai_human_fight.cpp -- one exchange of a human against its target: one
-// standing within a model's outline steps out of it first; a bowman turns,
-// waits for its bow and shoots; anybody else closes to weapon reach (or
-// keeps its place in the ranks), looks for a better target when the way is
-// blocked, turns to face it and strikes, the blow landing by a weighted
-// draw.  The sounds and hit effects go to the 3D side as timed events at
-// points of the action they belong to.
+// ai_human_fight.cpp -- one exchange of a human against its target: a
+// bowman turns, waits for its bow and shoots; anybody else closes to weapon
+// reach (or keeps its place in the ranks), looks for a better target when
+// the way is blocked, turns to face it and strikes, the blow landing by a
+// weighted draw.  The sounds and hit effects go to the 3D side as timed
+// events at points of the action they belong to.
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +16,6 @@
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_human.h"
-#include "ai/world/ai_model.h"
 #include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_soldier.h"
 #include "engine3d/ai3d_services.h"
@@ -112,51 +110,8 @@ int CAIHuman::FightExchange(CAIActor* target) {
     if (!target) return FIGHT_NOTHING;
     const float r = aiHuman_RankPower(rank);
     humanFlags |= HUMAN_ALERT;
-    if (StepOutOfOutline()) return StepResult();
     if (humanFlags & HUMAN_BOWMAN) return ShootExchange(target, r);
     return MeleeExchange(target, r);
-}
-
-// An engine rolls over the men about it, and one it leaves standing within
-// its outline is out of every foe's reach, for none may step into a model,
-// while each arrow he shoots strikes the engine over him first: the castle
-// siege's last defender so shot at the catapult he stood under for the rest
-// of the battle.  Before he fights he steps out by the side nearest him,
-// which the model lets him do; a man mounted on a model's floor stands on
-// it, not under it, and is left alone.
-bool CAIHuman::StepOutOfOutline() {
-    if (IsInside()) return false;
-    // The models about him are among what he perceives, engines too (the
-    // map's lists of models hold the buildings only).
-    const CAIModel* model = nullptr;
-    const float here[2] = {x, y};
-    const AIPerception& seen = ai_kernel.perception;
-    for (int32_t i = 0; i < seen.rowCount && i < kAIPerceptionRows && !model; ++i) {
-        const CAIArtefact* o = seen.rows[i].actor;
-        if (!o || seen.rows[i].distance > o->radius || !((o->state >> kArtefactSubKindShift) & 15u) ||
-            o->Condition() != ARTEFACT_ALIVE || !o->IsKindOf(CAIModel::sClassEntry->id))
-            continue;
-        const CAIModel* m = static_cast<const CAIModel*>(o);
-        if (m->outlineCount >= 3 && m->Inside(here, 0.0f)) model = m;
-    }
-    if (!model) return false;
-    const OutlineVertex* nearest = model->OutlinePoint(0);
-    float depth = nearest->dx * y - nearest->dy * x - nearest->lineValue;
-    for (int i = 1; i < model->outlineCount; ++i) {
-        const OutlineVertex* v = model->OutlinePoint(i);
-        const float d = v->dx * y - v->dy * x - v->lineValue;
-        if (d > depth) depth = d, nearest = v;
-    }
-    // Straight out through that side, his body clear of it.
-    const float out = radius + 0.032f - depth;
-    float to[2] = {x - nearest->dy * out, y + nearest->dx * out};
-    float duration = float(ai_kernel.ticksPerSecond / 2);
-    Steer(to, &duration, aiStat_HumanMoveJog.value);
-    // Hemmed in on that side too, he fights where he stands.
-    if (gAiHumanMoveStatus == HUMAN_MOVE_BLOCKED || gAiHumanMoveStatus == HUMAN_MOVE_ARRIVED) return false;
-    TellAgentLeft();
-    FaceOrAct(to, kAiWorldNoFacing, duration, HUMAN_ACTION_WALK);
-    return true;
 }
 
 int CAIHuman::ShootExchange(CAIActor* target, float rankPower) {

@@ -215,7 +215,6 @@ int CAIModel::Inside(const float* p, float margin) const {
 
 int CAIModel::CrossesSegment(const float* from, const float* to, float length, float margin) const {
     if (length <= 0.0f) return 0;
-    if (LeavesOutline(from, to)) return 0;
     const float ux = (to[0] - from[0]) / length, uy = (to[1] - from[1]) / length;
     int left = 0, right = 0;
     for (int i = 0; i < outlineCount; ++i) {
@@ -228,26 +227,6 @@ int CAIModel::CrossesSegment(const float* from, const float* to, float length, f
         if (left && right) return 1;
     }
     return EntersOutline(from, to, margin);
-}
-
-// One who stands within the outline itself has nowhere to go that the
-// corners ahead would let through: from inside there are corners ahead on
-// both sides of every way.  Engines roll over the men about them (their
-// sweep looks at models only), and a man left inside a catapult's outline
-// so stood for good, out of reach of the enemies round him.  The model does
-// not stop him stepping out of it: any step that takes him no deeper than
-// the side nearest him, so that he leaves by that side and never through
-// the model to its far side.
-int CAIModel::LeavesOutline(const float* from, const float* to) const {
-    if (outlineCount < 3 || !Inside(from, 0.0f)) return 0;
-    const OutlineVertex* nearest = &outline[0];
-    float depth = nearest->dx * from[1] - nearest->dy * from[0] - nearest->lineValue;
-    for (int i = 1; i < outlineCount; ++i) {
-        const OutlineVertex& v = outline[i];
-        const float d = v.dx * from[1] - v.dy * from[0] - v.lineValue;
-        if (d > depth) depth = d, nearest = &v;
-    }
-    return nearest->dx * to[1] - nearest->dy * to[0] - nearest->lineValue >= depth ? 1 : 0;
 }
 
 // The corners ahead on both sides catch a way that meets the model head on,

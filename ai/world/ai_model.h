@@ -45,9 +45,6 @@ public:
     // 1 when the step from `from` to `to` passes in through a side of the
     // outline, its corners pushed out by the margin.
     int EntersOutline(const float* from, const float* to, float margin) const;
-    // 1 when `from` lies within the outline and the step to `to` goes no
-    // deeper than the side nearest it.
-    int LeavesOutline(const float* from, const float* to) const;
     const OutlineVertex* OutlinePoint(int i) const { return &outline[i]; }
     int GetStyle() const;
     // Unit vector from the middle of the tile's edge 0-1 to that of 2-3.
