@@ -169,13 +169,15 @@ function(glen_tests name dir)
   # (cmake/lsan_system.supp).  Each test is labelled with its executable's
   # name, so that one ctest run from the top of the build can pick whole
   # folders (the heap stress run).
-  # The software GL draws on the test's own thread (LP_NUM_THREADS=0): the
-  # leak check at exit stops every thread, and on a loaded machine its
-  # tracer now and then crashed on a GL worker thread being torn down,
-  # failing a test whose every case had passed.
+  # The software GL draws on the test's own thread (LP_NUM_THREADS=0) and
+  # keeps no shader cache on disk (MESA_SHADER_CACHE_DISABLE), whose writer
+  # thread lives until the process exits: the leak check at exit stops every
+  # thread, and on a loaded machine its tracer now and then crashed on a GL
+  # thread being torn down, failing a test whose every case had passed.
   set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp
-      GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR} LP_NUM_THREADS=0)
+      GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR} LP_NUM_THREADS=0
+      MESA_SHADER_CACHE_DISABLE=true)
   if(GLEN_TEST_PER_CASE OR GLEN_TEST_PER_CASE_${name})
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
