@@ -186,6 +186,10 @@ int64_t SteadyMs() {
         .count();
 }
 
+bool Holds(const std::vector<int>& players, int player) {
+    return std::find(players.begin(), players.end(), player) != players.end();
+}
+
 void PutWord(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = uint8_t(value >> (8 * i));
 }
@@ -272,10 +276,7 @@ void NetLockstep::SetGone(int32_t player, const char* what) {
 }
 
 void NetLockstep::NoteLeft(int player) {
-    if (player < 0) return;
-    for (int p : mLeftPlayers)
-        if (p == player) return;
-    mLeftPlayers.push_back(player);
+    if (player >= 0 && !Holds(mLeftPlayers, player)) mLeftPlayers.push_back(player);
 }
 
 void NetLockstep::Leave(uint32_t sender, const char* what) {
@@ -283,10 +284,7 @@ void NetLockstep::Leave(uint32_t sender, const char* what) {
     mSenderLeft[sender] = true;
     const int player = PlayerOfSender(sender);
     trace_Print("Player %d (machine %u) %s", player, sender, what);
-    if (!mHost || player < 0) return;
-    for (int p : mDepartures)
-        if (p == player) return;
-    mDepartures.push_back(player);
+    if (mHost && player >= 0 && !Holds(mDepartures, player)) mDepartures.push_back(player);
 }
 
 void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
@@ -350,10 +348,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
             SetGone(mLocalPlayer, mHost ? "(this machine, the host) was given up on by a joiner"
                                         : "(this machine) kept the battle waiting");
         } else if (!mHost && data[0] == kLeftMark && data[1] < mPlayerCount) {
-            bool known = false;
-            for (int p : mDepartures) known = known || p == data[1];
-            for (int p : mLeftPlayers) known = known || p == data[1];
-            if (!known) mDepartures.push_back(data[1]);
+            if (!Holds(mDepartures, data[1]) && !Holds(mLeftPlayers, data[1])) mDepartures.push_back(data[1]);
         } else if (!(!mHost && data[0] == kWaitingMark && data[1] == 0)) {
             Malformed(sender, "A two-byte message %02X %02X from machine %u: dropped", data[0], data[1], sender);
         }
@@ -638,15 +633,11 @@ void battleNet_PlayerLeft(int player) {
 
 void battleNet_SettleDeparture(int32_t player) {
     if (ai_GetGameResult() != 0) return;
-    CAIPlayer* gone = player >= 0 && uint32_t(player) < ai_kernel.playerCount && player < kAIMaxPlayers
-                          ? ai_kernel.players[player]
-                          : nullptr;
-    // Its side left the field: lost, which in a battle of two leaves the
-    // other the winner (and asks for the usual countdown).
-    if (gone && gone->outcome == AI_OUTCOME_UNDECIDED) CAIPlayer::SetOutcome(gone, AI_OUTCOME_LOST);
-    // No machine is there to fight on with: what is decided is reported now,
-    // and never as an abandoned battle, which would cost the staying side
-    // its soldiers and perhaps its leader.
+    battleNet_PlayerLeft(player);
+    // No machine is there to fight on with: what is decided is reported now
+    // (a battle already counting down too), and never as an abandoned
+    // battle, which would cost the staying side its soldiers and perhaps
+    // its leader.
     if (ai_kernel.gameResult != 0) {
         ai_kernel.resultCountdown = -1;
     } else {
