@@ -14,6 +14,7 @@
 
 #include "battle/battle_ui_select.h"
 #include "game/program.h"
+#include "kernel/time_seed.h"
 #include "platform/host/headless.h"
 #include "platform/host/input.h"
 #include "testsupport/test_env.h"
@@ -350,6 +351,13 @@ TEST_F(BattlePlay, InAWindowLargerThanTheViewTheMousePointsWhereItIs) {
         {800, 600, 512, 384, {409, 307}, true},
         {800, 600, 799, 599, {639, 479}, true},
     };
+    // The battle's draws from a seed of the test's own, not the time of day:
+    // where the soldiers stand, and which one is clicked, are the same in
+    // every run.
+    timeSeed_SetSource([] { return int32_t(7); });
+    struct SeedBack {
+        ~SeedBack() { timeSeed_SetSource(nullptr); }
+    } seedBack;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
                      (c.refusedFullscreen ? " full screen refused" : ""));
