@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The four neighbours of a cell are priced together where the processor has
@@ -28,6 +30,31 @@
 #include "strategy/sim/screen_link.h"
 
 namespace {
+
+// The search's scratch grows without zeroing what it adds: every word is
+// written before it is read, and a first search of a campaign, sized to
+// its map up front, then touches only the pages it uses, once each, rather
+// than zeroing and copying each doubling of its queue.
+template <class T>
+struct Uninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <class U>
+    Uninitialised(const Uninitialised<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using Scratch = std::vector<T, Uninitialised<T>>;
 
 // ---- the search's copy of the grid ----
 // The search reads everything it needs from one word a cell of its own,
@@ -131,12 +158,12 @@ struct Entry {
     int32_t line;
     uint32_t word;
 };
-std::vector<Entry> gEntries;  // the first gEntryCount + 1 in use
+Scratch<Entry> gEntries;  // the first gEntryCount + 1 in use
 size_t gEntryCount = 0;
 std::vector<uint32_t> gBuckets;  // ROUTE_BUCKETS heads
 // Cells closed as too dear without ever being queued: with the queued ones,
 // every cell a search touched.
-std::vector<uint32_t> gClosedOnly;
+Scratch<uint32_t> gClosedOnly;
 size_t gClosedOnlyCount = 0;
 
 struct Box {
@@ -199,7 +226,9 @@ void Prepare() {
     const bool cutShort = gCopyDirty;
     SyncCopy();
     if (gBuckets.size() != size_t(ROUTE_BUCKETS) || cutShort) gBuckets.assign(ROUTE_BUCKETS, 0u);
-    if (gEntries.size() < 4096) gEntries.resize(4096);
+    // Room for a search over the whole map, untouched until used.
+    const size_t cells = size_t(gRoute.width) * size_t(gRoute.height) + 4096;
+    if (gEntries.size() < cells) gEntries.resize(cells);
     if (gClosedOnly.size() < 4096) gClosedOnly.resize(4096);
     gEntryCount = 0;
     gClosedOnlyCount = 0;
@@ -322,7 +351,15 @@ struct Search {
                         __attribute__((always_inline)) {
             entries[++count] = Entry{cell, buckets[v], line, (word & ~kSearchBits) | copyRow};
             buckets[v] = count;
-            if (v < lowest) lowest = v;
+            // A branch, not a conditional move: as a move, taking the next
+            // cell out would wait on every neighbour's price before it could
+            // so much as read a bucket, and a push below the lowest bucket
+            // (a step towards the line) is the rare case.  The empty asm
+            // keeps the compiler from making it a move again.
+            if (__builtin_expect(v < lowest, 0)) {
+                lowest = v;
+                asm volatile("" : "+r"(lowest));
+            }
             if (v > highest) highest = v;
         };
 
