@@ -71,6 +71,8 @@ void DplayLink::BattleStarted() {
 
 void DplayLink::Drop(uint32_t sender, const char* why) { net_Session().DropPlayer(sender, why); }
 
+void DplayLink::Hold(uint32_t sender) { net_Session().HoldPlace(sender); }
+
 uint32_t DplayLink::LocalId() const { return net_Session().LocalId(); }
 
 bool DplayLink::Send(uint32_t addressee, const uint8_t* data, size_t size) {
@@ -90,6 +92,7 @@ bool DplayLink::ReceiveHandshake(Message* message) {
         const NetMessage& next = session.Queue().front();
         const NetMessageKind kind = next.kind;
         const uint32_t sender = next.sender;
+        const uint32_t addressee = next.addressee;
         const size_t size = next.data.size();
         uint8_t buffer[kNetMostMessage + 1];
         const int32_t from = gInput.NetReceive(buffer, sizeof buffer);
@@ -103,6 +106,7 @@ bool DplayLink::ReceiveHandshake(Message* message) {
         if (from < 0 || size_t(from) >= session.Players().size()) continue;  // a join's text
         message->kind = DATA;
         message->sender = session.Players()[size_t(from)];
+        message->addressee = addressee;
         message->data.assign(buffer, buffer + size);
         return true;
     }
@@ -120,10 +124,12 @@ bool DplayLink::Receive(Message* message) {
     if (!mBattle) return ReceiveHandshake(message);
     uint8_t buffer[kNetReceiveBuffer];
     for (;;) {
-        uint32_t size = 0, sender = kNetServerPlayer;
+        uint32_t size = 0, sender = kNetServerPlayer, addressee = kNetAllPlayers;
         // A joiner reads as dplay_SlaveReceive does, the host's messages
         // only, but keeps the sender of a leave: it may be another joiner's.
-        const int32_t code = IsHost() ? dplay_HostReceive(buffer, &size, &sender)
+        // The host reads as dplay_HostReceive does, but also what one joiner
+        // sent another, with whom it was for, to judge it.
+        const int32_t code = IsHost() ? net_ReceiveOn(net_Session(), buffer, &size, &sender, false, &addressee)
                                       : net_ReceiveOn(net_Session(), buffer, &size, &sender, true);
         if (code == kNetNothingWaiting) return false;
         if (code == kNetBufferTooSmall) {
@@ -133,6 +139,7 @@ bool DplayLink::Receive(Message* message) {
             NetMessage& next = session.Queue().front();
             message->kind = DATA;
             message->sender = next.sender;
+            message->addressee = next.addressee;
             message->data = std::move(next.data);
             session.Queue().pop_front();
             return true;
@@ -152,6 +159,7 @@ bool DplayLink::Receive(Message* message) {
                               LeWord(buffer + 8) == 0xFFFFFFFFu;
         message->kind = hostEnds ? LOST : leave ? LEFT : DATA;
         message->sender = sender;
+        message->addressee = addressee;
         message->data.assign(buffer, buffer + (leave || hostEnds ? 0 : size));
         return true;
     }
@@ -179,7 +187,6 @@ constexpr uint8_t kGivenUpMark = 'G';
 constexpr uint8_t kLeftMark = 'L';
 constexpr uint8_t kWaitingMark = 'W';
 constexpr int64_t kWaitingWordMs = 1000;
-constexpr size_t kMostSessionIds = 64;
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -208,13 +215,7 @@ NetLockstep::NetLockstep(NetLink& link, int localPlayer, int playerCount, std::v
       mPlayerCount(playerCount),
       mHumans(std::move(humans)),
       mBuffers(size_t(playerCount > 0 ? playerCount : 0)),
-      mPending(size_t(playerCount > 0 ? playerCount : 0), false),
-      mSenderPlayer(kMostSessionIds, -1),
-      mSenderWords(kMostSessionIds, 0),
-      mSenderHashTick(kMostSessionIds, -1),
-      mSenderInputs(kMostSessionIds, -1),
-      mSenderMalformed(kMostSessionIds, 0),
-      mSenderLeft(kMostSessionIds, false) {
+      mPending(size_t(playerCount > 0 ? playerCount : 0), false) {
     for (int h : mHumans)
         if (h >= 0 && h < mPlayerCount && h != mLocalPlayer) mPending[size_t(h)] = true;
     for (uint32_t& t : mHashTicks) t = 0xFFFFFFFFu;
@@ -227,10 +228,20 @@ bool NetLockstep::IsHuman(int player) const {
 }
 
 int NetLockstep::PlayerOfSender(uint32_t sender) const {
-    return sender < mSenderPlayer.size() ? mSenderPlayer[sender] : -1;
+    const auto found = mSenders.find(sender);
+    return found == mSenders.end() ? -1 : found->second.player;
 }
 
+bool NetLockstep::Left(uint32_t sender) const {
+    const auto found = mSenders.find(sender);
+    return found != mSenders.end() && found->second.left;
+}
+
+int64_t NetLockstep::Now() const { return mBattle.clockMs ? mBattle.clockMs() : SteadyMs(); }
+
 void NetLockstep::StartHandshake() {
+    // The host answers each joiner's index with its own (Handle).
+    if (mHost) return;
     uint8_t word[kWordMessage];
     PutWord(word, uint32_t(mLocalPlayer));
     if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's player index");
@@ -250,15 +261,17 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
             mRoleSent = true;
         }
         mStarted = true;
+        mLastSentMs = Now();
         mLink.BattleStarted();
         return READY;
     }
-    // The host waits for a role message from every other machine.
+    // The host waits for a role message from every machine that named a player.
     size_t roles = 0;
-    for (int words : mSenderWords)
-        if (words >= 2) ++roles;
+    for (const auto& [id, s] : mSenders)
+        if (s.player >= 0 && s.words >= 2 && !s.left) ++roles;
     if (roles + 1 < mHumans.size()) return WAITING;
     mStarted = true;
+    mLastSentMs = Now();
     mLink.BattleStarted();
     return READY;
 }
@@ -280,8 +293,9 @@ void NetLockstep::NoteLeft(int player) {
 }
 
 void NetLockstep::Leave(uint32_t sender, const char* what) {
-    if (sender >= mSenderLeft.size() || mSenderLeft[sender]) return;
-    mSenderLeft[sender] = true;
+    Sender& s = mSenders[sender];
+    if (s.left) return;
+    s.left = true;
     const int player = PlayerOfSender(sender);
     trace_Print("Player %d (machine %u) %s", player, sender, what);
     if (mHost && player >= 0 && !Holds(mDepartures, player)) mDepartures.push_back(player);
@@ -294,9 +308,12 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     }
     const uint32_t sender = message.sender;
     if (message.kind == NetLink::LEFT) {
-        // Before the battle runs, any machine leaving ends the start; once
-        // it runs, only the host's leaving ends it for a joiner.
-        if (handshake || (!mHost && sender == kNetServerPlayer)) {
+        // Before the battle runs, a machine that named its player ends the
+        // start by leaving (one that named none held no place); once it
+        // runs, only the host's leaving ends it for a joiner.
+        if (handshake && PlayerOfSender(sender) < 0 && sender != kNetServerPlayer) {
+            mSenders[sender].left = true;
+        } else if (handshake || (!mHost && sender == kNetServerPlayer)) {
             SetGone(PlayerOfSender(sender), "has left");
         } else {
             Leave(sender, "has left");
@@ -306,12 +323,22 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     const size_t size = message.data.size();
     const uint8_t* data = message.data.data();
     // What a machine sends once it has left (the session gave it up) counts for nothing.
-    if (mHost && sender < mSenderLeft.size() && mSenderLeft[sender]) return;
+    if (Left(sender)) return;
+    // The battle never has one joiner send another a message of its own.
+    if (mHost && message.addressee != kNetAllPlayers && message.addressee != kNetServerPlayer) {
+        Malformed(sender, "A message of %zu bytes from machine %u to machine %u, another joiner: dropped", size, sender,
+                  message.addressee);
+        return;
+    }
     if (size == kWordMessage) {
-        if (sender >= mSenderWords.size()) return;
-        const int words = ++mSenderWords[sender];
+        if (!mHost && sender != kNetServerPlayer && !handshake) return;  // a joiner hears the host alone
+        Sender& s = mSenders[sender];
+        const int words = ++s.words;
         // The second is the role message; an honest machine sends no more.
-        if (words == 2) return;
+        if (words == 2) {
+            if (mHost && s.player >= 0) ++mHandshakeSteps;
+            return;
+        }
         if (words > 2) {
             Malformed(sender, "A third player index from machine %u: dropped", sender);
             return;
@@ -322,13 +349,21 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
             return;
         }
         mPending[size_t(player)] = false;
-        mSenderPlayer[sender] = player;
+        s.player = player;
+        ++mHandshakeSteps;
+        if (mHost) {
+            // The machine holds its place, and hears the host's player.
+            mLink.Hold(sender);
+            uint8_t word[kWordMessage];
+            PutWord(word, uint32_t(mLocalPlayer));
+            if (!mLink.Send(sender, word, sizeof word)) trace_Warning("Cannot send this machine's player index");
+        }
         return;
     }
     // A joiner whose role message has come may send its first tick's
     // inputs while the host still waits for another's role; anything else
     // before the battle starts can only be a fault.
-    if (handshake && !(mHost && sender < mSenderWords.size() && mSenderWords[sender] >= 2)) {
+    if (handshake && !(mHost && PlayerOfSender(sender) >= 0 && mSenders[sender].words >= 2)) {
         Malformed(sender, "A message of %zu bytes from machine %u during the handshake: dropped", size, sender);
         return;
     }
@@ -343,10 +378,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     }
     if (size == kShortWordMessage) {
         if (data[0] == kGivenUpMark && data[1] == 0) {
-            // The host gave this joiner up, or a joiner gave up on this host:
-            // either way this machine is the one that stopped.
-            SetGone(mLocalPlayer, mHost ? "(this machine, the host) was given up on by a joiner"
-                                        : "(this machine) kept the battle waiting");
+            GivenUp(sender);
         } else if (!mHost && data[0] == kLeftMark && data[1] < mPlayerCount) {
             if (!Holds(mDepartures, data[1]) && !Holds(mLeftPlayers, data[1])) mDepartures.push_back(data[1]);
         } else if (!(!mHost && data[0] == kWaitingMark && data[1] == 0)) {
@@ -372,8 +404,8 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         return;
     }
     if (size == kInputsMessage) {
-        if (mHost && data[0] == kInputsMark && sender < mSenderInputs.size() && PlayerOfSender(sender) >= 0) {
-            mSenderInputs[sender] = int64_t(Word(data + 1));
+        if (mHost && data[0] == kInputsMark && PlayerOfSender(sender) >= 0) {
+            mSenders[sender].inputs = int64_t(Word(data + 1));
         } else {
             Malformed(sender, "A five-byte message from machine %u that is no end of inputs: dropped", sender);
         }
@@ -392,6 +424,31 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     StoreReceived(sender, data, uint32_t(size));
 }
 
+void NetLockstep::GivenUp(uint32_t sender) {
+    // The host gave this joiner up, or a joiner gave up on this host: this
+    // machine is the one that stopped, if its own clock says it was silent
+    // to the sender for the give-up time (as a machine stopped and woken
+    // is).  Otherwise the sender is the one that stopped playing: it leaves.
+    const int64_t silentMs = Now() - mLastSentMs;
+    if (mStarted && silentMs >= mGiveUpMs) {
+        SetGone(mLocalPlayer, mHost ? "(this machine, the host) was given up on by a joiner"
+                                    : "(this machine) kept the battle waiting");
+        return;
+    }
+    trace_Warning("Net: machine %u gave up on this machine, which had sent to it %lld ms before: %s", sender,
+                  static_cast<long long>(silentMs), mHost ? "it leaves" : "the host leaves");
+    if (!mHost) {
+        SetGone(PlayerOfSender(kNetServerPlayer), "(the host) gave up on this machine while it played");
+        return;
+    }
+    mLink.Drop(sender, "it gave up on a host that was there");
+    if (!mStarted) {
+        SetGone(PlayerOfSender(sender), "gave up on the host during the start");
+        return;
+    }
+    Leave(sender, "gave up on the host while the host was there");
+}
+
 void NetLockstep::Receive() {
     // The count of lines left out is said at the latest a pass after its second.
     mTraceLimit.Poll();
@@ -400,11 +457,11 @@ void NetLockstep::Receive() {
     // A host kept waiting by a machine says each second to the others that
     // it is still there, so that they never take it for the one stopped.
     if (mHost && mGone == -2 && !MayTick()) {
-        const int64_t now = SteadyMs();
-        if (now - mLastWordMs >= kWaitingWordMs) {
+        const int64_t now = Now();
+        if (now - mLastSentMs >= kWaitingWordMs) {
             const uint8_t word[kShortWordMessage] = {kWaitingMark, 0};
             mLink.Send(0, word, sizeof word);
-            mLastWordMs = now;
+            mLastSentMs = now;
         }
     }
 }
@@ -416,8 +473,8 @@ void NetLockstep::Malformed(uint32_t sender, const char* format, ...) {
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
     mTraceLimit.Warn("%s", text);
-    if (!mHost || sender == kNetServerPlayer || sender >= mSenderMalformed.size()) return;
-    if (++mSenderMalformed[sender] != kNetMostMalformed) return;
+    if (!mHost || sender == kNetServerPlayer) return;
+    if (++mSenders[sender].malformed != kNetMostMalformed) return;
     // An honest machine never sends one; this one keeps at it.
     char why[96];
     snprintf(why, sizeof why, "%d malformed battle messages", kNetMostMalformed);
@@ -452,6 +509,7 @@ void NetLockstep::SendPacket(const command_packet& packet) {
     const int size = cmd_WritePacket(packet, bytes);
     if (mHost) {
         if (!mLink.Send(0, bytes, size_t(size))) trace_Warning("Host cannot send packet");
+        mLastSentMs = Now();
     } else if (!mLink.Send(kNetServerPlayer, bytes, size_t(size))) {
         trace_Warning("Slave cannot send packet");
     }
@@ -460,7 +518,7 @@ void NetLockstep::SendPacket(const command_packet& packet) {
 void NetLockstep::SendConfirmation() {
     if (!mLink.Send(0, &mConfirmation, 1)) trace_Warning("Host cannot send new frame confirmation");
     mConfirmation = uint8_t(mConfirmation + 1);
-    mLastWordMs = SteadyMs();
+    mLastSentMs = Now();
 }
 
 void NetLockstep::SendInputs(uint32_t aiTick) {
@@ -473,6 +531,7 @@ void NetLockstep::SendInputs(uint32_t aiTick) {
     uint8_t done[kInputsMessage] = {kInputsMark};
     PutWord(done + 1, tick);
     if (!mLink.Send(kNetServerPlayer, done, sizeof done)) trace_Warning("Slave cannot send its inputs for a tick");
+    mLastSentMs = Now();
 }
 
 bool NetLockstep::MayTick() const {
@@ -483,9 +542,8 @@ bool NetLockstep::MayTick() const {
 std::vector<uint32_t> NetLockstep::Awaited() const {
     std::vector<uint32_t> ids;
     if (!mHost) return ids;
-    for (size_t id = 0; id < mSenderPlayer.size(); ++id)
-        if (mSenderPlayer[id] >= 0 && !mSenderLeft[id] && mSenderInputs[id] != int64_t(mNextTick))
-            ids.push_back(uint32_t(id));
+    for (const auto& [id, s] : mSenders)
+        if (s.player >= 0 && !s.left && s.inputs != int64_t(mNextTick)) ids.push_back(id);
     return ids;
 }
 
@@ -530,6 +588,27 @@ std::string NetLockstep::WaitText(int seconds, const std::function<std::string(u
     std::string all;
     for (uint32_t id : ids) all += (all.empty() ? "" : ", ") + who(id);
     snprintf(text, sizeof text, "Waiting for %s (gives up in %d s)", all.c_str(), seconds);
+    return text;
+}
+
+std::string NetLockstep::StartWaitText(int seconds,
+                                       const std::function<std::string(int player, uint32_t id)>& name) const {
+    std::string all;
+    auto add = [&](int player, uint32_t id) {
+        const std::string named = name ? name(player, id) : "";
+        all += (all.empty() ? "" : ", ") + (named.empty() ? "player " + std::to_string(player) : named);
+    };
+    for (int player : mHumans)
+        if (player >= 0 && player < mPlayerCount && mPending[size_t(player)]) add(player, 0);
+    if (mHost)
+        for (const auto& [id, s] : mSenders)
+            if (s.player >= 0 && !s.left && s.words < 2) add(s.player, id);
+    if (all.empty()) return "";
+    char text[160];
+    if (seconds >= 0)
+        snprintf(text, sizeof text, "Waiting for %s to start (gives up in %d s)", all.c_str(), seconds);
+    else
+        snprintf(text, sizeof text, "Waiting for %s to start", all.c_str());
     return text;
 }
 
@@ -597,7 +676,7 @@ void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
     const uint32_t tick = Word(data);
     const uint32_t hash = Word(data + 4);
     const size_t slot = tick % kNetHashHistory;
-    if (sender < mSenderHashTick.size()) mSenderHashTick[sender] = tick;
+    mSenders[sender].hashTick = tick;
     // A tick that has left the history cannot be compared.
     if (mHashTicks[slot] != tick || mHashes[slot] == hash) return;
     const int player = PlayerOfSender(sender);
@@ -612,8 +691,8 @@ void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
 
 int64_t NetLockstep::SlowestJoinerTick() const {
     int64_t slowest = INT64_MAX;
-    for (size_t id = 0; id < mSenderPlayer.size(); ++id)
-        if (mSenderPlayer[id] >= 0 && !mSenderLeft[id] && mSenderHashTick[id] < slowest) slowest = mSenderHashTick[id];
+    for (const auto& [id, s] : mSenders)
+        if (s.player >= 0 && !s.left && s.hashTick < slowest) slowest = s.hashTick;
     return slowest;
 }
 

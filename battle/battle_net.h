@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
         Kind kind = DATA;
         uint32_t sender = 0;
         std::vector<uint8_t> data;
+        // Whom the sender addressed: 0 all; on the host 1 itself, or another
+        // joiner, which the host sees too.
+        uint32_t addressee = 0;
     };
     virtual ~NetLink() = default;
     virtual bool IsHost() const = 0;
@@ -42,6 +46,8 @@ public:
     virtual void BattleStarted() {}
     // The host closes a machine's connection (it is heard no more).
     virtual void Drop(uint32_t /*sender*/, const char* /*why*/) {}
+    // The host: the machine has named its player, and holds its place.
+    virtual void Hold(uint32_t /*sender*/) {}
 };
 
 // NetLink over the process's session through the network layer's calls, as
@@ -62,6 +68,7 @@ public:
     // The host admits nobody more once the battle runs.
     void BattleStarted() override;
     void Drop(uint32_t sender, const char* why) override;
+    void Hold(uint32_t sender) override;
 
 private:
     bool ReceiveHandshake(Message* message);
@@ -92,6 +99,9 @@ private:
     int mLeftOut = 0;
 };
 constexpr int kNetHashHistory = 256;
+// How long a machine waits for another that sends nothing for the battle
+// before it gives up on it, and how long a host's start may stall.
+constexpr int kNetGiveUpSeconds = 30;
 
 class NetLockstep {
 public:
@@ -104,6 +114,8 @@ public:
         // A player's machine has left while the others play on: run before
         // the same tick on every machine, as the host announced it.
         std::function<void(int player)> depart = battleNet_PlayerLeft;
+        // This machine's clock in milliseconds (the steady clock when unset).
+        std::function<int64_t()> clockMs;
     };
     // The battle's players: how many, which are humans (one machine each),
     // and which is this machine's.
@@ -112,8 +124,16 @@ public:
     NetLockstep(const NetLockstep&) = delete;
     NetLockstep& operator=(const NetLockstep&) = delete;
 
+    // How long this machine waits for another before giving up on it
+    // (kNetGiveUpSeconds unless set): a word that this machine was given up
+    // on is believed only when its own clock shows it had been silent to
+    // the sender that long.
+    void SetGiveUpMs(int64_t ms) { mGiveUpMs = ms; }
+
     // ---- Start ----
-    // Sends this machine's player index to all.
+    // A joiner sends its player index to all.  The host sends its own to
+    // each joiner as that joiner names its player, so that one admitted
+    // after the handshake began, into a place another left open, hears it too.
     void StartHandshake();
     enum Progress { WAITING, READY, FAILED };
     // Takes what has come; READY once every human has named its machine and
@@ -121,6 +141,15 @@ public:
     // machine leaves or the session is lost.
     Progress PollHandshake();
     bool IsHost() const { return mHost; }
+    // Counts what moves the start on: a player named, a role message; a
+    // host whose count stays put for its give-up time gives up on the start.
+    uint64_t HandshakeSteps() const { return mHandshakeSteps; }
+    // Whom the start waits for ("" when nobody): the human players whose
+    // machine has not named them, and on the host those named whose role
+    // message has not come.  name says who a player is (with the session id
+    // of its machine, 0 when none has named it); seconds < 0 leaves out
+    // when this machine gives up.
+    std::string StartWaitText(int seconds, const std::function<std::string(int player, uint32_t id)>& name) const;
 
     // ---- Each pass ----
     // Takes messages: the host everything waiting; a joiner up to the next
@@ -205,6 +234,8 @@ private:
     void SendConfirmation();
     void TakeHash(uint32_t sender, const uint8_t* data);
     void SetGone(int32_t player, const char* what);
+    // The sender's word that it gave up on this machine.
+    void GivenUp(uint32_t sender);
     // A joiner's machine is gone while the battle runs (the host's side):
     // it is awaited no more, and its player's departure runs before the
     // next tick, announced to the others.
@@ -222,18 +253,31 @@ private:
     // Handshake: players not yet named, 4-byte messages per sender, and the
     // player each sender named.
     std::vector<bool> mPending;
-    std::vector<int> mSenderPlayer;   // by session id
-    std::vector<int> mSenderWords;    // 4-byte messages by session id
-    std::vector<int64_t> mSenderHashTick;  // by session id
-    std::vector<int64_t> mSenderInputs;    // by session id: the last tick its inputs are done for
-    std::vector<int> mSenderMalformed;     // by session id
-    std::vector<bool> mSenderLeft;         // by session id
+    // What the host knows of each machine by its session id (a joiner of
+    // the host only): the player it named, its 4-byte messages, the last
+    // tick it hashed, the last tick its inputs are done for, its malformed
+    // messages, and whether it has gone.
+    struct Sender {
+        int player = -1;
+        int words = 0;
+        int64_t hashTick = -1;
+        int64_t inputs = -1;
+        int malformed = 0;
+        bool left = false;
+    };
+    std::map<uint32_t, Sender> mSenders;
+    bool Left(uint32_t sender) const;
+    int64_t Now() const;
     std::vector<int> mLeftPlayers;
     // Departures to run before the next tick: the host's to announce, a
     // joiner's as the host announced them.
     std::vector<int> mDepartures;
     uint64_t mHeardFromHost = 0;
-    int64_t mLastWordMs = 0;               // the host: when it last sent to all
+    // The host: when it last sent to all; a joiner: when it last sent its
+    // inputs (the host waits for nothing else).  Set when the battle starts.
+    int64_t mLastSentMs = 0;
+    int64_t mGiveUpMs = int64_t(kNetGiveUpSeconds) * 1000;
+    uint64_t mHandshakeSteps = 0;
     NetTraceLimit mTraceLimit;
     uint32_t mNextTick = 0;               // the tick about to run
     int64_t mInputsSent = -1;             // a joiner: the last tick its inputs went for

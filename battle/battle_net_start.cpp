@@ -164,7 +164,7 @@ bool battleNet_CheckHumans(const char* file, int machines, std::string* why) {
     return false;
 }
 
-bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t sessionId, std::string* why) {
+bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t place, std::string* why) {
     struct Block {
         uint32_t code;
         uint8_t record[kGameFileRecordSize];
@@ -194,7 +194,7 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
             block_Get(b.record, &player);
             if (player.control != CONTROL_HUMAN && player.control != CONTROL_REMOTE) continue;
             ++humans;
-            const bool ours = uint32_t(humans) == sessionId;
+            const bool ours = uint32_t(humans) == place;
             mine = mine || ours;
             player.control = ours ? CONTROL_HUMAN : CONTROL_REMOTE;
             block_Put(player, b.record);
@@ -202,7 +202,7 @@ bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t se
     }
     if (!mine) {
         char text[128];
-        snprintf(text, sizeof text, "the battle has %d human players: none for machine %u", humans, sessionId);
+        snprintf(text, sizeof text, "the battle has %d human players: none for place %u", humans, place);
         *why = text;
         return false;
     }
@@ -259,7 +259,7 @@ bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, c
     if (!battleNet_FormSession(session, start, giveUp, why, show)) return false;
     // The handed-over file is rewritten for this machine, then left open
     // again, as the battle's start expects it.
-    if (!battleNet_WriteMachineFile("Dummy", "Dummy", session.LocalId(), why)) {
+    if (!battleNet_WriteMachineFile("Dummy", "Dummy", session.Place(), why)) {
         dplay_EndSession();
         return false;
     }

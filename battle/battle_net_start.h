@@ -48,11 +48,11 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
 bool battleNet_CheckHumans(const char* file, int machines, std::string* why);
 
 // Rewrites the game file `source` of the data folder as `out` for the machine
-// with this session id: a multiplayer battle whose id-th human player (the
-// host the first, a joiner the one after its predecessor) is this
-// machine's and every other human a remote one.  False, with the reason,
-// when the file has no human player for this machine.
-bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t sessionId, std::string* why);
+// with this place in the session (NetSession::Place): a multiplayer battle
+// whose place-th human player (the host's the first) is this machine's and
+// every other human a remote one.  False, with the reason, when the file
+// has no human player for this place.
+bool battleNet_WriteMachineFile(const char* source, const char* out, uint32_t place, std::string* why);
 
 // Claims the data folder (the current folder) for this process's machine
 // of a networked battle, for as long as the process lives: two machines in

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -33,8 +34,8 @@ std::unique_ptr<DplayLink> gLink;
 std::unique_ptr<NetLockstep> gLockstep;
 std::string gHashLogPath;
 // How long the host waits for a joiner's inputs, and a joiner for a host
-// that says nothing, once the battle runs.
-constexpr int kMostWaitSeconds = 30;
+// that says nothing, once the battle runs; how long a host's start may stall.
+constexpr int kMostWaitSeconds = kNetGiveUpSeconds;
 std::chrono::steady_clock::time_point gWaitingSince;
 uint64_t gHeardFromHost = 0;
 FILE* gHashLog;
@@ -44,14 +45,49 @@ bool EscapeHeld() {
     return key_Held(keyState, KEY_ESCAPE);
 }
 
-// Every machine names its player; false when Escape gave up, a machine left
-// or the window closed.
+// The name a wait shows for a player: its side, and where its machine is.
+std::string Who(int player, uint32_t id) {
+    const CAIPlayer* p =
+        player >= 0 && uint32_t(player) < ai_kernel.playerCount ? ai_kernel.players[player] : nullptr;
+    const std::string address = id != 0 ? net_Session().PeerAddress(id) : "";
+    std::string who = p && p->name ? p->name : "player " + std::to_string(player);
+    return address.empty() ? who : who + " at " + address;
+}
+
+// Every machine names its player; false when Escape gave up, a machine left,
+// the window closed, or (the host) the start stalled for the give-up time.
+// The field is drawn meanwhile, saying whom the start waits for.
 bool Handshake() {
+    using Clock = std::chrono::steady_clock;
     gLockstep->StartHandshake();
+    uint64_t steps = gLockstep->HandshakeSteps();
+    auto stepAt = Clock::now();
+    auto drawnAt = stepAt - std::chrono::seconds(1);
     for (;;) {
         const NetLockstep::Progress progress = gLockstep->PollHandshake();
-        if (progress == NetLockstep::READY) return true;
+        if (progress == NetLockstep::READY) {
+            battleUi_SetStatusLine(nullptr);
+            return true;
+        }
         if (progress == NetLockstep::FAILED || EscapeHeld() || host_QuitRequested()) return false;
+        const auto now = Clock::now();
+        if (gLockstep->HandshakeSteps() != steps) {
+            steps = gLockstep->HandshakeSteps();
+            stepAt = now;
+        }
+        const int waited = int(std::chrono::duration_cast<std::chrono::seconds>(now - stepAt).count());
+        if (gLockstep->IsHost() && waited >= kMostWaitSeconds) {
+            trace_Warning("Net: the start stalled for %d s: %s", kMostWaitSeconds,
+                          gLockstep->StartWaitText(-1, Who).c_str());
+            return false;
+        }
+        if (now - drawnAt >= std::chrono::milliseconds(100)) {
+            drawnAt = now;
+            // Only the host gives up; a joiner's start ends with its host's.
+            const std::string text = gLockstep->StartWaitText(gLockstep->IsHost() ? kMostWaitSeconds - waited : -1, Who);
+            battleUi_SetStatusLine(text.c_str());
+            battle_RenderStill();
+        }
         win_PumpMessages();
         usleep(2000);  // the other machines answer over real sockets
     }
@@ -80,6 +116,7 @@ void battle_NetStartup() {
     battle.hash = battleNet_WorldHash;
     gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(),
                                               battle);
+    gLockstep->SetGiveUpMs(int64_t(kMostWaitSeconds) * 1000);
     if (!gHashLogPath.empty()) {
         gHashLog = fopen(gHashLogPath.c_str(), "w");
         if (!gHashLog) trace_Warning("Cannot write the world hash log \"%s\"", gHashLogPath.c_str());
@@ -140,16 +177,8 @@ void battle_NetFrameStep() {
             if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
         } else if (waited >= 1) {
             // A picture that only stops says nothing: the wait says whom it is for.
-            const std::string text = gLockstep->WaitText(int(kMostWaitSeconds - waited), [](uint32_t id) {
-                    // The side the machine commands, and where it is.
-                    const int player = gLockstep->PlayerOfSender(id);
-                    const CAIPlayer* p = player >= 0 && uint32_t(player) < ai_kernel.playerCount
-                                             ? ai_kernel.players[player]
-                                             : nullptr;
-                    const std::string address = net_Session().PeerAddress(id);
-                    std::string who = p && p->name ? p->name : "player " + std::to_string(player);
-                    return address.empty() ? who : who + " at " + address;
-                });
+            const std::string text = gLockstep->WaitText(
+                int(kMostWaitSeconds - waited), [](uint32_t id) { return Who(gLockstep->PlayerOfSender(id), id); });
             battleUi_SetStatusLine(text.c_str());
         }
     }

@@ -215,6 +215,13 @@ void battle_RenderFrame() {
     gLastRenderTime = t;
 }
 
+void battle_RenderStill() {
+    r3d_RenderScene(&gBattle_viewport, &gCamera.display, 0);
+    battleUi_Frame(gLodGrid);
+    r3d_PreEndFrame();
+    r3d_EndFrame();
+}
+
 void battle_RecentreMouse() {
     gInput.ReadMouseRelative();
     gInput.SetCursorPosition(mouseState.x, mouseState.y);

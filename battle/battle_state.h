@@ -19,6 +19,9 @@ void battle_Shutdown();
 void battle_Tick();
 // One rendered frame; nothing before 100 ms in the state.
 void battle_RenderFrame();
+// The field as it stands, with the interface, without moving the clock of
+// the frames or anything on it: what a wait before the first tick shows.
+void battle_RenderStill();
 // The mouse for the frame: moved within the screen, the cursor hidden.
 void battle_RecentreMouse();
 // The battle sample bank and the command ring, shared with state 10.

@@ -23,8 +23,11 @@ public:
         bool Send(uint32_t addressee, const uint8_t* data, size_t size) override {
             if (mHub.mGone.count(mId)) return false;
             for (auto& [id, link] : mHub.mLinks) {
-                if (id == mId || mHub.mGone.count(id) || (addressee != 0 && addressee != id)) continue;
-                link->mQueue.push_back({DATA, mId, std::vector<uint8_t>(data, data + size)});
+                if (id == mId || mHub.mGone.count(id)) continue;
+                // The host is shown what one joiner sends another, as the session shows it.
+                const bool shown = id == kNetServerPlayer && !IsHost() && addressee != 0;
+                if (addressee != 0 && addressee != id && !shown) continue;
+                link->mQueue.push_back({DATA, mId, std::vector<uint8_t>(data, data + size), addressee});
                 // A joiner's message to all is one frame to the host, which relays it.
                 if (IsHost() || addressee != 0 || id == kNetServerPlayer) mSentBytes += size + kNetFrameHeader;
             }
@@ -32,6 +35,9 @@ public:
         }
         // The host closes the machine's connection: it has left.
         void Drop(uint32_t sender, const char* /*why*/) override { mHub.Leave(sender); }
+        // The machines whose places the host holds, in order.
+        void Hold(uint32_t sender) override { held.push_back(sender); }
+        std::vector<uint32_t> held;
         bool Receive(Message* message) override {
             if (mQueue.empty()) return false;
             *message = std::move(mQueue.front());

@@ -46,6 +46,7 @@ struct Machine {
         };
         battle.hash = [this] { return hash; };
         battle.depart = [this](int p) { departed.push_back(std::to_string(p) + "@" + std::to_string(tick + 1)); };
+        battle.clockMs = [this] { return now; };
         lockstep = std::make_unique<NetLockstep>(link, player, players, humans, battle);
     }
     NetLink& link;
@@ -56,6 +57,7 @@ struct Machine {
     std::vector<std::string> departed;  // "player@tick" of each departure run
     uint32_t tick = 0xFFFFFFFFu;
     uint32_t hash = 0x1234;
+    int64_t now = 1000000;  // this machine's clock, ms: a machine stopped and woken has it moved on
     // One pass: receive, and tick when allowed.
     bool Pass() {
         lockstep->Receive();
@@ -191,6 +193,7 @@ TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
     // Should the machine given up on wake, it hears that it was the one
     // that stopped, not that the host left (after the tick whose
     // confirmation came before the word).
+    b->now += 31000;
     b->Pass();
     b->Pass();
     EXPECT_EQ(b->lockstep->Gone(), 1);
@@ -259,6 +262,7 @@ TEST_F(Lockstep, WhenOneOfThreeMachinesGoesEveryOtherRecordsItAndPlaysOn) {
              }
              ASSERT_EQ(host->lockstep->Awaited(), std::vector<uint32_t>{3});
              EXPECT_TRUE(host->lockstep->GiveUpOn(3));
+             b->now += 31000;  // it was stopped all that time
          },
          1},
     };
@@ -317,7 +321,8 @@ TEST(LockstepOfTwo, AStoppedHostWokenLateKnowsItWasGivenUpOn) {
     EXPECT_EQ(joiner.lockstep->Gone(), 0);
     EXPECT_EQ(joiner.lockstep->DepartedPlayer(), 0);
     hub.Leave(2);  // its battle over, the joiner ends its session
-    // The host wakes.
+    // The host wakes, its clock past the give-up time.
+    host.now += 31000;
     host.Pass();
     EXPECT_EQ(host.lockstep->Gone(), 0);
     EXPECT_EQ(host.lockstep->DepartedPlayer(), 0);
@@ -330,6 +335,7 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
     const struct Shape {
         const char* what;
         std::vector<uint8_t> bytes;
+        uint32_t to = kNetServerPlayer;  // the machine it is addressed to
     } shapes[] = {
         {"33 bytes that are no packet", std::vector<uint8_t>(33, 0x5A)},
         {"2001 bytes", std::vector<uint8_t>(2001, 1)},
@@ -339,6 +345,10 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
         {"a confirmation only the host sends", {7}},
         {"2 bytes that are no word", {'Q', 1}},
         {"a third player index", {1, 0, 0, 0}},
+        // The battle never has one joiner send another anything: whatever it is.
+        {"33 bytes to the other joiner", std::vector<uint8_t>(33, 0x5A), 2},
+        {"a hash to the other joiner", {'H', 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+        {"a word that it gave up, to the other joiner", {'G', 0}, 2},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -349,10 +359,10 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
         ShakeHands({&host, &a, &b});
         for (int r = 0; r < 3; ++r)
             for (Machine* m : {&host, &a, &b}) m->Pass();
-        for (int i = 0; i < kNetMostMalformed - 1; ++i) hub.At(3).Send(1, shape.bytes.data(), shape.bytes.size());
+        for (int i = 0; i < kNetMostMalformed - 1; ++i) hub.At(3).Send(shape.to, shape.bytes.data(), shape.bytes.size());
         host.Pass();
         EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
-        hub.At(3).Send(1, shape.bytes.data(), shape.bytes.size());
+        hub.At(3).Send(shape.to, shape.bytes.data(), shape.bytes.size());
         for (int r = 0; r < 3; ++r) {
             host.Pass();
             a.Pass();
@@ -365,6 +375,90 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
             traced = traced || line.find("machine 3 dropped: 64 malformed battle messages") != std::string::npos;
         EXPECT_TRUE(traced);
     }
+}
+
+// "I gave up on you" ends the battle of the machine that hears it only when
+// that machine's own clock says it had been silent to the sender for the
+// give-up time; otherwise the sender is the one that stopped playing: a
+// joiner leaves (its side lost, the others play on), a host is left.
+TEST(LockstepOfThree, AGiveUpWordIsBelievedOnlyAfterTheHearersOwnSilence) {
+    const struct Case {
+        const char* what;
+        uint32_t from, to;   // machines: 1 the host (player 0), 2 player 2, 3 player 1
+        int64_t silentMs;    // how long the hearer's clock moved on since it last sent
+        int32_t gone;        // the hearer's Gone(): -2 plays on
+        std::vector<int> left;
+    } cases[] = {
+        {"a joiner's word to a host that sent this tick: the joiner leaves", 3, 1, 0, -2, {1}},
+        {"a joiner's word to a host silent just short of the give-up time", 3, 1, 29999, -2, {1}},
+        {"a joiner's word to a host silent for the give-up time: the host is lost", 3, 1, 30000, 0, {0}},
+        {"the host's word to a joiner that sent its inputs this tick: the host is left", 1, 3, 0, 0, {0}},
+        {"the host's word to a joiner silent for the give-up time: it is lost", 1, 3, 30000, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 2, 3, {0, 1, 2}), b(hub, 3, 1, 3, {0, 1, 2});
+        ShakeHands({&host, &a, &b});
+        for (int r = 0; r < 4; ++r)
+            for (Machine* m : {&host, &a, &b}) m->Pass();
+        Machine& hearer = c.to == 1 ? host : b;
+        const uint8_t word[2] = {'G', 0};
+        hub.At(c.from).Send(c.to, word, sizeof word);
+        hearer.now += c.silentMs;
+        hearer.lockstep->Receive();
+        EXPECT_EQ(hearer.lockstep->Gone(), c.gone);
+        if (c.gone != -2) {
+            EXPECT_EQ(hearer.lockstep->LeftPlayers(), c.left);
+            continue;
+        }
+        // The host and the other joiner run the leaver's departure on one
+        // tick and fight on.
+        const uint32_t before = host.tick;
+        for (int r = 0; r < 6; ++r) {
+            host.Pass();
+            a.Pass();
+        }
+        EXPECT_GT(host.tick, before + 2);
+        EXPECT_EQ(a.tick, host.tick);
+        EXPECT_EQ(host.lockstep->LeftPlayers(), c.left);
+        EXPECT_EQ(a.lockstep->LeftPlayers(), c.left);
+        EXPECT_EQ(a.departed, host.departed);
+        EXPECT_EQ(a.lockstep->Gone(), -2);
+    }
+}
+
+// A machine admitted to the session that never names its player holds no
+// place: the next one to come names the same player, takes the place and
+// the battle runs; the silent one going later changes nothing.
+TEST(LockstepOfTwo, AMachineThatNamesNoPlayerHoldsNoPlaceAndTheNextTakesIt) {
+    NetMemoryHub hub;
+    cmd_ResetRing();
+    Machine host(hub, 1, 0, 2, {0, 1});
+    hub.Add(2);  // the staller: in the session, silent
+    host.lockstep->StartHandshake();
+    EXPECT_EQ(host.lockstep->PollHandshake(), NetLockstep::WAITING);
+    EXPECT_EQ(host.lockstep->StartWaitText(30, nullptr), "Waiting for player 1 to start (gives up in 30 s)");
+    Machine real(hub, 3, 1, 2, {0, 1});
+    ShakeHands({&host, &real});
+    ASSERT_EQ(host.lockstep->PollHandshake(), NetLockstep::READY);
+    ASSERT_EQ(real.lockstep->PollHandshake(), NetLockstep::READY);
+    EXPECT_EQ(hub.At(1).held, std::vector<uint32_t>{3});
+    EXPECT_EQ(host.lockstep->PlayerOfSender(3), 1);
+    // The host's player index went to the machine that named its own, alone.
+    for (const NetLink::Message& m : hub.At(2).mQueue) EXPECT_NE(m.sender, kNetServerPlayer);
+    EXPECT_EQ(real.lockstep->PlayerOfSender(1), 0);
+    hub.Leave(2);  // dropped at the deadline
+    for (int r = 0; r < 6; ++r) {
+        host.Pass();
+        real.Pass();
+    }
+    EXPECT_GE(host.tick, 1u);  // ticks 0 and 1 at least ran
+    EXPECT_NE(host.tick, 0xFFFFFFFFu);
+    EXPECT_EQ(real.tick, host.tick);
+    EXPECT_EQ(host.lockstep->Gone(), -2);
+    EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
 }
 
 TEST_F(Lockstep, ALostHostEndsTheBattle) {

@@ -19,7 +19,8 @@ int32_t net_SendOn(NetSession& s, uint32_t addressee, const void* data, uint32_t
     return s.Send(addressee, static_cast<const uint8_t*>(data), size) ? kNetOk : kNetSendLost;
 }
 
-int32_t net_ReceiveOn(NetSession& s, void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly) {
+int32_t net_ReceiveOn(NetSession& s, void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly,
+                      uint32_t* addressee) {
     *size = kNetReceiveBuffer;
     s.Pump();
     std::deque<NetMessage>& queue = s.Queue();
@@ -41,10 +42,12 @@ int32_t net_ReceiveOn(NetSession& s, void* buffer, uint32_t* size, uint32_t* sen
             queue.pop_front();
             continue;
         case NET_MESSAGE:
-            if (hostOnly && m.sender != kNetServerPlayer) {
+            if ((hostOnly && m.sender != kNetServerPlayer) ||
+                (!addressee && m.addressee != kNetAllPlayers && m.addressee != s.LocalId())) {
                 queue.pop_front();
                 continue;
             }
+            if (addressee) *addressee = m.addressee;
             if (m.data.size() > kNetReceiveBuffer) return kNetBufferTooSmall;
             memcpy(buffer, m.data.data(), m.data.size());
             *size = static_cast<uint32_t>(m.data.size());

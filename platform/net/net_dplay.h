@@ -27,7 +27,11 @@ constexpr uint32_t kNetReceiveBuffer = 2000;
 
 // The same calls on a given session (the dplay_ calls use the process's).
 int32_t net_SendOn(NetSession& session, uint32_t addressee, const void* data, uint32_t size);
-int32_t net_ReceiveOn(NetSession& session, void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly);
+// A host's session also shows it what one joiner sends another: such a
+// message is skipped, as one not addressed here, unless addressee is given,
+// which then says whom each message was for.
+int32_t net_ReceiveOn(NetSession& session, void* buffer, uint32_t* size, uint32_t* sender, bool hostOnly,
+                      uint32_t* addressee = nullptr);
 
 int32_t dplay_HostSend(uint32_t player, const void* data, uint32_t size, int32_t guaranteed);
 int32_t dplay_SlaveSend(const void* data, uint32_t size, int32_t guaranteed);

@@ -108,6 +108,12 @@ struct NetSession::Peer {
     uint32_t id = 0;          // 0 until admitted (the host's side) or welcomed
     bool admitted = false;
     bool keyed = false;       // the host's side: its password was right, its naming still to come
+    // The host's side, once admitted: the place offered, whether its first
+    // message (its player index) has come, and whether the battle took it.
+    uint32_t place = 0;
+    bool named = false;
+    bool placed = false;
+    int64_t admittedMs = 0;
     bool gone = false;
     std::string name;         // address:port, for the trace
     // Received bytes: whole frames are taken from the front by moving an
@@ -155,6 +161,7 @@ bool NetSession::Host(const std::string& address, uint16_t port, int players, co
     mPort = ntohs(at.sin_port);
     mHost = true;
     mLocalId = kNetServerPlayer;
+    mPlace = 1;
     mMostPlayers = std::clamp(players, 1, kNetMostPlayers);
     mPassword = password;
     mPlayers = {kNetServerPlayer};
@@ -225,6 +232,7 @@ void NetSession::Close() {
     mAnswer = -1;
     mHost = false;
     mLocalId = 0;
+    mPlace = 0;
     mPort = 0;
     mNextId = 2;
     mPlayers.clear();
@@ -304,6 +312,50 @@ void NetSession::SendRefusal(int fd, NetRefusal why) {
     (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+uint32_t NetSession::OfferPlace() const {
+    // The first place nobody holds or has been offered; with none, the
+    // place of the machine that has waited longest without naming its player.
+    const Peer* oldest = nullptr;
+    for (uint32_t place = 2; place <= uint32_t(mMostPlayers); ++place) {
+        bool held = false;
+        const Peer* first = nullptr;
+        for (const auto& p : mPeers) {
+            if (p->gone || !p->admitted || p->place != place) continue;
+            if (p->placed) held = true;
+            else if (!first || p->admittedMs < first->admittedMs) first = p.get();
+        }
+        if (held) continue;
+        if (!first) return place;
+        if (!oldest || first->admittedMs < oldest->admittedMs) oldest = first;
+    }
+    return oldest ? oldest->place : uint32_t(mMostPlayers);
+}
+
+void NetSession::HoldPlace(uint32_t id) {
+    Peer* holder = nullptr;
+    for (auto& p : mPeers)
+        if (p->admitted && !p->gone && p->id == id) holder = p.get();
+    if (!mHost || !holder || holder->placed) return;
+    holder->placed = true;
+    char why[64];
+    snprintf(why, sizeof why, "its place was taken by player %u", id);
+    for (auto& p : mPeers) {
+        if (p.get() == holder || p->gone || !p->admitted || p->placed || p->place != holder->place) continue;
+        if (p->fd >= 0) SendRefusal(p->fd, NET_REFUSED_FULL);
+        Drop(*p, why);
+    }
+}
+
+void NetSession::StopAdmitting() {
+    mAdmitting = false;
+    if (!mHost) return;
+    for (auto& p : mPeers) {
+        if (p->gone || !p->admitted || p->placed) continue;
+        if (p->fd >= 0) SendRefusal(p->fd, NET_REFUSED_FULL);
+        Drop(*p, "the battle began without it");
+    }
+}
+
 void NetSession::DropPlayer(uint32_t id, const char* why) {
     for (auto& p : mPeers)
         if (p->admitted && !p->gone && p->id == id) Drop(*p, why);
@@ -341,10 +393,11 @@ void NetSession::Accept() {
         Peer* oldest = nullptr;
         for (const auto& p : mPeers) {
             if (p->gone) continue;
-            ++(p->admitted ? joined : joining);
+            if (p->placed) ++joined;
+            if (!p->admitted) ++joining;
             if (!p->admitted && (!oldest || p->connectedMs < oldest->connectedMs)) oldest = p.get();
         }
-        // Only an admitted machine holds a player's place; those still to
+        // Only a machine whose place is held fills the session; those still to
         // offer a password are few and brief, and the one that has waited
         // longest makes room for the newcomer: a real machine offers its
         // password at once, so silent ones cannot keep it out.
@@ -398,16 +451,32 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
                 Drop(peer, "its second frame does not name it a player");
                 return;
             }
-            size_t admitted = 0;
-            for (const auto& p : mPeers)
-                if (!p->gone && p->admitted) ++admitted;
-            if (admitted + 1 >= size_t(mMostPlayers) || !mAdmitting) {
+            size_t placed = 0, waiting = 0;
+            Peer* oldest = nullptr;
+            for (const auto& p : mPeers) {
+                if (p->gone || !p->admitted) continue;
+                if (p->placed) {
+                    ++placed;
+                } else {
+                    ++waiting;
+                    if (!oldest || p->admittedMs < oldest->admittedMs) oldest = p.get();
+                }
+            }
+            if (placed + 1 >= size_t(mMostPlayers) || !mAdmitting) {
                 SendRefusal(peer.fd, NET_REFUSED_FULL);
                 Drop(peer, "the session is full");
                 return;
             }
+            // Machines that have not named their player make room for a
+            // newcomer, so that a crowd of them cannot keep a real one out.
+            if (waiting >= size_t(kNetMostJoining) && oldest) {
+                if (oldest->fd >= 0) SendRefusal(oldest->fd, NET_REFUSED_BUSY);
+                Drop(*oldest, "the oldest of too many machines without a place, for a newcomer");
+            }
             peer.admitted = true;
             peer.id = mNextId++;
+            peer.place = OfferPlace();
+            peer.admittedMs = NowMs();
             trace_Print("Net: player %u (%s) joined", peer.id, peer.name.c_str());
             // The players already there first, so that the newcomer lists
             // every machine in joining order.
@@ -421,6 +490,7 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             welcome.kind = NET_FRAME_WELCOME;
             welcome.addressee = peer.id;
             Put32(&welcome.payload, peer.id);
+            Put32(&welcome.payload, peer.place);
             Write(peer, welcome);
             NetFrame news;
             news.kind = NET_FRAME_JOINED;
@@ -436,7 +506,11 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             return;
         }
         const uint32_t to = frame.addressee;
-        if (to == kNetServerPlayer || to == kNetAllPlayers) Deliver(NET_MESSAGE, peer.id, to, frame.payload);
+        // The battle's handshake opens with the player index, four bytes to all.
+        if (!peer.named && to == kNetAllPlayers && frame.payload.size() == 4) peer.named = true;
+        // What one joiner sends another is passed on and also shown to the
+        // host, addressed as it was, so that the host's battle can judge it.
+        Deliver(NET_MESSAGE, peer.id, to, frame.payload);
         if (to == kNetAllPlayers) {
             Broadcast(frame, peer.id);
         } else if (to != kNetServerPlayer) {
@@ -447,8 +521,9 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
     }
     switch (frame.kind) {
     case NET_FRAME_WELCOME:
-        if (frame.payload.size() == 4 && mLocalId == 0) {
+        if (frame.payload.size() == 8 && mLocalId == 0) {
             mLocalId = Get32(frame.payload.data());
+            mPlace = Get32(frame.payload.data() + 4);
             mPlayers.push_back(mLocalId);
         }
         break;
@@ -554,6 +629,12 @@ void NetSession::Watch(Peer& peer, int64_t now) {
                 snprintf(why, sizeof why, "no password within %d ms", mLimits.joinMs);
             Drop(peer, why);
         }
+        return;
+    }
+    if (mHost && !peer.named && now - peer.admittedMs > mLimits.placeMs) {
+        char why[80];
+        snprintf(why, sizeof why, "no player index within %d ms of its admission", mLimits.placeMs);
+        Drop(peer, why);
         return;
     }
     if (now - peer.heardMs > mLimits.silentMs) {

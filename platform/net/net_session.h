@@ -40,12 +40,14 @@ struct NetMessage {
 
 // The wire form of one frame: u32 payload length, u8 kind, u32 sender,
 // u32 addressee, the payload.  Frame kinds beyond the messages': 4 welcome
-// (payload: u32 the joiner's id), 5 a password offered by a joiner, 6 a
+// (payload: u32 the joiner's id, u32 its place: which of the battle's
+// human sides it plays, the host's being 1), 5 a password offered by a joiner, 6 a
 // sign of life (no payload) sent by a machine that has had nothing else to
 // send for a second, 7 the host's refusal of a machine (payload: u8 why,
 // NetRefusal) just before it closes the connection, 8 a joiner's naming
 // of itself as a player of the battle (no payload), which follows its
-// password: only a machine that has done both takes a player's place.
+// password: a machine that has done both is admitted and offered a place,
+// which it holds once the battle has its player index (HoldPlace).
 constexpr size_t kNetFrameHeader = 13;
 constexpr size_t kNetMostFrame = kNetFrameHeader + kNetMostMessage;
 enum NetFrameKind : uint8_t {
@@ -77,7 +79,18 @@ enum NetRefusal : uint8_t {
 // machine to load its battle without a word), that sends more than
 // kNetMostBytesASecond in a second, or that leaves more than
 // kNetMostUnsent bytes unread, is dropped.
+//
+// An admitted machine holds no place until it has named its player in the
+// battle's handshake (its first message, four bytes to all) and the battle
+// has taken it (HoldPlace): until then its place stays open and the next
+// machine to come is admitted, offered the same place when no other is
+// free.  One that has not named its player within kNetPlaceSeconds of its
+// admission (long enough to load its battle), or whose place another has
+// taken, is dropped; so is every machine still without a place once the
+// battle begins.  At most kNetMostJoining admitted machines wait for a
+// place; past them the one that has waited longest makes room.
 constexpr int kNetJoinSeconds = 5;
+constexpr int kNetPlaceSeconds = 30;
 constexpr int kNetMostJoining = 8;
 constexpr int kNetSilentSeconds = 90;
 constexpr size_t kNetMostBytesASecond = size_t(4) << 20;
@@ -85,6 +98,7 @@ constexpr size_t kNetMostUnsent = size_t(256) << 10;
 struct NetLimits {
     int joinMs = kNetJoinSeconds * 1000;
     int silentMs = kNetSilentSeconds * 1000;
+    int placeMs = kNetPlaceSeconds * 1000;
     size_t bytesASecond = kNetMostBytesASecond;
     size_t mostUnsent = kNetMostUnsent;
 };
@@ -152,6 +166,10 @@ public:
     bool IsOpen() const;
     bool IsHost() const { return mHost; }
     uint32_t LocalId() const { return mLocalId; }
+    // Which of the battle's human sides this machine plays, in their order
+    // in the battle file: 1 on the host, a joiner's from its welcome (0
+    // until then).
+    uint32_t Place() const { return mPlace; }
     uint16_t Port() const { return mPort; }
     // The players in the session, this machine's included, in joining order.
     const std::vector<uint32_t>& Players() const { return mPlayers; }
@@ -173,8 +191,13 @@ public:
     // A joiner: why the host turned this machine away (NET_REFUSED_NONE
     // when it did not say).
     NetRefusal Refusal() const { return mRefusal; }
-    // The host admits no more machines: the battle has begun.
-    void StopAdmitting() { mAdmitting = false; }
+    // The host admits no more machines: the battle has begun.  Admitted
+    // machines without a place are dropped.
+    void StopAdmitting();
+    // The host: the battle has taken the player index of this admitted
+    // machine, which now holds its place; any other machine offered that
+    // place is dropped.
+    void HoldPlace(uint32_t id);
 
 private:
     struct Peer;
@@ -190,6 +213,7 @@ private:
     void Deliver(NetMessageKind kind, uint32_t sender, uint32_t addressee, std::vector<uint8_t> data);
     void Broadcast(const NetFrame& frame, uint32_t except);
     void AnswerQueries();
+    uint32_t OfferPlace() const;
 
     bool mHost = false;
     int mListen = -1;
@@ -198,6 +222,7 @@ private:
     int mMostPlayers = 0;
     uint32_t mNextId = 2;
     uint32_t mLocalId = 0;
+    uint32_t mPlace = 0;
     NetRefusal mRefusal = NET_REFUSED_NONE;
     bool mAdmitting = true;
     std::string mPassword;

@@ -44,6 +44,7 @@
 #include "battle/battle_state.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/gl_dispatch.h"
+#include "kernel/game_file.h"
 #include "platform/net/net_dplay.h"
 #include "platform/net/net_session.h"
 #include "tools/glentool/commands.h"
@@ -59,8 +60,9 @@ constexpr long kMostTicks = 20L * 60 * 60 * 24;
 constexpr int64_t kHostLead = 16;
 constexpr int kStallSeconds = 60;
 // How long the host waits for a joiner's inputs, and a joiner for a host
-// that says nothing, before it gives up on that machine.
-constexpr long kGiveUpSeconds = 30;
+// that says nothing, before it gives up on that machine; and how long a
+// host's start may stall.
+constexpr long kGiveUpSeconds = kNetGiveUpSeconds;
 
 int Usage() {
     fprintf(stderr,
@@ -223,6 +225,13 @@ int Run(int argc, char** argv) {
         fprintf(stderr, "glentool net run: no file \"%s\" here\n", file);
         return 1;
     }
+    // The battle is checked before any machine is met, as the game does,
+    // so that a damaged one is named rather than failing after the joins.
+    std::string damage;
+    if (!gameFile_CheckBytes(bytes.data(), bytes.size(), &damage)) {
+        fprintf(stderr, "glentool net run: \"%s\" is not a battle game file (%s)\n", file, damage.c_str());
+        return 1;
+    }
     if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
         fprintf(stderr, "glentool net run: no DAD.IO here (run it in a data folder)\n");
         return 1;
@@ -230,6 +239,10 @@ int Run(int argc, char** argv) {
     start.fileHash = battleNet_FileHash(std::string(bytes.begin(), bytes.end()));
     if (!battleNet_ClaimFolder(&why)) {
         fprintf(stderr, "glentool net run: %s\n", why.c_str());
+        return 1;
+    }
+    if (start.host && !battleNet_CheckHumans(file, start.players, &why)) {
+        fprintf(stderr, "glentool net run: \"%s\": %s\n", file, why.c_str());
         return 1;
     }
 
@@ -242,7 +255,7 @@ int Run(int argc, char** argv) {
     if (!glentool_StartHeadlessImage("net run", false)) return 1;
     gl_UseLibrary();
     battle_Start3D();
-    if (!battleNet_WriteMachineFile(file, "Dummy", session.LocalId(), &why)) {
+    if (!battleNet_WriteMachineFile(file, "Dummy", session.Place(), &why)) {
         fprintf(stderr, "glentool net run: %s\n", why.c_str());
         return 1;
     }
@@ -264,13 +277,24 @@ int Run(int argc, char** argv) {
     if (hashPath && !hashLog) fprintf(stderr, "glentool net run: cannot write \"%s\"\n", hashPath);
     if (hashLog) setvbuf(hashLog, nullptr, _IOLBF, 0);  // a line a tick, readable as it runs
     lockstep.SetHashLog(hashLog);
+    lockstep.SetGiveUpMs(int64_t(giveUpSeconds) * 1000);
 
     using Clock = std::chrono::steady_clock;
     auto lastProgress = Clock::now();
     auto stalled = [&] { return Clock::now() - lastProgress > std::chrono::seconds(kStallSeconds); };
+    // The host gives up on a start that moves on no further for its give-up
+    // time (no player named, no role message); a joiner waits for its host.
     lockstep.StartHandshake();
     NetLockstep::Progress progress;
-    while ((progress = lockstep.PollHandshake()) == NetLockstep::WAITING && !stalled()) Nap();
+    uint64_t steps = lockstep.HandshakeSteps();
+    while ((progress = lockstep.PollHandshake()) == NetLockstep::WAITING) {
+        if (lockstep.HandshakeSteps() != steps) {
+            steps = lockstep.HandshakeSteps();
+            lastProgress = Clock::now();
+        }
+        if (lockstep.IsHost() ? Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds) : stalled()) break;
+        Nap();
+    }
     const bool started = progress == NetLockstep::READY;
 
     size_t nextOrder = 0;
@@ -332,8 +356,15 @@ int Run(int argc, char** argv) {
     const int32_t result = ai_GetGameResult();
     if (!started) {
         // Nothing was fought, so nothing is reported as a result.
-        fprintf(stderr, "glentool net run: the battle never started: %s\n",
-                lockstep.Gone() != -2 ? "a machine left during the handshake" : "the handshake stalled");
+        const std::string waiting = lockstep.StartWaitText(-1, [](int player, uint32_t id) {
+            const CAIPlayer* p = uint32_t(player) < ai_kernel.playerCount ? ai_kernel.players[player] : nullptr;
+            const std::string who = p && p->name ? p->name : "player " + std::to_string(player);
+            const std::string address = net_Session().PeerAddress(id);
+            return address.empty() ? who : who + " at " + address;
+        });
+        fprintf(stderr, "glentool net run: the battle never started: %s%s%s\n",
+                lockstep.Gone() != -2 ? "a machine left during the handshake" : "the handshake stalled",
+                waiting.empty() ? "" : "; ", waiting.c_str());
     } else {
         printf("ticks\t%ld\n", ticks);
         printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());

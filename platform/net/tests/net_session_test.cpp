@@ -67,11 +67,14 @@ TEST_F(NetTest, MessagesGoThroughTheHostInOrderWithTheirSenders) {
     Send(a, kNetAllPlayers, "all");
     Send(a, 3, "direct");
     Send(host, 2, "to a");
-    ASSERT_TRUE(Until([&] { return host.Queue().size() == 3 && b.Queue().size() == 2 && a.Queue().size() == 1; }));
+    ASSERT_TRUE(Until([&] { return host.Queue().size() == 4 && b.Queue().size() == 2 && a.Queue().size() == 1; }));
     EXPECT_EQ(host.Queue()[0].data, Bytes("one"));
     EXPECT_EQ(host.Queue()[1].data, Bytes("two"));
     EXPECT_EQ(host.Queue()[2].data, Bytes("all"));
     for (const NetMessage& m : host.Queue()) EXPECT_EQ(m.sender, 2u);
+    // The host is shown what one joiner sends another, addressed as it was.
+    EXPECT_EQ(host.Queue()[3].data, Bytes("direct"));
+    EXPECT_EQ(host.Queue()[3].addressee, 3u);
     // The host relays what is meant for all and for one, sender kept.
     EXPECT_EQ(b.Queue()[0].data, Bytes("all"));
     EXPECT_EQ(b.Queue()[0].addressee, kNetAllPlayers);
@@ -109,6 +112,9 @@ TEST_F(NetTest, AWrongPasswordAndAFullSessionAreTurnedAway) {
     EXPECT_EQ(a.LocalId(), 0u);
     ASSERT_TRUE(a.Join("127.0.0.1", host.Port(), "secret", &error));
     ASSERT_TRUE(Until([&] { return a.LocalId() != 0; }));
+    EXPECT_EQ(a.Place(), 2u);
+    // Once the battle has a's player index, a holds its place.
+    host.HoldPlace(a.LocalId());
     // Two players at most: a third machine is closed on at once.
     ASSERT_TRUE(b.Join("127.0.0.1", host.Port(), "secret", &error));
     ASSERT_TRUE(Until([&] { return !b.IsOpen(); }));
