@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "battle/battle_net_start.h"
+#include "platform/net/net_session.h"
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
@@ -280,6 +285,191 @@ TEST_F(NetRun, AMachineThatLeavesOrStopsAnsweringDoesNotWin) {
             Reap(goes, 5);
         }
     }
+}
+
+// Three human sides far apart, so that nobody fights within the test.
+const char kTrio[] =
+    "drama battle\n"
+    "time 12:00\n"
+    "date 1 7 1300\n"
+    "weather fine\n"
+    "centre 136 247\n"
+    "site none\n"
+    "side \"Alba\" human\n"
+    "  clan \"McAlba\"\n"
+    "  army 133.5 244.5\n"
+    "  soldiers 5 claymore targe leather\n"
+    "side \"Bruce\" human\n"
+    "  clan \"McBruce\"\n"
+    "  army 138.5 249.5\n"
+    "  soldiers 5 shortaxe none none\n"
+    "side \"Comyn\" human\n"
+    "  clan \"McComyn\"\n"
+    "  army 133.5 249.5\n"
+    "  soldiers 5 mace none none\n";
+
+// A machine of the test's own, joined through the session as the program's
+// joiners are, offering the battle file's key.  Pumped while it waits.
+struct Peer {
+    NetSession session;
+    std::vector<NetMessage> heard;
+    bool Join(const std::string& port, const std::string& fileBytes) {
+        char key[16];
+        snprintf(key, sizeof key, "%08X", battleNet_FileHash(fileBytes));
+        std::string error;
+        for (int i = 0; i < 2000 && session.LocalId() == 0; ++i) {
+            if (!session.IsOpen()) session.Join("127.0.0.1", uint16_t(std::stoi(port)), key, &error);
+            Pump();
+        }
+        return session.LocalId() != 0;
+    }
+    void Pump() {
+        session.Pump();
+        for (NetMessage& m : session.Queue()) heard.push_back(std::move(m));
+        session.Queue().clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Send(uint32_t to, const std::vector<uint8_t>& bytes) { session.Send(to, bytes.data(), bytes.size()); }
+    static std::vector<uint8_t> Word(uint8_t mark, uint32_t value) {
+        return {mark, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    }
+    // Plays its side as a joiner does for `ticks` ticks (no orders, a hash
+    // of its own); false when the battle did not get that far.
+    bool Play(int ticks) {
+        // Its place's side: the sides are the battle's first players.
+        const uint32_t player = session.Place() - 1;
+        std::vector<uint8_t> index = Word(0, player);
+        index.erase(index.begin());
+        Send(kNetAllPlayers, index);
+        // Every other machine's player index (or its role message, which
+        // repeats it), then its own role message.
+        std::vector<uint32_t> named;
+        for (int i = 0; i < 6000 && named.size() < 2; ++i) {
+            Pump();
+            for (const NetMessage& m : heard)
+                if (m.kind == NET_MESSAGE && m.data.size() == 4 &&
+                    std::find(named.begin(), named.end(), m.sender) == named.end())
+                    named.push_back(m.sender);
+        }
+        if (named.size() < 2) return false;
+        Send(kNetAllPlayers, index);
+        heard.clear();
+        Send(kNetServerPlayer, Word('I', 0));
+        int tick = 0;
+        for (int i = 0; i < 20000 && tick < ticks; ++i) {
+            Pump();
+            for (const NetMessage& m : heard) {
+                if (m.kind != NET_MESSAGE || m.sender != kNetServerPlayer || m.data.size() != 1) continue;
+                std::vector<uint8_t> hash = Word('H', uint32_t(tick));
+                hash.insert(hash.end(), 4, 0);
+                Send(kNetServerPlayer, hash);
+                Send(kNetServerPlayer, Word('I', uint32_t(++tick)));
+            }
+            heard.clear();
+        }
+        return tick >= ticks;
+    }
+};
+
+// A third machine that plays fifty ticks and then says it gave up on a host
+// that was there, or throws junk at the other joiner, does not end the
+// battle: its side is lost, the host and the other joiner fight on.
+TEST_F(NetRun, AThirdMachineThatSaysItGaveUpOrThrowsJunkAtAJoinerLeavesAndTheOthersFightOn) {
+    const struct Case {
+        const char* what;
+        std::function<int(Peer&)> act;  // the messages it sent
+        int most;                       // the host closes on it by then
+    } cases[] = {
+        {"says it gave up on the host",
+         [](Peer& p) {
+             p.Send(kNetServerPlayer, {'G', 0});
+             return 1;
+         },
+         1},
+        {"throws junk at the other joiner",
+         [](Peer& p) {
+             const std::vector<uint8_t> junk(33, 0x5A);
+             int sent = 0;
+             for (; sent < 5000 && p.session.IsOpen(); ++sent) {
+                 p.Send(2, junk);
+                 if (sent % 16 == 0) p.Pump();
+             }
+             return sent;
+         },
+         1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static int round = 0;
+        const std::string where = std::to_string(std::stoi(port) + 20003 + 7 * round++);
+        for (const char* dir : {"a", "b"}) {
+            ASSERT_TRUE(Spit(std::string(dir) + "/trio.txt", kTrio));
+            ASSERT_EQ(RunIn(dir, "battle make trio.txt trio").status, 0);
+            std::filesystem::remove(std::string(dir) + "/out");
+        }
+        std::filesystem::remove("a/corvelai/data/trace.txt");
+        const pid_t host = Spawn("a", {"net", "run", "--host", where, "--players", "3", "--max-ticks", "150", "trio"});
+        Peer third;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The second machine first, so that the peer is machine 3.
+        const pid_t joiner = Spawn("b", {"net", "run", "--join", "127.0.0.1:" + where, "--max-ticks", "150", "trio"});
+        ToolResult found{};
+        for (int i = 0; i < 200 && !Has(found.output, "\t2/3"); ++i) found = RunIn(".", "net find " + where);
+        ASSERT_TRUE(Has(found.output, "\t2/3")) << found.output;
+        ASSERT_TRUE(third.Join(where, Slurp("a/trio")));
+        EXPECT_EQ(third.session.LocalId(), 3u);
+        const uint32_t side = third.session.Place() - 1;
+        ASSERT_TRUE(third.Play(50));
+        const int sent = c.act(third);
+        for (int i = 0; i < 400 && third.session.IsOpen(); ++i) third.Pump();
+        EXPECT_FALSE(third.session.IsOpen());  // the host dropped it
+        EXPECT_LE(sent, c.most);
+        third.session.Close();
+        EXPECT_EQ(Reap(host, 120), 0);
+        EXPECT_EQ(Reap(joiner, 60), 0);
+        const std::string names[] = {"Alba", "Bruce", "Comyn"};
+        for (const char* dir : {"a/out", "b/out"}) {
+            const std::string out = Slurp(dir);
+            EXPECT_TRUE(Has(out, "ticks\t150\n")) << out;
+            EXPECT_TRUE(Has(out, "result\tundecided")) << out;
+            EXPECT_TRUE(Has(out, "player\t" + names[side] + "\tlost")) << out;
+            EXPECT_TRUE(Has(out, "gone\t" + std::to_string(side) + "\n")) << out;
+            EXPECT_FALSE(Has(out, "player\tAlba\tlost") && side != 0) << out;
+        }
+    }
+}
+
+// A machine that names itself a player and then says nothing holds no
+// place: the real joiner after it is admitted and the battle runs, the
+// staller dropped.  A cut battle file is named before anything listens.
+TEST_F(NetRun, AMachineThatNamesItselfAndStallsHoldsNoPlaceAndACutFileIsNamedAtOnce) {
+    const pid_t host = Spawn("a", {"net", "run", "--host", port, "--players", "2", "--max-ticks", "40", "duel"});
+    Peer staller;
+    ASSERT_TRUE(staller.Join(port, Slurp("a/duel")));
+    // Admitted; from now on it says nothing, not even a sign of life.
+    ToolResult found{};
+    for (int i = 0; i < 100 && !Has(found.output, "\t2/2"); ++i) found = RunIn(".", "net find " + port);
+    ASSERT_TRUE(Has(found.output, "\t2/2")) << found.output;
+    const ToolResult joiner = Join("--max-ticks 40");
+    EXPECT_EQ(joiner.status, 0) << joiner.output;
+    EXPECT_TRUE(Has(joiner.output, "ticks\t40\n")) << joiner.output;
+    EXPECT_EQ(Reap(host, 60), 0);
+    EXPECT_TRUE(Has(Slurp("a/out"), "ticks\t40\n")) << Slurp("a/out");
+    // Dropped, and told that the battle had all the machines it needed.
+    for (int i = 0; i < 400 && staller.session.IsOpen(); ++i) staller.Pump();
+    EXPECT_FALSE(staller.session.IsOpen());
+    EXPECT_EQ(staller.session.Refusal(), NET_REFUSED_FULL);
+    staller.session.Close();
+
+    const std::string bytes = Slurp("a/duel");
+    ASSERT_TRUE(Spit("a/cut", bytes.substr(0, bytes.size() / 2)));
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& role : {"--host " + port + " --players 2", "--join 127.0.0.1:" + port}) {
+        const ToolResult cut = RunIn("a", "net run " + role + " cut");
+        EXPECT_EQ(cut.status, 1) << cut.output;
+        EXPECT_TRUE(Has(cut.output, "\"cut\" is not a battle game file (Out of synch")) << cut.output;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(NetRun, ASecondMachineInOneDataFolderIsRefusedAtOnce) {

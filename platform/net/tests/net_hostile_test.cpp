@@ -247,6 +247,56 @@ TEST_F(NetHostile, AMachineOfferingTheKeyAndThenNothingHoldsNoPlace) {
     close(other);
 }
 
+// A machine that names itself a player and then says nothing more holds no
+// place: the real joiner after it is admitted, offered the same place, and
+// holds it once the battle has its player index; the staller is dropped at
+// its deadline, or as soon as its place is taken.  A later machine finds the
+// battle full.
+TEST_F(NetHostile, AMachineThatNamesItselfAndStallsLeavesItsPlaceToTheNext) {
+    const struct Case {
+        const char* what;
+        bool holdAtOnce;  // the battle takes the real joiner's index before the staller's deadline
+        const char* why;  // the staller's trace line
+    } cases[] = {
+        {"the deadline passes", false, "no player index within 300 ms of its admission"},
+        {"its place is taken", true, "its place was taken by player 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetSession twoHost;
+        NetLimits limits;
+        limits.placeMs = 300;
+        twoHost.SetLimits(limits);
+        std::string error;
+        ASSERT_TRUE(twoHost.Host("", 0, 2, kPassword, &error)) << error;
+        const int staller = Connect(twoHost.Port());
+        const std::string name = Name(staller);
+        SendAll(staller, Admission());
+        ASSERT_TRUE(net_PumpUntil([&] { return twoHost.Players().size() == 2; }, {&twoHost}));
+        NetSession real;
+        ASSERT_TRUE(real.Join("127.0.0.1", twoHost.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return real.LocalId() != 0; }, {&twoHost, &real}));
+        EXPECT_EQ(real.LocalId(), 3u);
+        EXPECT_EQ(real.Place(), 2u);  // the staller's place, still open
+        const uint8_t index[4] = {1, 0, 0, 0};
+        ASSERT_TRUE(real.Send(kNetAllPlayers, index, sizeof index));
+        if (c.holdAtOnce) {
+            ASSERT_TRUE(net_PumpUntil([&] { return !twoHost.Queue().empty() && twoHost.Queue().back().kind == NET_MESSAGE; },
+                                      {&twoHost, &real}));
+            twoHost.HoldPlace(real.LocalId());
+        }
+        ASSERT_TRUE(net_PumpUntil([&] { return Traced(name, c.why); }, {&twoHost, &real}));
+        twoHost.HoldPlace(real.LocalId());
+        EXPECT_EQ(twoHost.Players(), (std::vector<uint32_t>{1, 3}));
+        EXPECT_TRUE(real.IsOpen());
+        NetSession late;
+        ASSERT_TRUE(late.Join("127.0.0.1", twoHost.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, {&twoHost, &real, &late}));
+        EXPECT_EQ(late.Refusal(), NET_REFUSED_FULL);
+        close(staller);
+    }
+}
+
 TEST_F(NetHostile, AJoinerWithAWrongPasswordIsToldSoAndNotThatTheHostIsBusy) {
     // Only a busy host is worth asking again.
     NetSession wrong;
