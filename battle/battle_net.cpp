@@ -311,7 +311,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         // Before the battle runs, a machine that named its player ends the
         // start by leaving (one that named none held no place); once it
         // runs, only the host's leaving ends it for a joiner.
-        if (handshake && PlayerOfSender(sender) < 0 && sender != kNetServerPlayer) {
+        if (PlayerOfSender(sender) < 0 && sender != kNetServerPlayer) {
             mSenders[sender].left = true;
         } else if (handshake || (!mHost && sender == kNetServerPlayer)) {
             SetGone(PlayerOfSender(sender), "has left");

@@ -458,8 +458,11 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
                 if (p->placed) {
                     ++placed;
                 } else {
+                    // One that has named its player goes only after every one that has not.
                     ++waiting;
-                    if (!oldest || p->admittedMs < oldest->admittedMs) oldest = p.get();
+                    if (!oldest || (oldest->named && !p->named) ||
+                        (oldest->named == p->named && p->admittedMs < oldest->admittedMs))
+                        oldest = p.get();
                 }
             }
             if (placed + 1 >= size_t(mMostPlayers) || !mAdmitting) {
