@@ -110,6 +110,13 @@ public:
     void ApplySurrendered(CArmyReferenceList* side);
     void ApplyRetreated(CArmyReferenceList* side);
     void ApplyWon(CArmyReferenceList* side);
+    // The player's defenders still standing in the home they defended are
+    // on guard there again.
+    void GuardHomeAgain();
+    // Whether the attackers' win hands them the location: an army with
+    // fighting men stands in it, of another home and another clan.  The
+    // same before and after the tidying, which only sends broken armies off.
+    bool TakesLocation() const;
     void DropUnmannedEngines(army* a);
     void EvacuateLocation(loc_eco* l, int oldClan);
     void HandOverLocation(loc_eco* l, int newClan);

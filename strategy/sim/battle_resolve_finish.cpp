@@ -76,6 +76,7 @@ void CBattle::Finish() {
     TidySide(&defenders);
     ApplySide(&attackers, attackerOutcome);
     ApplySide(&defenders, defenderOutcome);
+    GuardHomeAgain();
     RateSide(&attackers, attackerOutcome);
     RateSide(&defenders, defenderOutcome);
 }
@@ -205,16 +206,9 @@ void CBattle::ApplyWon(CArmyReferenceList* side) {
             DropUnmannedEngines(a);
         }
     });
-    if (c != BATTLE_SIDE_LOCATION || !location || attackers.FirstHome() == location) return;
-    // Only an army that stands in the location takes it.  Siege engines can
-    // outlive the men who fought beside them and win the day, but the
-    // tidying sends such armies home broken: with none left there is no
-    // clan to take the location, and clan 0 (no clan) must never own one.
+    if (c != BATTLE_SIDE_LOCATION || !TakesLocation()) return;
     const int owner = location->clan;
-    const int taker = attackers.FirstClan();
-    if (!attackers.head || taker < CLAN_FIRST || taker > CLAN_LAST || taker == owner) return;
-    CClanData* winner = clan_Data(taker);
-    if (!winner) return;
+    CClanData* winner = clan_Data(attackers.FirstClan());
     if (location->canFound) {
         // A clan's start location is its seat: with other territories left it
         // loses the land around it; with none, the whole clan falls.
@@ -225,6 +219,35 @@ void CBattle::ApplyWon(CArmyReferenceList* side) {
     loc_eco* taken = location;
     EvacuateLocation(taken, owner);
     HandOverLocation(taken, winner->clan);
+}
+
+// Only an army that stands in the location takes it.  Siege engines can
+// outlive the men who fought beside them and win the day, but the tidying
+// sends such armies home broken: with none left there is no clan to take
+// the location, and clan 0 (no clan) must never own one.
+bool CBattle::TakesLocation() const {
+    if (attackerOutcome != BATTLE_WON || attackers.sideCode != BATTLE_SIDE_LOCATION || !location) return false;
+    const army* taker = nullptr;
+    for (const CArmyReference* r = attackers.head; r && !taker; r = r->next)
+        if (r->armyRecord && army_FightingMen(r->armyRecord) > 0) taker = r->armyRecord;
+    if (!taker || taker->home == location) return false;
+    const int clan = taker->clan;
+    return clan >= CLAN_FIRST && clan <= CLAN_LAST && clan != location->clan && clan_Data(clan) != nullptr;
+}
+
+// The tidying cleared the guard order the defenders were counted with, and
+// a recall leaves an army at home idle.  A computer clan's turn puts its
+// idle armies back on guard; nothing does that for the player's, so his
+// next attacker would find the place unguarded and take it without a
+// question to him.
+void CBattle::GuardHomeAgain() {
+    const int player = gStrat.currentClan;
+    if (!location || location->clan != player) return;
+    for (CArmyReference* r = defenders.head; r; r = r->next) {
+        army* a = r->armyRecord;
+        if (a && a->clan == player && a->home == location && a->order == ARMY_IDLE && army_IsAtHome(a))
+            a->order = ARMY_AT_HOME;
+    }
 }
 
 void CBattle::EvacuateLocation(loc_eco* l, int oldClan) {

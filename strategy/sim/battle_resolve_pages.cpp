@@ -29,9 +29,10 @@ struct Page {
     int text, form, category, kind, buttons;
 };
 
-void Post(const Page& p) {
+// Past the page filter when shown is set.
+void Post(const Page& p, bool shown = false) {
     if (p.text == kNoPage) return;
-    event_Post(textDb_Format(p.text, p.form), p.category, p.kind, p.buttons, nullptr, nullptr, 0);
+    event_Post(textDb_Format(p.text, p.form), p.category, p.kind, p.buttons, nullptr, nullptr, shown ? 1 : 0);
 }
 
 int LeaderNumber(const army* a) { return a ? a->leader : 0; }
@@ -149,7 +150,13 @@ void PlayerDefended(const CBattle& b) {
     }
     switch (b.mission) {
     case ARMY_RAID: Post({1163, 1, 1, 0, 3}); return;
-    case ARMY_ATTACK: Post(clan1 ? Page{1095, 1, 1, 21, 3} : Page{1095, 10, 1, 21, 3}); return;
+    case ARMY_ATTACK:
+        // The fall of one of his own places is shown him: its kind is one
+        // the page filter keeps to the news log, where he learnt of it only
+        // when his clan was gone.  Attackers that won with nobody left to
+        // stand in the place take nothing, and that stays news.
+        Post(clan1 ? Page{1095, 1, 1, 21, 3} : Page{1095, 10, 1, 21, 3}, b.TakesLocation());
+        return;
     case ARMY_SIEGE: Post(clan1 ? Page{1113, 1, 1, 42, 3} : Page{1096, 10, 1, 42, 3}); return;
     case ARMY_PATROLLING:
         if (!b.HasCaravans()) return;

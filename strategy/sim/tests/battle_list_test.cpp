@@ -414,6 +414,61 @@ TEST_F(Battles, TheAnswersFightResolveOrRetreat) {
     }
 }
 
+// The battle clears the guard order its defenders were counted with and
+// their recall leaves them idle at home.  A computer clan's turn sets its
+// own back on guard; the player's are set back by the battle itself, so
+// that the next attack on the place asks him again instead of taking it
+// unasked.  Those of computer clans are left to their turn.
+TEST_F(Battles, ThePlayersDefendersGuardTheirHomeAgainAndTheNextAttackAsks) {
+    struct Case {
+        const char* what;
+        uint8_t mission;
+        int32_t side;
+        const char* question;  // the first attack's
+        event_Callback answer;
+    } cases[] = {
+        {"an attack beaten off", ARMY_ATTACK, BATTLE_SIDE_LOCATION, "Q1153", battle_AnswerDefend},
+        {"a raid beaten off", ARMY_RAID, BATTLE_SIDE_RAID, "Q1130", battle_AnswerAttack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mKernel.SetState(STATE_STRATEGIC);
+        army* guard = Raise(mHome, 25, ARMY_AT_HOME);
+        guard->slots[0].rank = 1.0f;
+        army* computers = Raise(mFoe, 25, ARMY_AT_HOME);
+        computers->slots[0].rank = 1.0f;
+        // One man against each place: the player's and a computer clan's.
+        CBattle* b = Attack(Raise(mThird, 1, c.mission), mHome, c.side);
+        Attack(Raise(mThird, 1, c.mission), mFoe, c.side);
+        gBattleList.Process();
+        ASSERT_EQ(gEventQueue.count, 1);
+        EXPECT_EQ(std::string(LastPage()->text), c.question);
+        ASSERT_EQ(LastPage()->callback, c.answer);
+        EXPECT_EQ(LastPage()->data, b);
+        c.answer(1, b);  // left to the arithmetic
+        event_ResetQueue();
+        gBattleList.Process();
+        ASSERT_TRUE(gBattleList.IsEmpty());
+        ASSERT_TRUE(Exists(guard));
+        EXPECT_EQ(guard->order, ARMY_AT_HOME);
+        EXPECT_TRUE(army_IsAtHome(guard));
+        EXPECT_LT(army_CountTroops(guard), 25) << "it fought";
+        EXPECT_EQ(computers->order, ARMY_IDLE) << "a computer clan's turn sets its own";
+        EXPECT_LT(army_CountTroops(computers), 25) << "it fought";
+
+        // The next attack finds him on guard and asks him.
+        event_ResetQueue();  // the reports
+        CBattle* next = Attack(Raise(mThird, 1, ARMY_ATTACK), mHome, BATTLE_SIDE_LOCATION);
+        gBattleList.Process();
+        ASSERT_EQ(gEventQueue.count, 1);
+        EXPECT_EQ(std::string(LastPage()->text), "Q1153");
+        EXPECT_EQ(LastPage()->callback, battle_AnswerDefend);
+        EXPECT_EQ(Listed(next->defenders), std::vector<army*>{guard});
+        EXPECT_EQ(mHome->clan, kPlayer);
+        EndCase();
+    }
+}
+
 TEST_F(Battles, AQuestionThatCannotBeQueuedIsDecidedAtOnce) {
     for (int i = 0; i < EVENT_PAGE_COUNT; ++i) event_Post("filler", 2, 0, 2, nullptr, nullptr, 0);
     ASSERT_EQ(gEventQueue.count, EVENT_PAGE_COUNT);

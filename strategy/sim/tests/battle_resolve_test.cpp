@@ -648,21 +648,30 @@ TEST_F(BattleWorld, ReportPagesByWhoFoughtAndHowItWent) {
         int attacker, owner;
         uint32_t attackerOutcome, defenderOutcome;
         const char* page;  // the last page posted, "" none
+        bool shown;        // queued as a page, not only the news log's
+        int attackerType;  // the attackers' one slot
     };
     const Case cases[] = {
-        {ARMY_ATTACK, kWorldPlayer, kOwner, BATTLE_WON, BATTLE_LOST, "T1173"},
-        {ARMY_ATTACK, kWorldPlayer, 1, BATTLE_WON, BATTLE_LOST, "T1114"},
-        {ARMY_RAID, kWorldPlayer, kOwner, BATTLE_LOST, BATTLE_WON, "T1135"},
-        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095"},
-        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177"},
+        {ARMY_ATTACK, kWorldPlayer, kOwner, BATTLE_WON, BATTLE_LOST, "T1173", true, 6},
+        {ARMY_ATTACK, kWorldPlayer, 1, BATTLE_WON, BATTLE_LOST, "T1114", true, 6},
+        {ARMY_RAID, kWorldPlayer, kOwner, BATTLE_LOST, BATTLE_WON, "T1135", false, 6},
+        // A place of the player's that falls is shown him, though its kind
+        // is one the page filter keeps to the news log.
+        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095", true, 6},
+        {ARMY_ATTACK, 1, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095", true, 6},
+        // Engines that outlive their fighters win, but nobody is left to
+        // stand in the place: it is not taken, and the report stays news.
+        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095", false, ARMY_ENGINE_FIRST},
+        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177", true, 6},
         // Clan 1 beaten off reads as any clan beaten off.
-        {ARMY_SIEGE, 1, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177"},
-        {ARMY_ATTACK, kRaider, kOwner, BATTLE_WON, BATTLE_LOST, "T1729"},
-        {ARMY_ATTACK, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, "T1727"},
-        {ARMY_ATTACK, 1, kOwner, BATTLE_WON, BATTLE_LOST, "T1730"},
-        {ARMY_ATTACK, kRaider, 1, BATTLE_WON, BATTLE_LOST, "T1731"},
-        {ARMY_SIEGE, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, ""},
-        {ARMY_ATTACK, kWorldPlayer, kOwner, BATTLE_NO_CONSEQUENCE, BATTLE_LOST, ""},
+        {ARMY_SIEGE, 1, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177", true, 6},
+        // Other clans' falls stay news.
+        {ARMY_ATTACK, kRaider, kOwner, BATTLE_WON, BATTLE_LOST, "T1729", false, 6},
+        {ARMY_ATTACK, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, "T1727", false, 6},
+        {ARMY_ATTACK, 1, kOwner, BATTLE_WON, BATTLE_LOST, "T1730", false, 6},
+        {ARMY_ATTACK, kRaider, 1, BATTLE_WON, BATTLE_LOST, "T1731", false, 6},
+        {ARMY_SIEGE, kRaider, kOwner, BATTLE_LOST, BATTLE_WON, "", false, 6},
+        {ARMY_ATTACK, kWorldPlayer, kOwner, BATTLE_NO_CONSEQUENCE, BATTLE_LOST, "", false, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mission " << c.mission << " " << c.attacker << " on " << c.owner
@@ -670,14 +679,18 @@ TEST_F(BattleWorld, ReportPagesByWhoFoughtAndHowItWent) {
         loc_eco* home = Town("Home", c.attacker, 4);
         mThere->clan = uint8_t(c.owner);
         CBattle* b = Battle(c.mission, mThere);
-        Attacker(b, home, {5});
+        Attacker(b, home, {5}, c.attackerType);
         b->attackers.CacheTroops();
         b->attackerOutcome = c.attackerOutcome;
         b->defenderOutcome = c.defenderOutcome;
         const int before = news_Log->count;
+        event_ResetQueue();
         b->ReportPages();
         EXPECT_EQ(news_Log->count > before ? std::string(news_Log->GetText(0)) : "", c.page);
+        const event_type* last = gEventQueue.count > 0 ? &gEventPages[gEventQueue.count - 1] : nullptr;
+        EXPECT_EQ(last ? std::string(last->text) : "", c.shown ? c.page : "");
     }
+    event_ResetQueue();
     news_Log = nullptr;
 }
 

@@ -165,10 +165,11 @@ void ExpectNamedPage(const event_type& page, int text, int category, int kind, i
 }
 
 // The message posted back + 1 posts ago with these fields: a page in the
-// queue where the page filter shows it, else an item of the news log only.
-void ExpectPosted(int text, int category, int kind, int buttons, int back = 0) {
+// queue where the page filter shows it or the poster puts it past the
+// filter, else an item of the news log only.
+void ExpectPosted(int text, int category, int kind, int buttons, int back = 0, bool pastFilter = false) {
     SCOPED_TRACE(testing::Message() << "text " << text << ", " << back << " back");
-    if (event_ShouldShow(category, kind, buttons)) {
+    if (pastFilter || event_ShouldShow(category, kind, buttons)) {
         ASSERT_GT(gEventQueue.count, back);
         ExpectNamedPage(gEventPages[gEventQueue.count - 1 - back], text, category, kind, buttons);
     } else {
@@ -509,6 +510,7 @@ TEST_F(PageNames, EveryBattleReportNamesItsPeopleAndPlaces) {
         b->defenders.AddClan(place->clan);
         army* attacker = Led(attackerHome, c.menLeft ? 12 : 0, c.mission, 3);
         b->attackers.Add(attacker);
+        if (c.mission == ARMY_ATTACK) b->attackers.sideCode = BATTLE_SIDE_LOCATION;  // as its arrival joins
         b->attackers.CacheTroops();
         if (!c.menLeft) army_SetMen(attacker, 0, 0);
         else if (!c.won && c.player == ATTACKED) army_SetMen(attacker, 0, 5);  // some fell
@@ -525,7 +527,9 @@ TEST_F(PageNames, EveryBattleReportNamesItsPeopleAndPlaces) {
         b->defenderOutcome = attackersWon ? BATTLE_LOST : BATTLE_WON;
         gMessage = {};
         b->ReportPages();
-        ExpectPosted(c.text, c.category, c.kind, c.buttons);
+        // The fall of a place of the player's is shown him whatever its kind.
+        const bool placeLost = c.player == DEFENDED && !c.won && c.mission == ARMY_ATTACK;
+        ExpectPosted(c.text, c.category, c.kind, c.buttons, 0, placeLost);
         // A raid won tells first who won it, then what was carried off.
         if (c.mission == ARMY_RAID && c.player == ATTACKED && c.won) ExpectPosted(1137, 1, 0, 1, 1);
         event_ResetQueue();
