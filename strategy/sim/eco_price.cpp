@@ -89,6 +89,17 @@ constexpr float kEquipmentPerHead = 0.1f;
 constexpr float kEquipmentBase = 100.0f;
 constexpr float kPi = 3.14159265f;
 
+// How scarce a goods is: k / (k + stock).  A stock in debt (timber, the
+// crafts' inputs) raises it above 1 and meets -k at the curve's pole, past
+// which it would turn negative and the floor would sell the goods the
+// location owes most at the lowest price.  The curve is kept while the
+// stock leaves k at least one unit above nothing; a deeper debt is as
+// scarce as that.
+float ScarcityOf(float k, float stock) {
+    const float room = k + stock;
+    return k / (room < 1.0f ? 1.0f : room);
+}
+
 float Stock(const loc_eco* l, int goods) {
     const float* field = loc_StockField(l, goods);
     return field ? *field : 0.0f;
@@ -163,13 +174,13 @@ private:
     }
     float Scarcity(const PriceRow& row) const {
         const float k = mPeople * row.perHead + row.base;
-        return Weighted(k / (k + Stock(mL, row.goods)), eco_GoodsSeries(row.goods));
+        return Weighted(ScarcityOf(k, Stock(mL, row.goods)), eco_GoodsSeries(row.goods));
     }
 
     void Equipment() {
         const float k = kEquipmentPerHead * mPeople + kEquipmentBase;
         float sum = 0.0f;
-        for (int g = GOODS_EQUIPMENT_FIRST; g <= GOODS_EQUIPMENT_LAST; ++g) sum += k / (k + Stock(mL, g));
+        for (int g = GOODS_EQUIPMENT_FIRST; g <= GOODS_EQUIPMENT_LAST; ++g) sum += ScarcityOf(k, Stock(mL, g));
         const float e = Weighted(sum / float(GOODS_EQUIPMENT_COUNT), ECO_SERIES_EQUIPMENT);
         const float armourerExp = mL->armourerExp;
         for (int t = 0; t < TROOP_TYPE_COUNT; ++t) {

@@ -96,6 +96,43 @@ TEST_F(EcoPrice, NoPriceFallsBelowOneAndEquipmentFollowsItsMaterials) {
     for (int g = 0; g < GOODS_COUNT; ++g) EXPECT_GE(Price(l, g), 1.0f) << g;
 }
 
+// Timber runs into debt when the builders use more than the foresters cut.
+// The scarcity k / (k + stock) rises with the debt and has its pole at -k;
+// the curve holds until the stock leaves one unit of k, and a deeper debt
+// prices as that last point: never infinite, never negative (a negative
+// scarcity, floored to 1, sold the goods most owed at the lowest price).
+TEST_F(EcoPrice, TimberInDebtStaysOnTheCurveUpToItsPoleAndNeverPastIt) {
+    loc_eco* l = Village();
+    gStartTables.landCounts[0].forest = 10;  // timber worth more than the floor
+    l->foresterExp = 0.5f;
+    const float k = 36.0f * (1.0f / 3.0f) + 100.0f;  // 112
+    eco_UpdatePrices(l);
+    const float plain = Price(l, GOODS_TIMBER);  // scarcity 1
+    ASSERT_GT(plain, 1.5f);
+    struct Case {
+        const char* what;
+        float stock;
+        float scarcity;
+    } cases[] = {
+        {"half k owed", -0.5f * k, 2.0f},
+        {"one unit above the pole", 1.0f - k, k},
+        {"half a unit above the pole", 0.5f - k, k},
+        {"the pole", -k, k},
+        {"just past the pole", -k - 0.5f, k},
+        {"twice k owed", -2.0f * k, k},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *loc_StockField(l, GOODS_TIMBER) = c.stock;
+        eco_UpdatePrices(l);
+        EXPECT_NEAR(Price(l, GOODS_TIMBER), plain * c.scarcity, plain * c.scarcity * 1e-5f);
+        for (int g = 0; g < GOODS_COUNT; ++g) {
+            EXPECT_TRUE(std::isfinite(Price(l, g))) << "goods " << g;
+            EXPECT_GE(Price(l, g), 1.0f) << "goods " << g;
+        }
+    }
+}
+
 TEST_F(EcoPrice, JewelsFollowTheMarketWhateverTheStock) {
     loc_eco* l = Village();
     crand_Seed(1);  // first draw 16838: x = 198 - 128 = 70
