@@ -57,16 +57,9 @@ int agent_MoveStep(CAIAgent* agent, int32_t index, float speed, int onArrival) {
         return STEP_CARRY_ON;
     case 2:
         return onArrival;
-    case 3:
-        // A comrade standing on the point makes the way past him lie behind
-        // a member who touches him, and the member turns to it and back to
-        // the point for ever, never stepping: within two such bodies of the
-        // point a turn on the spot is a step without progress.
-        if (pathDistanceToGo <= m->arrivalTolerance + 4.0f * m->radius) m->arrivalTolerance *= 1.5f;
-        return STEP_CARRY_ON;
     case 4:
         return STEP_NEXT_TICK;
-    default:  // moving
+    default:  // moving or turning
         return STEP_CARRY_ON;
     }
 }

@@ -29,8 +29,8 @@ TEST_F(AgentMechanics, TheMoveStepTurnsEachMoveStatusIntoAStepAnswer) {
         {1, 16.0f, STEP_DONE, STEP_CARRY_ON, 0.2f},  // slow far off: as it was
         {2, 1.0f, STEP_DONE, STEP_DONE, 0.2f},
         {2, 1.0f, STEP_NEXT_TICK, STEP_NEXT_TICK, 0.2f},
-        {3, 1.0f, STEP_DONE, STEP_CARRY_ON, 0.2f},   // turning far off: as it was
-        {3, 0.55f, STEP_DONE, STEP_CARRY_ON, 0.3f},  // turning within two bodies of the point: wider
+        {3, 1.0f, STEP_DONE, STEP_CARRY_ON, 0.2f},
+        {3, 0.55f, STEP_DONE, STEP_CARRY_ON, 0.2f},  // turning close to the point: no wider
         {4, 1.0f, STEP_DONE, STEP_NEXT_TICK, 0.2f},
     };
     for (const Case& c : cases) {
