@@ -57,23 +57,15 @@ void FleeVector(const CAIActor* m, float* vx, float* vy) {
     }
 }
 
-// Outside the field, or, now that the planner has made its proximities, in
-// a tracked group that no enemy group is near, or in no tracked group at all
-// (while the planner still keeps groups) with no enemy in its own view.  A
-// router that has run from every group the planner keeps was left with a
-// flight of 12.8 / L cells a leg, L its distance from the field's centre:
-// about a sixth of a cell a second at 70 cells out, so the field's edge lay
-// minutes away and the battle his side had lost stayed undecided all that
-// time.
+// Outside the field, or in a tracked group that no enemy group is near now
+// that the planner has made its proximities.
 bool LeavesTheBattle(const CAIActor* m) {
     const AIMapCircle& c = gAiMapCircles[kPlayCircle];
     const float dx = m->x - c.x, dy = m->y - c.y;
     if (dx * dx + dy * dy >= c.radius * c.radius) return true;
     const CAIStrateejomat* planner = ai_kernel.planner;
-    if (!planner || planner->pipelineState <= kPlannerFrontsMade) return false;
-    if (m->trackedGroup) return !m->trackedGroup->enemyProximities;
-    // A planner that stopped has no groups to go by.
-    return planner->pipelineState != kPlannerStopped && !(m->actorFlags & ACTOR_SEES_ENEMY);
+    return m->trackedGroup && !m->trackedGroup->enemyProximities && planner &&
+           planner->pipelineState > kPlannerFrontsMade;
 }
 
 }  // namespace

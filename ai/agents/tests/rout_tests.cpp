@@ -145,11 +145,12 @@ TEST_F(Rout, TheRouterIsLockedOutOfRallyingForAWhile) {
     }
 }
 
-// Later steps: at or past the play circle's edge, or, once the planner has
-// made its proximities, in a tracked group that no enemy group is near or in
-// none with no enemy in view, the router leaves the battle and dies;
-// otherwise it runs on, and plans again on each arrival.
-TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyNear) {
+// Later steps: at or past the play circle's edge, or in a tracked group that
+// no enemy group is near once the planner has made its proximities, the
+// router leaves the battle and dies; otherwise it runs on, and plans again
+// on each arrival.  One in no tracked group runs on to the edge, whether or
+// not he sees an enemy.
+TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyGroupNear) {
     auto* group = new CAIMnemePtr();
     auto* near = new CAIMnemePtr();
     near->enemyProximities = reinterpret_cast<CAIProximity*>(near);  // only its presence is read
@@ -164,7 +165,7 @@ TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyNear) {
     };
     const Case cases[] = {
         {"untracked, an enemy in view", 150.0f, kNone, true, kPlannerResting, false},
-        {"untracked, no enemy in view", 150.0f, kNone, false, kPlannerResting, true},
+        {"untracked, no enemy in view", 150.0f, kNone, false, kPlannerResting, false},
         {"untracked, planner still working", 150.0f, kNone, false, kPlannerFrontsMade, false},
         {"untracked, planner stopped", 150.0f, kNone, false, kPlannerStopped, false},
         {"at the edge", 158.0f, kNone, true, kPlannerResting, true},
