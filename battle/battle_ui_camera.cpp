@@ -8,7 +8,6 @@
 #include "battle/battle_ui_text.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
-#include "engine3d/camera_free.h"
 #include "engine3d/core3d.h"
 #include "engine3d/r3d.h"
 #include "kernel/numeric.h"
@@ -88,11 +87,7 @@ void battleUi_CameraControl(int picked, bool rightPressed) {
     if (Held(KEY_NUMPAD2)) dy = 90;
     if (Held(KEY_NUMPAD4)) dx = -220;
     if (Held(KEY_NUMPAD6)) dx = 220;
-    // The keypad turns the free camera (the mouse and its letter keys fly
-    // it), as it orbits the tracking one.
-    if ((dx != 0 || dy != 0) && gCamera.camMode == CAMERA_FREE)
-        camera_TurnFree(float(dx) * 0.2f * gCore3dClock.step, float(dy) * 0.2f * gCore3dClock.step);
-    else if (dx != 0 || dy != 0) battleUi_CameraTurn(dx, dy, true);
+    if (dx != 0 || dy != 0) battleUi_CameraTurn(dx, dy, true);
     if (Held(KEY_ADD)) battleUi_CameraTurn(0, -90, false);
     if (Held(KEY_SUBTRACT)) battleUi_CameraTurn(0, 90, false);
     battleUi_EdgeScroll();

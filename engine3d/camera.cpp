@@ -2,7 +2,6 @@
 // opening swing round the followed soldier.
 #include "engine3d/camera.h"
 #include "engine3d/camera_clearance.h"
-#include "engine3d/camera_free.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,16 +417,6 @@ void KeepClearOfObjects(Matrix4* frame, const Vector3& look, const Vector3& towa
 }
 
 }  // namespace
-
-void camera_TurnFree(float yawDegrees, float pitchDegrees) {
-    Matrix4* frame = &gCamera.target.frame;
-    // A turn about the vertical by a positive angle swings the view to its left.
-    math3d_FrameRotateWorldY(frame, Angle(-yawDegrees));
-    const Matrix4 before = *frame;
-    math3d_FrameRotateLocalX(frame, Angle(pitchDegrees));
-    if (std::fabs(frame->m[2][1]) > kFreeMostPitch && std::fabs(frame->m[2][1]) > std::fabs(before.m[2][1]))
-        *frame = before;
-}
 
 void camera_UpdateTrack() {
     camera_TrackInput();

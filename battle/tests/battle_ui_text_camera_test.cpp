@@ -180,6 +180,25 @@ TEST_F(UiCamera, KeypadTwoWinsOverEightAndTheRightButtonOverACharacterDoesNotTur
     EXPECT_FLOAT_EQ(gCamera.camPitchInput, 18.0f);
     keyState[KEY_NUMPAD8] = keyState[KEY_NUMPAD2] = 0;
 
+    // The free camera is flown by the mouse and its letter keys: the keypad
+    // leaves it as it is.
+    gCamera.camMode = CAMERA_FREE;
+    gCamera.target.frame.m[3][0] = 7.0f;
+    const CameraState freeBefore = gCamera;
+    for (int key : {KEY_NUMPAD4, KEY_NUMPAD6, KEY_NUMPAD8, KEY_NUMPAD2, KEY_ADD, KEY_SUBTRACT}) {
+        SCOPED_TRACE(key);
+        keyState[key] = 0x80;
+        battleUi_CameraControl(-1, false);
+        keyState[key] = 0;
+        EXPECT_EQ(memcmp(&gCamera.target.frame, &freeBefore.target.frame, sizeof gCamera.target.frame), 0);
+        EXPECT_FLOAT_EQ(gCamera.camYawInput, 0.0f);
+        EXPECT_FLOAT_EQ(gCamera.camPitchInput, 0.0f);
+        EXPECT_FLOAT_EQ(gCamera.camTrackAngle, freeBefore.camTrackAngle);
+        EXPECT_FLOAT_EQ(gCamera.camDistanceScale, freeBefore.camDistanceScale);
+        EXPECT_FLOAT_EQ(gCamera.camZoomInput, 0.0f);
+    }
+    gCamera.camMode = CAMERA_UNIT_EYE;
+
     mouseState.rightHeld = 1;
     gBattleUi.pointerX = 422;
     battleUi_CameraControl(first, false);

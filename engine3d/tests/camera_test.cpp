@@ -9,7 +9,6 @@
 
 #include "engine3d/camera.h"
 #include "engine3d/camera_clearance.h"
-#include "engine3d/camera_free.h"
 #include "engine3d/core3d.h"
 #include "engine3d/frame3d.h"
 #include "engine3d/instance3d.h"
@@ -440,21 +439,12 @@ TEST_F(CameraTest, TreesInTheWayAreLeftOutOfTheViewNotMovedInto) {
     model_ReturnSceneryInstance(tree);
 }
 
-// The free camera: a long drag up or down stops at a sane pitch, the
-// arrows (and the screen's edges) slide it over the ground, the keypad
-// turns it.
-TEST_F(CameraTest, FreeCameraKeepsASanePitchAndAnswersTheArrowsAndKeypad) {
+// The free camera: the arrows (and the screen's edges) slide it over the
+// ground, and a long drag up or down stops at a sane pitch.
+TEST_F(CameraTest, FreeCameraAnswersTheArrowsAndKeepsASanePitch) {
     camera_ResetForBattle();
     gCamera.transition = 0;  // no opening swing to hand back to the tracking camera
     camera_SetModeFree();
-    for (int dy : {-40, 40}) {
-        mouseState.dy = dy;
-        for (int i = 0; i < 200; ++i) camera_Tick();
-        EXPECT_LE(std::fabs(gCamera.target.frame.m[2][1]), 0.9f + 1e-4f) << dy;
-        EXPECT_GT(std::fabs(gCamera.target.frame.m[2][1]), 0.8f) << "the drag turned it as far as allowed";
-    }
-    mouseState.dy = 0;
-    camera_TurnFree(0.0f, -80.0f);  // level again, within the limit
     const Vector3 before = Position(gCamera.target.frame);
     const Vector3 side{gCamera.target.frame.m[0][0], 0.0f, gCamera.target.frame.m[0][2]};
     gCamera.camYawInput = 1.0f;
@@ -464,11 +454,13 @@ TEST_F(CameraTest, FreeCameraKeepsASanePitchAndAnswersTheArrowsAndKeypad) {
     EXPECT_NEAR(after.x - before.x, side.x * gCamera.speed, 1e-3f);
     EXPECT_NEAR(after.z - before.z, side.z * gCamera.speed, 1e-3f);
     EXPECT_GT(gCamera.speed, 0.0f);
-    // Turning right swings the view toward its own right.
-    const float rightBefore = gCamera.target.frame.m[2][0] * side.x + gCamera.target.frame.m[2][2] * side.z;
-    camera_TurnFree(20.0f, 0.0f);
-    const float rightAfter = gCamera.target.frame.m[2][0] * side.x + gCamera.target.frame.m[2][2] * side.z;
-    EXPECT_GT(rightAfter, rightBefore + 0.2f);
+    for (int dy : {-40, 40}) {
+        mouseState.dy = dy;
+        for (int i = 0; i < 200; ++i) camera_Tick();
+        EXPECT_LE(std::fabs(gCamera.target.frame.m[2][1]), 0.9f + 1e-4f) << dy;
+        EXPECT_GT(std::fabs(gCamera.target.frame.m[2][1]), 0.8f) << "the drag turned it as far as allowed";
+    }
+    mouseState.dy = 0;
 }
 
 TEST_F(CameraTest, ThroughHisOwnEyesTheSoldiersBodyIsLeftOutOfTheView) {
