@@ -10,6 +10,7 @@
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/ai_model.h"
+#include "ai/world/ai_vehicle.h"
 #include "kernel/numeric.h"
 
 int32_t gAiHumanMoveStatus = HUMAN_MOVE_MOVING;
@@ -19,6 +20,8 @@ namespace {
 // What Move notes as the distance still to go when there is no path end to
 // measure to: far enough that any step counts as progress.
 constexpr float kNoPathDistance2 = 8000.0f;
+// Engines gone round one after another, at most, for one step.
+constexpr int kEnginePasses = 3;
 
 int32_t SetStatus(int32_t status) {
     gAiHumanMoveStatus = status;
@@ -75,11 +78,73 @@ float DistanceToGo2(const CAIActor* a, float px, float py, float height) {
     return kNoPathDistance2;
 }
 
+// An engine the walker's way runs through but does not end in (a
+// crewman's way ends at his station within his engine's outline).
+bool EngineInTheWay(const CAIVehicle* v, const float* end, float radius) {
+    return v && v->outlineCount > 0 && v->GetCell() && !v->Inside(end, radius);
+}
+
+// The route search knows the ground and the buildings, not the engines,
+// which stand wherever they were driven, so a way may run through an
+// engine's body.  Steering for a point beyond it, or within it, a walker
+// was turned by every step round it to face his point again, and went
+// round one corner and then the other for the rest of the battle (the
+// castle siege: an attacker beside his own side's catapult).  So, as an
+// engine keeps clear of what stands in its way, the point he steers for is
+// moved out of every engine his way runs through, to the engine's circle
+// grown by his radius, and an engine across the straight way to it is
+// gone round by its corner on the shorter way round.
+void SteerClearOfEngines(CAIActor* a) {
+    if (!a->pointPath || a->floorPath || a->IsInside()) return;
+    const float end[2] = {a->pointPath[0], a->pointPath[1]};
+    float p[2] = {a->steerX, a->steerY};
+    const int32_t engines = aiVehicle_Count();
+    for (int32_t i = 0; i < engines; ++i) {
+        const CAIVehicle* v = aiVehicle_Get(i);
+        if (!EngineInTheWay(v, end, a->radius) || !v->Inside(p, a->radius)) continue;
+        const float dx = p[0] - v->x, dy = p[1] - v->y, d = std::sqrt(dx * dx + dy * dy);
+        const float reach = v->radius + a->radius;
+        // At the very centre any way out will do: along the engine's heading.
+        const float ux = d > 0.0f ? dx / d : aiMath_Cos(v->facing), uy = d > 0.0f ? dy / d : aiMath_Sin(v->facing);
+        p[0] = v->x + reach * ux, p[1] = v->y + reach * uy;
+    }
+    const float here[2] = {a->x, a->y};
+    for (int pass = 0; pass < kEnginePasses; ++pass) {
+        const float dx = p[0] - here[0], dy = p[1] - here[1];
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0.0f)) break;
+        bool moved = false;
+        for (int32_t i = 0; i < engines && !moved; ++i) {
+            CAIVehicle* v = aiVehicle_Get(i);
+            if (!EngineInTheWay(v, end, a->radius) || !v->InRange(here, a->radius + length) ||
+                !v->CrossesSegment(here, p, length, a->radius))
+                continue;
+            float left[2] = {p[0], p[1]}, right[2] = {p[0], p[1]};
+            float leftStep = length, rightStep = length;
+            const bool byLeft = v->AvoidAnticlockwise(here, left, &leftStep, a->radius) != 0;
+            const bool byRight = v->AvoidClockwise(here, right, &rightStep, a->radius) != 0;
+            if (!byLeft && !byRight) continue;
+            // The shorter way round: as he nears a corner its way shortens,
+            // so he keeps to the side he took.
+            auto round = [&](const float* q) {
+                const float ax = q[0] - here[0], ay = q[1] - here[1], bx = p[0] - q[0], by = p[1] - q[1];
+                return std::sqrt(ax * ax + ay * ay) + std::sqrt(bx * bx + by * by);
+            };
+            const float* chosen = !byRight || (byLeft && round(left) <= round(right)) ? left : right;
+            p[0] = chosen[0], p[1] = chosen[1];
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    a->steerX = p[0], a->steerY = p[1];
+}
+
 }  // namespace
 
 int CAIHuman::Move(float speed, float tolerance) {
     if (IsInside()) speed = std::min(speed, aiStat_HumanMoveWalk.value);
     UpdatePathTarget();
+    SteerClearOfEngines(this);
     UpdatePace();
 
     const float togo = pathDistanceToGo;
