@@ -9,6 +9,7 @@
 
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_root.h"
 #include "ai/world/ai_vehicle.h"
 #include "ai/world/tests/vehicle_world.h"
 
@@ -350,6 +351,56 @@ TEST_F(AiVehicle, JoiningLeavesTheOldAgentAndADestroyedVehicleRefuses) {
     v->SetCondition(ARTEFACT_DEAD);
     EXPECT_EQ(v->JoinAgent(first), 0);
     EXPECT_EQ(first->memberCount, 0u);
+}
+
+// The castle siege's catapult where it stood by the walls, 2.4 by 1.6 and
+// turned a little, and the last attacker of a soldier's radius beside the
+// middle of its western side, his way along the walls running through it.
+// The route search does not know the engines: steering for a point within
+// it he was turned by every step to face that point, and went round one
+// corner and then the other for the rest of the battle.  He goes round it
+// by one side now, never into it.  A crewman's way ends at his station
+// within the engine: the point he steers for is left where it is.
+TEST_F(AiVehicle, AWalkerWhoseWayRunsThroughAnEngineGoesRoundItAndACrewmanWalksIn) {
+    constexpr int kEngine = 6;
+    DefineType(kEngine, "Engine", 0);
+    HutNodes nodes;
+    nodes.external = {-1.2f, -0.8f, 1.2f, -0.8f, 1.2f, 0.8f, -1.2f, 0.8f};
+    nodes.internal.clear();
+    AIModelData d;
+    aiModel_Regenerate(nodes.Nodes(0), &d);
+    aiModelFile_Save("Engine", d);
+    CNotingCatapult* engine = Catapult(133.56f, 94.513f, 104, 0);
+    engine->Model(kEngine);
+    ASSERT_EQ(engine->outlineCount, 4);
+
+    ai_kernel.tick = 20000;
+    CNotingSoldier* s = Walker(0, 132.29f, 94.385f, 0);
+    s->radius = 0.0768f;
+    constexpr int kPoints = 9;
+    auto* way = static_cast<float*>(aiRoot_NewBuffer(2 * kPoints * sizeof(float)));
+    for (int k = 0; k < kPoints; ++k) way[2 * k] = 133.335f + 0.996f * float(kPoints - 1 - k), way[2 * k + 1] = 94.591f;
+    s->pointPath = way;
+    s->pointIndex = kPoints - 1;
+    bool past = false;
+    for (int step = 0; step < 40 && !past; ++step) {
+        SCOPED_TRACE(step);
+        ai_kernel.tick = std::max(ai_kernel.tick + 1, s->dueTick);
+        Perceived(s, {engine});
+        s->Move(0.75f, s->radius);
+        const float at[2] = {s->x, s->y};
+        ASSERT_FALSE(engine->Inside(at, 0.0f)) << "at (" << s->x << ", " << s->y << ")";
+        past = s->x > 135.0f;
+    }
+    EXPECT_TRUE(past) << "held at (" << s->x << ", " << s->y << ")";
+
+    CNotingSoldier* crewman = Walker(0, 131.5f, 94.3f, 0);
+    crewman->radius = 0.0768f;
+    HeadFor(crewman, 132.6f, 94.4f);
+    Perceived(crewman, {engine});
+    crewman->Move(0.75f, crewman->radius);
+    EXPECT_FLOAT_EQ(crewman->steerX, 132.6f);
+    EXPECT_FLOAT_EQ(crewman->steerY, 94.4f);
 }
 
 }  // namespace
