@@ -495,7 +495,10 @@ TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
 // each stronghold.  The holders all fell and the siege ran on undecided to
 // the end of its time, for with no local player the side left on the field
 // was never given the win; and the ram, sent after the buildings behind the
-// walls once the gate was down, stood in the gateway.  Each is decided.
+// walls once the gate was down, stood in the gateway.  At the large castle
+// on seed 13 the ram's crew, whose ways to the far side of it ran through
+// it, went round one corner and then the other and never manned it, and
+// nobody had fallen at 200,000 ticks.  Each is decided.
 TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
     const char kHolders[] =
         "drama siege\n"
@@ -521,7 +524,7 @@ TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
     const struct {
         int site;
         const char* seed;
-    } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {1, "1"}, {3, "1"}, {6, "1"}};
+    } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {5, "13"}, {1, "1"}, {3, "1"}, {6, "1"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.site) + " seed " + c.seed);
         const Run run = FightSiege(kHolders, c.site, c.seed);
