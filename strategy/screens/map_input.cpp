@@ -433,6 +433,11 @@ void mapView_MouseInput() {
     if (!over) return;
 
     const uint8_t screen = gRmScreen.currentScreen;
+    const bool placing = screen == SCREEN_TWORKERS && gPlaceStrongholdMode;
+    // What lies under the cursor is picked before any click is read: a
+    // press and release within one pass (a quick click, a tap on a
+    // touchpad) acts on what it pressed, not on what the last pass picked.
+    if (!gMapZoomDrag.active && !placing) mapView_HoverTooltip();
     if (screen == SCREEN_CMAP && key_Held(keyState, KEY_LMENU)) {
         if (loc_eco* l = PickedLocation()) {
             loc_MakeCurrent(l);
@@ -446,9 +451,8 @@ void mapView_MouseInput() {
         SendScout(x, y);
         MilitaryAgain();
     }
-    if (gMapZoomDrag.active) return;
-    if (screen == SCREEN_TWORKERS && gPlaceStrongholdMode) PlaceStronghold();
-    else mapView_HoverTooltip();
+    if (screen == SCREEN_TTRADE) rmScreen_TradeMapClick();
+    if (!gMapZoomDrag.active && placing) PlaceStronghold();
 }
 
 void mapView_HoverTooltip() {

@@ -38,6 +38,9 @@ caravan* rmScreen_TradeCurrentOrder();
 // foreign location, 0 an order without a destination yet.
 int32_t rmScreen_TradeDealKind();
 void rmScreen_TradeClearCursor();
+// The order's destination from a click on the map; the map input calls it
+// once it has picked what lies under the cursor.
+void rmScreen_TradeMapClick();
 // A location or army is going: the order forgets it.
 void rmScreen_TradeForgetRecord(const void* record);
 

@@ -563,6 +563,12 @@ void rmScreen_TradeForgetRecord(const void* record) {
     if (order->guard == record) order->guard = nullptr;
 }
 
+void rmScreen_TradeMapClick() {
+    caravan* order = rmScreen_TradeCurrentOrder();
+    loc_eco* l = gStrat.currentLocation;
+    if (order && l) MapClick(l, order);
+}
+
 int32_t rmScreen_TradeDealKind() {
     if (gTradeStage == 1) return 1;
     const caravan* order = rmScreen_TradeCurrentOrder();
@@ -607,7 +613,6 @@ void rmScreen_TtradeInput() {
     WantedSlots(l, deal, &changed);
     TradePanelButtons(l, deal, &changed);
     PutBackGoods(deal, &changed);
-    MapClick(l, order);
     if (gTradeStage == 1) StageOne(l, order, &changed);
     else StageTwo(l, order, &changed);
     if (changed) {

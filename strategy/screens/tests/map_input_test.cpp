@@ -3,6 +3,8 @@
 // button's zoom, forgetting deleted records, and the territory panel.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kernel/kernel.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/event_queue.h"
@@ -12,6 +14,7 @@
 #include "strategy/sim/start_tables.h"
 #include "strategy/screens/tests/map_fixture.h"
 #include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_trade.h"
 
 namespace map_test {
 namespace {
@@ -235,6 +238,65 @@ TEST_F(MapInputTest, AgentsGoOnlyWhileTheLocationHasOne) {
     EXPECT_EQ(gEventPages[0].category, 5);
     EXPECT_EQ(gEventPages[0].data, m);
     EXPECT_EQ(mHome->agentsReady[0], 0);
+    route_FreeTables();
+}
+
+// A press and release within one pass (a quick click, a tap on a touchpad)
+// on a location the cursor has only just reached: what it pressed is
+// picked before the click is read, so the order or the agent goes there.
+TEST_F(MapInputTest, APressAndReleaseInOnePassActsOnWhatItPressed) {
+    route_Init();
+    MakeClanData();
+    loc_MakeCurrent(mHome);
+    army* a = new army(mHome);
+    a->clan = 1;
+    struct Case {
+        const char* what;
+        uint8_t screen;
+        int agentTab;
+        bool alt;
+        std::function<bool()> done;
+    } cases[] = {
+        {"an attack from the mission map", SCREEN_TMILITAR, AGENT_TAB_NONE, false,
+         [&] { return a->targetLocation == mForeign && gMilitaryOrderGiven == 1; }},
+        {"a spy sent", SCREEN_TMILITAR, AGENT_TAB_SPY, false,
+         [&] { return clan_Data(1)->spies.head && clan_Data(1)->spies.head->destination == mForeign; }},
+        {"a messenger sent", SCREEN_TMILITAR, AGENT_TAB_MESSENGER, false,
+         [&] { return clan_Data(1)->messengers.head && clan_Data(1)->messengers.head->destination == mForeign; }},
+        {"a caravan's destination", SCREEN_TTRADE, AGENT_TAB_NONE, false,
+         [&] { return rmScreen_TradeCurrentOrder() && rmScreen_TradeCurrentOrder()->destination == mForeign; }},
+        {"Left Alt's jump on the clan map", SCREEN_CMAP, AGENT_TAB_NONE, true,
+         [&] { return gStrat.currentLocation == mForeign; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loc_MakeCurrent(mHome);
+        gRmScreen.currentScreen = c.screen;
+        mHome->agentsReady[0] = mHome->agentsReady[2] = 1;
+        a->order = ARMY_ATTACK;
+        a->targetLocation = nullptr;
+        gMilitaryMissionArmy = a;
+        gMilitaryAgentTab = uint8_t(c.agentTab);
+        gMilitaryOrderGiven = 0;
+        gTradeStage = 2;
+        gPanels[PANEL_MAP].shown = 1;
+        rmScreen_TradeOrder()->destination = nullptr;
+        // The cursor rests on the player's own home, then goes to the
+        // foreign place and is pressed and let go there before the next
+        // pass reads the button again.
+        Left(false);
+        Hover(mHome);
+        gMapView.pickedObject = nullptr;
+        keyState[KEY_LMENU] = c.alt ? 0x80 : 0;
+        Left(true);
+        Frame(40, 30);
+        Left(false);
+        keyState[KEY_LMENU] = 0;
+        Frame(40, 30);
+        EXPECT_TRUE(c.done());
+    }
+    gTradeStage = 1;
+    gTradeOrder = nullptr;
     route_FreeTables();
 }
 
