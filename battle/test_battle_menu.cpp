@@ -100,6 +100,11 @@ TestBattleChoice testBattle_DefaultChoice() {
 }
 
 bool testBattle_Menu(TestBattleChoice* choice) {
+    // The menu draws on the 800 x 600 screen the front end would have set,
+    // which the presentation fits to the window whatever size the window
+    // ends up with (a full-screen request the display refuses leaves it
+    // smaller than the desktop it first reported).
+    gDisplay.SetMode(800, 600, 16);
     Show(0);
     const int scenario = WaitForChoice(KEY_1, kTestBattleScenarios, true);
     if (scenario == kWindowClosed) return false;

@@ -244,12 +244,10 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     gVidlocks.mQueued = 0;
     gVidlocks.mQueuedState = 0;
     // The developer's starts: a battle from a game file, or the built-in
-    // test battles, whose menu draws on the 800 x 600 screen the front end
-    // would have set.  Either ends the program after its battle.
+    // test battles' menu.  Either ends the program after its battle.
     int status = 0;
     battle_ResetHandOver();
     if (battleFile || testBattle) {
-        if (!battleFile) gDisplay.SetMode(800, 600, 16);
         if (!battle_HandOver(battleFile, &why)) {
             fprintf(stderr, "glenmorven: -battle: %s\n", why.c_str());
             kernel.SetState(STATE_QUIT);

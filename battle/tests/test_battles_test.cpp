@@ -111,6 +111,41 @@ TEST_F(TestBattles, EscapeAtTheScenariosChoosesTheDefaultWithoutAskingMore) {
     EXPECT_GT(ink, 0) << "the last picture is the scenario menu's eight lines";
 }
 
+// Started full screen on a 1024 x 768 desktop whose display leaves the
+// 800 x 600 window as it is, with the boot's desktop mode made while the
+// window still reported the desktop's size: the menu's pages are the 800 x
+// 600 screen all the same, its lines where they belong, not a 1024 x 768
+// picture that the window would show squeezed.
+TEST_F(TestBattles, TheMenuDrawsOnItsOwnScreenWhateverSizeTheWindowFirstReported) {
+    gInput.Destroy();
+    gDisplay.Destroy();
+    host_Shutdown();
+    ASSERT_TRUE(host_Init(HOST_HEADLESS));
+    hostHeadless_SetDesktop({1024, 768, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0});
+    hostHeadless_RefuseFullscreen(true);
+    ASSERT_TRUE(host_OpenWindow("Glenmorven", 800, 600, true));
+    display_StartHeadless(1024, 768);
+    gDisplay.SetModeIndex(0);
+    gInput.Init();
+    host_BeginPass();
+    Steps({Down(KEY_1), Up(KEY_1), Down(KEY_2), Up(KEY_2), Down(KEY_1), Up(KEY_1)});
+    TestBattleChoice choice{};
+    ASSERT_TRUE(testBattle_Menu(&choice));
+    EXPECT_EQ(choice.hours, 12);
+    int width = 0, height = 0;
+    bool is555 = false;
+    const std::vector<uint16_t>& shown = hostHeadless_Front(&width, &height, &is555);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // The weather page's five lines, twenty pixels apart from the top.
+    for (int line = 0; line < 6; ++line) {
+        int ink = 0;
+        for (int y = line * 20 + 1; y < line * 20 + 8; ++y)
+            for (int x = 0; x < width; ++x) ink += shown[size_t(y) * size_t(width) + size_t(x)] != 0;
+        EXPECT_EQ(ink > 0, line < 5) << "line " << line;
+    }
+}
+
 TEST_F(TestBattles, AChoiceWaitsForTheKeysRelease) {
     // Key 3 held at the time of day does not also answer the weather.
     Steps({Down(KEY_1), Up(KEY_1), Down(KEY_3), Nothing(), Nothing(), Nothing(), Up(KEY_3), Down(KEY_2), Up(KEY_2)});

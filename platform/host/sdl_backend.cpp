@@ -348,6 +348,10 @@ private:
         SDL_SetWindowSize(mWindow, realW, realH);
         mPointer.Reset();
         hostShow_Invalidate();
+        // What was shown before went out for the size the window never
+        // took; a still screen (a menu drawn once) would keep that until
+        // it drew again.
+        ShowAgain();
     }
 
     // The battle's picture and the window's size while the GL surface shows
