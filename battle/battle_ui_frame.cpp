@@ -218,8 +218,12 @@ void battleUi_Frame(void* terrainGrid) {
     if (gCamera.camSubject >= 0) battleUi_DrawSubjectPanel();
     if (gBattleUi.tool == TOOL_SELECT || gBattleUi.tool == TOOL_PANEL) battleUi_DrawSelectionStrip();
     // The right button turns the camera; the frames of its press and release
-    // still reach the tool.
-    if (!gBattleUi.overInterface && (!mouseState.rightHeld || mouseState.rightChanged)) battleUi_ToolHandler();
+    // still reach the tool.  Nothing on the popup reaches the world behind
+    // it: a message leaves the tool as it was, and a selection emptied
+    // while a panel is open gives the Select tool back.
+    if (!gBattleUi.overInterface && !battleUi_PointerOverPopup() &&
+        (!mouseState.rightHeld || mouseState.rightChanged))
+        battleUi_ToolHandler();
     if (gBattleUi.tool != TOOL_PANEL) battleUi_Keys();
     if (!mouseState.leftHeld) gBattleUi.overInterface = 0;
     battleUi_DrawHealthBars();

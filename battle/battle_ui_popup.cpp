@@ -222,6 +222,13 @@ void battleUi_LoadSettings() {
     p.brightness = gBattleBrightness;
 }
 
+bool battleUi_PointerOverPopup() {
+    if (gBattleUi.popupMode == POPUP_NONE) return false;
+    const int w = gBattleUi.popupWidth, h = gBattleUi.popupHeight;
+    const int left = Cx() - w / 2, top = Cy() - h / 2;
+    return PointerOver(left, left + w, top, top + h);
+}
+
 void battleUi_ClosePopup() {
     // A message closed before its Enter must not leave the keyboard typing
     // into it once the battle is over.

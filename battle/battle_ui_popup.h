@@ -67,6 +67,9 @@ int battleUi_StoreBuilding(int i);
 void battleUi_DrawPopupFrame(int w, int h);
 // One frame of the open popup.
 void battleUi_PopupPanel();
+// The pointer lies on the open popup, at the size it has grown to: the
+// panel takes the clicks and the hover there, whatever the tool.
+bool battleUi_PointerOverPopup();
 // Mode 0; a message's typing ends with it.  The tool stays as it is.
 void battleUi_ClosePopup();
 // Forgets the popup state (battle start, tests).

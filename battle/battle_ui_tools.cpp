@@ -448,7 +448,7 @@ void battleUi_ToolKeys() {
 void battleUi_DrawPointer() {
     r3d_SetOverlayLayer(kPointerLayer);
     const float x = float(mouseState.x), y = float(mouseState.y);
-    if (OverPanelColumn()) {
+    if (OverPanelColumn() || battleUi_PointerOverPopup()) {
         r3d_QueueSprite(390, x, y, SPRITE_ALPHA_TEST, 0);
         return;
     }

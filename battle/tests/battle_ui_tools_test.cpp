@@ -13,6 +13,8 @@
 
 #include "battle/battle_commands.h"
 #include "battle/battle_ui.h"
+#include "battle/battle_ui_frame.h"
+#include "battle/battle_ui_popup.h"
 #include "battle/battle_ui_select.h"
 #include "battle/battle_ui_tools.h"
 #include "battle/tests/no_ai_world.h"
@@ -606,6 +608,54 @@ TEST_F(Tools, ThePointerShowsItsShapeAnchoredAndThePanelArrowOverThePanel) {
         ASSERT_EQ(gOverlay.itemCount, 1);
         EXPECT_EQ(gOverlay.items[0].kind, c.sprite);
         EXPECT_EQ(gOverlay.items[0].depth, 0.2f);
+    }
+}
+
+// An open popup takes the clicks and the hover on it: over a blank part of
+// the panel with an enemy behind it the pointer stays the arrow and a press
+// orders nothing, whatever the tool (a message leaves the Select tool on, and
+// so does a selection emptied while GAME OPTIONS is open); with no panel the
+// same press attacks him.
+TEST_F(Tools, NothingOnAnOpenPopupReachesTheWorldBehindIt) {
+    struct Case {
+        const char* what;
+        uint8_t popup;
+        int16_t tool;
+        int16_t height;
+        int pointer;
+        int32_t order;
+    } cases[] = {
+        {"no panel", POPUP_NONE, TOOL_SELECT, 0, 386 + SHAPE_ATTACK_CHARACTER, ORDER_ATTACK},
+        {"GAME OPTIONS", POPUP_OPTIONS, TOOL_PANEL, 323, 390, 0},
+        {"GAME OPTIONS with the Select tool back", POPUP_OPTIONS, TOOL_SELECT, 323, 390, 0},
+        {"a message being typed", POPUP_MESSAGE, TOOL_SELECT, 150, 390, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        battleUi_ResetSelection();
+        Select(0);
+        gBattleUi.popupMode = c.popup;
+        if (c.popup == POPUP_MESSAGE) battleUi_BeginMessage();
+        gBattleUi.tool = c.tool;
+        gBattleUi.pointerShape = SHAPE_DEFAULT;
+        gBattleUi.popupWidth = 440;
+        gBattleUi.popupHeight = c.height;
+        gPendingOrder = {};
+        // The enemy's label at (420, 200), inside the panel's frame and on
+        // none of its rows; the frame puts the pointer 2 right and 1 down.
+        mouseState.x = 418;
+        mouseState.y = 199;
+        Button(true, true);
+        battleUi_Frame(nullptr);
+        EXPECT_EQ(gPendingOrder.order, c.order);
+        int pointers = 0, shown = -1;
+        for (int i = 0; i < gOverlay.itemCount; ++i)
+            if (gOverlay.items[i].depth == 0.2f && gOverlay.items[i].kind >= 386 && gOverlay.items[i].kind < 409)
+                ++pointers, shown = gOverlay.items[i].kind;
+        EXPECT_EQ(pointers, 1);
+        EXPECT_EQ(shown, c.pointer);
+        battleUi_ClosePopup();
+        Button(false, true);
     }
 }
 
