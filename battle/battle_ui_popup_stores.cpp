@@ -208,7 +208,9 @@ void battleUi_InventoryPanel() {
                 if (over && acts) Take(model, k);
             }
         }
-        const int adv = battleUi_DrawTextLarge(cx - 188, cy + h / 2 - 50, "CAPACITY", 0, false, false);
+        // The number a space after the word, not run into it.
+        const int adv = battleUi_DrawTextLarge(cx - 188, cy + h / 2 - 50, "CAPACITY", 0, false, false) +
+                        battleUi_TextWidthLarge(" ", false);
         DrawRawLarge(cx - 188 + adv, cy + h / 2 - 50, p.capacity, 0);
     } else {
         battleUi_DrawTextLarge(cx, cy + 25, "NO STORES HERE", 2, false, true);

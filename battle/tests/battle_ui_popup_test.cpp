@@ -450,6 +450,18 @@ TEST_F(UiInventory, AnEmptyStoreShowsNoStoresHereOnAPanelOf140) {
     EXPECT_EQ(Count(454), 1);
 }
 
+// The capacity stands a space after its word, not run into it.
+TEST_F(UiInventory, TheCapacityStandsASpaceAfterItsWord) {
+    building->storeCounts[5] = 4;
+    Occupant(1, {{2, 1}});
+    Open();
+    const int h = gBattleUi.popupHeight;
+    ASSERT_TRUE(Shows("CAPACITY", cx - 188, cy + h / 2 - 50, 0, false, false));
+    const int after = cx - 188 + battleUi_TextWidthLarge("CAPACITY", false);
+    EXPECT_TRUE(Shows("6", after + battleUi_TextWidthLarge(" ", false), cy + h / 2 - 50, 0, true, false));
+    EXPECT_FALSE(Shows("6", after, cy + h / 2 - 50, 0, true, false));
+}
+
 TEST_F(UiInventory, TakingSkipsAFullOccupantAndPuttingBackReturnsTheItem) {
     building->storeCounts[5] = 4;
     CAIHuman* full = Occupant(1, {{2, 4}, {3, 3}});
