@@ -32,6 +32,10 @@ void fd_RaidLayout();
 void fd_RaidDraw();
 void fd_RaidEnter();
 int16_t fd_RaidNext();
+// The text the raid screen tells the last raid by: the result's own, or,
+// for a raid that brought nothing home when none of the raiders came back
+// with the leader, the text that says so.
+int32_t fd_RaidResultText();
 
 // 5 skirmish
 void fd_SkirmishLayout();

@@ -38,13 +38,13 @@ constexpr int32_t kPickerBox = 1239;
 constexpr int16_t kHeadingFont = 6, kTextFont = 4;
 
 // The heading and the briefing, then, once a battle has been fought, the
-// result's heading and its text (briefing id + result).
-void Texts(surface_type* s, int32_t briefing, int32_t resultHeading, int32_t result) {
+// result's heading and its text.
+void Texts(surface_type* s, int32_t briefing, int32_t resultHeading, int32_t result, int32_t resultText) {
     draw2d_DrawText(s, 0, 0, textDb_Text(1832), kHeadingFont, 0);
     fd_PrintWrapped(s, 20, 40, 480, 20, textDb_Text(briefing), kTextFont, 0);
     if (result == 0) return;
     draw2d_DrawText(s, 0, 140, textDb_Text(resultHeading), kHeadingFont, 0);
-    fd_PrintWrapped(s, 20, 180, 480, 20, textDb_Text(briefing + result), kTextFont, 0);
+    fd_PrintWrapped(s, 20, 180, 480, 20, textDb_Text(resultText), kTextFont, 0);
 }
 
 // A release over the army's panel opens the picker when the hidden corner
@@ -97,7 +97,7 @@ void RaidBar(surface_type* s) {
     }
 }
 
-void RaidText(surface_type* s) { Texts(s, 1835, 1833, gFdCampaign.raidResult); }
+void RaidText(surface_type* s) { Texts(s, 1835, 1833, gFdCampaign.raidResult, fd_RaidResultText()); }
 
 void RaidArmy(surface_type* s) {
     const int armies[2] = {2, 0};
@@ -124,7 +124,9 @@ void SkirmishBar(surface_type* s) {
     }
 }
 
-void SkirmishText(surface_type* s) { Texts(s, 1841, 1834, gFdCampaign.skirmishResult); }
+void SkirmishText(surface_type* s) {
+    Texts(s, 1841, 1834, gFdCampaign.skirmishResult, 1841 + gFdCampaign.skirmishResult);
+}
 
 void SkirmishArmy(surface_type* s) {
     const int armies[3] = {1, 3, 4};
@@ -143,6 +145,15 @@ int16_t fd_RaidNext() {
     gRaidBar.dirty = 1;
     gRaidArmy.dirty = 1;
     return 0;
+}
+
+int32_t fd_RaidResultText() {
+    constexpr int32_t kRaidBriefing = 1835, kNothingHome = 4, kNoRaiderHome = 1837;
+    const int32_t result = gFdCampaign.raidResult;
+    if (result != kNothingHome) return kRaidBriefing + result;
+    for (int row = 0; row < FD_DEMO_ROWS; ++row)
+        if (gDemoArmies[0].Soldiers(row) > 0) return kRaidBriefing + result;
+    return kNoRaiderHome;
 }
 
 void fd_SkirmishLayout() { fd_LayoutPanels(kSkirmish, kPanelCount); }

@@ -459,6 +459,31 @@ TEST_F(ScreensTest, RaidTextsShowTheResultOnlyAfterABattle) {
     textDb_Reset();
 }
 
+// A raid that brought nothing home says whether any raider came back with
+// the leader; every other result keeps its own text.
+TEST_F(ScreensTest, ARaidWithNoRaiderHomeSaysSo) {
+    struct Case {
+        int32_t result, survivors;
+        int32_t text;
+    } cases[] = {
+        {4, 3, 1839},  // raiders home, nothing with them
+        {4, 0, 1837},  // every raider fell: the leader alone
+        {1, 0, 1836},  // loot, whoever brought it
+        {3, 2, 1838},
+        {5, 0, 1840},  // the leader fell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.result << " with " << c.survivors);
+        gDemoArmies[0].ClearTroops();
+        gDemoArmies[0].SetTroopRow(0, 0, 1, 0, 0);
+        gDemoArmies[0].SetTroopRow(1, c.survivors, 1, 0, 0);
+        gFdCampaign.raidResult = c.result;
+        EXPECT_EQ(fd_RaidResultText(), c.text);
+    }
+    gFdCampaign.raidResult = 0;
+    gDemoArmies[0].ClearTroops();
+}
+
 // ---- feature and screenshots ----
 
 namespace {
