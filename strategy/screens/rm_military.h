@@ -18,6 +18,9 @@
 // An army panel's name is cut to this width in font 0 (its upkeep stands
 // 135 pixels on).
 constexpr int RM_MILITARY_NAME_WIDTH = 132;
+// The first line of the location picked on the mission map, below the
+// mission army's header and level row.
+constexpr int RM_MILITARY_PICKED_TOP = 84;
 
 class army;
 class loc_eco;

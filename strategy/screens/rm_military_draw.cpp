@@ -218,9 +218,13 @@ void rmScreen_MilitaryDrawPickedLocation(surface_type* s, const loc_eco* l) {
     if (!s) return;
     draw2d_DrawText(s, 138, 20, Text(725), 3, 2);
     if (!l) return;
+    // The mission army's panel shares the area: its header and level row
+    // stand from y 34 to 74, and its order picture from 218.  The place's
+    // lines go between them.
+    constexpr int kTop = RM_MILITARY_PICKED_TOP;
     const int clan = gStrat.currentClan;
     if (l->clan != clan && !clan_HasSpyAt(clan, l) && !gShowAll) {
-        draw2d_DrawText(s, 138, 44, Text(1781), 2, 2);
+        draw2d_DrawText(s, 138, kTop, Text(1781), 2, 2);
         return;
     }
     char number[4][16];
@@ -230,10 +234,11 @@ void rmScreen_MilitaryDrawPickedLocation(surface_type* s, const loc_eco* l) {
     snprintf(number[3], sizeof number[3], "%d", l->leaderCount);
     const char* values[6] = {l->name, ClanName(l->clan), number[0], number[1], number[2], number[3]};
     for (int row = 0; row < 6; ++row) {
-        draw2d_DrawText(s, 20, int16_t(44 + 20 * row), Text(416 + row), 1, 0);
-        draw2d_DrawText(s, 110, int16_t(44 + 20 * row), values[row], 1, 0);
+        draw2d_DrawText(s, 20, int16_t(kTop + 20 * row), Text(416 + row), 1, 0);
+        draw2d_DrawText(s, 110, int16_t(kTop + 20 * row), values[row], 1, 0);
     }
-    if (l->clan != clan) draw2d_DrawText(s, 20, 164, Text(609 + clan_RelationLevelBetween(clan, l->clan)), 3, 0);
+    if (l->clan != clan)
+        draw2d_DrawText(s, 20, int16_t(kTop + 120), Text(609 + clan_RelationLevelBetween(clan, l->clan)), 3, 0);
 }
 
 // The line of a mission being picked: what the map will ask for.

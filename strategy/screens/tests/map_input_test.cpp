@@ -14,6 +14,7 @@
 #include "strategy/sim/start_tables.h"
 #include "strategy/screens/tests/map_fixture.h"
 #include "strategy/screens/rm_keys.h"
+#include "strategy/screens/rm_military.h"
 #include "strategy/screens/rm_trade.h"
 
 namespace map_test {
@@ -432,6 +433,34 @@ TEST_F(MapInputTest, SelectionClearedOnDeleteAndOnANewCampaign) {
     EXPECT_EQ(gMapView.pickedObject, nullptr);
     EXPECT_EQ(gMilitaryMissionArmy, nullptr);
     EXPECT_EQ(gMapView.hoveredTerritory, MAP_NO_TERRITORY);
+}
+
+// The location picked on the mission map, with or without a spy there,
+// stands clear of the mission army's header and level row (y 34 to 74 of
+// the same area): only the title lies above them.
+TEST_F(MapInputTest, APickedLocationStandsClearOfTheMissionArmysHeader) {
+    LoadTextDb(MakeTextDb({{725, "L"}, {1781, "N"}, {416, "A"}, {417, "B"}, {418, "C"}, {419, "D"}, {420, "E"},
+                           {421, "F"}, {609, "R"}, {610, "R"}, {611, "R"}, {612, "R"}, {613, "R"}, {614, "R"}}));
+    View(300, 240, 1.0f, 32, 24);
+    struct Case {
+        const char* what;
+        loc_eco* picked;
+        int font;
+    } cases[] = {{"no spy there", mForeign, 2}, {"the player's own", mOther, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearView();
+        rmScreen_MilitaryDrawPickedLocation(ViewSurface(), c.picked);
+        int above = 0, below = 0;
+        for (int y = 0; y < ViewSurface()->height; ++y)
+            for (int x = 0; x < ViewSurface()->width; ++x) {
+                if (ViewPixel(x, y) != Glyph(c.font)) continue;
+                (y < RM_MILITARY_PICKED_TOP ? above : below) += 1;
+            }
+        EXPECT_EQ(above, 0);
+        EXPECT_GT(below, 0);
+        EXPECT_EQ(Count(Glyph(3)), 1) << "the title";
+    }
 }
 
 TEST(ResourceDensity, LevelsByShareOfTheMap) {
