@@ -573,14 +573,17 @@ TEST_F(RmState, NoTwoFieldsOfTheLeadersListOrTheStatusLineTouch) {
         // Clear of the first stat icon, eight pixels left of 235.
         EXPECT_LT(right + letter0, 227);
     }
-    // The first row whole: there is room for "W. Montgomery" beside a cut
-    // home, and for the rating.
+    // The first row whole: there is room for "W. Montgomery", his home
+    // "Northumberland" and the rating before the first stat icon.
     l->forename = 516;
     l->surname = 585;
+    l->worth = 31;
     rmScreen_LeaderRow row;
     std::snprintf(home->name, sizeof home->name, "Northumberland");
     rmScreen_LeaderRowTexts(*l, &row);
     EXPECT_STREQ(row.text[0], "W. Montgomery");
+    EXPECT_STREQ(row.text[1], "Northumberland");
+    EXPECT_STREQ(row.text[2], "31");
     *l = kept;
     std::memcpy(home->name, oldName, sizeof oldName);
 

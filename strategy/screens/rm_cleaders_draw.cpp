@@ -33,9 +33,9 @@ constexpr int kOwnClan = 617, kFirstRelation = 609;
 constexpr int kStatIcon = 18;
 // Each stat icon stands this far left of its column.
 constexpr int kStatIconLeft = 8;
-// The row's cells stand further apart than a space between words, so that
-// a name never reads into the home beside it.
-constexpr int kCellGap = 10;
+// The row's cells stand further apart than a space between words (6
+// pixels in font 0), so that a name never reads into the home beside it.
+constexpr int kCellGap = 8;
 // Up arrows: plain, hovered, pressed; down arrows the same.
 constexpr int kUpFrames[3] = {6, 5, 7}, kDownFrames[3] = {3, 2, 4};
 constexpr int kPrevFrames[3] = {9, 8, 10}, kNextFrames[3] = {12, 11, 13};
@@ -152,16 +152,24 @@ void ArmyLines(surface_type* s, const army* a) {
 }  // namespace
 
 void rmScreen_LeaderRowTexts(const leaders_type& l, rmScreen_LeaderRow* row) {
-    *row = {};
-    // The home's name and the rating may lean off their columns by less
-    // than a letter; the rating ends a letter before the first stat icon.
-    static const rmScreen_RowColumn kCells[RM_LEADER_ROW_CELLS] = {{kColumns[0], 80}, {kColumns[1], 70},
-                                                                   {kColumns[2], 20}};
-    static const rmScreen_RowShape kShape = {0, kCellGap, 6, kColumns[3] - kStatIconLeft - kCellGap};
     char whole[RM_LEADER_ROW_CELLS][RM_ROW_TEXT];
     ShortName(whole[0], RM_ROW_TEXT, l);
     LocationName(whole[1], RM_ROW_TEXT, l.home);
     std::snprintf(whole[2], RM_ROW_TEXT, "%d", l.worth);
+    rmScreen_FitLeaderRow(whole, row);
+}
+
+void rmScreen_FitLeaderRow(const char (*whole)[RM_ROW_TEXT], rmScreen_LeaderRow* row) {
+    *row = {};
+    // A crowded row's home and rating lean off their columns by up to a
+    // few letters, into the room before the first stat icon, rather than
+    // cut a name that fits there; the rating ends more than a letter before
+    // the icon.
+    static_assert(RM_LEADER_FIRST_ICON == kColumns[3] - kStatIconLeft);
+    constexpr int kLean = 20, kIconGap = 7;
+    static const rmScreen_RowColumn kCells[RM_LEADER_ROW_CELLS] = {{kColumns[0], 80}, {kColumns[1], 70},
+                                                                   {kColumns[2], 20}};
+    static const rmScreen_RowShape kShape = {0, kCellGap, kLean, RM_LEADER_FIRST_ICON - kIconGap};
     rmScreen_FitRow(kShape, kCells, RM_LEADER_ROW_CELLS, whole, row->text, row->x);
 }
 

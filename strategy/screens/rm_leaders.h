@@ -57,6 +57,10 @@ struct rmScreen_LeaderRow {
     char text[RM_LEADER_ROW_CELLS][RM_ROW_TEXT];
 };
 void rmScreen_LeaderRowTexts(const leaders_type& l, rmScreen_LeaderRow* row);
+// The same for the three texts given whole.
+void rmScreen_FitLeaderRow(const char (*whole)[RM_ROW_TEXT], rmScreen_LeaderRow* row);
+// Where the row's first stat icon stands.
+constexpr int RM_LEADER_FIRST_ICON = 227;
 // The frame of the details portrait after the screen's banks, -1 while none
 // is loaded.
 int32_t rmScreen_LeaderPortraitFrame();

@@ -255,5 +255,48 @@ TEST_F(LeadersScreen, ARowIsSelectedADoubleClickOpensItsDetailsAndTheButtonsActO
     EXPECT_EQ(gScreenLink.selectedLeader, -1);
 }
 
+// A list row as wide as "W. Montgomery", "Northumberland" and a two-digit
+// rating are in the shipped font 0 (a letter a pixel here): it fits before
+// the first stat icon whole, the home and the rating leaning right; a row
+// too wide for that cuts the home and still ends before the icon; a short
+// row keeps each cell on its column.
+TEST_F(LeadersScreen, AListRowUsesTheRoomBeforeTheIconsBeforeItCutsAHome) {
+    struct Case {
+        const char* what;
+        int name, home, rating;
+        bool homeWhole;
+    } cases[] = {
+        {"crowded, fits", 82, 91, 14, true},
+        {"too wide", 82, 98, 14, false},
+        {"short", 40, 50, 14, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char whole[RM_LEADER_ROW_CELLS][RM_ROW_TEXT] = {};
+        const int widths[RM_LEADER_ROW_CELLS] = {c.name, c.home, c.rating};
+        for (int i = 0; i < RM_LEADER_ROW_CELLS; ++i) std::memset(whole[i], 'M', size_t(widths[i]));
+        rmScreen_LeaderRow row;
+        rmScreen_FitLeaderRow(whole, &row);
+        EXPECT_STREQ(row.text[0], whole[0]);
+        EXPECT_STREQ(row.text[2], whole[2]);
+        EXPECT_EQ(std::strcmp(row.text[1], whole[1]) == 0, c.homeWhole) << row.text[1];
+        // Left edges: the name's x, the others centred on theirs.
+        int left[RM_LEADER_ROW_CELLS], width[RM_LEADER_ROW_CELLS];
+        for (int i = 0; i < RM_LEADER_ROW_CELLS; ++i) {
+            width[i] = draw2d_TextWidth(row.text[i], 0);
+            left[i] = i == 0 ? row.x[0] : row.x[i] - width[i] / 2;
+        }
+        // More than a space of font 0 (6 pixels) apart, and before the icon.
+        EXPECT_GE(left[1], left[0] + width[0] + 8);
+        EXPECT_GE(left[2], left[1] + width[1] + 8);
+        EXPECT_LE(left[2] + width[2], RM_LEADER_FIRST_ICON - 7);
+        if (c.name == 40) {
+            EXPECT_EQ(row.x[0], 16);
+            EXPECT_EQ(row.x[1], 141);
+            EXPECT_EQ(row.x[2], 200);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace map_test
