@@ -32,6 +32,10 @@ protected:
         dad_OpenArchive();
         textDb_Load();
         fd_ResetScreenState();
+        // The sound at full volume, as a program starts, whatever a test
+        // before this one set: the options screen reads its slider from it.
+        gSound.SetEffectsVolume(1.0f);
+        gSound.SetVoiceVolume(1.0f);
         // As after the intro, which lays out no 2D surface: the first
         // frame's screen surface is new, so the whole screen is drawn.
         draw2d_ResetSurfaces();
