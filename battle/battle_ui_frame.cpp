@@ -2,6 +2,7 @@
 // title buttons, the keys and the balance bar.
 #include "battle/battle_ui_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,7 @@
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/ai3d_services.h"
 #include "engine3d/camera.h"
+#include "engine3d/gl_dispatch.h"
 #include "engine3d/overlay.h"
 #include "engine3d/r3d.h"
 #include "gfx2d/font.h"
@@ -36,6 +38,16 @@ bool sDeveloperText = false;
 }  // namespace
 
 void battleUi_SetDeveloperText(bool on) { sDeveloperText = on; }
+
+// The renderer's name as the GL reports it (the driver, or the software
+// rasteriser standing in for one), which is what a developer looking at a
+// slow or wrong frame wants to know; a GL that names none gets the plain
+// words.
+static const char* BattleRendererName() {
+    const GLubyte* name = gGl.GetString ? gGl.GetString(GL_RENDERER) : nullptr;
+    return name && *name ? reinterpret_cast<const char*>(name) : "OpenGL Renderer";
+}
+
 bool battleUi_DeveloperText() { return sDeveloperText; }
 
 namespace {
@@ -239,7 +251,12 @@ void battleUi_Frame(void* terrainGrid) {
     // player's battle shows neither.
     if (sDeveloperText) battleUi_DrawText(100, int(Height()) - 20, ai_FormatCreditLine(), 0, false);
     battleUi_TooltipTick();
-    if (sDeveloperText) battleUi_DrawText(int(Width()) - 100, 10, "OpenGL Renderer", 0, false);
+    if (sDeveloperText) {
+        // A long name starts further left, so that it ends inside the view.
+        const char* renderer = BattleRendererName();
+        const int x = std::min(int(Width()) - 100, int(Width()) - 4 - battleUi_TextWidth(renderer, false));
+        battleUi_DrawText(x, 10, renderer, 0, false);
+    }
     fx_Update();
     if (!cmd_IsNetworked()) cmd_LocalTick();
     battleUi_CallHudHook();

@@ -199,8 +199,6 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         return 1;
     }
 
-    trace_Open();
-    boot_RegisterAll();
     dad_ClearWords();
     dad_SplitWords(line.c_str());
     gPresent = TDisplay::PresentCopy;
@@ -218,6 +216,11 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         host_Shutdown();
         return 1;
     }
+    // The run's trace replaces the last one's only now that the run can go
+    // on: a start that fails for want of a display leaves the last trace,
+    // which may be all there is to say why that run went wrong.
+    trace_Open();
+    boot_RegisterAll();
     win_PumpMessages();
 
     // Every model, texture, image, sprite bank, sample and the text database

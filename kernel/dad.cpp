@@ -1,6 +1,11 @@
 // dad.cpp -- the archive: its state, opening it and reading its tree.
 #include "kernel/dad.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -18,7 +23,11 @@ static const int kMaxDepth = 64;
 // The smallest records: three words and a NUL, five words and a NUL.
 static const uint64_t kMinDirectoryRecord = 13;
 static const uint64_t kMinFileRecord = 21;
-static const char kCorruptTree[] = "DAD directory tree is corrupt";
+
+// The archive's file as a person names it in a message.
+static const char* ArchiveName() { return gDad.name.empty() ? "DAD.IO" : gDad.name.c_str(); }
+
+[[noreturn]] static void CorruptTree() { dad_Fail("DAD directory tree is corrupt in \"%s\"", ArchiveName()); }
 
 void dad_Fail(const char* format, ...) {
     char text[kTraceTextSize];
@@ -116,8 +125,10 @@ struct TreeReader {
     void Raw(void* buffer, size_t n) {
         if (!gDad.stream) dad_Fail("Invalid file handle");
         size_t got = fread(buffer, 1, n, gDad.stream);
-        if (got == 0 && n > 0) dad_Fail("Could not read file");
-        if (got != n) dad_Fail("Could not complete read of");
+        if (got == 0 && n > 0)
+            dad_Fail("Could not read file \"%s\": it ends inside its directory tree", ArchiveName());
+        if (got != n)
+            dad_Fail("Could not complete read of \"%s\": it ends inside its directory tree", ArchiveName());
         consumed += n;
     }
 
@@ -132,23 +143,30 @@ struct TreeReader {
         return at < gDad.fileSize ? gDad.fileSize - at : 0;
     }
 
+    // Records that need more bytes than the file has left: an archive cut
+    // short, most often, or a count gone wrong.
+    [[noreturn]] static void PastEnd() {
+        dad_Fail("DAD directory tree is corrupt in \"%s\": its records run past its end at byte %" PRIu64,
+                 ArchiveName(), gDad.fileSize);
+    }
+
     void Name(uint32_t length, std::string* name) {
-        if (length < 1 || length > uint32_t(kDadNameSize) || length > Remaining())
-            dad_Fail(kCorruptTree);
+        if (length < 1 || length > uint32_t(kDadNameSize)) CorruptTree();
+        if (length > Remaining()) PastEnd();
         char bytes[kDadNameSize];
         Raw(bytes, length);
-        if (bytes[length - 1] != '\0') dad_Fail(kCorruptTree);
+        if (bytes[length - 1] != '\0') CorruptTree();
         name->assign(bytes);
     }
 
     void Directory(DadDirectory* directory, int depth) {
-        if (depth > kMaxDepth) dad_Fail(kCorruptTree);
+        if (depth > kMaxDepth) CorruptTree();
         uint32_t nameLength = Word();
         uint32_t files = Word();
         uint32_t directories = Word();
         if (uint64_t(files) * kMinFileRecord + uint64_t(directories) * kMinDirectoryRecord +
                 nameLength > Remaining())
-            dad_Fail(kCorruptTree);
+            PastEnd();
         Name(nameLength, &directory->name);
         for (uint32_t i = 0; i < files; ++i) {
             uint32_t length = Word();
@@ -170,44 +188,54 @@ struct TreeReader {
 
 // Every file's data must lie inside the archive.  We know no packing scheme,
 // so a flagged file is held as it is stored and its two sizes must agree.
-void CheckData(const DadDirectory* directory) {
+void CheckData(const DadDirectory* directory, uint64_t* end) {
     for (const DadFileEntry* file = directory->firstFile; file; file = file->next) {
-        uint64_t end = gDad.dataBase + file->dataOffset + uint64_t(file->storedSize);
-        if (end > gDad.fileSize) dad_Fail(kCorruptTree);
-        if (file->flag && file->unpackedSize != file->storedSize) dad_Fail(kCorruptTree);
+        *end = std::max(*end, gDad.dataBase + file->dataOffset + uint64_t(file->storedSize));
+        if (file->flag && file->unpackedSize != file->storedSize) CorruptTree();
     }
     for (const DadDirectory* child = directory->firstDirectory; child; child = child->next)
-        CheckData(child);
+        CheckData(child, end);
 }
 
 }  // namespace
 
-void dad_OpenArchiveStream(FILE* stream) {
+void dad_OpenArchiveStream(FILE* stream, const char* name, int openError) {
     if (!gDad.root) dad_Init();
     dad_FreeHandles();
     if (gDad.stream) fclose(gDad.stream);
     dad_FreeChildren(gDad.root);
     gDad.current = gDad.root;
     gDad.stream = stream;
+    gDad.name = name ? name : "";
     // The tree is read straight from the stream: no handle knows where it is.
     gDad.streamAt = -1;
-    if (!stream) dad_Fail("Could not open dad file");
+    if (!stream) dad_Fail("Could not open dad file \"%s\": %s", ArchiveName(), strerror(openError));
 
-    if (fseeko(stream, 0, SEEK_END) != 0) dad_Fail("Could not read DAD header");
+    if (fseeko(stream, 0, SEEK_END) != 0)
+        dad_Fail("Could not read DAD header of \"%s\": %s", ArchiveName(), strerror(errno));
     off_t size = ftello(stream);
-    if (size < 0 || fseeko(stream, 0, SEEK_SET) != 0) dad_Fail("Could not read DAD header");
+    if (size < 0 || fseeko(stream, 0, SEEK_SET) != 0)
+        dad_Fail("Could not read DAD header of \"%s\": %s", ArchiveName(), strerror(errno));
     gDad.fileSize = uint64_t(size);
 
     memset(gDad.header, 0, sizeof gDad.header);
     size_t got = fread(gDad.header, 1, kDadHeaderSize, stream);
-    if (got == 0) dad_Fail("Could not read DAD header");
-    if (got != size_t(kDadHeaderSize)) dad_Fail("Could not complete read of DAD header");
+    if (got == 0) dad_Fail("Could not read DAD header: \"%s\" is empty", ArchiveName());
+    if (got != size_t(kDadHeaderSize))
+        dad_Fail("Could not complete read of DAD header: \"%s\" holds %zu bytes, fewer than the header's %d",
+                 ArchiveName(), got, kDadHeaderSize);
 
     TreeReader reader;
     reader.Directory(gDad.root, 0);
     gDad.root->name = "dad:\\";  // the stored root name is not part of any path
     gDad.dataBase = kDadHeaderSize + reader.consumed;
-    CheckData(gDad.root);
+    uint64_t end = 0;
+    CheckData(gDad.root, &end);
+    // Most often an archive cut short in its copying or its making.
+    if (end > gDad.fileSize)
+        dad_Fail("DAD directory tree is corrupt in \"%s\": its files reach byte %" PRIu64
+                 ", but it ends at byte %" PRIu64,
+                 ArchiveName(), end, gDad.fileSize);
 
     if (strncmp(gDad.header, kBuildId, 3) != 0) err_Warning("DAD file ID does not match build ID");
 }
@@ -215,11 +243,17 @@ void dad_OpenArchiveStream(FILE* stream) {
 void dad_OpenArchiveHost(const char* hostPath) {
     // Read-only: the program never writes its archive, and an install may
     // not let it.
-    dad_OpenArchiveStream(hostPath ? fopen(hostPath, "rb") : nullptr);
+    FILE* stream = hostPath ? fopen(hostPath, "rb") : nullptr;
+    dad_OpenArchiveStream(stream, hostPath, hostPath ? errno : EINVAL);
 }
 
 void dad_OpenArchive(const char* name) {
-    dad_OpenArchiveHost(path_ToHost(name ? name : "DAD.IO").c_str());
+    // Its messages name it with the folder it was looked for in: the data
+    // folder is wherever the game was started.
+    std::string host = path_ToHost(name ? name : "DAD.IO");
+    char here[4096];
+    if (host[0] != '/' && getcwd(here, sizeof here)) host = std::string(here) + "/" + host;
+    dad_OpenArchiveHost(host.c_str());
 }
 
 static void VisitDirectory(const DadDirectory* directory, const std::string& prefix,

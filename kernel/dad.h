@@ -30,8 +30,9 @@ void dad_Init();
 void dad_OpenArchive(const char* name = nullptr);
 // The same for a host path as it stands (the tools name archives anywhere).
 void dad_OpenArchiveHost(const char* hostPath);
-// The same over a stream the caller opened; the archive takes it over.
-void dad_OpenArchiveStream(FILE* stream);
+// The same over a stream the caller opened; the archive takes it over.  The
+// name is the file's in messages; a null stream fails with openError's text.
+void dad_OpenArchiveStream(FILE* stream, const char* name = nullptr, int openError = 0);
 // Closes the archive and frees the tree ("Could not close DAD file").  The
 // program never calls it; tests and tools do.
 void dad_CloseArchive();

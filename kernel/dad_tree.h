@@ -51,6 +51,8 @@ struct DadArchive {
     int64_t streamAt = -1;
     uint64_t dataBase = 0;
     uint64_t fileSize = 0;
+    // The archive's file as it was opened, for the messages of a damaged one.
+    std::string name;
 };
 
 extern DadArchive gDad;

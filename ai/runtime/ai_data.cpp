@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ai/runtime/ai_model_type.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/runtime/ai_stronghold.h"
 #include "ai/runtime/script.h"
+#include "kernel/path.h"
 #include "kernel/trace.h"
 #include "platform/display/display.h"
 
@@ -78,12 +80,39 @@ void ai_FillModelTypes(CScript* script) {
     }
 }
 
+// The file the last tuning script was read from, as the disk names it.
+static std::string sTuningFile;
+
 void ai_LoadTuning() {
     aiStat_ApplyFallbacks();
+    aiStat_ForgetSet();
     auto script = std::make_unique<CScript>();
     script->Execute("CorvelAI\\Data\\AIStat");
+    sTuningFile = path_ToHost(script->FileName().c_str());
     script.reset();
     aiStat_Convert();
+}
+
+void ai_LoadBattleTuning() {
+    ai_LoadTuning();
+    // A value left out would stay 0: a man with no reach or no speed never
+    // lands a blow, and his battle runs to its end undecided.
+    const char* names[kAiStatCount];
+    const int missing = aiStat_MissingForBattle(names, kAiStatCount);
+    if (missing == 0) return;
+    for (int i = 0; i < missing; ++i) trace_Print("%s is not set by %s", names[i], sTuningFile.c_str());
+    // The message names as many as fit it.
+    std::string list;
+    int listed = 0;
+    const size_t room = 90;
+    for (; listed < missing; ++listed) {
+        const std::string next = (listed ? ", " : "") + std::string(names[listed]);
+        if (list.size() + next.size() > room) break;
+        list += next;
+    }
+    if (listed < missing) list += " and " + std::to_string(missing - listed) + " more";
+    trace_Error("The tuning script \"%s\" leaves out %d of the values a battle needs: %s", sTuningFile.c_str(),
+                missing, list.c_str());
 }
 
 void ai_Startup() {
@@ -92,7 +121,7 @@ void ai_Startup() {
     trace_Enter("AI startup");
     gDisplay.SetModeIndex(0);
     ai_LoadModelTypes();
-    ai_LoadTuning();
+    ai_LoadBattleTuning();
     trace_Leave("AI startup");
 }
 

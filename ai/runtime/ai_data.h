@@ -16,6 +16,10 @@ class CScript;
 void ai_FillModelTypes(CScript* script);
 // Runs "CorvelAI\Data\AIStat" and converts the distances and speeds.
 void ai_LoadTuning();
+// The same, then refuses a script that leaves out a value a battle reads:
+// fatal, naming the file and the values (every one in the trace).  The
+// boot step and the tools that fight load the tuning this way.
+void ai_LoadBattleTuning();
 // The program's credit line, ending with the build identifier.
 const char* ai_FormatCreditLine();
 // The module's script keywords (the stronghold statements).

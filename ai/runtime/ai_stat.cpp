@@ -1,6 +1,7 @@
 // ai_stat.cpp -- the tuning table's values, keywords and unit conversion.
 #include "ai/runtime/ai_stat.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "ai/runtime/script.h"
@@ -47,8 +48,32 @@ void SetInt(CScript* script, const char*, AiStatInt* stat) { script->IntegerArgs
 void Set(CScript* script, const char* name, AiStatReal* stat) { SetReal(script, name, stat); }
 void Set(CScript* script, const char* name, AiStatInt* stat) { SetInt(script, name, stat); }
 
-#define AI_STAT_HANDLER(name, kind, ...) \
-    void Set_##name(CScript* script) { Set(script, "aiStat_" #name, &aiStat_##name); }
+// Each value's place in the table, and whether the script now running has
+// set it: a value it leaves out keeps what it held before (0 at start).
+#define AI_STAT_INDEX(name, kind, ...) kIndex_##name,
+enum : int { AI_STAT_LIST(AI_STAT_INDEX) };
+#undef AI_STAT_INDEX
+bool gSetByScript[kAiStatCount];
+
+// Set by every tuning script, read by no part of a battle: leaving one out
+// changes nothing.
+const char* const kReadByNothing[] = {
+    "aiStat_HumanMoveSkulk",          "aiStat_RankDefenceDifferential", "aiStat_RankVisionDifferential",
+    "aiStat_LeaderBrawnDifferential", "aiStat_CatapultCombatSkill",     "aiStat_BatteringRamCombatSkill",
+    "aiStat_FireyArrowHits",          "aiStat_RoutRankScale",
+};
+
+bool StatReadByNothing(const char* name) {
+    for (const char* unread : kReadByNothing)
+        if (strcmp(name, unread) == 0) return true;
+    return false;
+}
+
+#define AI_STAT_HANDLER(name, kind, ...)              \
+    void Set_##name(CScript* script) {                \
+        Set(script, "aiStat_" #name, &aiStat_##name); \
+        gSetByScript[kIndex_##name] = true;           \
+    }
 AI_STAT_LIST(AI_STAT_HANDLER)
 #undef AI_STAT_HANDLER
 
@@ -85,4 +110,16 @@ void aiStat_Convert() {
 const AiStatInfo* aiStat_Table(int* count) {
     *count = int(std::size(kTable));
     return kTable;
+}
+
+void aiStat_ForgetSet() { memset(gSetByScript, 0, sizeof gSetByScript); }
+
+int aiStat_MissingForBattle(const char** names, int most) {
+    int missing = 0;
+    for (int i = 0; i < kAiStatCount; ++i) {
+        if (gSetByScript[i] || kTable[i].isOptional || StatReadByNothing(kTable[i].name)) continue;
+        if (missing < most) names[missing] = kTable[i].name;
+        ++missing;
+    }
+    return missing;
 }

@@ -247,6 +247,14 @@ void aiStat_ApplyFallbacks();
 // script has run.
 void aiStat_Convert();
 
+// Before a tuning script runs: no value counts as set by it.
+void aiStat_ForgetSet();
+// The values a battle reads that the script run since aiStat_ForgetSet left
+// out, in the table's order: the number of them, and the first up to most
+// names in names.  The optional values (they keep their fallbacks) and the
+// eight the script sets but nothing reads are never missing.
+int aiStat_MissingForBattle(const char** names, int most);
+
 // The table in registration order, for readers that walk it (checks of the
 // data, the trace of what was loaded).
 struct AiStatInfo {

@@ -36,7 +36,7 @@ bool glentool_StartBattleAi(const char* command) {
     }
     kernel_Create();
     boot_RegisterAll();
-    ai_LoadTuning();
+    ai_LoadBattleTuning();
     // The set-up's per-battle resets that the battle world's objects need.
     aiRoot_Create(kAIRootDefaultSize);
     ai_Reset();

@@ -229,12 +229,21 @@ int glentool_BattleMake(int argc, char** argv) {
     // Written beside it and renamed when whole, so that no half-written
     // file ever stands under the name.
     const std::string part = name + ".part";
+    // A folder that takes no writing is said of the file asked for, with
+    // the system's reason: the side file's name means nothing to the user.
+    if (FILE* probe = fopen(part.c_str(), "wb")) {
+        fclose(probe);
+    } else {
+        fprintf(stderr, "glentool battle make: cannot write \"%s\": %s\n", argv[1], strerror(errno));
+        return 1;
+    }
     gameFile_OpenWrite(part.c_str(), "Battle");
     battleDesc_WriteBlocks(description);
     gameFile_Close();
     if (std::rename(part.c_str(), name.c_str()) != 0) {
+        const int reason = errno;
         std::remove(part.c_str());
-        fprintf(stderr, "glentool battle make: cannot write \"%s\"\n", name.c_str());
+        fprintf(stderr, "glentool battle make: cannot write \"%s\": %s\n", argv[1], strerror(reason));
         return 1;
     }
     return 0;

@@ -433,7 +433,7 @@ int glentool_BattleSite(int argc, char** argv) {
     if (!glentool_InstallGround("battle site", o.ground, o.haveCentre, &o.centreX, &o.centreY)) return 1;
     boot_RegisterAll();
     ai_LoadModelTypes();
-    ai_LoadTuning();  // a man's radius, for the breach report
+    ai_LoadBattleTuning();  // a man's radius, for the breach report
     if (o.stronghold && gStrongholdTypes[o.stronghold].placementCount == 0) {
         fprintf(stderr, "glentool battle site: the %s has no pieces\n", aiStronghold_Name(int(o.stronghold)));
         return 1;

@@ -60,7 +60,7 @@ CAIBattleHarness::CAIBattleHarness(const AIBattleConfig& config)
         ai3D_ClearBridge();
         anim_LoadTimings();
     }
-    if (config.shippedTuning) ai_LoadTuning();
+    if (config.shippedTuning) ai_LoadBattleTuning();
     ai_SetTicksPerSecond(config.ticksPerSecond);
     ai_SetGameType(AI_GAME_SINGLE);
     aiHarness_InitWorld();
