@@ -10,6 +10,7 @@ namespace {
 struct FakeState {
     std::vector<GlCall> calls;
     std::string extensions;
+    std::string renderer;
     std::map<GLuint, float> priorities;
     GLuint nextTexture = 1;
     bool failOpen = false;
@@ -107,7 +108,9 @@ void Flush() { Record("Flush", {}); }
 const GLubyte* GetString(GLenum name) {
     Record("GetString", {double(name)});
     static const char kNothing[] = "";
-    const char* text = name == GL_EXTENSIONS ? sFake.extensions.c_str() : kNothing;
+    const char* text = name == GL_EXTENSIONS ? sFake.extensions.c_str()
+                       : name == GL_RENDERER ? sFake.renderer.c_str()
+                                             : kNothing;
     return reinterpret_cast<const GLubyte*>(text);
 }
 
@@ -150,6 +153,7 @@ int glFake_Count(const char* name) {
 }
 
 void glFake_SetExtensions(const char* extensions) { sFake.extensions = extensions ? extensions : ""; }
+void glFake_SetRenderer(const char* renderer) { sFake.renderer = renderer ? renderer : ""; }
 
 float glFake_Priority(GLuint texture) {
     auto it = sFake.priorities.find(texture);

@@ -1,8 +1,9 @@
 // gl_fake.h -- a GL that records: installed into gGl, it keeps every call
 // with its arguments, hands out texture names 1, 2, 3 ..., answers
-// GL_EXTENSIONS from a string the test sets, keeps each texture's priority
-// for reading back, and opens a surface of the bits the test sets (RGB 8,
-// no alpha, depth 16 unless told otherwise).  For tests and benchmarks.
+// GL_EXTENSIONS and GL_RENDERER from strings the test sets, keeps each
+// texture's priority for reading back, and opens a surface of the bits the
+// test sets (RGB 8, no alpha, depth 16 unless told otherwise).  For tests
+// and benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ const std::vector<GlCall>& glFake_Calls();
 // Calls of that name since the last clear.
 int glFake_Count(const char* name);
 void glFake_SetExtensions(const char* extensions);
+// What it answers for GL_RENDERER (empty unless set).
+void glFake_SetRenderer(const char* renderer);
 // The last priority handed to GL for a texture name; -1 when none was.
 float glFake_Priority(GLuint texture);
 // Makes the next OpenSurface fail, or report these bits.

@@ -2,6 +2,7 @@
 // buttons' Escape latch and keys that act once per press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "battle/battle_commands.h"
@@ -13,6 +14,7 @@
 #include "battle/battle_ui_tools.h"
 #include "engine3d/ai3d_bridge.h"
 #include "engine3d/camera.h"
+#include "engine3d/gl_fake.h"
 #include "engine3d/math3d.h"
 #include "engine3d/overlay.h"
 #include "engine3d/timed_event.h"
@@ -218,24 +220,56 @@ TEST_F(UiFrame, ManyHealthBarsLeaveRoomForThePointerTheMessageLineAndTheBalanceB
 
 // The renderer's name and the build line at the screen's edges are
 // developer text: only the "-devtext" switch puts them on a battle screen.
+// The name is the one the GL reports; a GL that names nothing gets the
+// plain words.
 TEST_F(UiFrame, TheRendererNameAndBuildLineShowOnlyUnderTheDeveloperSwitch) {
+    glFake_Install();
+    struct Text {
+        int count, left, right;  // right: where the rightmost letter ends
+    };
     const auto textAt = [](int top, int bottom, int left) {
-        int n = 0;
+        Text t{0, 640, -1};
         for (int i = 0; i < gOverlay.itemCount; ++i)
             if (gOverlay.items[i].kind >= 0 && gOverlay.items[i].y >= top && gOverlay.items[i].y < bottom &&
-                gOverlay.items[i].x >= left)
-                ++n;
+                gOverlay.items[i].x >= left) {
+                ++t.count;
+                t.left = std::min(t.left, gOverlay.items[i].x);
+                t.right = std::max(t.right, gOverlay.items[i].x + r3d_SpriteWidth(gOverlay.items[i].kind));
+            }
+        return t;
+    };
+    const auto letters = [](const char* text) {
+        int n = 0;
+        for (const char* c = text; *c; ++c) n += *c != ' ';
         return n;
     };
-    battleUi_Frame(nullptr);
-    const int plainTop = textAt(0, 24, 540), plainBottom = textAt(455, 470, 100);
-    r3d_ClearOverlay();
-    battleUi_SetDeveloperText(true);
-    battleUi_Frame(nullptr);
-    const int devTop = textAt(0, 24, 540), devBottom = textAt(455, 470, 100);
-    battleUi_SetDeveloperText(false);
-    EXPECT_GE(devTop - plainTop, 10) << "\"OpenGL Renderer\" drawn";
-    EXPECT_GE(devBottom - plainBottom, 10) << "the build line drawn";
+    const struct {
+        const char* reported;
+        const char* shown;
+    } cases[] = {
+        {"softpipe", "softpipe"},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"},
+        {"", "OpenGL Renderer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        glFake_SetRenderer(c.reported);
+        r3d_ClearOverlay();
+        battleUi_Frame(nullptr);
+        const Text plainTop = textAt(0, 24, 300), plainBottom = textAt(455, 470, 100);
+        r3d_ClearOverlay();
+        battleUi_SetDeveloperText(true);
+        battleUi_Frame(nullptr);
+        const Text devTop = textAt(0, 24, 300), devBottom = textAt(455, 470, 100);
+        battleUi_SetDeveloperText(false);
+        EXPECT_EQ(plainTop.count, 0);
+        EXPECT_EQ(devTop.count, letters(c.shown)) << "the renderer's name drawn";
+        // 100 from the right edge, or further left for a long one.
+        EXPECT_LE(devTop.left, 540);
+        EXPECT_LE(devTop.right, 640);
+        EXPECT_GE(devBottom.count - plainBottom.count, 10) << "the build line drawn";
+    }
+    gl_UseLibrary();
 }
 
 TEST_F(UiFrame, EscapeHeldForSeveralFramesActsOnce) {

@@ -375,6 +375,32 @@ TEST(Program, ASecondNetworkedMachineInAHeldFolderLeavesItAsItWas) {
     if (!hostBefore) EXPECT_FALSE(host_IsInitialised());  // no window was opened
 }
 
+// A start that fails at once, with no display to open its window on,
+// leaves the last run's trace as it was: it may be all there is to say why
+// that run went wrong.
+TEST(Program, AStartWithoutADisplayLeavesTheLastTraceAsItWas) {
+    TempDataDir dir;
+    std::filesystem::create_directories("corvelai/data");
+    { std::ofstream("dad.io") << "x"; }
+    const std::string trace = "the last run's trace\nError: what went wrong\n";
+    dir.WriteFile("CorvelAI\\Data\\Trace.Txt", trace);
+    // A display the video layer cannot find, as on a machine without one.
+    const char* before = getenv("SDL_VIDEODRIVER");
+    const std::string driver = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "glenmorven-no-such-display", 1);
+    char name[] = "glenmorven";
+    char* argv[] = {name, nullptr};
+    testing::internal::CaptureStderr();
+    const int status = program_Main(1, argv, HOST_SDL);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (before) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("glenmorven: no display available"), std::string::npos) << said;
+    EXPECT_EQ(dir.ReadFile("CorvelAI\\Data\\Trace.Txt"), trace);
+    EXPECT_FALSE(host_IsInitialised());
+}
+
 TEST(Program, OptionsAreFoundAnywhereInTheCommandLine) {
     const struct {
         const char* line;

@@ -327,15 +327,21 @@ TEST_F(DadRaw, DamagedArchivesEndInACleanFatal) {
         RawArchive().Header("v0D:07").Directory("", 1, 1).File("f", 0, 4, 4, 0)
             .Directory("sub", 1, 0).File("g", 4, 2, 2, 1).Text("abcdxy").Bytes();
 
-    struct Case { const char* what; std::string bytes; const char* message; } cases[] = {
-        {"no file", "", "Could not read DAD header"},
-        {"short header", std::string(100, 'v'), "Could not complete read of DAD header"},
-        {"header only", RawArchive().Header("v0D:07").Bytes(), "Could not read file"},
-        {"cut in the tree", whole.substr(0, kDadHeaderSize + 6), "Could not complete read of"},
-        {"cut in the data", whole.substr(0, whole.size() - 1), "DAD directory tree is corrupt"},
+    const std::string cutAt = std::to_string(whole.size() - 1), end = std::to_string(whole.size());
+    struct Case { const char* what; std::string bytes; std::string message; } cases[] = {
+        {"no file", "", "Could not read DAD header: \"ARCHIVE\" is empty"},
+        {"short header", std::string(100, 'v'),
+         "Could not complete read of DAD header: \"ARCHIVE\" holds 100 bytes, fewer than the header's 304"},
+        {"header only", RawArchive().Header("v0D:07").Bytes(),
+         "Could not read file \"ARCHIVE\": it ends inside its directory tree"},
+        {"cut in the tree", whole.substr(0, kDadHeaderSize + 6),
+         "Could not complete read of \"ARCHIVE\": it ends inside its directory tree"},
+        {"cut in the data", whole.substr(0, whole.size() - 1),
+         "DAD directory tree is corrupt in \"ARCHIVE\": its files reach byte " + end + ", but it ends at byte " +
+             cutAt},
         {"more files than bytes",
          RawArchive().Header("v0D:07").Directory("", 1000000, 0).Bytes(),
-         "DAD directory tree is corrupt"},
+         "DAD directory tree is corrupt in \"ARCHIVE\": its records run past its end at byte 317"},
         {"more folders than bytes",
          RawArchive().Header("v0D:07").Directory("", 0, 0xFFFFFFFFu).Bytes(),
          "DAD directory tree is corrupt"},
@@ -362,16 +368,24 @@ TEST_F(DadRaw, DamagedArchivesEndInACleanFatal) {
          "DAD directory tree is corrupt"},
         {"nesting without end", nested, "DAD directory tree is corrupt"},
     };
+    // Each names the archive as the folder holds it: which file of which
+    // folder to mend.
+    const std::string archive = std::filesystem::current_path().string() + "/dad.io";
+    const auto named = [&](const std::string& message) {
+        std::string text = message;
+        const size_t at = text.find("ARCHIVE");
+        return at == std::string::npos ? text : text.replace(at, 7, archive);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.bytes.empty()) {
-            EXPECT_FATAL(dad_OpenArchive(), "Could not open dad file");
+            EXPECT_FATAL(dad_OpenArchive(), "Could not open dad file \"" + archive + "\": No such file or directory");
             mDir.WriteFile("dad.io", "");
             dad_Init();
-            EXPECT_FATAL(dad_OpenArchive(), c.message);
+            EXPECT_FATAL(dad_OpenArchive(), named(c.message));
             continue;
         }
-        EXPECT_FATAL(Open(c.bytes), c.message);
+        EXPECT_FATAL(Open(c.bytes), named(c.message));
     }
     // The whole archive itself is sound.
     Open(whole);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/dad.h"
 #include "tools/tests/built_data.h"
 #include "tools/tests/tool_run.h"
 
@@ -610,6 +611,82 @@ TEST_F(BattleRun, BadWordsAndBadFilesGetAClearMessage) {
         EXPECT_EQ(RunTool(c.arguments, &output), c.status) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
+}
+
+// A damaged data folder is refused at the start, by the game and by the
+// tools alike, naming the file to mend and what is wrong with it; nothing of
+// a battle is run on it.
+TEST_F(BattleRun, ADamagedDataFolderIsRefusedAtTheStartNamingTheFile) {
+    namespace fs = std::filesystem;
+    std::string output;
+    ASSERT_EQ(RunTool("battle make corvelai/data/battle_default.txt field", &output), 0) << output;
+    std::string error;
+    ASSERT_TRUE(testdata_DefaultDataInto("damaged", &error)) << error;
+    fs::copy_file("field", "damaged/field");
+    ASSERT_TRUE(Spit("damaged/close.txt", "30 close\n"));
+    const std::string folder = fs::absolute("damaged").string();
+    const std::string archive = Slurp("damaged/dad.io");
+    ASSERT_GT(archive.size(), 100000u);
+    const struct {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"an empty tuning script", "corvelai/data/aistat.txt", "",
+         "The tuning script \"corvelai/data/aistat.txt\" leaves out 172 of the values a battle needs"},
+        {"an empty archive", "dad.io", "", "Could not read DAD header: \"" + folder + "/dad.io\" is empty"},
+        {"an archive cut in its header", "dad.io", archive.substr(0, 100),
+         "Could not complete read of DAD header: \"" + folder +
+             "/dad.io\" holds 100 bytes, fewer than the header's 304"},
+        {"an archive cut in its tree", "dad.io", archive.substr(0, kDadHeaderSize + 12),
+         "DAD directory tree is corrupt in \"" + folder + "/dad.io\": its records run past its end at byte 316"},
+        {"an archive cut in its data", "dad.io", archive.substr(0, archive.size() / 2),
+         "DAD directory tree is corrupt in \"" + folder + "/dad.io\": its files reach byte " +
+             std::to_string(archive.size()) + ", but it ends at byte " + std::to_string(archive.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = std::string("damaged/") + c.file;
+        // The script's scrambled twin is rewritten from whatever is read.
+        const std::string whole = Slurp(path), twin = Slurp("damaged/corvelai/data/aistat.tas");
+        ASSERT_TRUE(Spit(path, c.bytes));
+        for (const char* command : {"battle run --max-ticks 200 field", "run close.txt"}) {
+            SCOPED_TRACE(command);
+            fs::remove("damaged/results");
+            const ToolResult run = RunToolIn("damaged", command);
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+            EXPECT_FALSE(fs::exists("damaged/results"));
+        }
+        ASSERT_TRUE(Spit(path, whole));
+        ASSERT_TRUE(Spit("damaged/corvelai/data/aistat.tas", twin));
+    }
+    fs::remove_all("damaged");
+}
+
+// A file "battle make" cannot write is named as the user gave it, with the
+// system's reason, and nothing is left behind.
+TEST_F(BattleRun, MakeNamesTheFileItCannotWriteAndWhy) {
+    namespace fs = std::filesystem;
+    // A folder standing where the side file would be written: refused to
+    // anyone, root too.
+    fs::create_directories("out/blocked.part");
+    std::string output;
+    EXPECT_EQ(RunTool("battle make corvelai/data/battle_default.txt out/blocked", &output), 1) << output;
+    EXPECT_NE(output.find("glentool battle make: cannot write \"out/blocked\": Is a directory"), std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists("out/blocked"));
+    if (geteuid() != 0) {  // root writes in any folder
+        fs::create_directories("locked");
+        fs::permissions("locked", fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(RunTool("battle make corvelai/data/battle_default.txt locked/field", &output), 1) << output;
+        EXPECT_NE(output.find("cannot write \"locked/field\": Permission denied"), std::string::npos) << output;
+        fs::permissions("locked", fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_TRUE(fs::is_empty("locked"));
+        fs::remove_all("locked");
+    }
+    fs::remove_all("out");
 }
 
 // What the set-up would refuse is refused by "battle make", naming the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -349,6 +350,73 @@ TEST(AiShippedData, EveryTuningValueIsSetAndSound) {
     EXPECT_LE(aiStat_HumanMoveWalk.value, aiStat_HumanMoveRun.value);
     EXPECT_LE(aiStat_HumanMoveCharge.value, 1.0f);
     EXPECT_GT(aiStat_HumanMoveSkulk.value, 0.0f);
+}
+
+// A tuning script that leaves out a value a battle reads is refused before
+// any battle, naming the file and the values: every one left out would stay
+// 0, and a man with no reach never lands a blow.  The values a battle never
+// reads, and the flail's six (they have their own), may be left out.
+TEST(AiShippedData, ATuningScriptLeavingOutWhatABattleReadsIsRefusedNamingTheFile) {
+    TempDataDir dir;
+    boot_RegisterAll();
+    const std::string shipped = ShippedTuning();
+    const auto without = [&](std::vector<std::string> names) {
+        std::string text;
+        std::istringstream lines(shipped);
+        for (std::string line; std::getline(lines, line);) {
+            bool dropped = false;
+            for (const std::string& name : names) dropped = dropped || line.rfind(name + "(", 0) == 0;
+            if (!dropped) text += line + "\n";
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string script;
+        std::string refusal;  // empty: it loads
+    } cases[] = {
+        {"an empty script", "",
+         "The tuning script \"corvelai/data/aistat.txt\" leaves out 172 of the values a battle needs: "
+         "aiStat_GlobalHitMultiplier, aiStat_GlobalHumanLimit, aiStat_RankPowerSeries and 169 more"},
+        {"the great sword's reach left out", without({"aiStat_GreatSwordFarRange", "aiStat_GreatSwordNearRange"}),
+         "The tuning script \"corvelai/data/aistat.txt\" leaves out 2 of the values a battle needs: "
+         "aiStat_GreatSwordFarRange, aiStat_GreatSwordNearRange"},
+        {"the death sink's count left out", without({"aiStat_DeathSinkCount"}),
+         "leaves out 1 of the values a battle needs: aiStat_DeathSinkCount"},
+        {"the eight nothing reads left out",
+         without({"aiStat_HumanMoveSkulk", "aiStat_RankDefenceDifferential", "aiStat_RankVisionDifferential",
+                  "aiStat_LeaderBrawnDifferential", "aiStat_CatapultCombatSkill", "aiStat_BatteringRamCombatSkill",
+                  "aiStat_FireyArrowHits", "aiStat_RoutRankScale"}),
+         ""},
+        {"the flail's six left out",
+         without({"aiStat_FlailFarRange", "aiStat_FlailNearRange", "aiStat_FlailSpeed", "aiStat_FlailPenalty",
+                  "aiStat_FlailCombatSkill", "aiStat_FlailDefenceFactor"}),
+         ""},
+        {"the shipped script", shipped, ""},
+    };
+    // A script loaded whole first: what a later one leaves out is its own,
+    // whatever the one before it set.
+    dir.WriteFile("CorvelAI\\Data\\AIStat.txt", shipped);
+    ai_LoadBattleTuning();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.WriteFile("CorvelAI\\Data\\AIStat.txt", c.script);
+        if (c.refusal.empty()) {
+            ai_LoadBattleTuning();
+            continue;
+        }
+        const size_t before = dir.TraceLines().size();
+        EXPECT_FATAL(ai_LoadBattleTuning(), c.refusal);
+        // The trace names every value left out, however many.
+        const std::vector<std::string> lines = dir.TraceLines();
+        int named = 0;
+        for (size_t i = before; i < lines.size(); ++i)
+            named += lines[i].find(" is not set by corvelai/data/aistat.txt") != std::string::npos ? 1 : 0;
+        const size_t count = c.refusal.find("leaves out ");
+        ASSERT_NE(count, std::string::npos);
+        EXPECT_EQ(named, std::atoi(c.refusal.c_str() + count + 11));
+    }
+    aiStat_Reset();
 }
 
 TEST(AiShippedData, ModelTypesAndStrongholdsLoad) {
