@@ -216,11 +216,6 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
         host_Shutdown();
         return 1;
     }
-    // The run's trace replaces the last one's only now that the run can go
-    // on: a start that fails for want of a display leaves the last trace,
-    // which may be all there is to say why that run went wrong.
-    trace_Open();
-    boot_RegisterAll();
     win_PumpMessages();
 
     // Every model, texture, image, sprite bank, sample and the text database
@@ -228,6 +223,12 @@ int program_Main(int argc, char** argv, HostBackendKind backend) {
     // a fatal box, as nothing could be drawn without it.
     dad_Init();
     dad_OpenArchive();
+    // The run's trace replaces the last one's only now that the run can go
+    // on: a start that fails for want of a display or of a whole archive
+    // leaves the last trace, which may be all there is to say why that run
+    // went wrong.
+    trace_Open();
+    boot_RegisterAll();
     // The CD music's disc table and drive: a data folder without its table
     // is as damaged as one without its archive.
     gSndcd.Open();

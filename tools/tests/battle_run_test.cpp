@@ -627,24 +627,31 @@ TEST_F(BattleRun, ADamagedDataFolderIsRefusedAtTheStartNamingTheFile) {
     const std::string folder = fs::absolute("damaged").string();
     const std::string archive = Slurp("damaged/dad.io");
     ASSERT_GT(archive.size(), 100000u);
+    // The game's trace is replaced only by a run that got past its archive;
+    // the tuning is read after that, and its refusal is the trace's last word.
     const struct {
         const char* what;
         const char* file;
         std::string bytes;
         std::string message;
+        bool traced;
     } cases[] = {
         {"an empty tuning script", "corvelai/data/aistat.txt", "",
-         "The tuning script \"corvelai/data/aistat.txt\" leaves out 172 of the values a battle needs"},
-        {"an empty archive", "dad.io", "", "Could not read DAD header: \"" + folder + "/dad.io\" is empty"},
+         "The tuning script \"corvelai/data/aistat.txt\" leaves out 172 of the values a battle needs", true},
+        {"an empty archive", "dad.io", "", "Could not read DAD header: \"" + folder + "/dad.io\" is empty", false},
         {"an archive cut in its header", "dad.io", archive.substr(0, 100),
          "Could not complete read of DAD header: \"" + folder +
-             "/dad.io\" holds 100 bytes, fewer than the header's 304"},
+             "/dad.io\" holds 100 bytes, fewer than the header's 304",
+         false},
         {"an archive cut in its tree", "dad.io", archive.substr(0, kDadHeaderSize + 12),
-         "DAD directory tree is corrupt in \"" + folder + "/dad.io\": its records run past its end at byte 316"},
+         "DAD directory tree is corrupt in \"" + folder + "/dad.io\": its records run past its end at byte 316",
+         false},
         {"an archive cut in its data", "dad.io", archive.substr(0, archive.size() / 2),
          "DAD directory tree is corrupt in \"" + folder + "/dad.io\": its files reach byte " +
-             std::to_string(archive.size()) + ", but it ends at byte " + std::to_string(archive.size() / 2)},
+             std::to_string(archive.size()) + ", but it ends at byte " + std::to_string(archive.size() / 2),
+         false},
     };
+    const std::string trace = "damaged/corvelai/data/trace.txt", lastTrace = "the last run's trace\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = std::string("damaged/") + c.file;
@@ -654,10 +661,14 @@ TEST_F(BattleRun, ADamagedDataFolderIsRefusedAtTheStartNamingTheFile) {
         for (const char* command : {"battle run --max-ticks 200 field", "run close.txt"}) {
             SCOPED_TRACE(command);
             fs::remove("damaged/results");
+            ASSERT_TRUE(Spit(trace, lastTrace));
             const ToolResult run = RunToolIn("damaged", command);
             EXPECT_EQ(run.status, 1) << run.output;
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
             EXPECT_FALSE(fs::exists("damaged/results"));
+            if (std::string(command) != "run close.txt") continue;
+            if (c.traced) EXPECT_NE(Slurp(trace).find("Error: " + c.message), std::string::npos);
+            else EXPECT_EQ(Slurp(trace), lastTrace);
         }
         ASSERT_TRUE(Spit(path, whole));
         ASSERT_TRUE(Spit("damaged/corvelai/data/aistat.tas", twin));
