@@ -174,7 +174,13 @@ function(glen_tests name dir)
   # thread lives until the process exits: the leak check at exit stops every
   # thread, and on a loaded machine its tracer now and then crashed on a GL
   # thread being torn down, failing a test whose every case had passed.
-  set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
+  # The sanitizer's record of the dynamic TLS blocks it saw handed out
+  # (intercept_tls_get_addr) does not match this C library's: the leak check
+  # at exit read a block at a wild address out of it and crashed after a
+  # battle had drawn through the GL, which loads its libraries at run time.
+  # Our own code keeps no such blocks, so the check scans what it always
+  # did, the threads' stacks and static TLS.
+  set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp
       GLEN_DEFAULT_DATA=${GLEN_DEFAULT_DATA_DIR} LP_NUM_THREADS=0
       MESA_SHADER_CACHE_DISABLE=true)
