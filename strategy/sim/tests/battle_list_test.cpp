@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "strategy/sim/battle_handoff.h"
 #include "strategy/sim/battle_list.h"
@@ -28,6 +29,7 @@ protected:
         // As the strategic start registers it: the battle file's id tables
         // move with the heap when it compacts.
         handoff_RegisterPointers();
+        handoff_ForgetTables();  // a fought battle's, in an earlier test's heap
         std::map<int, std::string> texts;
         for (int c = 1; c <= CLAN_LAST; ++c) texts[179 + c] = "Clan" + std::to_string(c);
         for (int l = 0; l <= 5; ++l) texts[609 + l] = "Level" + std::to_string(l);
@@ -47,6 +49,8 @@ protected:
     ~Battles() override {
         gBattleList.DeleteAll();
         event_ResetQueue();
+        gameFile_Reset();
+        handoff_ForgetTables();
     }
 
     // An army of the home, its men in slot 0, under the order, held where it
@@ -678,6 +682,83 @@ TEST_F(BattleImage, AWaitingBattleComesBackWholeAtAnotherBase) {
     }
     // This world's own records come back for its end.
     ASSERT_EQ(mKernel.LoadHeap("battles.img"), 1);
+}
+
+
+// The same for a defence fought in 3D, however it ended: the field left
+// (its losses already in the results) and then won by the player, left and
+// lost to attackers none of whom came back, or the guarding army's leader
+// taken or killed.  What is left of the guard stands guard at the seat
+// again and the next attack asks the player.
+TEST_F(Battles, WhatIsLeftOfAGuardAfterAFoughtDefenceStandsGuardAndTheNextAttackAsks) {
+    struct Case {
+        const char* what;
+        int userOutcome, computerOutcome;  // the Player blocks' codes
+        int guardMen;                      // come back of 25
+        int leader;                        // the guard's, -1 none
+        float brawn;                       // his, 0 with brain 0 for killed
+        int holder;                        // the clan that holds him
+    } cases[] = {
+        {"the field left, then won", 4, 1, 7, -1, 0.0f, 0},
+        {"the field left and lost, no attacker back", 1, 4, 7, -1, 0.0f, 0},
+        {"won, the guard's leader taken", 4, 1, 20, 4, 0.5f, 3},
+        {"lost, the guard's leader killed, no attacker back", 1, 4, 20, 6, 0.0f, kPlayer},
+    };
+    mHome->canFound = 1;  // the player's seat: taken, it ends his clan
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mKernel.SetState(STATE_STRATEGIC);
+        army* guard = Raise(mHome, 25, ARMY_AT_HOME);
+        if (c.leader >= 0) {
+            leader_AssignToLocation(mHome, c.leader, 1);
+            army_TakeHomeLeader(guard);
+            ASSERT_EQ(guard->leader, c.leader + 1);
+        }
+        CBattle* b = Attack(Raise(mThird, 10, ARMY_ATTACK), mHome, BATTLE_SIDE_LOCATION);
+        gBattleList.Process();
+        ASSERT_EQ(gEventQueue.count, 1);
+        ASSERT_EQ(std::string(LastPage()->text), "Q1153");
+        battle_AnswerDefend(0, b);  // fought in 3D
+        ASSERT_EQ(mKernel.State(), STATE_BATTLE);
+        gameFile_Close();  // the battle's start closes the file
+        mKernel.SetState(STATE_STRATEGIC);  // and its end comes back here
+        event_ResetQueue();
+
+        gameFile_OpenWrite("Results", "Results");
+        PlayerBlock user{}, computer{};
+        user.id = 0, user.outcome = c.userOutcome;
+        computer.id = 1, computer.outcome = c.computerOutcome;
+        block_Write(user);
+        block_Write(computer);
+        if (c.leader >= 0) {
+            LeaderBlock l{};
+            l.id = c.leader, l.clan = kPlayer, l.holder = c.holder;
+            std::snprintf(l.name, sizeof l.name, "Leader");
+            l.abilities[0] = l.abilities[1] = c.brawn;
+            block_Write(l);
+        }
+        UnitBlock unit{};
+        unit.army = handoff_ArmyIdOf(guard), unit.slot = 0, unit.soldiers = c.guardMen;
+        unit.offence = handoff_WeaponCode(6);
+        block_Write(unit);
+        gameFile_Close();
+        gBattleList.Process();
+        ASSERT_TRUE(gBattleList.IsEmpty());
+        ASSERT_TRUE(Exists(guard));
+        EXPECT_EQ(army_CountTroops(guard), c.guardMen);
+        EXPECT_EQ(guard->leader, 0) << "a leader taken or killed leaves it";
+        EXPECT_EQ(guard->order, ARMY_AT_HOME);
+
+        event_ResetQueue();  // the reports
+        CBattle* next = Attack(Raise(mThird, 1, ARMY_ATTACK), mHome, BATTLE_SIDE_LOCATION);
+        gBattleList.Process();
+        ASSERT_EQ(gEventQueue.count, 1);
+        EXPECT_EQ(std::string(LastPage()->text), "Q1153");
+        EXPECT_EQ(LastPage()->callback, battle_AnswerDefend);
+        EXPECT_EQ(Listed(next->defenders), std::vector<army*>{guard});
+        EXPECT_EQ(mHome->clan, kPlayer);
+        EndCase();
+    }
 }
 
 }  // namespace
