@@ -15,6 +15,7 @@
 #include "ai/runtime/ai_settings.h"
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
+#include "battle/battle_net_end.h"
 #include "battle/battle_state.h"
 #include "battle/battle_ui_frame.h"
 #include "engine3d/core3d.h"
@@ -39,6 +40,14 @@ constexpr int kMostWaitSeconds = kNetGiveUpSeconds;
 std::chrono::steady_clock::time_point gWaitingSince;
 uint64_t gHeardFromHost = 0;
 FILE* gHashLog;
+// The players whose machines this one gave up on, for the page after the battle.
+std::vector<int> gGivenUp;
+
+const char* PlayerName(int player) {
+    const CAIPlayer* p =
+        player >= 0 && uint32_t(player) < ai_kernel.playerCount ? ai_kernel.players[player] : nullptr;
+    return p ? p->name : nullptr;
+}
 
 bool EscapeHeld() {
     gInput.ReadKeyboard(keyState);
@@ -47,10 +56,9 @@ bool EscapeHeld() {
 
 // The name a wait shows for a player: its side, and where its machine is.
 std::string Who(int player, uint32_t id) {
-    const CAIPlayer* p =
-        player >= 0 && uint32_t(player) < ai_kernel.playerCount ? ai_kernel.players[player] : nullptr;
+    const char* name = PlayerName(player);
     const std::string address = id != 0 ? net_Session().PeerAddress(id) : "";
-    std::string who = p && p->name ? p->name : "player " + std::to_string(player);
+    std::string who = name ? name : "player " + std::to_string(player);
     return address.empty() ? who : who + " at " + address;
 }
 
@@ -103,6 +111,8 @@ void battle_NetStartup() {
         trace_Error("No transfer file for network game");
     gameFile_Close();
     cmd_SetNetworked(true);
+    battleNet_SetLastEnd(NetBattleEnd{});
+    gGivenUp.clear();
     battle_StartWorld();
 
     const CAIPlayer* human = ai_HumanPlayer();
@@ -168,9 +178,13 @@ void battle_NetFrameStep() {
             // The host gives up on the machines it waits for and plays on;
             // a joiner gives up on its host, and its battle ends.
             if (gLockstep->IsHost()) {
-                for (uint32_t id : gLockstep->Awaited()) gLockstep->GiveUpOn(id);
+                for (uint32_t id : gLockstep->Awaited()) {
+                    const int player = gLockstep->PlayerOfSender(id);
+                    if (gLockstep->GiveUpOn(id)) gGivenUp.push_back(player);
+                }
             } else {
-                gLockstep->GiveUpOn(kNetServerPlayer);
+                const int player = gLockstep->PlayerOfSender(kNetServerPlayer);
+                if (gLockstep->GiveUpOn(kNetServerPlayer)) gGivenUp.push_back(player);
             }
             gWaitingSince = now;
             battleUi_SetStatusLine(nullptr);
@@ -198,6 +212,11 @@ void battle_NetFrameStep() {
 }
 
 void battle_NetShutdown() {
+    // Told while the players' names are still there.
+    const CAIPlayer* human = ai_HumanPlayer();
+    if (gLockstep && human)
+        battleNet_SetLastEnd(
+            battleNet_DescribeEnd(*gLockstep, human->index, gGivenUp, ai_GetGameResult() == -2, PlayerName));
     dplay_EndSession();
     battle_StopWorld();
     gLockstep.reset();

@@ -136,8 +136,11 @@ int32_t fd_PickGlobalWeapon(int32_t boxFrame);
 void fd_WriteRaidSetup();
 void fd_WriteSpySetup();
 void fd_WriteSkirmishSetup();
-// Reads the battle's "Results" into the records: 1 after a skirmish, 0
-// after a raid or a spy mission.
+// Reads the battle's "Results" into the records: FD_RESULTS_SKIRMISH after
+// a skirmish, FD_RESULTS_RAID after a raid or a spy mission.  A networked
+// battle's results (a multiplayer game) change no record: they make the
+// page after the networked battle (fd_net_result.h), FD_RESULTS_NETWORKED.
+enum { FD_RESULTS_RAID = 0, FD_RESULTS_SKIRMISH = 1, FD_RESULTS_NETWORKED = 2 };
 int fd_ReadResults();
 // The same over the game file of that name in the data folder.
 int fd_ApplyResults(const char* name);

@@ -1,10 +1,12 @@
 // fd_demo_results.cpp -- what a demo battle sent back in "Results": the
 // raid's loot, burnt buildings and survivors, or the skirmish's outcome and
-// survivors, applied to the demo records.  The file is outside input: rows
+// survivors, applied to the demo records; a networked battle's results go
+// to their own page instead.  The file is outside input: rows
 // and counts are checked before they reach an army.
 #include <cstdint>
 
 #include "frontend/fd_demo.h"
+#include "frontend/fd_net_result.h"
 #include "kernel/game_blocks.h"
 #include "kernel/game_file.h"
 #include "kernel/trace.h"
@@ -155,11 +157,19 @@ int fd_ApplyResults(const char* name) {
         gameFile_Close();
         trace_Error("File \"%s\" : no Game block", name);
     }
+    fd_ForgetNetResult();
+    if (game.gameType == GAME_MULTI) {
+        // A networked battle's: its own page, and the demo as it was.
+        fd_ReadNetResult();
+        gameFile_Close();
+        trace_Indent(-1);
+        return FD_RESULTS_NETWORKED;
+    }
     if (game.drama == DRAMA_PASTORAL) {
         // A spy mission changes nothing.
         gameFile_Close();
         trace_Indent(-1);
-        return 0;
+        return FD_RESULTS_RAID;
     }
     const bool raid = game.drama == DRAMA_COVERT;
     const LeaderNews leader = ReadLeader();
@@ -167,7 +177,7 @@ int fd_ApplyResults(const char* name) {
     else ApplySkirmish(leader, name);
     gameFile_Close();
     trace_Indent(-1);
-    return raid ? 0 : 1;
+    return raid ? FD_RESULTS_RAID : FD_RESULTS_SKIRMISH;
 }
 
 int fd_ReadResults() { return fd_ApplyResults("Results"); }

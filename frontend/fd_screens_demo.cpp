@@ -1,7 +1,10 @@
 // fd_screens_demo.cpp -- the demo campaign's two screens: the raid (or
 // the spy mission) on the village, and the skirmish the raid's loot
 // unlocks, each with its texts, its army's panel and the weapon picker.
+// After a networked battle the skirmish screen is that battle's page: its
+// texts, and only the way back to the menu.
 #include "frontend/fd_demo.h"
+#include "frontend/fd_net_result.h"
 #include "frontend/fd_machine.h"
 #include "frontend/fd_screens.h"
 #include "frontend/fd_screens_parts.h"
@@ -107,7 +110,8 @@ void RaidArmy(surface_type* s) {
 
 void SkirmishBar(surface_type* s) {
     const int32_t battleWidth = fd_FrameWidth(1231);
-    const bool decided = gFdCampaign.skirmishWon || gFdCampaign.skirmishLostWithLeader;
+    // No demo skirmish starts from a networked battle's page.
+    const bool decided = gFdCampaign.skirmishWon || gFdCampaign.skirmishLostWithLeader || gFdNetResult.shown;
     if (decided) DimButton(s, 729 - battleWidth, 1231);
     if (!fd_MouseOver(gSkirmishBar)) return;
     const int32_t x = gFd.mouseX;
@@ -125,10 +129,19 @@ void SkirmishBar(surface_type* s) {
 }
 
 void SkirmishText(surface_type* s) {
+    if (gFdNetResult.shown) {
+        draw2d_DrawText(s, 0, 0, fd_NetResultHeading(), kHeadingFont, 0);
+        fd_PrintWrapped(s, 20, 40, 480, 20, fd_NetResultSides().c_str(), kTextFont, 0);
+        draw2d_DrawText(s, 0, 140, fd_NetResultOutcomeHeading(), kHeadingFont, 0);
+        fd_PrintWrapped(s, 20, 180, 480, 20, fd_NetResultOutcome().c_str(), kTextFont, 0);
+        return;
+    }
     Texts(s, 1841, 1834, gFdCampaign.skirmishResult, 1841 + gFdCampaign.skirmishResult);
 }
 
 void SkirmishArmy(surface_type* s) {
+    // The demo's army fought no networked battle.
+    if (gFdNetResult.shown) return;
     const int armies[3] = {1, 3, 4};
     PickWeapon(gSkirmishArmy, armies, 3);
     fd_DrawArmyPanel(&gDemoArmies[1], s, 0, 2);

@@ -2,6 +2,7 @@
 // unlocked it), intro, feature, options and quit, and the corner that
 // turns the global-weapon picker on.
 #include "frontend/fd_demo.h"
+#include "frontend/fd_net_result.h"
 #include "frontend/fd_machine.h"
 #include "frontend/fd_screens.h"
 #include "frontend/fd_screens_parts.h"
@@ -95,7 +96,11 @@ void fd_MainMenuInput() {
 
 void fd_MainMenuLayout() { fd_LayoutPanels(kPanels, kPanelCount); }
 void fd_MainMenuDraw() { fd_StandardDraw(kPanels, kPanelCount); }
-void fd_MainMenuEnter() { fd_EnablePanels(kPanels, kPanelCount); }
+void fd_MainMenuEnter() {
+    fd_EnablePanels(kPanels, kPanelCount);
+    // From here the skirmish screen is the demo's again.
+    fd_ForgetNetResult();
+}
 
 int16_t fd_MainMenuNext() {
     fd_MarkPanels(kPanels, kPanelCount);

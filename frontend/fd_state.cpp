@@ -54,7 +54,8 @@ void fd_InitScreenSet() {
     gKernel->Pin(buffer);
     gBackground = static_cast<const uint16_t*>(buffer);
     if (gKernel->State() == STATE_FRONTEND_RESULTS) {
-        gFd.pendingScreen = fd_ReadResults() ? FD_SCREEN_SKIRMISH : FD_SCREEN_RAID;
+        // The skirmish screen shows a networked battle's page too.
+        gFd.pendingScreen = fd_ReadResults() == FD_RESULTS_RAID ? FD_SCREEN_RAID : FD_SCREEN_SKIRMISH;
     } else {
         gFd.pendingScreen = FD_SCREEN_MAIN_MENU;
         fd_InitDemoArmies();

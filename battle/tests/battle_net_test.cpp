@@ -15,6 +15,7 @@
 
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
+#include "battle/battle_net_end.h"
 #include "battle/net_memory_hub.h"
 #include "platform/net/net_dplay.h"
 #include "platform/net/tests/net_pump.h"
@@ -545,3 +546,67 @@ TEST_F(Lockstep, AJoinerOutOfStepIsReportedOnce) {
 }
 
 }  // namespace
+
+// The account the page after the battle tells: whose machine left, was
+// given up on (by this machine, or this one by the others) or was lost with
+// the session, and this machine's own Escape.
+TEST(LockstepOfTwo, TheAccountOfTheEndSaysWhoseMachineWentAndHow) {
+    const struct Case {
+        const char* what;
+        bool onHost;  // whose account
+        std::function<bool(NetMemoryHub&, Machine& host, Machine& joiner)> go;  // true: this machine gave up
+        bool abandoned;
+        std::vector<std::string> account;  // "name kind local"
+    } cases[] = {
+        {"the joiner leaves", true, [](NetMemoryHub& hub, Machine&, Machine&) { hub.Leave(2); return false; }, false,
+         {"P1 1 0"}},
+        {"the host gives up on a stopped joiner", true,
+         [](NetMemoryHub&, Machine& host, Machine&) {
+             for (int r = 0; r < 3; ++r) host.Pass();
+             return host.lockstep->GiveUpOn(2);
+         },
+         false, {"P1 3 0"}},
+        {"the joiner gives up on a stopped host", false,
+         [](NetMemoryHub&, Machine&, Machine& joiner) {
+             for (int r = 0; r < 3; ++r) joiner.Pass();
+             return joiner.lockstep->GiveUpOn(kNetServerPlayer);
+         },
+         false, {"P0 3 0"}},
+        {"the stopped host wakes late", true,
+         [](NetMemoryHub& hub, Machine& host, Machine& joiner) {
+             for (int r = 0; r < 3; ++r) joiner.Pass();
+             joiner.lockstep->GiveUpOn(kNetServerPlayer);
+             hub.Leave(2);
+             host.now += 31000;
+             return false;
+         },
+         false, {"P0 3 1"}},
+        {"the host is lost", false, [](NetMemoryHub& hub, Machine&, Machine&) { hub.Leave(1); return false; }, false,
+         {"P0 2 0"}},
+        {"this machine's Escape", true, [](NetMemoryHub&, Machine&, Machine&) { return false; }, true, {"P0 1 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 2, {0, 1}), joiner(hub, 2, 1, 2, {0, 1});
+        ShakeHands({&host, &joiner});
+        for (int r = 0; r < 5; ++r) {
+            host.Pass();
+            joiner.Pass();
+        }
+        const bool gaveUp = c.go(hub, host, joiner);
+        for (int r = 0; r < 3; ++r) (c.onHost ? host : joiner).Pass();
+        Machine& m = c.onHost ? host : joiner;
+        std::vector<int> givenUp;
+        if (gaveUp) givenUp.push_back(c.onHost ? 1 : 0);
+        const NetBattleEnd end = battleNet_DescribeEnd(*m.lockstep, c.onHost ? 0 : 1, givenUp, c.abandoned,
+                                                       [](int player) { return player == 0 ? "P0" : "P1"; });
+        std::vector<std::string> account;
+        for (int i = 0; i < end.count; ++i)
+            account.push_back(std::string(end.departures[i].name) + " " + std::to_string(end.departures[i].kind) + " " +
+                              std::to_string(end.departures[i].local));
+        EXPECT_EQ(account, c.account);
+        EXPECT_EQ(end.sessionLost, 0);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "frontend/fd_net_result.h"
 #include "frontend/tests/screens_fixture.h"
 #include "gfx2d/colour.h"
 #include "kernel/kernel_states.h"
@@ -434,6 +435,24 @@ TEST_F(ScreensTest, SkirmishBattleButtonUntilTheSkirmishIsDecided) {
     EXPECT_EQ(mKernel.State(), STATE_FRONTEND);
     EXPECT_TRUE(Dimmed(At(kBarX + 629, kBarY)));
     gFdCampaign.skirmishWon = 0;
+    Frame(kBarX + 700, kBarY + 20, 0, 1);
+    EXPECT_EQ(mKernel.State(), STATE_BATTLE);
+}
+
+// After a networked battle the skirmish screen is that battle's page: no
+// demo skirmish starts from it, and the menu makes it the demo's again.
+TEST_F(ScreensTest, ANetworkedBattlesPageStartsNoDemoSkirmishAndTheMenuForgetsIt) {
+    gFdNetResult = {};
+    gFdNetResult.shown = 1;
+    Enter(FD_SCREEN_SKIRMISH);
+    Frame(kBarX + 700, kBarY + 20, 0, 1);
+    EXPECT_EQ(mKernel.State(), STATE_FRONTEND);
+    EXPECT_TRUE(Dimmed(At(kBarX + 629, kBarY)));
+    Frame(kBarX + 20, kBarY + 20, 0, 1);
+    EXPECT_EQ(gFd.pendingScreen, FD_SCREEN_MAIN_MENU);
+    Enter(FD_SCREEN_MAIN_MENU);
+    EXPECT_EQ(gFdNetResult.shown, 0);
+    Enter(FD_SCREEN_SKIRMISH);
     Frame(kBarX + 700, kBarY + 20, 0, 1);
     EXPECT_EQ(mKernel.State(), STATE_BATTLE);
 }

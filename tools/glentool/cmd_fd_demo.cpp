@@ -123,9 +123,12 @@ int Apply(int argc, char** argv) {
     Start();
     for (int i = 0; i < argc; ++i) {
         const std::vector<std::string> before = StateLines();
-        const int skirmish = fd_ApplyResults(argv[i]);
+        const int read = fd_ApplyResults(argv[i]);
         const std::vector<std::string> after = StateLines();
-        printf("%s: read as %s\n", argv[i], skirmish ? "a skirmish" : "a raid or a spy mission");
+        printf("%s: read as %s\n", argv[i],
+               read == FD_RESULTS_SKIRMISH    ? "a skirmish"
+               : read == FD_RESULTS_NETWORKED ? "a networked battle"
+                                              : "a raid or a spy mission");
         int changed = 0;
         for (size_t k = 0; k < after.size(); ++k) {
             if (before[k] == after[k]) continue;
