@@ -17,7 +17,9 @@ using namespace fdColour;
 constexpr int kW = 800, kH = 600;
 
 const char* const kScreenFiles[6] = {"mainmenu", "options", "keys", "raid", "skirmish", "feature"};
-const char* const kTitles[6] = {"GLENMORVEN", "Options", "Keys", "The raid", "The skirmish", "Feature"};
+// The skirmish screen is also the page after a networked battle: its title
+// names what both are.
+const char* const kTitles[6] = {"GLENMORVEN", "Options", "Keys", "The raid", "The battle", "Feature"};
 
 const std::vector<FdBankFile> kBanks = {
     {"main.bin", 12},    {"back.bin", 4},     {"optionz.bin", 9}, {"armybits.bin", 22},
