@@ -32,36 +32,6 @@ uint32_t LeWord(const uint8_t* in) {
 
 }  // namespace
 
-void NetTraceLimit::Poll() {
-    const int64_t second = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-    if (second == mSecond) return;
-    Flush();
-    mSecond = second;
-    mLines = 0;
-}
-
-void NetTraceLimit::Warn(const char* format, ...) {
-    Poll();
-    if (++mLines > kNetMostDropLines) {
-        ++mLeftOut;
-        return;
-    }
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    trace_Warning("%s", text);
-}
-
-void NetTraceLimit::Flush() {
-    if (mLeftOut == 0) return;
-    trace_Warning("Net: %d more lines about dropped messages left out", mLeftOut);
-    mLeftOut = 0;
-}
-
 bool DplayLink::IsHost() const { return net_Session().IsHost(); }
 
 void DplayLink::BattleStarted() {
@@ -180,8 +150,9 @@ constexpr uint8_t kInputsMark = 'I';
 // Two-byte words, a mark and a byte: 'G' and a zero, to a machine given up
 // on (the host's to a joiner, a joiner's to its host); 'L' and a player,
 // the host's word that the player's machine has left, before the tick on
-// which every machine runs that departure; 'W' and a zero, the host's word
-// each second while it waits for another machine, that it is still there.
+// which every machine runs that departure; 'W' and a player, the host's
+// word each second while it waits for another machine, that it is still
+// there and whose machine it waits for.
 constexpr size_t kShortWordMessage = 2;
 constexpr uint8_t kGivenUpMark = 'G';
 constexpr uint8_t kLeftMark = 'L';
@@ -261,7 +232,7 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
             mRoleSent = true;
         }
         mStarted = true;
-        mLastSentMs = Now();
+        mLastSentMs = mLastPassMs = Now();
         mLink.BattleStarted();
         return READY;
     }
@@ -271,7 +242,7 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
         if (s.player >= 0 && s.words >= 2 && !s.left) ++roles;
     if (roles + 1 < mHumans.size()) return WAITING;
     mStarted = true;
-    mLastSentMs = Now();
+    mLastSentMs = mLastPassMs = Now();
     mLink.BattleStarted();
     return READY;
 }
@@ -308,6 +279,9 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
     }
     const uint32_t sender = message.sender;
     if (message.kind == NetLink::LEFT) {
+        // A machine that says it leaves is heard no more: whatever it sends
+        // after would only be relayed to the others.
+        if (mHost && sender != kNetServerPlayer) mLink.Drop(sender, "it said it leaves");
         // Before the battle runs, a machine that named its player ends the
         // start by leaving (one that named none held no place); once it
         // runs, only the host's leaving ends it for a joiner.
@@ -381,7 +355,9 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
             GivenUp(sender);
         } else if (!mHost && data[0] == kLeftMark && data[1] < mPlayerCount) {
             if (!Holds(mDepartures, data[1]) && !Holds(mLeftPlayers, data[1])) mDepartures.push_back(data[1]);
-        } else if (!(!mHost && data[0] == kWaitingMark && data[1] == 0)) {
+        } else if (!mHost && data[0] == kWaitingMark && data[1] < mPlayerCount) {
+            mHostWaitsFor = data[1];
+        } else {
             Malformed(sender, "A two-byte message %02X %02X from machine %u: dropped", data[0], data[1], sender);
         }
         return;
@@ -393,13 +369,15 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         }
         mConfirmation = data[0];
         mConfirmed = true;
+        mHostWaitsFor = -1;
         return;
     }
     if (size == kHashMessage) {
-        if (mHost && data[0] == kHashMark && PlayerOfSender(sender) >= 0) {
+        if (mHost && data[0] == kHashMark && PlayerOfSender(sender) >= 0 && Word(data + 1) < mNextTick) {
             TakeHash(sender, data + 1);
         } else {
-            Malformed(sender, "A nine-byte message from machine %u that is no world hash: dropped", sender);
+            Malformed(sender, "A nine-byte message from machine %u that is no world hash of a tick run: dropped",
+                      sender);
         }
         return;
     }
@@ -430,7 +408,8 @@ void NetLockstep::GivenUp(uint32_t sender) {
     // to the sender for the give-up time (as a machine stopped and woken
     // is).  Otherwise the sender is the one that stopped playing: it leaves.
     const int64_t silentMs = Now() - mLastSentMs;
-    if (mStarted && silentMs >= mGiveUpMs) {
+    const bool stoodStill = mWokeMs >= 0 && Now() - mWokeMs < mGiveUpMs;
+    if (mStarted && (silentMs >= mGiveUpMs || stoodStill)) {
         SetGone(mLocalPlayer, mHost ? "(this machine, the host) was given up on by a joiner"
                                     : "(this machine) kept the battle waiting");
         return;
@@ -452,16 +431,29 @@ void NetLockstep::GivenUp(uint32_t sender) {
 void NetLockstep::Receive() {
     // The count of lines left out is said at the latest a pass after its second.
     mTraceLimit.Poll();
+    // A machine whose own loop stood still for the give-up time was
+    // stopped, whatever it sent since it woke: a word that it was given up
+    // on, read now or soon, is about that.
+    const int64_t passMs = Now();
+    if (mStarted && passMs - mLastPassMs >= mGiveUpMs) {
+        mWokeMs = passMs;
+        trace_Warning("Net: this machine stood still for %lld ms", static_cast<long long>(passMs - mLastPassMs));
+    }
+    mLastPassMs = passMs;
     NetLink::Message m;
     while (mGone == -2 && (mHost || !mConfirmed) && mLink.Receive(&m)) Handle(m, false);
     // A host kept waiting by a machine says each second to the others that
-    // it is still there, so that they never take it for the one stopped.
-    if (mHost && mGone == -2 && !MayTick()) {
+    // it is still there, and for whom it waits, so that they never take it
+    // for the one stopped.
+    if (mHost && mGone == -2 && mStarted && !MayTick()) {
         const int64_t now = Now();
-        if (now - mLastSentMs >= kWaitingWordMs) {
-            const uint8_t word[kShortWordMessage] = {kWaitingMark, 0};
-            mLink.Send(0, word, sizeof word);
+        const std::vector<uint32_t> awaited = Awaited();
+        if (now - mLastSentMs >= kWaitingWordMs && !awaited.empty()) {
+            const uint8_t word[kShortWordMessage] = {kWaitingMark, uint8_t(PlayerOfSender(awaited.front()))};
+            // Stamped before the send: a machine stopped inside it must not
+            // take the time it woke for the time it last spoke.
             mLastSentMs = now;
+            mLink.Send(0, word, sizeof word);
         }
     }
 }
@@ -508,30 +500,30 @@ void NetLockstep::SendPacket(const command_packet& packet) {
     uint8_t bytes[kCmdPacketMax];
     const int size = cmd_WritePacket(packet, bytes);
     if (mHost) {
-        if (!mLink.Send(0, bytes, size_t(size))) trace_Warning("Host cannot send packet");
         mLastSentMs = Now();
+        if (!mLink.Send(0, bytes, size_t(size))) trace_Warning("Host cannot send packet");
     } else if (!mLink.Send(kNetServerPlayer, bytes, size_t(size))) {
         trace_Warning("Slave cannot send packet");
     }
 }
 
 void NetLockstep::SendConfirmation() {
+    mLastSentMs = Now();
     if (!mLink.Send(0, &mConfirmation, 1)) trace_Warning("Host cannot send new frame confirmation");
     mConfirmation = uint8_t(mConfirmation + 1);
-    mLastSentMs = Now();
 }
 
 void NetLockstep::SendInputs(uint32_t aiTick) {
     const uint32_t tick = aiTick + 1;
     if (mHost || mInputsSent == int64_t(tick)) return;
     mInputsSent = int64_t(tick);
+    mLastSentMs = Now();
     command_packet packet;
     while (cmd_TakeEarlyPacket(&packet)) SendPacket(packet);
     if (mBattle.pack(mLocalPlayer, &packet) > 0) SendPacket(packet);
     uint8_t done[kInputsMessage] = {kInputsMark};
     PutWord(done + 1, tick);
     if (!mLink.Send(kNetServerPlayer, done, sizeof done)) trace_Warning("Slave cannot send its inputs for a tick");
-    mLastSentMs = Now();
 }
 
 bool NetLockstep::MayTick() const {
@@ -543,7 +535,7 @@ std::vector<uint32_t> NetLockstep::Awaited() const {
     std::vector<uint32_t> ids;
     if (!mHost) return ids;
     for (const auto& [id, s] : mSenders)
-        if (s.player >= 0 && !s.left && s.inputs != int64_t(mNextTick)) ids.push_back(id);
+        if (s.player >= 0 && !s.left && (s.inputs != int64_t(mNextTick) || HashLags(s))) ids.push_back(id);
     return ids;
 }
 
@@ -558,8 +550,12 @@ bool NetLockstep::GiveUpOn(uint32_t sender) {
         const std::vector<uint32_t> awaited = Awaited();
         if (std::find(awaited.begin(), awaited.end(), sender) == awaited.end()) return false;
     }
-    trace_Warning("Net: machine %u sent nothing for %s for too long", sender,
-                  mHost ? "its player's next tick" : "this machine's next tick (the host)");
+    if (mHost && HashLags(mSenders[sender]))
+        trace_Warning("Net: machine %u sent no world hash past tick %lld for too long", sender,
+                      static_cast<long long>(mSenders[sender].hashTick));
+    else
+        trace_Warning("Net: machine %u sent nothing for %s for too long", sender,
+                      mHost ? "its player's next tick" : "this machine's next tick (the host)");
     const uint8_t word[kShortWordMessage] = {kGivenUpMark, 0};
     // The word waits in its socket should it wake; the place is given up.
     mLink.Send(sender, word, sizeof word);
@@ -577,10 +573,21 @@ std::string NetLockstep::WaitText(int seconds, const std::function<std::string(u
         const std::string named = name ? name(id) : "";
         return named.empty() ? "player " + std::to_string(PlayerOfSender(id)) : named;
     };
-    char text[96];
+    char text[160];
     if (!mHost) {
-        snprintf(text, sizeof text, "Waiting for the host, %s (gives up in %d s)", who(kNetServerPlayer).c_str(),
-                 seconds);
+        // The host says whose machine it waits for: named by that machine's id where this one knows it.
+        std::string whom;
+        if (mHostWaitsFor == mLocalPlayer) {
+            whom = ", which waits for this machine";
+        } else if (mHostWaitsFor >= 0) {
+            uint32_t id = 0;
+            for (const auto& [sender, s] : mSenders)
+                if (s.player == mHostWaitsFor) id = sender;
+            const std::string named = id != 0 && name ? name(id) : "";
+            whom = ", which waits for " + (named.empty() ? "player " + std::to_string(mHostWaitsFor) : named);
+        }
+        snprintf(text, sizeof text, "Waiting for the host, %s%s (gives up in %d s)", who(kNetServerPlayer).c_str(),
+                 whom.c_str(), seconds);
         return text;
     }
     const std::vector<uint32_t> ids = Awaited();
@@ -689,12 +696,7 @@ void NetLockstep::TakeHash(uint32_t sender, const uint8_t* data) {
     memcpy(gBattleMessageLine, text, sizeof text);
 }
 
-int64_t NetLockstep::SlowestJoinerTick() const {
-    int64_t slowest = INT64_MAX;
-    for (const auto& [id, s] : mSenders)
-        if (s.player >= 0 && !s.left && s.hashTick < slowest) slowest = s.hashTick;
-    return slowest;
-}
+bool NetLockstep::HashLags(const Sender& s) const { return s.hashTick + kNetHashLead < int64_t(mNextTick); }
 
 void battleNet_PlayerLeft(int player) {
     if (ai_GetGameResult() != 0) return;

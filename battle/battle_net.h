@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/battle_commands.h"
+#include "platform/net/net_trace_limit.h"
 
 class NetSession;
 
@@ -77,28 +78,15 @@ private:
 };
 
 constexpr uint32_t kNetPlayerBuffer = 2000;
-// Lines a second about messages dropped (the rest are counted in one line),
-// and the malformed messages after which the host drops their machine.
-constexpr int kNetMostDropLines = 16;
+// The malformed messages after which the host drops their machine (lines
+// about them are kNetMostTraceLines a second, the rest counted).
 constexpr int kNetMostMalformed = 64;
-
-// Traces at most kNetMostDropLines lines a second; the first line of a
-// later second says how many were left out before it.
-class NetTraceLimit {
-public:
-    void Warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // At a second's turn, the count left out in the last is said.
-    void Poll();
-    // The count still to say, said now.
-    void Flush();
-    int LeftOut() const { return mLeftOut; }
-
-private:
-    int64_t mSecond = -1;
-    int mLines = 0;
-    int mLeftOut = 0;
-};
 constexpr int kNetHashHistory = 256;
+// The host runs at most this many ticks past the last tick that every
+// joiner has hashed, so that each hash can still be compared: a joiner
+// whose hashes lag further keeps the battle waiting, as one whose inputs
+// have not come does, and is given up on alike.
+constexpr int64_t kNetHashLead = 16;
 // How long a machine waits for another that sends nothing for the battle
 // before it gives up on it, and how long a host's start may stall.
 constexpr int kNetGiveUpSeconds = 30;
@@ -159,11 +147,12 @@ public:
     // aiTick, once (later calls for the same tick do nothing), so that what
     // was given before the call runs on that tick.  The host packs in Tick.
     void SendInputs(uint32_t aiTick);
-    // The host once every joiner has sent its inputs for the next tick; a
-    // joiner once its inputs are sent and the confirmation has come.
+    // The host once every joiner has sent its inputs for the next tick and
+    // its world hash within kNetHashLead ticks of it; a joiner once its
+    // inputs are sent and the confirmation has come.
     bool MayTick() const;
     // The host: the machines (session ids) whose inputs for the next tick
-    // have not come, for a wait shown to the player.
+    // have not come, or whose hashes lag, for a wait shown to the player.
     std::vector<uint32_t> Awaited() const;
     // The host gives up on a machine that keeps the battle waiting: its
     // player leaves as if its machine had, and the machine is told so
@@ -176,12 +165,13 @@ public:
     bool GiveUpOn(uint32_t sender);
     // Messages heard from the host so far (a joiner): frame confirmations,
     // and while the host waits for another machine, its word each second
-    // that it is still there.  A joiner gives up on a host that says
+    // that it is still there (which names the player it waits for).  A joiner gives up on a host that says
     // nothing for its give-up time.
     uint64_t HeardFromHost() const { return mHeardFromHost; }
     // What the wait for other machines shows the player ("" when nothing
     // is awaited): whom the host waits for, or that a joiner waits for its
-    // host, and the seconds before it gives up.  name says who a session
+    // host (and for whom the host said it waits), and the seconds before it
+    // gives up.  name says who a session
     // id's machine is ("" or none: "player N").
     std::string WaitText(int seconds, const std::function<std::string(uint32_t)>& name = nullptr) const;
     // Before the tick: every player's packets in player order, the host's
@@ -211,10 +201,6 @@ public:
     uint8_t ConfirmationByte() const { return mConfirmation; }
     // The player a session id speaks for (-1 none yet).
     int PlayerOfSender(uint32_t sender) const;
-    // The host: the last tick every joiner has reported a hash for (-1 while
-    // one has reported none), so that a host without a clock of its own can
-    // keep within reach of its joiners.
-    int64_t SlowestJoinerTick() const;
     // Lines about dropped messages left out of the trace so far.
     int DropLinesLeftOut() const { return mTraceLimit.LeftOut(); }
     // Each tick's hash line goes here when set ("-nethash").
@@ -267,6 +253,7 @@ private:
     };
     std::map<uint32_t, Sender> mSenders;
     bool Left(uint32_t sender) const;
+    bool HashLags(const Sender& s) const;
     int64_t Now() const;
     std::vector<int> mLeftPlayers;
     // Departures to run before the next tick: the host's to announce, a
@@ -274,11 +261,18 @@ private:
     std::vector<int> mDepartures;
     uint64_t mHeardFromHost = 0;
     // The host: when it last sent to all; a joiner: when it last sent its
-    // inputs (the host waits for nothing else).  Set when the battle starts.
+    // inputs (the host waits for nothing else).  Set when the battle starts,
+    // and stamped before each send.
     int64_t mLastSentMs = 0;
+    // When this machine's loop last took messages, and when it last woke
+    // from standing still for the give-up time (-1: never).
+    int64_t mLastPassMs = 0;
+    int64_t mWokeMs = -1;
+    // A joiner: the player whose machine the host said it waits for (-1: none said).
+    int mHostWaitsFor = -1;
     int64_t mGiveUpMs = int64_t(kNetGiveUpSeconds) * 1000;
     uint64_t mHandshakeSteps = 0;
-    NetTraceLimit mTraceLimit;
+    NetTraceLimit mTraceLimit{"dropped messages"};
     uint32_t mNextTick = 0;               // the tick about to run
     int64_t mInputsSent = -1;             // a joiner: the last tick its inputs went for
     bool mRoleSent = false;

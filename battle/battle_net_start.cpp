@@ -98,7 +98,10 @@ std::vector<std::string> battleNet_WaitLines(const NetSession& session, const Ne
 bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, const std::function<bool()>& giveUp,
                            std::string* why, const std::function<void(const std::vector<std::string>&)>& show) {
     const std::string key = SessionKey(options.fileHash);
-    if (options.host && !session.Host(options.address, options.port, options.players, key, why)) return false;
+    if (options.host) {
+        if (!session.Host(options.address, options.port, options.players, key, why)) return false;
+        session.SetSides(options.sides);
+    }
     constexpr int kPassesASecond = 200;
     const int waits = options.waitSeconds * kPassesASecond;
     bool tried = false;
@@ -145,17 +148,24 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
     return false;
 }
 
-bool battleNet_CheckHumans(const char* file, int machines, std::string* why) {
+bool battleNet_CheckHumans(const char* file, int machines, std::vector<uint32_t>* sides, std::string* why) {
     gameFile_OpenRead(file);
-    int humans = 0;
+    // The battle numbers its players in the order of their blocks.
+    std::vector<uint32_t> humanSides;
+    uint32_t players = 0;
     while (gameFile_NextBlock()) {
         if (gGameFile.mCode != BLOCK_PLAYER) continue;
         PlayerBlock player;
         block_Get(gGameFile.mRecord, &player);
-        if (player.control == CONTROL_HUMAN || player.control == CONTROL_REMOTE) ++humans;
+        if (player.control == CONTROL_HUMAN || player.control == CONTROL_REMOTE) humanSides.push_back(players);
+        ++players;
     }
     gameFile_Close();
-    if (humans >= machines) return true;
+    const int humans = int(humanSides.size());
+    if (humans >= machines) {
+        if (sides) *sides = humanSides;
+        return true;
+    }
     char text[200];
     snprintf(text, sizeof text,
              "the battle has %d human side%s, one for each of %d machines is needed (a side's control \"human\")",
@@ -255,7 +265,7 @@ bool battleNet_StartFromFile(const NetStartOptions& options, const char* file, c
     // few human sides says so before anyone joins.
     if (!battle_HandOver(file, why)) return false;
     gameFile_Close();
-    if (options.host && !battleNet_CheckHumans("Dummy", options.players, why)) return false;
+    if (options.host && !battleNet_CheckHumans("Dummy", options.players, &start.sides, why)) return false;
     if (!battleNet_FormSession(session, start, giveUp, why, show)) return false;
     // The handed-over file is rewritten for this machine, then left open
     // again, as the battle's start expects it.

@@ -28,6 +28,9 @@ struct NetStartOptions {
     int players = 2;      // machines, the host's included (host only)
     uint32_t fileHash = 0;
     int waitSeconds = 300;  // at most, for the others to come
+    // The host: the player index of each place's side (battleNet_CheckHumans),
+    // the only one a machine of that place may name.
+    std::vector<uint32_t> sides;
 };
 
 // What a waiting machine shows: who is connected and how long it waits on.
@@ -44,8 +47,10 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
                            const std::function<void(const std::vector<std::string>&)>& show = nullptr);
 
 // The human sides of the game file `file` of the data folder: one for each
-// machine.  False, with the reason, when there are fewer than machines.
-bool battleNet_CheckHumans(const char* file, int machines, std::string* why);
+// machine.  False, with the reason, when there are fewer than machines;
+// otherwise sides, when given, gets each human side's player index in the
+// order of the places (the host's first).
+bool battleNet_CheckHumans(const char* file, int machines, std::vector<uint32_t>* sides, std::string* why);
 
 // Rewrites the game file `source` of the data folder as `out` for the machine
 // with this place in the session (NetSession::Place): a multiplayer battle

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_net.h"
@@ -21,6 +23,8 @@ public:
         bool IsHost() const override { return mId == kNetServerPlayer; }
         uint32_t LocalId() const override { return mId; }
         bool Send(uint32_t addressee, const uint8_t* data, size_t size) override {
+            // What happens while the message is on its way out, once (a machine stopped inside its send).
+            if (duringSend) std::exchange(duringSend, nullptr)();
             if (mHub.mGone.count(mId)) return false;
             for (auto& [id, link] : mHub.mLinks) {
                 if (id == mId || mHub.mGone.count(id)) continue;
@@ -35,6 +39,7 @@ public:
         }
         // The host closes the machine's connection: it has left.
         void Drop(uint32_t sender, const char* /*why*/) override { mHub.Leave(sender); }
+        std::function<void()> duringSend;
         // The machines whose places the host holds, in order.
         void Hold(uint32_t sender) override { held.push_back(sender); }
         std::vector<uint32_t> held;
@@ -59,6 +64,7 @@ public:
     }
     // The machine leaves; the others hear it (the host's leaving loses the session).
     void Leave(uint32_t id) {
+        if (mGone.count(id)) return;  // gone once
         mGone[id] = true;
         for (auto& [other, link] : mLinks)
             if (other != id) link->mQueue.push_back({id == kNetServerPlayer ? NetLink::LOST : NetLink::LEFT, id, {}});

@@ -490,6 +490,7 @@ glen_unity_group(glen_net
   platform/net/net_results.cpp
   platform/net/net_session.cpp
   platform/net/net_setup.cpp
+  platform/net/net_trace_limit.cpp
 )
 glen_unity_group(glen_png
   png/png16.cpp

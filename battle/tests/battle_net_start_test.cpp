@@ -53,6 +53,17 @@ TEST_F(MachineFile, EachMachineTakesItsOwnHumanAndTheOthersAreRemote) {
     EXPECT_NE(why.find("2 human players"), std::string::npos) << why;
 }
 
+TEST_F(MachineFile, EachPlacesSideIsItsHumanPlayersIndex) {
+    // The host checks each machine's naming against these: the computer's
+    // player between the two humans counts in the numbering.
+    std::vector<uint32_t> sides;
+    std::string why;
+    ASSERT_TRUE(battleNet_CheckHumans("Source", 2, &sides, &why)) << why;
+    EXPECT_EQ(sides, (std::vector<uint32_t>{0, 2}));
+    EXPECT_FALSE(battleNet_CheckHumans("Source", 3, &sides, &why));
+    EXPECT_NE(why.find("2 human sides"), std::string::npos) << why;
+}
+
 TEST(NetAddress, PortsAndAddressesAreReadWhole) {
     const struct {
         const char* text;

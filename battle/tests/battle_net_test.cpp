@@ -59,6 +59,7 @@ struct Machine {
     uint32_t tick = 0xFFFFFFFFu;
     uint32_t hash = 0x1234;
     int64_t now = 1000000;  // this machine's clock, ms: a machine stopped and woken has it moved on
+    bool staleHashes = false;  // a joiner that reports every hash as tick 0
     // One pass: receive, and tick when allowed.
     bool Pass() {
         lockstep->Receive();
@@ -66,7 +67,7 @@ struct Machine {
         if (!lockstep->MayTick()) return false;
         lockstep->Tick(tick);
         tick += 1;
-        lockstep->AfterTick(tick);
+        lockstep->AfterTick(staleHashes ? 0 : tick);
         return true;
     }
 };
@@ -201,6 +202,51 @@ TEST_F(Lockstep, TheHostWaitsForAJoinersInputs) {
     EXPECT_EQ(b->lockstep->DepartedPlayer(), 1);
 }
 
+// A joiner that sends its inputs but holds its hashes back keeps the host
+// waiting once it is kNetHashLead ticks behind: the host says each second
+// that it waits and for whom, so the other joiner never takes it for the
+// one stopped, and gives the laggard up as one whose inputs stop.
+TEST_F(Lockstep, AJoinerWhoseHashesLagIsAwaitedAndGivenUpOn) {
+    Handshake();
+    b->staleHashes = true;  // machine 3, player 1
+    for (int r = 0; r < 40; ++r) Round();
+    EXPECT_EQ(host->tick, uint32_t(kNetHashLead));
+    EXPECT_EQ(a->tick, host->tick);
+    ASSERT_EQ(host->lockstep->Awaited(), std::vector<uint32_t>{3});
+    EXPECT_EQ(host->lockstep->WaitText(7), "Waiting for player 1 (gives up in 7 s)");
+    const uint64_t heard = a->lockstep->HeardFromHost();
+    host->now += 1000;
+    host->Pass();
+    a->Pass();
+    EXPECT_GT(a->lockstep->HeardFromHost(), heard);
+    const auto name = [](uint32_t id) { return std::string(id == 1 ? "Alba" : id == 3 ? "Bruce" : ""); };
+    EXPECT_EQ(a->lockstep->WaitText(5, name), "Waiting for the host, Alba, which waits for Bruce (gives up in 5 s)");
+    EXPECT_TRUE(host->lockstep->GiveUpOn(3));
+    for (int r = 0; r < 12; ++r) {
+        host->Pass();
+        a->Pass();
+    }
+    EXPECT_GT(host->tick, uint32_t(kNetHashLead) + 3);
+    EXPECT_EQ(a->tick, host->tick);
+    for (Machine* m : {host.get(), a.get()}) {
+        EXPECT_EQ(m->lockstep->Gone(), -2);
+        EXPECT_EQ(m->lockstep->LeftPlayers(), std::vector<int>{1});
+    }
+    EXPECT_EQ(a->departed, host->departed);
+}
+
+// A machine that says it leaves is heard no more: the host closes its
+// connection at once, so nothing it sends after reaches the others.
+TEST_F(Lockstep, AMachineThatSaysItLeavesIsClosed) {
+    Handshake();
+    Round();
+    hub.At(1).mQueue.push_back({NetLink::LEFT, 3, {}});  // its leave, while it is still connected
+    host->Pass();
+    const uint8_t junk[33] = {9, 9, 9};
+    EXPECT_FALSE(hub.At(3).Send(0, junk, sizeof junk));
+    EXPECT_EQ(host->lockstep->LeftPlayers(), std::vector<int>{1});
+}
+
 TEST_F(Lockstep, TwoPacketsOfOnePlayerRunInArrivalOrderAndAFullBufferDropsTheLast) {
     Handshake();
     // 25 packets of 80 bytes fill a player's 2,000 bytes; the 26th is lost.
@@ -330,6 +376,46 @@ TEST(LockstepOfTwo, AStoppedHostWokenLateKnowsItWasGivenUpOn) {
     EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{0});
 }
 
+// A host stopped, given up on by its joiner and woken, records its own side
+// as the one gone wherever it stood still: inside a send (its last word
+// stamped before the send, not when it woke), or between two passes,
+// sending again before it reads the word (its own loop stood still for
+// the give-up time).
+TEST(LockstepOfTwo, AStoppedHostKnowsItWasGivenUpOnWhereverItStood) {
+    for (const bool inSend : {true, false}) {
+        SCOPED_TRACE(inSend ? "inside a send" : "between two passes");
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 2, {0, 1}), joiner(hub, 2, 1, 2, {0, 1});
+        ShakeHands({&host, &joiner});
+        for (int r = 0; r < 5; ++r) {
+            host.Pass();
+            joiner.Pass();
+        }
+        joiner.Pass();  // its inputs for the next tick are sent: it waits for the host
+        auto stop = [&] {
+            host.now += 31000;
+            EXPECT_TRUE(joiner.lockstep->GiveUpOn(kNetServerPlayer));
+            EXPECT_EQ(joiner.lockstep->Gone(), 0);
+        };
+        if (inSend) {
+            static_cast<NetMemoryHub::Link&>(host.link).duringSend = stop;
+            EXPECT_TRUE(host.Pass());  // the tick, and the confirmation it sends
+        } else {
+            host.lockstep->Receive();
+            ASSERT_TRUE(host.lockstep->MayTick());
+            stop();
+            host.lockstep->Tick(host.tick);  // sends at once on waking
+            host.tick += 1;
+            host.lockstep->AfterTick(host.tick);
+        }
+        host.Pass();
+        EXPECT_EQ(host.lockstep->Gone(), 0);
+        EXPECT_EQ(host.lockstep->DepartedPlayer(), 0);
+        EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{0});
+    }
+}
+
 // Every shape of message that no honest joiner sends counts toward the
 // limit: the 64th drops its machine, and the others play on without it.
 TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
@@ -346,6 +432,7 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
         {"a confirmation only the host sends", {7}},
         {"2 bytes that are no word", {'Q', 1}},
         {"a third player index", {1, 0, 0, 0}},
+        {"a hash of a tick not yet run", {'H', 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}},
         // The battle never has one joiner send another anything: whatever it is.
         {"33 bytes to the other joiner", std::vector<uint8_t>(33, 0x5A), 2},
         {"a hash to the other joiner", {'H', 0, 0, 0, 0, 0, 0, 0, 0}, 2},
@@ -484,7 +571,7 @@ TEST_F(Lockstep, AnAdmittedMachineSendingMalformedPacketsIsBoundedInTheTraceAndD
     for (const std::string& line : dir.TraceLines()) lines += line.find("from machine 2 dropped") != std::string::npos;
     // Sixteen lines a second at most (the burst may straddle a second's turn).
     EXPECT_GE(lines, 1u);
-    EXPECT_LE(lines, size_t(2 * kNetMostDropLines));
+    EXPECT_LE(lines, size_t(2 * kNetMostTraceLines));
     EXPECT_GT(host->lockstep->DropLinesLeftOut(), 0);
     // The others hear that it has gone, and play on.
     b->Pass();

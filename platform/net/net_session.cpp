@@ -86,20 +86,25 @@ int64_t NowMs() {
         .count();
 }
 
-std::string PeerName(int fd) {
+// The machine's address and port ("127.0.0.1:40112"), and its address alone.
+std::string PeerName(int fd, uint32_t* address = nullptr) {
     sockaddr_in at{};
     socklen_t length = sizeof at;
+    if (address) *address = 0;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&at), &length) != 0) return "an unknown machine";
+    if (address) *address = ntohl(at.sin_addr.s_addr);
     char text[INET_ADDRSTRLEN] = "";
     inet_ntop(AF_INET, &at.sin_addr, text, sizeof text);
     return std::string(text) + ":" + std::to_string(ntohs(at.sin_port));
 }
 
+// Addresses whose wrong passwords are remembered at most; past them the
+// ones whose wait is over are forgotten first.
+constexpr size_t kMostWrongKeyAddresses = 4096;
+
 // The messages waiting for this machine beyond which the host reads no
 // more from its peers until they are taken (the sockets hold the rest).
 constexpr size_t kMostQueued = 4096;
-// Refusals traced a second; the rest are counted in one line.
-constexpr int kMostRefusalLines = 16;
 
 }  // namespace
 
@@ -116,6 +121,8 @@ struct NetSession::Peer {
     int64_t admittedMs = 0;
     bool gone = false;
     std::string name;         // address:port, for the trace
+    uint32_t address = 0;     // the IPv4 address alone
+    bool keyWaited = false;   // the host's side: its password waited behind a wrong one
     // Received bytes: whole frames are taken from the front by moving an
     // offset, and only the unfinished rest is moved down, once a read.
     std::vector<uint8_t> in = std::vector<uint8_t>(kNetReceiveRoom);
@@ -226,6 +233,7 @@ void NetSession::Close() {
         p->fd = -1;
     }
     mPeers.clear();
+    mAdmissionTrace.Flush();
     if (mListen >= 0) close(mListen);
     mListen = -1;
     if (mAnswer >= 0) close(mAnswer);
@@ -238,6 +246,8 @@ void NetSession::Close() {
     mPlayers.clear();
     mQueue.clear();
     mPassword.clear();
+    mSides.clear();
+    mWrongKeys.clear();
     mAdmitting = true;
 }
 
@@ -292,14 +302,12 @@ void NetSession::Broadcast(const NetFrame& frame, uint32_t except) {
 }
 
 void NetSession::Refused(const std::string& who, const char* why) {
-    const int64_t second = NowMs() / 1000;
-    if (second != mRefusalSecond) {
-        if (mRefusals > kMostRefusalLines)
-            trace_Warning("Net: %d more machines refused in one second", mRefusals - kMostRefusalLines);
-        mRefusalSecond = second;
-        mRefusals = 0;
-    }
-    if (++mRefusals <= kMostRefusalLines) trace_Warning("Net: %s refused: %s", who.c_str(), why);
+    mAdmissionTrace.Warn("Net: %s refused: %s", who.c_str(), why);
+}
+
+bool NetSession::KeyWaits(const Peer& peer, int64_t now) const {
+    const auto wrong = mWrongKeys.find(peer.address);
+    return wrong != mWrongKeys.end() && now - wrong->second < mLimits.wrongKeyMs;
 }
 
 void NetSession::SendRefusal(int fd, NetRefusal why) {
@@ -375,7 +383,7 @@ void NetSession::Drop(Peer& peer, const char* why) {
         Refused(peer.name, why);
         return;
     }
-    trace_Warning("Net: player %u (%s) dropped: %s", peer.id, peer.name.c_str(), why);
+    mAdmissionTrace.Warn("Net: player %u (%s) dropped: %s", peer.id, peer.name.c_str(), why);
     mPlayers.erase(std::remove(mPlayers.begin(), mPlayers.end(), peer.id), mPlayers.end());
     Deliver(NET_PLAYER_LEFT, peer.id, kNetServerPlayer, {});
     NetFrame left;
@@ -388,7 +396,8 @@ void NetSession::Accept() {
     for (;;) {
         const int fd = accept(mListen, nullptr, nullptr);
         if (fd < 0) return;
-        const std::string name = PeerName(fd);
+        uint32_t address = 0;
+        const std::string name = PeerName(fd, &address);
         size_t joined = 0, joining = 0;
         Peer* oldest = nullptr;
         for (const auto& p : mPeers) {
@@ -419,6 +428,7 @@ void NetSession::Accept() {
         auto peer = std::make_unique<Peer>();
         peer->fd = fd;
         peer->name = name;
+        peer->address = address;
         peer->connectedMs = peer->heardMs = peer->sentMs = NowMs();
         mPeers.push_back(std::move(peer));
         // A password already there is taken now, before any later newcomer
@@ -440,6 +450,12 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
                     return;
                 }
                 if (offered != mPassword) {
+                    if (mWrongKeys.size() >= kMostWrongKeyAddresses) {
+                        const int64_t now = NowMs();
+                        std::erase_if(mWrongKeys, [&](const auto& w) { return now - w.second >= mLimits.wrongKeyMs; });
+                        if (mWrongKeys.size() >= kMostWrongKeyAddresses) mWrongKeys.erase(mWrongKeys.begin());
+                    }
+                    mWrongKeys[peer.address] = NowMs();
                     SendRefusal(peer.fd, NET_REFUSED_PASSWORD);
                     Drop(peer, "a wrong password or another battle");
                     return;
@@ -480,7 +496,7 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             peer.id = mNextId++;
             peer.place = OfferPlace();
             peer.admittedMs = NowMs();
-            trace_Print("Net: player %u (%s) joined", peer.id, peer.name.c_str());
+            mAdmissionTrace.Print("Net: player %u (%s) joined", peer.id, peer.name.c_str());
             // The players already there first, so that the newcomer lists
             // every machine in joining order.
             for (uint32_t id : mPlayers) {
@@ -509,8 +525,19 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             return;
         }
         const uint32_t to = frame.addressee;
-        // The battle's handshake opens with the player index, four bytes to all.
-        if (!peer.named && to == kNetAllPlayers && frame.payload.size() == 4) peer.named = true;
+        // The battle's handshake opens with the player index, four bytes to
+        // all: the side of the machine's place, or it goes before anyone
+        // hears it.
+        if (!peer.named && to == kNetAllPlayers && frame.payload.size() == 4) {
+            const uint32_t player = Get32(frame.payload.data());
+            if (!mSides.empty() && (peer.place < 1 || peer.place > mSides.size() || player != mSides[peer.place - 1])) {
+                char why[96];
+                snprintf(why, sizeof why, "it named player %u, not the side of its place %u", player, peer.place);
+                Drop(peer, why);
+                return;
+            }
+            peer.named = true;
+        }
         // What one joiner sends another is passed on and also shown to the
         // host, addressed as it was, so that the host's battle can judge it.
         Deliver(NET_MESSAGE, peer.id, to, frame.payload);
@@ -598,6 +625,13 @@ void NetSession::Read(Peer& peer) {
                 Drop(peer, "a frame of an unknown kind or over 2,048 bytes");
                 return;
             }
+            // A password waits, unread, while its address is held back;
+            // the next pass looks again.
+            if (mHost && !peer.admitted && !peer.keyed && frame.kind == NET_FRAME_PASSWORD && KeyWaits(peer, NowMs())) {
+                peer.keyWaited = true;
+                if (closed) Drop(peer, "the connection closed");
+                return;
+            }
             at += used;
             Route(peer, frame);
             if (peer.gone) return;
@@ -628,6 +662,9 @@ void NetSession::Watch(Peer& peer, int64_t now) {
             char why[80];
             if (peer.keyed)
                 snprintf(why, sizeof why, "its password, but no player named within %d ms", mLimits.joinMs);
+            else if (peer.keyWaited)
+                snprintf(why, sizeof why, "its password waited behind a wrong one from its address for %d ms",
+                         mLimits.joinMs);
             else
                 snprintf(why, sizeof why, "no password within %d ms", mLimits.joinMs);
             Drop(peer, why);
@@ -725,6 +762,7 @@ void NetFinder::Poll() {
 }
 
 void NetSession::Pump() {
+    mAdmissionTrace.Poll();
     if (mHost && mAnswer >= 0) AnswerQueries();
     if (mHost && mListen >= 0) Accept();
     const int64_t now = NowMs();

@@ -13,9 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/net/net_trace_limit.h"
 
 constexpr uint32_t kNetAllPlayers = 0;
 constexpr uint32_t kNetServerPlayer = 1;
@@ -81,15 +84,22 @@ enum NetRefusal : uint8_t {
 // kNetMostUnsent bytes unread, is dropped.
 //
 // An admitted machine holds no place until it has named its player in the
-// battle's handshake (its first message, four bytes to all) and the battle
-// has taken it (HoldPlace): until then its place stays open and the next
-// machine to come is admitted, offered the same place when no other is
-// free.  One that has not named its player within kNetPlaceSeconds of its
-// admission (long enough to load its battle), or whose place another has
+// battle's handshake (its first message, four bytes to all: the side of its
+// place, SetSides) and the battle has taken it (HoldPlace): until then its
+// place stays open and the next machine to come is admitted, offered the
+// same place when no other is free.  One that has not named its own side
+// within kNetPlaceSeconds of its admission (long enough to load its battle,
+// and for the host to see every machine come), or whose place another has
 // taken, is dropped; so is every machine still without a place once the
 // battle begins.  At most kNetMostJoining admitted machines wait for a
 // place; past them the one that has waited longest makes room.
+//
+// After a wrong password (or another battle's key) from an address, the
+// next password from that address waits kNetWrongKeyMs before it is judged,
+// as a login waits after a failure, so that passwords cannot be guessed at
+// speed; machines from other addresses are not held up.
 constexpr int kNetJoinSeconds = 5;
+constexpr int kNetWrongKeyMs = 1000;
 constexpr int kNetPlaceSeconds = 30;
 constexpr int kNetMostJoining = 8;
 constexpr int kNetSilentSeconds = 90;
@@ -99,6 +109,7 @@ struct NetLimits {
     int joinMs = kNetJoinSeconds * 1000;
     int silentMs = kNetSilentSeconds * 1000;
     int placeMs = kNetPlaceSeconds * 1000;
+    int wrongKeyMs = kNetWrongKeyMs;
     size_t bytesASecond = kNetMostBytesASecond;
     size_t mostUnsent = kNetMostUnsent;
 };
@@ -198,6 +209,12 @@ public:
     // machine, which now holds its place; any other machine offered that
     // place is dropped.
     void HoldPlace(uint32_t id);
+    // The host: the player index of each place's side, the host's first.
+    // A machine's naming of its player is then taken only for the side of
+    // its own place: one that names another side, or none of the battle's,
+    // is dropped at once and its naming goes to no one.  Without them any
+    // naming is passed on for the battle to judge.
+    void SetSides(std::vector<uint32_t> sides) { mSides = std::move(sides); }
 
 private:
     struct Peer;
@@ -206,6 +223,8 @@ private:
     void Flush(Peer& peer);
     void Watch(Peer& peer, int64_t now);
     void Refused(const std::string& who, const char* why);
+    // Whether the password of this machine waits behind a wrong one from its address.
+    bool KeyWaits(const Peer& peer, int64_t now) const;
     void SendRefusal(int fd, NetRefusal why);
     void Route(Peer& peer, NetFrame& frame);
     void Drop(Peer& peer, const char* why);
@@ -226,12 +245,14 @@ private:
     NetRefusal mRefusal = NET_REFUSED_NONE;
     bool mAdmitting = true;
     std::string mPassword;
+    std::vector<uint32_t> mSides;
     std::vector<std::unique_ptr<Peer>> mPeers;  // the host's joiners, or a joiner's host
     std::vector<uint32_t> mPlayers;
     std::deque<NetMessage> mQueue;
-    // Refusals traced in the current second, so that a flood of connections
-    // cannot flood the trace.
     NetLimits mLimits;
-    int64_t mRefusalSecond = 0;
-    int mRefusals = 0;
+    // When each address last offered a wrong password (the host's).
+    std::map<uint32_t, int64_t> mWrongKeys;
+    // Lines about machines joining, refused or dropped: a flood of
+    // connections cannot flood the trace.
+    NetTraceLimit mAdmissionTrace{"machines joining, refused or dropped"};
 };

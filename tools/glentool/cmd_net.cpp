@@ -39,6 +39,7 @@
 #include "battle/ai_results.h"
 #include "battle/ai_setup.h"
 #include "battle/battle_commands.h"
+#include "battle/battle_description.h"
 #include "battle/battle_net.h"
 #include "battle/battle_net_start.h"
 #include "battle/battle_state.h"
@@ -55,9 +56,7 @@
 namespace {
 
 constexpr long kMostTicks = 20L * 60 * 60 * 24;
-// A host ticks as fast as it can; it stays this many ticks at most ahead of
-// its slowest joiner's hash, so that every hash can still be compared.
-constexpr int64_t kHostLead = 16;
+// How long a joiner's start may stall.
 constexpr int kStallSeconds = 60;
 // How long the host waits for a joiner's inputs, and a joiner for a host
 // that says nothing, before it gives up on that machine; and how long a
@@ -229,7 +228,17 @@ int Run(int argc, char** argv) {
     // so that a damaged one is named rather than failing after the joins.
     std::string damage;
     if (!gameFile_CheckBytes(bytes.data(), bytes.size(), &damage)) {
-        fprintf(stderr, "glentool net run: \"%s\" is not a battle game file (%s)\n", file, damage.c_str());
+        // A description's text read as blocks would only name a byte far past its end.
+        BattleDescription description;
+        std::string error;
+        if (battleDesc_Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &description, &error)) {
+            fprintf(stderr,
+                    "glentool net run: \"%s\" is a battle description, not a battle game file: "
+                    "\"glentool battle make %s GAMEFILE\" makes the game file from it\n",
+                    file, file);
+        } else {
+            fprintf(stderr, "glentool net run: \"%s\" is not a battle game file (%s)\n", file, damage.c_str());
+        }
         return 1;
     }
     if (!glentool_HostFileExists("DAD.IO") && !glentool_HostFileExists("dad.io")) {
@@ -241,7 +250,7 @@ int Run(int argc, char** argv) {
         fprintf(stderr, "glentool net run: %s\n", why.c_str());
         return 1;
     }
-    if (start.host && !battleNet_CheckHumans(file, start.players, &why)) {
+    if (start.host && !battleNet_CheckHumans(file, start.players, &start.sides, &why)) {
         fprintf(stderr, "glentool net run: \"%s\": %s\n", file, why.c_str());
         return 1;
     }
@@ -312,18 +321,18 @@ int Run(int argc, char** argv) {
             if (!Give(orders[nextOrder]))
                 fprintf(stderr, "glentool net run: order at tick %ld has a bad number\n", orders[nextOrder].tick);
         lockstep.SendInputs(ai_kernel.tick);
-        const int64_t slowest = lockstep.SlowestJoinerTick();
-        const bool ahead = lockstep.IsHost() && slowest != INT64_MAX && int64_t(ticks) > slowest + kHostLead;
-        if (!lockstep.MayTick() || ahead) {
+        // A host ticks as fast as it can, within reach of its joiners' hashes.
+        if (!lockstep.MayTick()) {
             // A host still there says so while it waits for another machine.
             if (lockstep.HeardFromHost() != heard) {
                 heard = lockstep.HeardFromHost();
                 lastProgress = Clock::now();
             }
-            const bool givingUp = !lockstep.MayTick() && Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds);
-            // A joiner that keeps the battle waiting is given up on by the
-            // host, and the others play on; a joiner whose host has stopped
-            // answering gives up on it, and its battle ends.
+            const bool givingUp = Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds);
+            // A joiner that keeps the battle waiting (no inputs, or hashes
+            // lagging) is given up on by the host, and the others play on;
+            // a joiner whose host has stopped answering gives up on it, and
+            // its battle ends.
             if (givingUp && lockstep.IsHost()) {
                 for (uint32_t id : lockstep.Awaited()) lockstep.GiveUpOn(id);
                 continue;
@@ -333,8 +342,6 @@ int Run(int argc, char** argv) {
                 lastProgress = Clock::now();  // heard after all
                 continue;
             }
-            // A host whose joiners send their inputs but never their hashes.
-            if (lockstep.IsHost() && stalled()) break;
             Nap();
             continue;
         }
@@ -505,7 +512,10 @@ int Garbage(int argc, char** argv) {
     int closed = 0;
     for (const Attack& a : attacks) {
         const bool waits = a.bytes.size() < kNetFrameHeader;
-        const int wasClosed = Throw(address, port, a.bytes, waits ? (kNetJoinSeconds + 2) * 1000 : 300);
+        // A password waits its turn behind a wrong one from this address.
+        const bool key = !waits && a.bytes[4] == NET_FRAME_PASSWORD && a.bytes[0] != 0xFF;
+        const int wasClosed =
+            Throw(address, port, a.bytes, waits ? (kNetJoinSeconds + 2) * 1000 : key ? kNetWrongKeyMs + 1000 : 300);
         if (wasClosed < 0) {
             fprintf(stderr, "glentool net garbage: nothing answers at %s:%u\n", address.c_str(), port);
             return 1;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/battle_net.h"
 #include "battle/battle_net_start.h"
 #include "platform/net/net_session.h"
 #include "tools/tests/built_data.h"
@@ -335,6 +336,7 @@ struct Peer {
     }
     // Plays its side as a joiner does for `ticks` ticks (no orders, a hash
     // of its own); false when the battle did not get that far.
+    int tick = 0;
     bool Play(int ticks) {
         // Its place's side: the sides are the battle's first players.
         const uint32_t player = session.Place() - 1;
@@ -355,12 +357,16 @@ struct Peer {
         Send(kNetAllPlayers, index);
         heard.clear();
         Send(kNetServerPlayer, Word('I', 0));
-        int tick = 0;
-        for (int i = 0; i < 20000 && tick < ticks; ++i) {
+        return PlayOn(ticks, false);
+    }
+    // Plays on to `ticks`, its hashes all for tick 0 when stale; false when
+    // the battle did not get that far.
+    bool PlayOn(int ticks, bool stale) {
+        for (int i = 0; i < 20000 && tick < ticks && session.IsOpen(); ++i) {
             Pump();
             for (const NetMessage& m : heard) {
                 if (m.kind != NET_MESSAGE || m.sender != kNetServerPlayer || m.data.size() != 1) continue;
-                std::vector<uint8_t> hash = Word('H', uint32_t(tick));
+                std::vector<uint8_t> hash = Word('H', stale ? 0 : uint32_t(tick));
                 hash.insert(hash.end(), 4, 0);
                 Send(kNetServerPlayer, hash);
                 Send(kNetServerPlayer, Word('I', uint32_t(++tick)));
@@ -372,8 +378,10 @@ struct Peer {
 };
 
 // A third machine that plays fifty ticks and then says it gave up on a host
-// that was there, or throws junk at the other joiner, does not end the
-// battle: its side is lost, the host and the other joiner fight on.
+// that was there, throws junk at the other joiner, says it leaves and then
+// throws junk, or sends its inputs with every hash for tick 0, does not end
+// the battle: the host closes on it, its side is lost, the host and the
+// other joiner fight on.
 TEST_F(NetRun, AThirdMachineThatSaysItGaveUpOrThrowsJunkAtAJoinerLeavesAndTheOthersFightOn) {
     const struct Case {
         const char* what;
@@ -397,6 +405,27 @@ TEST_F(NetRun, AThirdMachineThatSaysItGaveUpOrThrowsJunkAtAJoinerLeavesAndTheOth
              return sent;
          },
          1000},
+        {"says it leaves, then throws junk",
+         [](Peer& p) {
+             p.Send(kNetServerPlayer, {7, 0, 0, 0, 0, 0, 0, 0});
+             const std::vector<uint8_t> junk(33, 0x5A);
+             int sent = 0;
+             for (; sent < 5000 && p.session.IsOpen(); ++sent) {
+                 p.Send(kNetAllPlayers, junk);
+                 if (sent % 16 == 0) p.Pump();
+             }
+             return sent;
+         },
+         320},
+        {"sends its inputs, every hash for tick 0",
+         [](Peer& p) {
+             // Its hashes lag at once: the host waits, saying each second
+             // that it does and for whom, then gives the machine up.
+             const int from = p.tick;
+             p.PlayOn(1000, true);
+             return p.tick - from;
+         },
+         int(kNetHashLead) + 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,11 +437,13 @@ TEST_F(NetRun, AThirdMachineThatSaysItGaveUpOrThrowsJunkAtAJoinerLeavesAndTheOth
             std::filesystem::remove(std::string(dir) + "/out");
         }
         std::filesystem::remove("a/corvelai/data/trace.txt");
-        const pid_t host = Spawn("a", {"net", "run", "--host", where, "--players", "3", "--max-ticks", "150", "trio"});
+        const pid_t host = Spawn("a", {"net", "run", "--host", where, "--players", "3", "--max-ticks", "150",
+                                       "--give-up", "3", "trio"});
         Peer third;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // The second machine first, so that the peer is machine 3.
-        const pid_t joiner = Spawn("b", {"net", "run", "--join", "127.0.0.1:" + where, "--max-ticks", "150", "trio"});
+        const pid_t joiner = Spawn("b", {"net", "run", "--join", "127.0.0.1:" + where, "--max-ticks", "150",
+                                         "--give-up", "3", "trio"});
         ToolResult found{};
         for (int i = 0; i < 200 && !Has(found.output, "\t2/3"); ++i) found = RunIn(".", "net find " + where);
         ASSERT_TRUE(Has(found.output, "\t2/3")) << found.output;
@@ -468,6 +499,13 @@ TEST_F(NetRun, AMachineThatNamesItselfAndStallsHoldsNoPlaceAndACutFileIsNamedAtO
         const ToolResult cut = RunIn("a", "net run " + role + " cut");
         EXPECT_EQ(cut.status, 1) << cut.output;
         EXPECT_TRUE(Has(cut.output, "\"cut\" is not a battle game file (Out of synch")) << cut.output;
+        // A description, which "battle make" makes the game file from, is named as one.
+        const ToolResult text = RunIn("a", "net run " + role + " duel.txt");
+        EXPECT_EQ(text.status, 1) << text.output;
+        EXPECT_TRUE(Has(text.output, "\"duel.txt\" is a battle description, not a battle game file: \"glentool "
+                                     "battle make duel.txt GAMEFILE\" makes the game file from it"))
+            << text.output;
+        EXPECT_FALSE(Has(text.output, "Out of synch")) << text.output;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }

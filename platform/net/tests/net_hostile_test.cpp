@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ protected:
         limits.silentMs = 600;
         limits.bytesASecond = 256 << 10;
         limits.mostUnsent = 64 << 10;
+        // Every machine here comes from one address: a wrong password holds
+        // the next one back only briefly.
+        limits.wrongKeyMs = 100;
         host.SetLimits(limits);
         player.SetLimits(limits);
         std::string error;
@@ -304,6 +308,157 @@ TEST_F(NetHostile, AJoinerWithAWrongPasswordIsToldSoAndNotThatTheHostIsBusy) {
     ASSERT_TRUE(wrong.Join("127.0.0.1", host.Port(), "wrong", &error)) << error;
     ASSERT_TRUE(net_PumpUntil([&] { return !wrong.IsOpen(); }, {&host, &player, &wrong}));
     EXPECT_EQ(wrong.Refusal(), NET_REFUSED_PASSWORD);
+}
+
+// After a wrong password the next from that address waits unjudged, the
+// right one too, as a login waits after a failure: guesses come no faster
+// than one a wait.  The machines already there are heard meanwhile.
+TEST_F(NetHostile, AfterAWrongPasswordTheNextFromItsAddressWaits) {
+    NetLimits limits;
+    limits.wrongKeyMs = 60000;
+    limits.joinMs = 60000;
+    host.SetLimits(limits);
+    NetSession wrong;
+    std::string error;
+    ASSERT_TRUE(wrong.Join("127.0.0.1", host.Port(), "wrong", &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return !wrong.IsOpen(); }, {&host, &player, &wrong}));
+    EXPECT_EQ(wrong.Refusal(), NET_REFUSED_PASSWORD);
+    // Five more guesses at once, and then the right password.
+    std::vector<int> guesses;
+    for (int i = 0; i < 5; ++i) {
+        guesses.push_back(Connect(host.Port()));
+        SendAll(guesses.back(), Frame(NET_FRAME_PASSWORD, 0, 0, {'g', uint8_t('0' + i)}));
+    }
+    const int right = Connect(host.Port());
+    SendAll(right, Admission());
+    for (int i = 0; i < 200; ++i) {
+        host.Pump();
+        player.Pump();
+        usleep(500);
+    }
+    size_t judged = 0;
+    for (const std::string& line : dir.TraceLines()) judged += line.find("a wrong password") != std::string::npos;
+    EXPECT_EQ(judged, 1u);
+    EXPECT_EQ(host.Players().size(), 2u);
+    PlayerStillHeard();
+    // Once the wait is over, each is judged in its turn.
+    limits.wrongKeyMs = 0;
+    host.SetLimits(limits);
+    ASSERT_TRUE(Until([&] { return host.Players().size() == 3; }));
+    for (int fd : guesses) EXPECT_TRUE(Traced(Name(fd), "a wrong password"));
+    for (int fd : guesses) close(fd);
+    close(right);
+}
+
+// Machines that join and go as fast as they can leave a trace of at most
+// sixteen lines a second about it, and the count of the rest.
+TEST_F(NetHostile, AFloodOfAdmissionsLeavesABoundedTraceWithTheCount) {
+    constexpr int kMachines = 300;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kMachines; ++i) {
+        const int fd = Connect(host.Port());
+        SendAll(fd, Admission());
+        ASSERT_TRUE(Until([&] { return host.Players().size() == 3; }));
+        close(fd);
+        ASSERT_TRUE(Until([&] { return host.Players().size() == 2; }));
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    host.Close();  // says what is still to say
+    size_t lines = 0;
+    long leftOut = 0;
+    for (const std::string& line : dir.TraceLines()) {
+        if (line.find(") joined") != std::string::npos || line.find(") dropped: ") != std::string::npos) ++lines;
+        long n = 0;
+        if (sscanf(line.c_str(), "Warning: Net: %ld more lines about machines joining, refused or dropped left out",
+                   &n) == 1)
+            leftOut += n;
+    }
+    // Every admission's two lines (and the player's own) are told or counted.
+    EXPECT_EQ(long(lines) + leftOut, 2L * kMachines + 1);
+    EXPECT_GT(leftOut, 0);
+    EXPECT_LE(lines, size_t(kNetMostTraceLines) * size_t(seconds.count() + 2));
+}
+
+// In a battle of three sides, the machine of place 2 names a side: only
+// its own is taken.  One that names another place's side, or none of the
+// battle's, is dropped before anyone hears it, and a later machine takes
+// its place and completes the start.
+TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
+    const struct Case {
+        const char* what;
+        uint32_t named;
+        bool held;
+    } cases[] = {
+        {"its own side", 1, true},
+        {"the side of place 3", 2, false},
+        {"the host's side", 0, false},
+        {"no side of the battle", 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataDir dir;
+        NetSession host, second, third;
+        std::string error;
+        ASSERT_TRUE(host.Host("", 0, 3, kPassword, &error)) << error;
+        host.SetSides({0, 1, 2});
+        ASSERT_TRUE(second.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return second.LocalId() != 0; }, {&host, &second}));
+        ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() != 0 && second.Players().size() == 3; },
+                                  {&host, &second, &third}));
+        ASSERT_EQ(second.Place(), 2u);
+        ASSERT_EQ(third.Place(), 3u);
+        host.Queue().clear();
+        third.Queue().clear();
+        // The battle takes each naming that reaches it, as the host's battle does.
+        auto take = [&] {
+            for (const NetMessage& m : host.Queue())
+                if (m.kind == NET_MESSAGE && m.data.size() == 4) host.HoldPlace(m.sender);
+            host.Queue().clear();
+        };
+        const uint8_t naming[4] = {uint8_t(c.named), 0, 0, 0};
+        ASSERT_TRUE(second.Send(kNetAllPlayers, naming, sizeof naming));
+        const uint8_t thirdNaming[4] = {2, 0, 0, 0};
+        ASSERT_TRUE(third.Send(kNetAllPlayers, thirdNaming, sizeof thirdNaming));
+        ASSERT_TRUE(net_PumpUntil(
+            [&] {
+                take();
+                return c.held ? second.Players().size() == 3 && host.Players().size() == 3 && !third.Queue().empty()
+                              : !second.IsOpen();
+            },
+            {&host, &second, &third}));
+        // The third machine heard the naming only where it was taken.
+        size_t heard = 0;
+        for (const NetMessage& m : third.Queue()) heard += m.kind == NET_MESSAGE && m.sender == second.LocalId();
+        EXPECT_EQ(heard, c.held ? 1u : 0u);
+        NetSession late;
+        ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        if (c.held) {
+            ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, {&host, &second, &third, &late}));
+            EXPECT_EQ(late.Refusal(), NET_REFUSED_FULL);
+            EXPECT_EQ(host.Players(), (std::vector<uint32_t>{1, 2, 3}));
+            continue;
+        }
+        bool traced = false;
+        const std::string why = "named player " + std::to_string(c.named) + ", not the side of its place 2";
+        for (const std::string& line : dir.TraceLines()) traced = traced || line.find(why) != std::string::npos;
+        EXPECT_TRUE(traced) << why;
+        // The place is open again: the late machine is offered it, names its side and the start is complete.
+        ASSERT_TRUE(net_PumpUntil([&] { return late.LocalId() != 0; }, {&host, &third, &late}));
+        EXPECT_EQ(late.Place(), 2u);
+        const uint8_t lateNaming[4] = {1, 0, 0, 0};
+        ASSERT_TRUE(late.Send(kNetAllPlayers, lateNaming, sizeof lateNaming));
+        ASSERT_TRUE(net_PumpUntil(
+            [&] {
+                take();
+                return late.Players().size() == 3 && host.Players().size() == 3;
+            },
+            {&host, &third, &late}));
+        host.StopAdmitting();  // the battle begins: every machine holds its place
+        EXPECT_EQ(host.Players(), (std::vector<uint32_t>{1, 3, 4}));
+        EXPECT_TRUE(late.IsOpen());
+        EXPECT_TRUE(third.IsOpen());
+    }
 }
 
 TEST(NetFrameAt, FramesAreTakenInPlaceOneAfterAnother) {
