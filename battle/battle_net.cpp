@@ -405,8 +405,9 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
 void NetLockstep::GivenUp(uint32_t sender) {
     // The host gave this joiner up, or a joiner gave up on this host: this
     // machine is the one that stopped, if its own clock says it was silent
-    // to the sender for the give-up time (as a machine stopped and woken
-    // is).  Otherwise the sender is the one that stopped playing: it leaves.
+    // to the sender for the give-up time, or that its loop stood still as
+    // long (as a machine stopped and woken is, even one that sent again on
+    // waking).  Otherwise the sender is the one that stopped playing: it leaves.
     const int64_t silentMs = Now() - mLastSentMs;
     const bool stoodStill = mWokeMs >= 0 && Now() - mWokeMs < mGiveUpMs;
     if (mStarted && (silentMs >= mGiveUpMs || stoodStill)) {

@@ -115,7 +115,7 @@ public:
     // How long this machine waits for another before giving up on it
     // (kNetGiveUpSeconds unless set): a word that this machine was given up
     // on is believed only when its own clock shows it had been silent to
-    // the sender that long.
+    // the sender that long, or that its own loop had stood still that long.
     void SetGiveUpMs(int64_t ms) { mGiveUpMs = ms; }
 
     // ---- Start ----
