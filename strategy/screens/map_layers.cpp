@@ -87,6 +87,10 @@ int rm_ReadMapImage(const uint8_t* bytes, uint32_t size, int width, int height, 
 void rm_SetCampaignMapSize() {
     gScreenLink.mapWidth = territory_MapWidth(gScreenLink.campaign);
     gScreenLink.mapHeight = territory_MapHeight(gScreenLink.campaign);
+    // The second copy the slot file carries, and the scale beside it.
+    gRmState.mapWidth2 = gScreenLink.mapWidth;
+    gRmState.mapHeight2 = gScreenLink.mapHeight;
+    gRmState.mapScale = 1.0f;
 }
 
 void rm_LoadMapLayers(int loading) {

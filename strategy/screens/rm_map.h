@@ -19,7 +19,8 @@ uint16_t mapView_RandomClanColour(int clan);
 // Reads the campaign's resource file into layer 4; land types above 10 are
 // fatal.
 void rm_LoadResourceLayer();
-// The map size of the running campaign, into the map plane holder.
+// The map size of the running campaign, into the map plane holder and the
+// copy kept beside it, with the map scale.
 void rm_SetCampaignMapSize();
 
 // Checks the bytes of one map image against the campaign's map (width 0:

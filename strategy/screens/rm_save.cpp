@@ -213,14 +213,24 @@ void ApplyFirstFields(const rm_SlotRecord& r) {
 // Offsets 143 to the end; the whole game-time count from the image.
 void ApplyLastFields(const rm_SlotRecord& r) {
     gCalendar.gameSeconds = *gSavedGameSeconds;
-    if (kernel_PlainBlockBytes(*gKernel, gSavedGameSeconds) >= sizeof(strat_RunState)) {
-        strat_RunState run;
-        std::memcpy(&run, gSavedGameSeconds, sizeof run);
+    const uint64_t held = kernel_PlainBlockBytes(*gKernel, gSavedGameSeconds);
+    // An earlier save's image holds the generators and cursors but neither
+    // the turn table nor what the last allocation left: those are made from
+    // the loaded world.
+    bool whole = held >= sizeof(strat_RunState);
+    if (held >= STRAT_RUN_STATE_EARLIER) {
+        strat_RunState run{};
+        std::memcpy(&run, gSavedGameSeconds, whole ? sizeof run : STRAT_RUN_STATE_EARLIER);
         // The slot file's cursors were checked with it and agree.
         run.turnCursor = r.clanTurnPosition;
         run.minorCursor = r.clanTurnCounter;
-        if (!strat_ApplyRunState(run)) trace_Warning("Load: the days' state in the image is out of range");
+        const bool applied = whole ? strat_ApplyRunState(run) : strat_ApplyEarlierRunState(run);
+        if (!applied) {
+            trace_Warning("Load: the days' state in the image is out of range");
+            whole = false;
+        }
     }
+    if (!whole) strat_RebuildMissingRunState();
     gCalendar.second = r.second;
     gCalendar.minute = r.minute;
     gCalendar.hour = r.hour;

@@ -28,10 +28,8 @@
 #include "strategy/sim/army.h"
 #include "strategy/sim/battle_handoff.h"
 #include "strategy/sim/battle_list.h"
-#include "strategy/sim/clan.h"
 #include "strategy/sim/clan_agents.h"
 #include "strategy/sim/clan_stat.h"
-#include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
 #include "strategy/sim/screen_link.h"
@@ -111,9 +109,6 @@ void rm_Startup() {
     bsnd_LoadScreenBank();
     rm_SetDisplayMode();
     rm_SetCampaignMapSize();
-    gRmState.mapWidth2 = gScreenLink.mapWidth;
-    gRmState.mapHeight2 = gScreenLink.mapHeight;
-    gRmState.mapScale = 1.0f;
 
     if (resuming) {
         // The kernel has put the heap image back with every registered
@@ -140,8 +135,9 @@ void rm_Startup() {
             gRmState.loadRequested = 0;
             // A loaded game goes on from its saved date: no day of its own.
             gStrat.firstDay = 0;
-            eco_ResetScratch();
-            clan_BuildTurnTable();
+            // The turn table came back with the days' state (rm_LoadGame):
+            // the clans destroyed before the save hold no turn, and nothing
+            // of a campaign this process played before is left in it.
             // The saved heap brought its events back with the list's head;
             // a loaded game starts its events afresh from its own date.
             gEventList.DeleteAll();

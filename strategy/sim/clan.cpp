@@ -35,6 +35,20 @@ void Campaign2TurnTable() {
         if (c != kCampaign2Player) gClanTurnTable[at++] = c;
 }
 
+// Campaign one: the major clans but the player's in their order, then the
+// clan that takes its turns though not a major one.
+void Campaign1TurnTable() {
+    for (int e = 0; e < CLAN_TURN_ENTRIES; ++e) gClanTurnTable[e] = CLAN_TURN_EMPTY;
+    int at = 0;
+    for (int i = 1; i <= CLAN_MAJOR_COUNT; ++i) {
+        const int n = clan_MajorClanNumber(i);
+        if (n != gScreenLink.playerClan) gClanTurnTable[at++] = n;
+    }
+    gClanTurnTable[at] = CLAN_TURN_EMPTY;
+    gClanTurnTable[16] = kTurnClanExtra;
+    gClanTurnTable[17] = 0;
+}
+
 }  // namespace
 
 int clan_CampaignFirst() { return gScreenLink.campaign ? CAMPAIGN2_FIRST : CLAN_FIRST; }
@@ -125,17 +139,9 @@ void clan_SetMajorsAndTurnTable() {
         Campaign2TurnTable();
         return;
     }
-    for (int e = 0; e < CLAN_TURN_ENTRIES; ++e) gClanTurnTable[e] = CLAN_TURN_EMPTY;
-    int at = 0;
-    for (int i = 1; i <= CLAN_MAJOR_COUNT; ++i) {
-        int n = clan_MajorClanNumber(i);
-        clan_Get(n)->major = 1;
-        if (n != gScreenLink.playerClan) gClanTurnTable[at++] = n;
-    }
-    gClanTurnTable[at] = CLAN_TURN_EMPTY;
+    for (int i = 1; i <= CLAN_MAJOR_COUNT; ++i) clan_Get(clan_MajorClanNumber(i))->major = 1;
     clan_Get(kTurnClanExtra)->major = 1;
-    gClanTurnTable[16] = kTurnClanExtra;
-    gClanTurnTable[17] = 0;
+    Campaign1TurnTable();
 }
 
 void clan_ReinitForCurrentClan() {
@@ -155,6 +161,15 @@ void clan_BuildTurnTable() {
     }
     gClanTurnTable[16] = kTurnClanExtra;
     gClanTurnTable[17] = 0;
+}
+
+void clan_BuildFullTurnTable() {
+    if (gScreenLink.campaign) {
+        Campaign2TurnTable();
+        return;
+    }
+    Campaign1TurnTable();
+    clan_BuildTurnTable();
 }
 
 int clan_TerritoryCount(int clan) {

@@ -29,7 +29,12 @@ void clan_InitTable();
 // the clans own and what they are called stay.
 void clan_SetMajorsAndTurnTable();
 void clan_ReinitForCurrentClan();
+// Entries from the clans in play, as the strategic start makes them over
+// the table the set-up made.
 void clan_BuildTurnTable();
+// The whole table a new campaign starts with, from nothing: the set-up's
+// and then the strategic start's entries.
+void clan_BuildFullTurnTable();
 
 int clan_TerritoryCount(int clan);
 int clan_InTurnTable(int clan);

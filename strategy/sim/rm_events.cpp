@@ -11,6 +11,7 @@
 #include "strategy/sim/battle_list.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/clan.h"
+#include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
 #include "strategy/sim/raid.h"
 #include "strategy/sim/rm_campaign_random.h"
@@ -174,6 +175,10 @@ void rm_ScheduleInitialEvents() {
     const double now = double(rm_Now());
     for (int clan = clan_CampaignFirst(); clan <= clan_CampaignLast(); ++clan) {
         if (clan_InTurnTable(clan) || clan == gStrat.currentClan) continue;
+        // A loaded game may hold clans destroyed before it was saved: they
+        // act no more.
+        const CClanData* data = clan_Data(clan);
+        if (data && !data->active) continue;
         gEventList.Insert(new CAttack(clan, float(now + double(clan) * kSecondsPerDay)));
         gEventList.Insert(new CRaid(float(now + double(clan) * kRaidFirstDelay), clan));
     }

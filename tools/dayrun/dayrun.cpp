@@ -38,6 +38,7 @@
 #include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/eco_land.h"
 #include "strategy/sim/eco_production.h"
+#include "strategy/sim/eco_workforce.h"
 #include "strategy/sim/eco_population.h"
 #include "strategy/sim/loc_buildings.h"
 #include "strategy/sim/loc_eco.h"
@@ -882,6 +883,24 @@ void dayRun_Start(int campaign) {
 
 void dayRun_SeedCourse(uint32_t seed) { crand_Seed(seed); }
 
+void dayRun_TakeOverLoaded() {
+    agentLevels_Reset();
+    event_ResetQueue();
+    gPageTexts.clear();
+    gPages.clear();
+    gStrat.firstDay = 0;
+    gDaysRun = int(gCalendar.gameSeconds / uint32_t(kSecondsPerDay));
+    gStartSeconds = gCalendar.gameSeconds - uint32_t(gDaysRun) * uint32_t(kSecondsPerDay);
+    gStartYear = kCalendarStartYear;
+    // The start locations are the ones that may found others.
+    gStartLocations = 0;
+    EachLocation([](const loc_eco* l) {
+        if (l->canFound != 0 && l->serial > gStartLocations) gStartLocations = l->serial;
+    });
+    gBefore.clear();
+    gTrained = gFounded = gAbandoned = 0;
+}
+
 dayRun_ClanCensus dayRun_CountClans() {
     dayRun_ClanCensus census{};
     census.destroyed = CLAN_LIVE_AT_START - gClanLiveCount;
@@ -906,6 +925,12 @@ void dayRun_NewProcessState() {
     gClanLiveCount = CLAN_LIVE_AT_START;
     gLeaderArrivalCursor = 0;
     gRoute.width = gRoute.height = 0;
+    // What the days leave outside the heap for the next, as a new process
+    // finds it: the turn table zero-filled, the allocation's scratch empty.
+    for (int32_t& entry : gClanTurnTable) entry = 0;
+    eco_ResetScratch();
+    gStrat.shortOfFarmers = 0;
+    gScreenLink.jobTakeNext = 0;
 }
 
 void dayRun_Stop() {

@@ -50,11 +50,16 @@ void dayRun_Start(int campaign);
 // generator, which every later random event of the world continues, is
 // seeded with `seed`, standing in for the choices a player makes.
 void dayRun_SeedCourse(uint32_t seed);
+// Takes over the campaign the game has just loaded (the strategic state's
+// start after a load page's answer): its days are counted from the
+// campaign's first day, as a straight run counts them.
+void dayRun_TakeOverLoaded();
 // Gives back what the start took.
 void dayRun_Stop();
 // The days' state outside the heap as a new process starts it (the clans'
-// turn cursors, the generators, the live clans, the leaders' arrivals and
-// the route grid's size): what a heap image loaded into a fresh process
+// turn cursors and turn table, the generators, the live clans, the leaders'
+// arrivals, the route grid's size, the allocation's scratch values and the
+// job a loss of people is taken from first): what a heap image loaded into a fresh process
 // finds, for a second kernel of the same process to start from the same.
 void dayRun_NewProcessState();
 
@@ -74,8 +79,14 @@ struct dayRun_Page {
     std::string text;
 };
 const std::vector<dayRun_Page>& dayRun_Pages();
-// Days run since the start.
+// Days run since the campaign's first day.
 int dayRun_DaysRun();
+// The whole campaign world's hash, field by field: every location's people,
+// stores, prices, jobs, land and buildings with its armies; every leader,
+// clan, relation, territory and agent; the caravans and the timed events;
+// the calendar and the days' state outside the heap.  Two worlds that hash
+// alike went alike.
+uint64_t dayRun_WorldHash();
 // Every invariant of the world after a day; true when all hold.  The one
 // place the checks live: later parts of the campaign add theirs here.
 bool dayRun_CheckInvariants(dayRun_Fault* fault);
