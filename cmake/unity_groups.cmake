@@ -292,6 +292,7 @@ glen_unity_group(glen_databuild
 glen_unity_group(glen_dayrun
   tools/dayrun/dayrun.cpp
   tools/dayrun/dayrun_sortie.cpp
+  tools/dayrun/dayrun_hash.cpp
 )
 glen_unity_group(glen_display
   platform/display/display.cpp

@@ -72,8 +72,10 @@ void DeleteSlot(int slot) {
     }
 }
 
+}  // namespace
+
 // "Slot %c, Clan %s. %s %d" with the date "%d%s %s.", each bounded.
-const char* NewDescription(int slot) {
+const char* event_NewSlotDescription(int slot) {
     char date[RM_SLOT_DESCRIPTION_SIZE];
     std::snprintf(date, sizeof date, "%d%s %s.", gCalendar.dayOfMonth + 1, rm_OrdinalSuffix(gCalendar.dayOfMonth + 1),
                   textDb_Text(kMonthText + gCalendar.month));
@@ -86,8 +88,6 @@ const char* NewDescription(int slot) {
     if (length < 0) sNewDescription[0] = '\0';
     return sNewDescription;
 }
-
-}  // namespace
 
 void event_ReadSaveSlots() {
     for (int n = 0; n < RM_SAVE_SLOTS; ++n) {
@@ -182,7 +182,7 @@ void event_SaveSlotPage(event_type* page) {
     if (b == 1 && selected && held) {
         const int16_t row = sSelected;
         sSelected = -1;
-        answer(row, const_cast<char*>(NewDescription(gEventPageList.codes[row])));
+        answer(row, const_cast<char*>(event_NewSlotDescription(gEventPageList.codes[row])));
     } else if (b == 2 && selected && held) {
         DeleteSlot(gEventPageList.codes[sSelected]);
         sSelected = -1;

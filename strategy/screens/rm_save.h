@@ -112,6 +112,9 @@ int32_t rm_LoadSlotChosen(int32_t slot, void* data);
 // there is none.
 void event_ReadSaveSlots();
 const char* event_SaveSlotDescription(int slot);
+// The description the save page gives a save into the slot now, in one
+// static buffer.
+const char* event_NewSlotDescription(int slot);
 int event_SaveSlotEmpty(int slot);
 // The page list by the page's kind: -3 the game options' codes 0, 2, 3, 1;
 // -1 and -2 the slots 0-9; any other nothing.

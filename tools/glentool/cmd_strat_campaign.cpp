@@ -302,25 +302,6 @@ void AllocateWorkedLand() {
     } while (l != gStrat.currentLocation);
 }
 
-// Slot N loaded as the game loads it; false after saying why not.
-bool LoadSlot(int slot) {
-    if (!glentool_StartHeadlessImage("strat campaign", false)) return false;
-    char why[RM_SAVE_REASON_SIZE];
-    if (!rm_CheckSlot(slot, why, sizeof why)) {
-        fprintf(stderr, "glentool strat campaign: slot %d cannot be loaded: %s\n", slot, why);
-        return false;
-    }
-    rm_SlotStem(slot, gRmState.slotName);
-    gKernel->SetState(STATE_STRATEGIC);
-    gKernel->SetState(STATE_LOAD_GAME);
-    rm_Startup();
-    if (gKernel->State() != STATE_STRATEGIC) {
-        fprintf(stderr, "glentool strat campaign: slot %d cannot be loaded: %s\n", slot, rm_SaveFailure());
-        return false;
-    }
-    return true;
-}
-
 int Campaign(int argc, char** argv) {
     const char* png = nullptr;
     int campaign = 0, slot = -1;
@@ -338,7 +319,7 @@ int Campaign(int argc, char** argv) {
     }
     if (slot >= 0) {
         if (campaign) return -1;
-        if (!LoadSlot(slot)) return 1;
+        if (!glentool_LoadSlot("strat campaign", slot)) return 1;
     } else {
         kernel_Create();
         boot_RegisterAll();

@@ -1,10 +1,21 @@
 // cmd_strat_days.cpp -- "glentool strat days N [--campaign 2] [--seed S]
-// [--location NAME] [--png OUT] [--summary]": a new campaign from the data
-// folder here, stepped N days as the running game steps it (the calendar a
-// day on, then the daily step), with the world's invariants checked after
-// each day.  --seed S seeds the C library generator with S once the
-// campaign is made, so the world takes a course of its own as a player's
-// choices would turn it; without it every run goes the one same way.
+// [--load SLOT] [--save-at DAY SLOT] [--hashes] [--location NAME] [--png OUT]
+// [--pages] [--summary]": a new campaign from the data folder here, stepped
+// N days as the running game steps it (the calendar a day on, then the
+// daily step), with the world's invariants checked after each day.  --seed
+// S seeds the C library generator with S once the campaign is made, so the
+// world takes a course of its own as a player's choices would turn it;
+// without it every run goes the one same way.
+//
+//   --load SLOT starts from save slot SLOT (0-9) as the load page does, no
+//       new campaign made first, and runs N days on from the saved day
+//       (not with --campaign or --seed: the slot holds both);
+//   --save-at DAY SLOT saves into slot SLOT after day DAY as the save page
+//       does, through the game's own save ("savedata/games" here);
+//   --hashes prints "hash", the day and the world's hash in hexadecimal
+//       after each day, the days counted from the campaign's first day in
+//       a loaded game too, so that a loaded game's lines can be laid beside
+//       the straight run's;
 //
 //   one line per day, summed over every location:
 //       day year population births deaths immigrants emigrants food money
@@ -34,6 +45,7 @@
 #include <string>
 
 #include "strategy/screens/event_page.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/text_db.h"
 #include "tools/dayrun/dayrun.h"
@@ -46,8 +58,8 @@ namespace {
 constexpr long kDaysAYear = 365;
 
 int Usage() {
-    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--seed S] [--location NAME] [--png OUT] [--pages]"
-                    " [--summary]\n");
+    fprintf(stderr, "usage: glentool strat days N [--campaign 2] [--seed S] [--load SLOT] [--save-at DAY SLOT]"
+                    " [--hashes] [--location NAME] [--png OUT] [--pages] [--summary]\n");
     return 2;
 }
 
@@ -80,6 +92,27 @@ void PrintShortages(const loc_eco* l) {
                l->shortages[s].cause);
 }
 
+// What follows each day whatever else is printed: the world's hash, and
+// the save the command asked for.
+struct AfterEachDay {
+    bool hashes = false;
+    long saveDay = -1;
+    int saveSlot = -1;
+
+    // False after saying why the save failed.
+    bool operator()() const {
+        const long day = dayRun_DaysRun();
+        if (hashes) printf("hash\t%ld\t%016llx\n", day, static_cast<unsigned long long>(dayRun_WorldHash()));
+        if (day != saveDay) return true;
+        char stem[RM_SLOT_DESCRIPTION_SIZE];
+        rm_SlotStem(saveSlot, stem);
+        if (rm_SaveGame(stem, event_NewSlotDescription(saveSlot))) return true;
+        fflush(stdout);
+        fprintf(stderr, "glentool strat days: slot %d was not saved: %s\n", saveSlot, rm_SaveFailure());
+        return false;
+    }
+};
+
 // The processor time this process has had, in milliseconds.
 double ProcessorMs() {
     timespec t{};
@@ -88,7 +121,7 @@ double ProcessorMs() {
 }
 
 // The days with a line a year and one at the end, each day timed.
-int Summary(long days) {
+int Summary(long days, const AfterEachDay& after) {
     int founded = 0;
     long run = 0, slowestDay = 0;
     double slowest = 0.0;
@@ -108,6 +141,7 @@ int Summary(long days) {
         // A fatal error ends the process without a word more: the days
         // done are on record first.
         if (ok) printf("reached\t%ld\n", run + 1);
+        if (!after()) return 1;
         fflush(stdout);
     }
     const dayRun_ClanCensus clans = dayRun_CountClans();
@@ -132,9 +166,22 @@ int glentool_StratDays(int argc, char** argv) {
     int campaign = 0;
     bool pages = false, summary = false;
     long seed = -1;
+    int load = -1;
+    AfterEachDay after;
     for (int i = 2; i < argc; ++i) {
         if (strcmp(argv[i], "--pages") == 0) {
             pages = true;
+            continue;
+        }
+        if (strcmp(argv[i], "--hashes") == 0) {
+            after.hashes = true;
+            continue;
+        }
+        if (strcmp(argv[i], "--save-at") == 0) {
+            if (i + 2 >= argc || !glentool_ParseLong(argv[i + 1], 1, 100 * kDaysAYear, &after.saveDay) ||
+                !glentool_ParseInt(argv[i + 2], 0, RM_SAVE_SLOTS - 1, &after.saveSlot))
+                return Usage();
+            i += 2;
             continue;
         }
         if (strcmp(argv[i], "--summary") == 0) {
@@ -148,6 +195,8 @@ int glentool_StratDays(int argc, char** argv) {
             campaign = value[0] == '2';
         } else if (strcmp(argv[i], "--seed") == 0) {
             if (!glentool_ParseLong(value, 0, 0xFFFFFFFFL, &seed)) return Usage();
+        } else if (strcmp(argv[i], "--load") == 0) {
+            if (!glentool_ParseInt(value, 0, RM_SAVE_SLOTS - 1, &load)) return Usage();
         } else if (strcmp(argv[i], "--location") == 0) {
             name = value;
         } else if (strcmp(argv[i], "--png") == 0) {
@@ -157,9 +206,18 @@ int glentool_StratDays(int argc, char** argv) {
         }
         ++i;
     }
-    glentool_StartDayRun(campaign);
-    if (seed >= 0) dayRun_SeedCourse(uint32_t(seed));
-    if (summary) return Summary(days);
+    bool campaignGiven = false;
+    for (int i = 2; i < argc; ++i) campaignGiven |= strcmp(argv[i], "--campaign") == 0;
+    if (load >= 0) {
+        // The slot holds its campaign and its course.
+        if (campaignGiven || seed >= 0) return Usage();
+        if (!glentool_LoadSlot("strat days", load)) return 1;
+        dayRun_TakeOverLoaded();
+    } else {
+        glentool_StartDayRun(campaign);
+        if (seed >= 0) dayRun_SeedCourse(uint32_t(seed));
+    }
+    if (summary) return Summary(days, after);
     int serial = -1;
     if (name) {
         const loc_eco* l = dayRun_FindLocation(name);
@@ -184,6 +242,7 @@ int glentool_StratDays(int argc, char** argv) {
         }
         if (pages)
             for (const dayRun_Page& page : dayRun_Pages()) PrintPage(d + 1, page);
+        if (!after()) return 1;
         if (!ok) {
             fflush(stdout);
             fprintf(stderr, "glentool strat days: invariant broken: %s\n", dayRun_Describe(fault).c_str());

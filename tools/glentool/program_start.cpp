@@ -15,6 +15,8 @@
 #include "kernel/dad.h"
 #include "kernel/kernel.h"
 #include "platform/display/display.h"
+#include "strategy/screens/rm_save.h"
+#include "strategy/screens/rm_state.h"
 #include "tools/dayrun/dayrun.h"
 #include "tools/glentool/host_file.h"
 #include "tools/glentool/number_words.h"
@@ -68,6 +70,24 @@ int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastD
         *name = argv[3];
     }
     return 0;
+}
+
+bool glentool_LoadSlot(const char* command, int slot) {
+    if (!glentool_StartHeadlessImage(command, false)) return false;
+    char why[RM_SAVE_REASON_SIZE];
+    if (!rm_CheckSlot(slot, why, sizeof why)) {
+        fprintf(stderr, "glentool %s: slot %d cannot be loaded: %s\n", command, slot, why);
+        return false;
+    }
+    // The page's answer asks for the load from the running game.
+    gKernel->SetState(STATE_STRATEGIC);
+    rm_LoadSlotChosen(slot, nullptr);
+    rm_Startup();
+    if (gKernel->State() != STATE_STRATEGIC) {
+        fprintf(stderr, "glentool %s: slot %d cannot be loaded: %s\n", command, slot, rm_SaveFailure());
+        return false;
+    }
+    return true;
 }
 
 void glentool_StartDayRun(int campaign) {

@@ -25,6 +25,12 @@ bool glentool_ParseDays(const char* command, const char* text, long leastDays, l
 // days.
 int glentool_ReadDayArgs(int argc, char** argv, const char* command, long leastDays, long* days, const char** name);
 
+// Save slot N (0-9) of the data folder here loaded headless as the game's
+// load page loads it: the slot checked, the load requested, and the
+// strategic state's own start.  False after saying on standard error why
+// the slot cannot be loaded.
+bool glentool_LoadSlot(const char* command, int slot);
+
 // Campaign one (0) or two (1), new, from the data folder here, under the
 // day runner.
 void glentool_StartDayRun(int campaign = 0);
