@@ -41,6 +41,7 @@ void strat_CaptureRunState(strat_RunState* state) {
     std::memcpy(state->turnTable, gClanTurnTable, sizeof state->turnTable);
     for (int c = 0; c < JOBCAP_COUNT; ++c) state->jobCaps[c] = gEcoJobCaps[c];
     state->builderCap = gEcoBuilderCap;
+    state->workerPool = gStrat.workerPool;
     state->shortOfFarmers = gStrat.shortOfFarmers;
     state->jobTakeNext = gScreenLink.jobTakeNext;
     state->forecast = gEcoForecast;
@@ -66,13 +67,15 @@ bool strat_ApplyRunState(const strat_RunState& state) {
         if (!TurnEntryInRange(entry)) return false;
     for (int32_t cap : state.jobCaps)
         if (!CapInRange(cap)) return false;
-    if (!CapInRange(state.builderCap) || state.shortOfFarmers < 0 || state.shortOfFarmers > 1 ||
+    if (!CapInRange(state.builderCap) || state.workerPool < INT16_MIN || state.workerPool > INT16_MAX ||
+        state.shortOfFarmers < 0 || state.shortOfFarmers > 1 ||
         state.jobTakeNext < 0 || state.jobTakeNext >= JOB_COUNT)
         return false;
     if (!strat_ApplyEarlierRunState(state)) return false;
     std::memcpy(gClanTurnTable, state.turnTable, sizeof gClanTurnTable);
     for (int c = 0; c < JOBCAP_COUNT; ++c) gEcoJobCaps[c] = int16_t(state.jobCaps[c]);
     gEcoBuilderCap = int16_t(state.builderCap);
+    gStrat.workerPool = int16_t(state.workerPool);
     gStrat.shortOfFarmers = uint8_t(state.shortOfFarmers);
     gScreenLink.jobTakeNext = int16_t(state.jobTakeNext);
     gEcoForecast = state.forecast;
@@ -81,6 +84,7 @@ bool strat_ApplyRunState(const strat_RunState& state) {
 
 void strat_RebuildMissingRunState() {
     eco_ResetScratch();
+    gStrat.workerPool = 0;
     gStrat.shortOfFarmers = 0;
     gScreenLink.jobTakeNext = 0;
     clan_BuildFullTurnTable();

@@ -24,6 +24,7 @@
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
 #include "strategy/screens/campaign_world.h"
+#include "strategy/screens/rm_state.h"
 #include "strategy/sim/calendar.h"
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
@@ -929,12 +930,15 @@ void dayRun_NewProcessState() {
     // finds it: the turn table zero-filled, the allocation's scratch empty.
     for (int32_t& entry : gClanTurnTable) entry = 0;
     eco_ResetScratch();
+    gStrat.workerPool = 0;
     gStrat.shortOfFarmers = 0;
     gScreenLink.jobTakeNext = 0;
 }
 
 void dayRun_Stop() {
-    strat_FreeCampaignWorld();
+    // As the strategic state's end gives a campaign back: a loaded one took
+    // the screens' banks and background, and a saved one its days' state.
+    rm_FreeCampaign();
     gBefore.clear();
     gDaysRun = 0;
 }

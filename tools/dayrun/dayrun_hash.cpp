@@ -427,7 +427,7 @@ void HashRunState(Hasher& h) {
     strat_CaptureRunState(&run);
     for (uint32_t v : {run.gameSeconds, run.strategicSeed, run.campaignState, run.cLibraryState}) h.Int(v);
     h.Ints(run.gameRandom);
-    for (int32_t v : {run.leaderArrivalCursor, run.liveClans, run.turnCursor, run.minorCursor, run.builderCap,
+    for (int32_t v : {run.leaderArrivalCursor, run.liveClans, run.turnCursor, run.minorCursor, run.builderCap, run.workerPool,
                       run.shortOfFarmers, run.jobTakeNext})
         h.Int(v);
     h.Ints(run.turnTable);
@@ -445,7 +445,6 @@ void HashRunState(Hasher& h) {
     h.Int(gStrat.forecastRequested);
     h.Real(gStrat.marketDrift);
     h.Reals(gStrat.marketPrices);
-    h.Int(gStrat.workerPool);
     h.Int(gRoute.roads ? gRoute.roads->count : -1);
     h.Int(gRoute.openings ? gRoute.openings->count : -1);
     h.Int(news_Log ? news_Log->count : -1);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,13 +21,16 @@
 #include "strategy/sim/army.h"
 #include "strategy/sim/army_reference.h"
 #include "strategy/sim/battle_list.h"
+#include "strategy/sim/calendar.h"
 #include "strategy/sim/caravan.h"
 #include "strategy/sim/census.h"
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
+#include "strategy/sim/clan_locations.h"
 #include "strategy/sim/loc_abandon.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
+#include "strategy/sim/raid.h"
 #include "strategy/sim/rm_events.h"
 #include "strategy/sim/route.h"
 #include "strategy/sim/run_state.h"
@@ -43,7 +47,9 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_text.h"
+#include "strategy/screens/rm_save.h"
 #include "strategy/screens/rm_state.h"
+#include "platform/display/display.h"
 #include "kernel/block_chain.h"
 #include "testsupport/test_env.h"
 #include "tools/databuild/databuild.h"
@@ -87,6 +93,8 @@ protected:
     void Close() {
         if (!mKernel) return;
         dayRun_Stop();
+        // As the kernel leaves the state: nothing names the heap any more.
+        mKernel->ForgetRegistered(STATE_STRATEGIC);
         dad_CloseArchive();
         screenLink_Reset();
         strat_ResetState();
@@ -117,9 +125,85 @@ protected:
         }
     }
 
+    // Saved into the slot as the save page saves, between two days.
+    static void SaveAsThePageDoes(int slot) {
+        ASSERT_EQ(rm_SaveSlotChosen(slot, const_cast<char*>(event_NewSlotDescription(slot))), 1);
+        ASSERT_EQ(rm_SaveFailure()[0], '\0') << rm_SaveFailure();
+    }
+
+    // The slot loaded as the load page's answer loads it from the running
+    // campaign, whatever this process played before: the state's end frees
+    // the campaign, an emptied kernel at another base (the first stays
+    // mapped) takes over, the strategic state's own start loads, and the
+    // day runner takes the campaign over.  Returns the first kernel, which
+    // the test deletes after Close.
+    CKernel* LoadAsThePageDoes(int slot) {
+        EXPECT_EQ(rm_LoadSlotChosen(slot, nullptr), 1);
+        EXPECT_EQ(mKernel->State(), STATE_LOAD_GAME);
+        rm_Shutdown();
+        CKernel* first = SecondKernel();
+        mKernel->SetState(STATE_LOAD_GAME);
+        rm_Startup();
+        EXPECT_EQ(mKernel->State(), STATE_STRATEGIC) << rm_SaveFailure();
+        EXPECT_NE(mKernel->HeapStart(), first->HeapStart());
+        dayRun_TakeOverLoaded();
+        return first;
+    }
+
+    // The world's hash after each of the days.
+    std::vector<uint64_t> Hashes(int days) {
+        std::vector<uint64_t> hashes;
+        for (int d = 0; d < days && !HasFatalFailure(); ++d) {
+            Run(1);
+            hashes.push_back(dayRun_WorldHash());
+        }
+        return hashes;
+    }
+
+    static void EraseSlot(int slot) {
+        for (const char* extension : {".dta", ".hp"})
+            std::remove(("savedata/games/slot" + std::to_string(slot) + extension).c_str());
+    }
+
     CKernel* mKernel = nullptr;
     CKernel* mPrevious = nullptr;
 };
+
+// The clans destroyed now.
+std::vector<int> DestroyedClans() {
+    std::vector<int> destroyed;
+    for (int c = CLAN_FIRST; c <= CLAN_LAST; ++c)
+        if (const CClanData* d = clan_Data(c); d && !d->active) destroyed.push_back(c);
+    return destroyed;
+}
+
+std::vector<int32_t> TurnTable() { return {std::begin(gClanTurnTable), std::end(gClanTurnTable)}; }
+
+// The first clan of the campaign after `after` still alive with a location,
+// in the turn table or outside it, other than the player's; 0 none.
+int LiveClan(bool inTable, int after) {
+    for (int c = std::max(after + 1, clan_CampaignFirst()); c <= clan_CampaignLast(); ++c) {
+        const CClanData* d = clan_Data(c);
+        const CClanLocationsList* places = clan_LocationList(c);
+        if (d && d->active && places && places->head && bool(clan_InTurnTable(c)) == inTable &&
+            c != gStrat.currentClan)
+            return c;
+    }
+    return 0;
+}
+
+// A clan of the turn table destroys the first other clan in it and, with
+// `outside`, the first clan outside it as well; the clans destroyed.
+std::vector<int> DestroyClans(bool outside) {
+    const int by = LiveClan(true, 0);
+    std::vector<int> gone = {LiveClan(true, by)};
+    if (outside) gone.push_back(LiveClan(false, 0));
+    for (int d : gone) {
+        EXPECT_NE(d, 0);
+        if (by && d) clan_Data(by)->DestroyClan(d);
+    }
+    return gone;
+}
 
 // Both campaigns, day by day, every invariant holding: each location's
 // people change by their terms less the agents trained and the founders
@@ -360,6 +444,106 @@ TEST_F(DayRun, ACampaignOverForThePlayerStillSavesAndLoads) {
     EXPECT_TRUE(dayRun_StoresBytes() == saved) << "the loaded world differs";
     Close();
     delete first;
+}
+
+// Saved through the game's save page, and loaded through its load page into
+// an emptied kernel after the straight run went on ten days (whatever that
+// left outside the heap): campaign two, with or without a clan destroyed
+// before the save, goes on exactly as the straight run did, day by day.
+// Campaign one holds no destroyed clan in its turn table or its events
+// after the load, its table is the saved one whatever this process's own
+// table held, and each of its computer clans outside the table has its
+// attack and raid anew from the loaded day.
+TEST_F(DayRun, AGameLoadedThroughThePagesGoesOnAsTheSavedOne) {
+    constexpr int kSlot = 7, kDaysOn = 10;
+    struct Case {
+        const char* name;
+        int campaign;
+        // Clans destroyed before the save: none, one of the turn table, or
+        // one of it and one outside it.
+        int destroy;
+        bool sameCourse;
+    };
+    const Case cases[] = {
+        {"campaign two", 1, 0, true},
+        {"campaign two, a clan destroyed", 1, 1, true},
+        {"campaign one, clans of the turn table and outside it destroyed", 0, 2, false},
+    };
+    HeadlessHostScope host;
+    gPixelFormat = 1;
+    ASSERT_EQ(display_StartHeadless(800, 600), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.campaign);
+        dayRun_SeedCourse(7);
+        Run(kImageDay);
+        if (HasFatalFailure()) return;
+        if (c.destroy) DestroyClans(c.destroy > 1);
+        const std::vector<int> destroyed = DestroyedClans();
+        EXPECT_GE(destroyed.size(), size_t(c.destroy));
+        const std::vector<int32_t> table = TurnTable();
+        SaveAsThePageDoes(kSlot);
+        const std::vector<uint64_t> straight = Hashes(kDaysOn);
+        // A table this process's own campaign could have left: every
+        // destroyed clan back in it.
+        for (size_t i = 0; i < destroyed.size(); ++i) gClanTurnTable[i] = destroyed[i];
+        CKernel* first = LoadAsThePageDoes(kSlot);
+        EXPECT_EQ(TurnTable(), table);
+        EXPECT_EQ(DestroyedClans(), destroyed);
+        const uint32_t now = gCalendar.gameSeconds;
+        for (const CRMEvent* e = gEventList.head; e; e = e->next) {
+            EXPECT_FALSE(std::count(destroyed.begin(), destroyed.end(), int(e->clan))) << int(e->clan);
+            EXPECT_FALSE(clan_InTurnTable(e->clan)) << int(e->clan);
+            const double delay = dynamic_cast<const CAttack*>(e) ? 86400.0 : 172800.0;
+            EXPECT_EQ(double(e->time), double(float(double(now) + e->clan * delay))) << int(e->clan);
+        }
+        if (!c.sameCourse) {
+            EXPECT_GT(gEventList.Count(), 0);
+        }
+        // Each day checks every invariant, the events of each clan too.
+        const std::vector<uint64_t> loaded = Hashes(kDaysOn);
+        if (c.sameCourse) {
+            ASSERT_EQ(loaded.size(), straight.size());
+            for (size_t d = 0; d < loaded.size(); ++d)
+                EXPECT_EQ(loaded[d], straight[d]) << "day " << kImageDay + 1 + int(d) << " after the load";
+        }
+        Close();
+        delete first;
+        EraseSlot(kSlot);
+    }
+    gDisplay.Destroy();
+}
+
+// One save of campaign one with destroyed clans, loaded once after a
+// campaign-one start and once after a campaign-two start in the same
+// process: the two loaded games are one world, day after day.
+TEST_F(DayRun, OneSaveLoadedAfterEitherCampaignIsOneWorld) {
+    constexpr int kSlot = 8, kDaysOn = 5;
+    HeadlessHostScope host;
+    gPixelFormat = 1;
+    ASSERT_EQ(display_StartHeadless(800, 600), 1);
+    Open(0);
+    dayRun_SeedCourse(1);
+    Run(kImageDay);
+    if (HasFatalFailure()) return;
+    DestroyClans(true);
+    SaveAsThePageDoes(kSlot);
+    Close();
+    std::vector<uint64_t> worlds[2];
+    for (int campaign : {0, 1}) {
+        SCOPED_TRACE(campaign);
+        Open(campaign);
+        Run(2);
+        CKernel* first = LoadAsThePageDoes(kSlot);
+        worlds[campaign].push_back(dayRun_WorldHash());
+        const std::vector<uint64_t> days = Hashes(kDaysOn);
+        worlds[campaign].insert(worlds[campaign].end(), days.begin(), days.end());
+        Close();
+        delete first;
+    }
+    EXPECT_EQ(worlds[0], worlds[1]);
+    EraseSlot(kSlot);
+    gDisplay.Destroy();
 }
 
 // Each fault is put in one location after a day, found with its place, and
