@@ -27,6 +27,9 @@
 #include "strategy/sim/clan.h"
 #include "strategy/sim/clan_data.h"
 #include "strategy/sim/clan_locations.h"
+#include "strategy/sim/eco_crafts.h"
+#include "strategy/sim/eco_land.h"
+#include "strategy/sim/eco_forecast.h"
 #include "strategy/sim/loc_abandon.h"
 #include "strategy/sim/loc_eco.h"
 #include "strategy/sim/loc_ring.h"
@@ -168,6 +171,23 @@ protected:
     CKernel* mKernel = nullptr;
     CKernel* mPrevious = nullptr;
 };
+
+// What another campaign of this process could have left outside the heap,
+// unlike the saved game's in every part: every destroyed clan back in the
+// turn table, other job caps, pool and flag, another job to take a loss of
+// people from first, another forecast.
+void LeaveAnotherCampaignsDays(const std::vector<int>& destroyed) {
+    for (size_t i = 0; i < destroyed.size(); ++i) gClanTurnTable[i] = destroyed[i];
+    for (int16_t& cap : gEcoJobCaps) cap = int16_t(cap + 7);
+    gEcoBuilderCap = int16_t(gEcoBuilderCap + 7);
+    gStrat.workerPool = int16_t(gStrat.workerPool + 7);
+    gStrat.shortOfFarmers = uint8_t(!gStrat.shortOfFarmers);
+    gScreenLink.jobTakeNext = int16_t((gScreenLink.jobTakeNext + 3) % JOB_COUNT);
+    for (int s = 0; s < FORECAST_SERIES_COUNT; ++s) {
+        gEcoForecast.start[s] += 100.0f;
+        gEcoForecast.lowest[s] -= 100.0f;
+    }
+}
 
 // The clans destroyed now.
 std::vector<int> DestroyedClans() {
@@ -484,9 +504,7 @@ TEST_F(DayRun, AGameLoadedThroughThePagesGoesOnAsTheSavedOne) {
         const std::vector<int32_t> table = TurnTable();
         SaveAsThePageDoes(kSlot);
         const std::vector<uint64_t> straight = Hashes(kDaysOn);
-        // A table this process's own campaign could have left: every
-        // destroyed clan back in it.
-        for (size_t i = 0; i < destroyed.size(); ++i) gClanTurnTable[i] = destroyed[i];
+        LeaveAnotherCampaignsDays(destroyed);
         CKernel* first = LoadAsThePageDoes(kSlot);
         EXPECT_EQ(TurnTable(), table);
         EXPECT_EQ(DestroyedClans(), destroyed);
@@ -534,6 +552,7 @@ TEST_F(DayRun, OneSaveLoadedAfterEitherCampaignIsOneWorld) {
         SCOPED_TRACE(campaign);
         Open(campaign);
         Run(2);
+        LeaveAnotherCampaignsDays({});
         CKernel* first = LoadAsThePageDoes(kSlot);
         worlds[campaign].push_back(dayRun_WorldHash());
         const std::vector<uint64_t> days = Hashes(kDaysOn);
