@@ -389,9 +389,18 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
         const char* what;
         std::function<void(std::vector<uint8_t>&, std::vector<uint8_t>&)> damage;
         const char* reason;
+        bool folder = false;  // a folder in place of the slot file
     } cases[] = {
         {"no heap image", [](auto&, auto& h) { h.clear(); }, "heap image cannot be read"},
-        {"a heap image cut short", [](auto&, auto& h) { h.resize(h.size() / 2); }, "heap image"},
+        {"a heap image cut short", [](auto&, auto& h) { h.resize(h.size() / 2); }, "its heap image is cut short"},
+        {"a heap image cut within its header", [](auto&, auto& h) { h.resize(5); }, "its heap image is cut short"},
+        {"a heap image whose last token is cut, its length told whole",
+         [](auto&, auto& h) {
+             h.push_back(kRleEscape);
+             for (int i = 0; i < 4; ++i) h[size_t(i)] = uint8_t(h.size() >> (8 * i));
+         },
+         "its heap image is damaged"},
+        {"a folder in place of the slot file", [](auto&, auto&) {}, "its slot file cannot be read", true},
         {"a flipped bit in the image", [](auto&, auto& h) { h[h.size() / 2] ^= 0x10; }, "do not belong together"},
         {"a flipped bit in a field", [](auto& d, auto&) { d[121] ^= 0x01; }, "do not belong together"},
         {"a field out of range", [](auto& d, auto&) { d[150] = 12; }, "date"},
@@ -409,7 +418,9 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> d = dta, h = hp;
         c.damage(d, h);
-        Put(SlotPath(2, ".dta"), d);
+        std::filesystem::remove_all(SlotPath(2, ".dta"));
+        if (c.folder) std::filesystem::create_directory(SlotPath(2, ".dta"));
+        else Put(SlotPath(2, ".dta"), d);
         if (h.empty()) std::filesystem::remove(SlotPath(2, ".hp"));
         else Put(SlotPath(2, ".hp"), h);
         event_ResetQueue();
@@ -420,9 +431,11 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
         const std::string notice = gEventPages[0].text;
         EXPECT_EQ(notice.rfind("Slot C cannot be loaded: ", 0), 0u) << notice;
         EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
-        // The slot stays listed; the campaign is untouched.
+        // The slot stays listed, by its description or, where it has none
+        // to give, as damaged with the reason; the campaign is untouched.
         event_ReadSaveSlots();
         EXPECT_EQ(event_SaveSlotEmpty(2), 0);
+        EXPECT_EQ(event_SaveSlotDescription(2), c.folder ? "Slot C is damaged: " + std::string(c.reason) : "one");
         EXPECT_EQ(gStrat.locationCount, locations);
         mKernel.CheckHeap();
     }
@@ -531,6 +544,38 @@ bool CountedRename(const char* from, const char* to) {
 // A save that fails or is killed at any of its renames leaves the slot
 // loading the old save whole, listed under its old description; the next
 // save into it goes through and loads.
+// A folder in place of a slot's file: an empty one gives way to the save,
+// which then loads; one that holds anything is left as it is and the save
+// is refused with the reason.
+TEST_F(RmSave, ASaveTakesThePlaceOfAnEmptyFolderStandingForASlotFile) {
+    StartChangedCampaign();
+    for (const char* extension : {".dta", ".hp"}) {
+        SCOPED_TRACE(extension);
+        std::filesystem::remove_all(gDir->HostPath("savedata"));
+        std::filesystem::create_directories(SlotPath(6, extension));
+        std::filesystem::create_directories(SlotPath(6, extension) + "/inside");
+        event_ResetQueue();
+        EXPECT_EQ(rm_SaveSlotChosen(6, const_cast<char*>("over a folder")), 1);
+        ASSERT_EQ(gEventQueue.count, 1);
+        EXPECT_EQ(std::string(gEventPages[0].text),
+                  "Slot G was not saved: a folder that is not empty stands in place of one of its files.");
+        EXPECT_TRUE(std::filesystem::is_directory(SlotPath(6, extension) + "/inside"));
+
+        std::filesystem::remove(SlotPath(6, extension) + "/inside");
+        event_ResetQueue();
+        EXPECT_EQ(rm_SaveSlotChosen(6, const_cast<char*>("over a folder")), 1);
+        EXPECT_EQ(gEventQueue.count, 0);
+        char why[RM_SAVE_REASON_SIZE] = "";
+        EXPECT_TRUE(rm_CheckSlot(6, why, sizeof why)) << why;
+        event_ReadSaveSlots();
+        EXPECT_STREQ(event_SaveSlotDescription(6), "over a folder");
+    }
+    const std::vector<std::string> saved = Snapshot();
+    Load(6);
+    ASSERT_EQ(mKernel.State(), STATE_STRATEGIC);
+    EXPECT_EQ(Snapshot(), saved);
+}
+
 TEST_F(RmSave, ASaveStoppedAtAnyRenameLeavesTheOldSaveLoadable) {
     StartChangedCampaign();
     ASSERT_EQ(rm_SaveSlotChosen(3, const_cast<char*>("kept")), 1);

@@ -27,7 +27,10 @@ constexpr int kOptionsKind = -3, kLoadKind = -2, kSaveKind = -1;
 constexpr const char* kSlotFiles = "Savedata\\Games\\slotx";
 constexpr int kSlotDigitAt = 19;
 
-char sDescriptions[RM_SAVE_SLOTS][RM_SLOT_LISTED_SIZE];
+// A row: the slot file's description (59 characters at most), or what is
+// wrong with a slot that gives none.
+constexpr int kRowSize = RM_SLOT_LISTED_SIZE + RM_SAVE_REASON_SIZE;
+char sDescriptions[RM_SAVE_SLOTS][kRowSize];
 int32_t sEmpty[RM_SAVE_SLOTS];
 int16_t sSelected = -1;
 char sNewDescription[RM_SLOT_DESCRIPTION_SIZE];
@@ -89,27 +92,44 @@ const char* event_NewSlotDescription(int slot) {
     return sNewDescription;
 }
 
+namespace {
+
+// A slot file that gives no text (it cannot be read, or its description
+// is empty) would leave a blank row, which nobody can pick: the row names
+// the slot and what is wrong with it, so that it can be overwritten or
+// erased.
+void NameTextlessSlot(int n) {
+    char why[RM_SAVE_REASON_SIZE];
+    if (rm_CheckSlot(n, why, sizeof why)) std::snprintf(sDescriptions[n], kRowSize, "Slot %c", char('A' + n));
+    else std::snprintf(sDescriptions[n], kRowSize, "Slot %c is damaged: %s", char('A' + n), why);
+}
+
+}  // namespace
+
 void event_ReadSaveSlots() {
     for (int n = 0; n < RM_SAVE_SLOTS; ++n) {
-        std::memset(sDescriptions[n], 0, RM_SLOT_LISTED_SIZE);
+        std::memset(sDescriptions[n], 0, kRowSize);
         sEmpty[n] = 1;
         char path[RM_SLOT_DESCRIPTION_SIZE];
         SlotFile(n, ".dta", path, sizeof path);
         CFile file;
         file.SetWarnOnly(1);
-        if (!file.Name(path) || !file.Exists() || !file.Open(CFile::MODE_READ)) {
-            std::snprintf(sDescriptions[n], RM_SLOT_LISTED_SIZE, "Empty Slot");
+        if (!file.Name(path) || !file.Exists()) {
+            std::snprintf(sDescriptions[n], kRowSize, "Empty Slot");
             continue;
         }
         sEmpty[n] = 0;
-        // Get answers 255 at the end of the file: it ends the text as a 255
-        // byte does.
-        for (int i = 0; i < RM_SLOT_LISTED_SIZE - 1; ++i) {
-            const int c = file.Get();
-            if (c == 0 || c == 255) break;
-            sDescriptions[n][i] = char(c);
+        if (file.Open(CFile::MODE_READ)) {
+            // Get answers 255 at the end of the file: it ends the text as a
+            // 255 byte does.
+            for (int i = 0; i < RM_SLOT_LISTED_SIZE - 1; ++i) {
+                const int c = file.Get();
+                if (c == 0 || c == 255) break;
+                sDescriptions[n][i] = char(c);
+            }
+            file.Close();
         }
-        file.Close();
+        if (!sDescriptions[n][0]) NameTextlessSlot(n);
     }
 }
 

@@ -94,6 +94,16 @@ bool HostRename(const std::string& from, const std::string& to) {
     return sRename(path_ToHost(from.c_str()).c_str(), path_ToHost(to.c_str()).c_str());
 }
 
+// A folder under the name of a slot's file (nothing this program writes)
+// leaves the slot damaged; a save into the slot takes its place when the
+// folder is empty, and keeps away from one that holds anything.
+bool ClearFolderAt(const std::string& path) {
+    std::error_code error;
+    const std::string host = path_ToHost(path.c_str());
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(host, error))) return true;
+    return std::filesystem::remove(host, error) && !error;
+}
+
 bool HostExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path_ToHost(path.c_str()), error);
@@ -287,6 +297,8 @@ int rm_SaveGame(const char* stem, const char* description) {
     const std::filesystem::path folder = std::filesystem::path(path_ToHost(stem)).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error) return Fail("Save", stem, "its folder cannot be made");
+    if (!ClearFolderAt(dta) || !ClearFolderAt(hp))
+        return Fail("Save", stem, "a folder that is not empty stands in place of one of its files");
 
     if (kernel_PlainBlockBytes(*gKernel, gSavedGameSeconds) < sizeof(strat_RunState)) {
         if (gSavedGameSeconds) gKernel->Free(gSavedGameSeconds);

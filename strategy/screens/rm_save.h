@@ -109,7 +109,8 @@ int32_t rm_SaveSlotChosen(int32_t slot, void* description);
 int32_t rm_LoadSlotChosen(int32_t slot, void* data);
 
 // The slot table: the ten slot files' descriptions, "Empty Slot" where
-// there is none.
+// there is none; a slot file that gives no text is listed as "Slot D" when
+// the slot loads and otherwise as "Slot D is damaged: " and why.
 void event_ReadSaveSlots();
 const char* event_SaveSlotDescription(int slot);
 // The description the save page gives a save into the slot now, in one

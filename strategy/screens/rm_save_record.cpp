@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "kernel/file.h"
 #include "kernel/kernel.h"
 #include "kernel/numeric.h"
+#include "kernel/path.h"
 #include "kernel/rle.h"
 #include "strategy/screens/rm_frame.h"
 #include "strategy/screens/rm_save.h"
@@ -306,9 +309,12 @@ bool rm_CheckSlot(int slot, char* why, size_t whySize) {
 namespace {
 
 // A whole file, at most `limit` bytes; false when it is missing, unreadable
-// or larger.
+// or larger.  A folder under the file's name opens, but its length is the
+// folder's and it reads nothing: it is a file that cannot be read.
 bool ReadFile(const char* path, size_t limit, std::vector<uint8_t>* bytes, bool* tooBig) {
     *tooBig = false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path_ToHost(path), error)) return false;
     CFile file;
     file.SetWarnOnly(1);
     if (!file.Name(path) || !file.Exists() || !file.Open(CFile::MODE_READ)) return false;
@@ -322,6 +328,18 @@ bool ReadFile(const char* path, size_t limit, std::vector<uint8_t>* bytes, bool*
     const bool ok = length == 0 || file.Read(bytes->data(), int(length));
     file.Close();
     return ok;
+}
+
+// What is wrong with a compressed image's own form, or null when it is
+// sound.  The form's header carries its whole length, so an image that
+// lost its end is told from one damaged within.
+const char* ImageFormFault(const std::vector<uint8_t>& image) {
+    uint32_t declared = 0;
+    if (image.size() >= 4)
+        for (int i = 0; i < 4; ++i) declared |= uint32_t(image[size_t(i)]) << (8 * i);
+    if (image.size() < kRleHeaderSize || declared > image.size()) return "its heap image is cut short";
+    if (!rle_CheckForm(image.data(), uint32_t(image.size()))) return "its heap image is damaged";
+    return nullptr;
 }
 
 }  // namespace
@@ -364,7 +382,10 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
             SetWhy(why, whySize, tooBig ? "its heap image is too large" : "its heap image cannot be read");
             return false;
         } else {
-            SetWhy(why, whySize, "its slot file and heap image do not belong together");
+            // Only two sound files can be of two saves; an image whose own
+            // form is broken says so, cut short above all.
+            const char* fault = ImageFormFault(bytes);
+            SetWhy(why, whySize, fault ? fault : "its slot file and heap image do not belong together");
             return false;
         }
     }

@@ -220,7 +220,7 @@ TEST_F(SavePageTest, TheSlotTableReadsEachDescriptionToItsEndOrFiftyNineCharacte
         {3, "Slot D, Clan Foo. 5th July. 1281", 0},
         {4, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 0},
         {5, "abc", 0},
-        {6, "", 0},
+        {6, "Slot G is damaged: its slot file is cut short", 0},  // no text to show
         {9, "Empty Slot", 1},
     };
     for (const auto& c : cases) {
@@ -228,6 +228,43 @@ TEST_F(SavePageTest, TheSlotTableReadsEachDescriptionToItsEndOrFiftyNineCharacte
         EXPECT_EQ(event_SaveSlotEmpty(c.slot), c.empty) << c.slot;
     }
     EXPECT_EQ(std::strlen(event_SaveSlotDescription(4)), 59u);
+}
+
+// A slot whose slot file gives no text is a row like any other, named as
+// damaged with the reason: it can be picked, saved over and erased, and
+// the load page passes it on to the load, which refuses it with a notice.
+TEST_F(SavePageTest, ADamagedSlotIsListedWithItsReasonAndCanBePickedSavedOverAndErased) {
+    std::filesystem::create_directories(mDir.HostPath("savedata\\games\\slot3.dta"));
+    WriteSlot(5, std::string(1, '\0') + "no text", false);
+    event_ReadSaveSlots();
+    EXPECT_STREQ(event_SaveSlotDescription(3), "Slot D is damaged: its slot file cannot be read");
+    EXPECT_STREQ(event_SaveSlotDescription(5), "Slot F is damaged: its slot file is cut short");
+
+    event_Post("LOAD GAME", 9, -2, 8, Record, nullptr, 0);
+    Frame();
+    Choose(3);
+    ASSERT_EQ(event_SaveSlotSelected(), 3);
+    ClickButton(0);  // Load
+    ASSERT_EQ(gAnswers.size(), 1u);
+    EXPECT_EQ(gAnswers[0].first, 3);
+
+    gAnswers.clear();
+    event_Post("SAVE GAME", 9, -1, 9, Record, nullptr, 0);
+    Frame();
+    Choose(3);
+    ClickButton(0);  // Save
+    ASSERT_EQ(gAnswers.size(), 1u);
+    EXPECT_EQ(gAnswers[0].first, 3);
+
+    gAnswers.clear();
+    event_Post("SAVE GAME", 9, -1, 9, Record, nullptr, 0);
+    Frame();
+    Choose(3);
+    ClickButton(1);  // Erase
+    EXPECT_FALSE(SlotExists(3, ".dta"));
+    EXPECT_STREQ(event_SaveSlotDescription(3), "Empty Slot");
+    EXPECT_EQ(event_SaveSlotEmpty(3), 1);
+    EXPECT_TRUE(gAnswers.empty());
 }
 
 TEST_F(SavePageTest, TheGameOptionsRowsAnswerZeroTwoThreeOne) {
