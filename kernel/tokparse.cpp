@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kernel/path.h"
 #include "kernel/trace.h"
 
 FDtokParse::FDtokParse() : mInteger(0), mRecordEnd(0) { memset(mString, 0, sizeof mString); }
@@ -13,7 +14,7 @@ FDtokParse::~FDtokParse() {
 
 int FDtokParse::Open(const char* path) {
     Name(path);
-    if (!Exists()) trace_Error("Script source file \"%s\" does not exist.", path);
+    if (!Exists()) trace_Error("Script source file \"%s\" does not exist.", path_ToHost(path).c_str());
     int readable = 0;
     Access(&readable, nullptr, nullptr);
     if (!readable) Access(1, 0, 0);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "kernel/path.h"
 #include "kernel/trace.h"
 
 namespace {
@@ -19,6 +20,12 @@ bool SkipComment(const TokSource& s) {
         if (c == kEnd) return false;
         if (c == '\n') return true;
     }
+}
+
+// The file is named as the data folder holds it, not as the program names
+// it inside.
+[[noreturn]] void SyntaxError(const char* fileName, const char* what) {
+    trace_Error("Syntax error in script file \"%s\": %s ", path_ToHost(fileName).c_str(), what);
 }
 
 bool IsSeparator(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
@@ -39,7 +46,7 @@ int32_t* tok_ReadInteger(int32_t* integer, int32_t* recordEnd, TokSource source,
             *integer = *integer > (INT32_MAX - digit) / 10 ? INT32_MAX : *integer * 10 + digit;
             begun = true;
         } else if (c == '"' || c == '\'') {
-            trace_Error("Syntax error in script file \"%s\": Integer expected. ", fileName);
+            SyntaxError(fileName, "Integer expected.");
         } else if (c == '#') {
             // A comment inside a number does not end it: "12#x" then "34" on
             // the next line reads as 1234.
@@ -50,7 +57,7 @@ int32_t* tok_ReadInteger(int32_t* integer, int32_t* recordEnd, TokSource source,
         } else if (IsSeparator(c)) {
             if (begun) return integer;
         } else {
-            trace_Error("Syntax error in script file \"%s\": Unknown symbol found. ", fileName);
+            SyntaxError(fileName, "Unknown symbol found.");
         }
     }
 }
@@ -65,7 +72,7 @@ char* tok_ReadString(char* string, TokSource source, const char* fileName) {
         if (c == '#') {
             if (!SkipComment(source)) return nullptr;
         } else if (c >= '0' && c <= '9') {
-            trace_Error("Syntax error in script file \"%s\": String expected. ", fileName);
+            SyntaxError(fileName, "String expected.");
         }
     }
     // Either quote closes the string, whichever opened it.  Characters past

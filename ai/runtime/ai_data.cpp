@@ -88,7 +88,7 @@ void ai_LoadTuning() {
     aiStat_ForgetSet();
     auto script = std::make_unique<CScript>();
     script->Execute("CorvelAI\\Data\\AIStat");
-    sTuningFile = path_ToHost(script->FileName().c_str());
+    sTuningFile = script->FileName();
     script.reset();
     aiStat_Convert();
 }

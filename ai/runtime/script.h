@@ -63,6 +63,8 @@ public:
 
     const char* Token() const { return mToken; }
     unsigned Line() const { return mCurLine; }
+    // The file being read as the data folder holds it ("corvelai/data/aistat.txt"),
+    // or the label of a text run from memory.
     const std::string& FileName() const { return mFileName; }
     CNameSpace* CurrentScope() { return mScope ? mScope : this; }
     void SetScope(CNameSpace* scope) { mScope = scope == this ? nullptr : scope; }

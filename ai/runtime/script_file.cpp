@@ -6,6 +6,7 @@
 
 #include "ai/runtime/script.h"
 #include "kernel/file.h"
+#include "kernel/path.h"
 
 // Where the lexer's raw characters come from: a file, or text in memory.
 struct CScript::Source {
@@ -101,10 +102,12 @@ int CScript::Open(const char* name) {
     std::string seed = TumblerSeed(name);
     std::string txt = std::string(name) + ".txt";
     std::string tas = std::string(name) + ".tas";
+    // Every message about the file names it as the data folder holds it.
+    const std::string shownTxt = path_ToHost(txt.c_str()), shownTas = path_ToHost(tas.c_str());
     mSource->SetTumbler(0);
-    if (!mSource->Name(txt.c_str())) trace_Error("Cannot open file \"%s\"", txt.c_str());
+    if (!mSource->Name(txt.c_str())) trace_Error("Cannot open file \"%s\"", shownTxt.c_str());
     if (mSource->Exists()) {
-        if (!mSource->Open(CFile::MODE_READ)) trace_Error("Cannot open file \"%s\"", txt.c_str());
+        if (!mSource->Open(CFile::MODE_READ)) trace_Error("Cannot open file \"%s\"", shownTxt.c_str());
         // The copy goes to a temporary name and replaces the old one only
         // when the source has been read whole: a source with an error must
         // not destroy a good copy.  A copy that cannot be written (a
@@ -125,12 +128,12 @@ int CScript::Open(const char* name) {
             mCopy->Name(nullptr);
         }
     } else {
-        if (!mSource->Name(tas.c_str()) || !mSource->Exists()) trace_Error("Cannot find file \"%s\"", name);
-        if (!mSource->Open(CFile::MODE_READ)) trace_Error("Cannot open file \"%s\"", tas.c_str());
+        if (!mSource->Name(tas.c_str()) || !mSource->Exists()) trace_Error("Cannot find file \"%s\"", shownTxt.c_str());
+        if (!mSource->Open(CFile::MODE_READ)) trace_Error("Cannot open file \"%s\"", shownTas.c_str());
         mSource->SetTumbler(1);
         mSource->SeedTumbler(seed.c_str());
     }
-    mFileName = mSource->GetName();
+    mFileName = path_ToHost(mSource->GetName());
     mText = std::make_unique<Source>();
     mText->file = mSource.get();
     trace_Print("Executing %s", mFileName.c_str());

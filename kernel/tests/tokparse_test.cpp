@@ -37,14 +37,15 @@ TEST(TokParse, AMissingFileIsFatalAndSyntaxErrorsNameTheFile) {
     {
         FDtokParse parse;
         EXPECT_FATAL(parse.Open("Snd\\Data\\None.txt"),
-                     "Script source file \"Snd\\Data\\None.txt\" does not exist.");
+                     "Script source file \"snd/data/none.txt\" does not exist.");
     }
-    dir.WriteFile("list.txt", "5 x");
+    // Both name the file as the data folder holds it.
+    dir.WriteFile("Snd\\Data\\List.txt", "5 x");
     FDtokParse parse;
-    ASSERT_EQ(parse.Open("list.txt"), 1);
+    ASSERT_EQ(parse.Open("Snd\\Data\\List.txt"), 1);
     ASSERT_NE(parse.GetToken(FDtokParse::TOKEN_INTEGER), nullptr);
     EXPECT_FATAL(parse.GetToken(FDtokParse::TOKEN_INTEGER),
-                 "Syntax error in script file \"list.txt\": Unknown symbol found. ");
+                 "Syntax error in script file \"snd/data/list.txt\": Unknown symbol found. ");
 }
 
 TEST(TokParse, AFileWithoutReadPermissionIsMadeReadOnly) {

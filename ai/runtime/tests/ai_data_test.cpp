@@ -2,6 +2,7 @@
 // table, on small fixtures and on the data the game ships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +135,7 @@ TEST(AiData, StrongholdGroupsExtentsAndErrors) {
         {"\n\nEndStronghold();\n", "line 3 : No stronghold to end"},
         {"BeginStronghold(\"Stockade\");\nEndStronghold();\n", "No stronghold to end"},
         {"BeginStronghold(\"Stockade\");\nUses(0.0, 0.0, \"Wall\", North);\n",
-         "AIStockade.txt\" line 3 : Stronghold Stockade has no EndStronghold()"},
+         "common/data/aistockade.txt\" line 3 : Stronghold Stockade has no EndStronghold()"},
         {tooMany.c_str(), "line 302 : Too many stronghold placements (at most 300)"},
         {tooManyRings.c_str(), "line 66 : Too many stronghold rings (at most 64)"},
     };
@@ -416,6 +417,22 @@ TEST(AiShippedData, ATuningScriptLeavingOutWhatABattleReadsIsRefusedNamingTheFil
         ASSERT_NE(count, std::string::npos);
         EXPECT_EQ(named, std::atoi(c.refusal.c_str() + count + 11));
     }
+    aiStat_Reset();
+}
+
+// A tuning script cut short, in the middle of a statement, names the file
+// as the data folder holds it, not as the program names it inside.
+TEST(AiShippedData, ATuningScriptCutShortNamesTheFileAsTheDataFolderHoldsIt) {
+    TempDataDir dir;
+    boot_RegisterAll();
+    const std::string shipped = ShippedTuning();
+    const size_t middle = shipped.find("\naiStat_", shipped.size() / 2);
+    ASSERT_NE(middle, std::string::npos);
+    const std::string cut = shipped.substr(0, shipped.find('(', middle) + 1);
+    const long line = std::count(cut.begin(), cut.end(), '\n') + 1;
+    dir.WriteFile("CorvelAI\\Data\\AIStat.txt", cut);
+    EXPECT_FATAL(ai_LoadBattleTuning(),
+                 "Syntax error in \"corvelai/data/aistat.txt\" line " + std::to_string(line) + " : ");
     aiStat_Reset();
 }
 

@@ -49,7 +49,7 @@ TEST(ScriptFile, ASourceWithAnErrorLeavesNoCopy) {
     dir.WriteFile("CorvelAI\\Data\\Bad.txt", "integer a = 1;\n\n\nfloat b = x;\n");
     {
         CScript script;
-        EXPECT_FATAL(script.Execute("CorvelAI\\Data\\Bad"), "Syntax error in \"CorvelAI\\Data\\Bad.txt\" line 4");
+        EXPECT_FATAL(script.Execute("CorvelAI\\Data\\Bad"), "Syntax error in \"corvelai/data/bad.txt\" line 4");
     }
     // The source did not read whole: no copy replaced anything.
     EXPECT_FALSE(Exists(dir.HostPath("CorvelAI\\Data\\Bad.tas")));
@@ -81,9 +81,9 @@ TEST(ScriptFile, ErrorsInACopyNameLineOne) {
     unlink(dir.HostPath("Late.txt").c_str());
     dir.WriteFile("Late2.txt", "integer a = 1;\n\n\nwith n { integer b; };\n");
     CScript fromSource;
-    EXPECT_FATAL(fromSource.Execute("Late2"), "\"Late2.txt\" line 4 : n is not a member of script");
+    EXPECT_FATAL(fromSource.Execute("Late2"), "\"late2.txt\" line 4 : n is not a member of script");
     CScript fromCopy;
-    EXPECT_FATAL(fromCopy.Execute("Late"), "\"Late.tas\" line 1 : n is not a member of script");
+    EXPECT_FATAL(fromCopy.Execute("Late"), "\"late.tas\" line 1 : n is not a member of script");
 }
 
 TEST(ScriptFile, ACopyThatCannotBeWrittenIsOnlyAWarning) {
@@ -108,7 +108,7 @@ TEST(ScriptFile, MissingFilesAndScriptLists) {
     TempDataDir dir;
     {
         CScript script;
-        EXPECT_FATAL(script.Execute("Common\\Data\\Nothing"), "Cannot find file \"Common\\Data\\Nothing\"");
+        EXPECT_FATAL(script.Execute("Common\\Data\\Nothing"), "Cannot find file \"common/data/nothing.txt\"");
     }
     dir.WriteFile("A.txt", "integer a = 1;\n");
     dir.WriteFile("B.txt", "integer b = 2;\n");
@@ -117,7 +117,7 @@ TEST(ScriptFile, MissingFilesAndScriptLists) {
     EXPECT_EQ(script.Execute("all"), 1);
     EXPECT_EQ(script.FindPath("b")->GetInteger(), 2);
     bool traced = false;
-    for (const std::string& line : dir.TraceLines()) traced = traced || line == "Executing A.txt";
+    for (const std::string& line : dir.TraceLines()) traced = traced || line == "Executing a.txt";
     EXPECT_TRUE(traced);
 }
 
