@@ -349,6 +349,21 @@ TEST(TextDbUses, EveryOrderCodeReadsATextOfItsOwnBlock) {
     }
 }
 
+// A clan's relation level is told in two places, beside its name on the
+// leaders screen and in its grid cell's tooltip: both say one thing, level
+// 1 the friendliest and 5 the most hostile.
+TEST(TextDbUses, EachRelationLevelReadsAlikeBesideTheNameAndInTheTooltip) {
+    std::map<int, std::string> text;
+    for (const TextDbEntry& e : Entries(Source("textdb.txt"))) text[e.id] = e.text;
+    const char* const words[] = {"unknown", "allied", "friendly", "neutral", "unfriendly", "hostile"};
+    for (int level = 0; level <= 5; ++level) {
+        std::string beside = text[609 + level];
+        for (char& c : beside) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(beside, words[level]) << "level " << level;
+        EXPECT_EQ(text[907 + level], std::string("A clan: ") + words[level]) << "level " << level;
+    }
+}
+
 TEST(TextDbUses, TheBuilderRefusesAnEmptyUsedText) {
     TempDataDir dir;
     const std::string src = dir.Path() + "/src";
