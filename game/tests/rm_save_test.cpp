@@ -401,7 +401,15 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
          },
          "its heap image is damaged"},
         {"a folder in place of the slot file", [](auto&, auto&) {}, "its slot file cannot be read", true},
-        {"a flipped bit in the image", [](auto&, auto& h) { h[h.size() / 2] ^= 0x10; }, "do not belong together"},
+        // In the image itself, its compressed form still sound: flipped in
+        // the compressed bytes, it may land on a token and damage the form.
+        {"a flipped bit in the image",
+         [](auto&, auto& h) {
+             std::vector<uint8_t> image = Expand(h);
+             image[image.size() / 2] ^= 0x10;
+             h = Compress(image);
+         },
+         "do not belong together"},
         {"a flipped bit in a field", [](auto& d, auto&) { d[121] ^= 0x01; }, "do not belong together"},
         {"a field out of range", [](auto& d, auto&) { d[150] = 12; }, "date"},
         {"a slot file cut short", [](auto& d, auto&) { d.pop_back(); }, "cut short"},
