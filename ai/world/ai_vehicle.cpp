@@ -42,15 +42,11 @@ bool PushOut(const CAIModel* m, float margin, float* p) {
     return true;
 }
 
-// A standing model the vehicle saw at its last look, as its sweep does,
-// other than itself and the one it docks at; null for anything else.
-CAIModel* InTheWay(const CAIVehicle* v, int32_t row) {
-    CAIArtefact* o = ai_kernel.perception.rows[row].actor;
-    if (!o || o == v || o == v->dockTarget || !((o->state >> kArtefactSubKindShift) & 15u) ||
-        !o->IsKindOf(CAIModel::sClassEntry->id) || o->Condition() != ARTEFACT_ALIVE)
-        return nullptr;
-    auto* m = static_cast<CAIModel*>(o);
-    return m->outlineCount > 0 ? m : nullptr;
+// A standing model the vehicle keeps its steering point clear of: any but
+// itself and the one it docks at.
+bool InTheWay(const CAIVehicle* v, const CAIModel* m) {
+    return m && m != v && m != v->dockTarget && m->outlineCount > 0 && m->GetCell() &&
+           m->Condition() == ARTEFACT_ALIVE;
 }
 
 // Moves the point out of the outline, grown by the vehicle's radius, of
@@ -71,6 +67,31 @@ void PushOutOfAll(const CAIVehicle* v, float* p, int32_t count, ModelAt modelAt)
     }
 }
 
+// The models in the way of a vehicle steering for the point p, nearest
+// first, as its look lists them: every standing model whose outline may
+// come within its radius of the way or of a point moved round a model
+// beside it.  Its look itself would not do: it holds the models whose
+// centres lie within its sight, and the castle siege's catapult, going
+// round the fortress's corner tower whose centre lay a column beyond its
+// sight, steered for a point behind the tower, was blocked, backed off and
+// drove at it again for the rest of the battle.
+int32_t ModelsInTheWay(const CAIVehicle* v, const float* p, CAIModel** out) {
+    const float wx = p[0] - v->x, wy = p[1] - v->y;
+    const float reach = std::sqrt(wx * wx + wy * wy) + 2.0f * v->radius;
+    float distance[kAiMaxModels];
+    int32_t count = 0;
+    for (int32_t i = 0; i < aiModel_Count() && count < kAiMaxModels; ++i) {
+        CAIModel* m = aiModel_Get(i);
+        if (!InTheWay(v, m)) continue;
+        const float dx = m->x - v->x, dy = m->y - v->y, d = std::sqrt(dx * dx + dy * dy);
+        if (d - m->radius > 2.0f * reach) continue;
+        int32_t k = count++;
+        for (; k > 0 && distance[k - 1] > d; --k) out[k] = out[k - 1], distance[k] = distance[k - 1];
+        out[k] = m, distance[k] = d;
+    }
+    return count;
+}
+
 // The route search finds ways for a walker: a way along a wall, a walker's
 // width from it, holds a vehicle against the wall for ever, braking and
 // reversing and driving into it again.  So the point the vehicle steers for
@@ -78,19 +99,18 @@ void PushOutOfAll(const CAIVehicle* v, float* p, int32_t count, ModelAt modelAt)
 // at, and a model standing across the straight way to it is driven round
 // by its nearer corner, as a walker goes round it.
 void KeepClear(CAIVehicle* v, float* p) {
-    const int32_t rows = std::clamp(ai_kernel.perception.rowCount, int32_t(0), int32_t(kAIPerceptionRows));
-    PushOutOfAll(v, p, rows, [v](int32_t i) { return InTheWay(v, i); });
+    CAIModel* near[kAiMaxModels];
+    const int32_t count = ModelsInTheWay(v, p, near);
+    PushOutOfAll(v, p, count, [&near](int32_t i) { return near[i]; });
     const float here[2] = {v->x, v->y};
     for (int pass = 0; pass < kClearPasses; ++pass) {
         const float dx = p[0] - here[0], dy = p[1] - here[1];
         const float length = std::sqrt(dx * dx + dy * dy);
         if (!(length > 0.0f)) return;
         bool moved = false;
-        for (int32_t i = 0; i < rows && !moved; ++i) {
-            CAIModel* m = InTheWay(v, i);
-            if (!m || !m->InRange(here, v->radius + length) ||
-                !m->CrossesSegment(here, p, length, v->radius))
-                continue;
+        for (int32_t i = 0; i < count && !moved; ++i) {
+            CAIModel* m = near[i];
+            if (!m->InRange(here, v->radius + length) || !m->CrossesSegment(here, p, length, v->radius)) continue;
             float left[2] = {p[0], p[1]}, right[2] = {p[0], p[1]};
             float leftStep = length, rightStep = length;
             const bool byLeft = m->AvoidAnticlockwise(here, left, &leftStep, v->radius) != 0;

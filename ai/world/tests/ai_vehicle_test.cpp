@@ -64,8 +64,15 @@ TEST_F(AiVehicle, MoveAcceleratesBrakesReversesTurnsAndDocksBySpeedSteeringAndDr
     CAIModel* behind = Hut(98.2f, 100.0f);
     auto* mark = new CAIArtefact();
     mark->x = 110.0f, mark->y = 100.0f;
+    // A hut stands where its row has it and well off every other row's way.
+    const auto place = [](CAIModel* hut, bool here, float x) {
+        const float at[2] = {here ? x : 20.0f, here ? 100.0f : 20.0f};
+        hut->SetPosition(at, 0);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        place(ahead, c.obstacle == AHEAD, 101.8f);
+        place(behind, c.obstacle == BEHIND, 98.2f);
         CNotingCatapult* v = Catapult(100.0f, 100.0f, c.facing, 0);
         v->speed = c.speed;
         v->driveFlags = c.flags;
@@ -98,23 +105,38 @@ TEST_F(AiVehicle, MoveAcceleratesBrakesReversesTurnsAndDocksBySpeedSteeringAndDr
     }
 }
 
-// The route search leads a vehicle a walker's width past a wall: the hut it
-// sees across its straight way is driven round by the nearer corner; one it
-// does not see changes nothing.
+// The route search leads a vehicle a walker's width past a wall: a hut
+// across its straight way is driven round by the nearer corner, whether its
+// last look took it in or not (that look holds what stands with its centre
+// in sight, and the castle siege's catapult drove at a corner tower whose
+// centre stood a column beyond it for the rest of the battle); a hut off
+// its way changes nothing.
 TEST_F(AiVehicle, AHutAcrossTheWayIsDrivenRoundByItsNearerCorner) {
     ai_kernel.tick = 100;
     CAIModel* hut = Hut(104.0f, 101.2f);
-    for (const bool seen : {false, true}) {
-        SCOPED_TRACE(seen ? "the hut seen" : "nothing seen");
+    const struct {
+        const char* name;
+        float hutY;
+        bool seen;
+        int32_t facing;
+    } cases[] = {
+        // Below the hut, the way round that turns least: a full turn of a
+        // stride to the right.
+        {"across the way, seen", 101.2f, true, 4080},
+        {"across the way, left out of its look", 101.2f, false, 4080},
+        {"off the way", 104.0f, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float hutAt[2] = {104.0f, c.hutY};
+        hut->SetPosition(hutAt, 0);
         CNotingCatapult* v = Catapult(100.0f, 100.0f, 0, 0);
         v->speed = 1.5f;
         HeadFor(v, 110.0f, 100.0f);
-        Seen(v, seen ? std::initializer_list<CAIArtefact*>{hut} : std::initializer_list<CAIArtefact*>{});
+        Seen(v, c.seen ? std::initializer_list<CAIArtefact*>{hut} : std::initializer_list<CAIArtefact*>{});
         EXPECT_EQ(v->Move(1.0f, 0.1f), VEHICLE_MOVE_UNDER_WAY);
         ASSERT_EQ(v->played.size(), 1u);
-        // Below the hut, the way round that turns least: a full turn of a
-        // stride to the right.
-        EXPECT_EQ(v->played[0].facing, seen ? 4080 : 0);
+        EXPECT_EQ(v->played[0].facing, c.facing);
         const float at[2] = {20.0f, 20.0f};
         v->SetPosition(at, 0);
     }
