@@ -78,22 +78,72 @@ float DistanceToGo2(const CAIActor* a, float px, float py, float height) {
     return kNoPathDistance2;
 }
 
-// An engine the walker's way runs through but does not end in (a
-// crewman's way ends at his station within his engine's outline).
+// An engine the walker's way runs through but does not end at.  A way
+// whose end lies within the engine's circle grown by his radius ends at
+// the engine: a crewman's ends at his station's doorway, which may stand
+// just outside the outline, and steered round the engine he stopped short
+// of it.
 bool EngineInTheWay(const CAIVehicle* v, const float* end, float radius) {
-    return v && v->outlineCount > 0 && v->GetCell() && !v->Inside(end, radius);
+    if (!v || v->outlineCount <= 0 || !v->GetCell()) return false;
+    const float dx = end[0] - v->x, dy = end[1] - v->y, reach = v->radius + radius;
+    return dx * dx + dy * dy > reach * reach;
+}
+
+// The first point of the walker's way, from the one he makes for on,
+// beyond the engine's circle grown by his radius.  His way does not end
+// within it (the engine is in his way), so there is one.
+void PastEngine(const CAIActor* a, const CAIVehicle* v, float* p) {
+    const float reach = v->radius + a->radius;
+    for (int32_t k = a->pointIndex; k >= 0; --k) {
+        const float* q = &a->pointPath[2 * k];
+        const float dx = q[0] - v->x, dy = q[1] - v->y;
+        if (dx * dx + dy * dy > reach * reach || k == 0) {
+            p[0] = q[0], p[1] = q[1];
+            return;
+        }
+    }
+}
+
+float Distance(const float* a, const float* b) {
+    const float dx = b[0] - a[0], dy = b[1] - a[1];
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The length of the walker's way from `from` to p round the engine by one
+// side: to its corner c, then from corner to corner on that side until the
+// way on to p is clear.  Measured to c and straight on to p, the way back
+// round the corner he had just come round was the shorter, and he turned
+// back to it at every other step.
+float WayRound(const CAIActor* a, CAIVehicle* v, const float* from, const float* c, const float* p, bool left) {
+    float at[2] = {c[0], c[1]};
+    float total = Distance(from, at);
+    for (int32_t k = 0; k < v->outlineCount; ++k) {
+        const float on = Distance(at, p);
+        float next[2] = {p[0], p[1]};
+        float step = on;
+        if (!(on > 0.0f) || !v->CrossesSegment(at, p, on, a->radius) ||
+            !v->AvoidPast(at, next, &step, a->radius, left, a->radius))
+            return total + on;
+        total += Distance(at, next);
+        at[0] = next[0], at[1] = next[1];
+    }
+    return total + Distance(at, p);
 }
 
 // The route search knows the ground and the buildings, not the engines,
 // which stand wherever they were driven, so a way may run through an
 // engine's body.  Steering for a point beyond it, or within it, a walker
 // was turned by every step round it to face his point again, and went
-// round one corner and then the other for the rest of the battle (the
-// castle siege: an attacker beside his own side's catapult).  So, as an
-// engine keeps clear of what stands in its way, the point he steers for is
-// moved out of every engine his way runs through, to the engine's circle
-// grown by his radius, and an engine across the straight way to it is
-// gone round by its corner on the shorter way round.
+// round one corner and then the other for the rest of the battle.  So, as
+// an engine keeps clear of what stands in its way, a point he steers for
+// within an engine his way runs through becomes the first point of his way
+// beyond it (moved out to the engine's circle from its centre instead, it
+// could land where he stood, and two men beside one engine swapped places
+// for good), and an engine across the straight way to it is gone round by
+// its corner on the shorter way round.
+// Without it the all-computer ram siege of the large castle on seed 13
+// (the ram's crew, whose ways to its far side ran through it) and the
+// castle siege on seeds 230, 405 and 805 are never decided.
 void SteerClearOfEngines(CAIActor* a) {
     if (!a->pointPath || a->floorPath || a->IsInside()) return;
     const float end[2] = {a->pointPath[0], a->pointPath[1]};
@@ -101,12 +151,7 @@ void SteerClearOfEngines(CAIActor* a) {
     const int32_t engines = aiVehicle_Count();
     for (int32_t i = 0; i < engines; ++i) {
         const CAIVehicle* v = aiVehicle_Get(i);
-        if (!EngineInTheWay(v, end, a->radius) || !v->Inside(p, a->radius)) continue;
-        const float dx = p[0] - v->x, dy = p[1] - v->y, d = std::sqrt(dx * dx + dy * dy);
-        const float reach = v->radius + a->radius;
-        // At the very centre any way out will do: along the engine's heading.
-        const float ux = d > 0.0f ? dx / d : aiMath_Cos(v->facing), uy = d > 0.0f ? dy / d : aiMath_Sin(v->facing);
-        p[0] = v->x + reach * ux, p[1] = v->y + reach * uy;
+        if (EngineInTheWay(v, end, a->radius) && v->Inside(p, a->radius)) PastEngine(a, v, p);
     }
     const float here[2] = {a->x, a->y};
     for (int pass = 0; pass < kEnginePasses; ++pass) {
@@ -121,16 +166,15 @@ void SteerClearOfEngines(CAIActor* a) {
                 continue;
             float left[2] = {p[0], p[1]}, right[2] = {p[0], p[1]};
             float leftStep = length, rightStep = length;
-            const bool byLeft = v->AvoidAnticlockwise(here, left, &leftStep, a->radius) != 0;
-            const bool byRight = v->AvoidClockwise(here, right, &rightStep, a->radius) != 0;
+            const bool byLeft = v->AvoidPast(here, left, &leftStep, a->radius, true, a->radius) != 0;
+            const bool byRight = v->AvoidPast(here, right, &rightStep, a->radius, false, a->radius) != 0;
             if (!byLeft && !byRight) continue;
-            // The shorter way round: as he nears a corner its way shortens,
-            // so he keeps to the side he took.
-            auto round = [&](const float* q) {
-                const float ax = q[0] - here[0], ay = q[1] - here[1], bx = p[0] - q[0], by = p[1] - q[1];
-                return std::sqrt(ax * ax + ay * ay) + std::sqrt(bx * bx + by * by);
-            };
-            const float* chosen = !byRight || (byLeft && round(left) <= round(right)) ? left : right;
+            // The shorter way round, corner by corner: as he nears a corner
+            // its way shortens, so he keeps to the side he took.
+            const float* chosen =
+                !byRight || (byLeft && WayRound(a, v, here, left, p, true) <= WayRound(a, v, here, right, p, false))
+                    ? left
+                    : right;
             p[0] = chosen[0], p[1] = chosen[1];
             moved = true;
         }

@@ -259,13 +259,16 @@ int CAIModel::EntersOutline(const float* from, const float* to, float margin) co
 
 // sign -1 clockwise, +1 anticlockwise.  Candidates are compared by the
 // angle itself (atan2), never by a ratio over a dot product that may be 0.
-int CAIModel::Avoid(const float* from, float* to, float* step, float margin, float sign) {
+// A corner within `passed` of from is no candidate: seen from where it
+// stands, its angle says nothing.
+int CAIModel::Avoid(const float* from, float* to, float* step, float margin, float sign, float passed) {
     const float dx = to[0] - from[0], dy = to[1] - from[1];
     int chosen = -1, otherSide = 0;
     float best = 0.0f;
     for (int i = 0; i < outlineCount; ++i) {
         const OutlineVertex& v = outline[i];
         const float gx = v.x + margin * v.outwardX - from[0], gy = v.y + margin * v.outwardY - from[1];
+        if (gx * gx + gy * gy < passed * passed) continue;
         const float value = sign * (dx * gy - dy * gx);
         if (value <= 0.0f) {
             otherSide = 1;
@@ -290,11 +293,15 @@ int CAIModel::Avoid(const float* from, float* to, float* step, float margin, flo
 }
 
 int CAIModel::AvoidClockwise(const float* from, float* to, float* step, float margin) {
-    return Avoid(from, to, step, margin, -1.0f);
+    return Avoid(from, to, step, margin, -1.0f, 0.0f);
 }
 
 int CAIModel::AvoidAnticlockwise(const float* from, float* to, float* step, float margin) {
-    return Avoid(from, to, step, margin, 1.0f);
+    return Avoid(from, to, step, margin, 1.0f, 0.0f);
+}
+
+int CAIModel::AvoidPast(const float* from, float* to, float* step, float margin, bool anticlockwise, float passed) {
+    return Avoid(from, to, step, margin, anticlockwise ? 1.0f : -1.0f, passed);
 }
 
 int CAIModel::GetStyle() const { return gModelTypes[type].style; }

@@ -80,8 +80,13 @@ public:
     // stations, no way in).
     int32_t vehicleEntry = 0;
 
+    // As AvoidAnticlockwise (anticlockwise) or AvoidClockwise, leaving out
+    // the corners that lie within `passed` of from: one standing at a
+    // corner has come round it, and the way round is by the next.
+    int AvoidPast(const float* from, float* to, float* step, float margin, bool anticlockwise, float passed);
+
 private:
-    int Avoid(const float* from, float* to, float* step, float margin, float sign);
+    int Avoid(const float* from, float* to, float* step, float margin, float sign, float passed);
 };
 
 // A path over linked tiles, `from` first; count 0 and null when `to` cannot

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_math.h"
@@ -375,14 +376,17 @@ TEST_F(AiVehicle, JoiningLeavesTheOldAgentAndADestroyedVehicleRefuses) {
     EXPECT_EQ(first->memberCount, 0u);
 }
 
-// The castle siege's catapult where it stood by the walls, 2.4 by 1.6 and
-// turned a little, and the last attacker of a soldier's radius beside the
-// middle of its western side, his way along the walls running through it.
-// The route search does not know the engines: steering for a point within
-// it he was turned by every step to face that point, and went round one
-// corner and then the other for the rest of the battle.  He goes round it
-// by one side now, never into it.  A crewman's way ends at his station
-// within the engine: the point he steers for is left where it is.
+// The castle siege's catapult, 2.4 by 1.6, and men of a soldier's radius
+// beside it, whose ways the route search, which does not know the engines,
+// ran through it or up to it (places and ways as the battles had them).
+// Steering for a point within it, a walker was turned by every step to
+// face that point and went round one corner and then the other for the
+// rest of the battle; two men side by side at one corner were each sent to
+// a point where he or the other already stood and swapped places for good;
+// a man a step past a corner, a hair within the outline grown by his
+// radius, was sent back to the corner behind him.  Each goes round it by
+// one side now, never into it.  A crewman's way ends at his station's
+// doorway beside the outline: he walks to it.
 TEST_F(AiVehicle, AWalkerWhoseWayRunsThroughAnEngineGoesRoundItAndACrewmanWalksIn) {
     constexpr int kEngine = 6;
     DefineType(kEngine, "Engine", 0);
@@ -395,27 +399,121 @@ TEST_F(AiVehicle, AWalkerWhoseWayRunsThroughAnEngineGoesRoundItAndACrewmanWalksI
     CNotingCatapult* engine = Catapult(133.56f, 94.513f, 104, 0);
     engine->Model(kEngine);
     ASSERT_EQ(engine->outlineCount, 4);
+    // The battles' paces and turns: a step from standing is 0.19, and a
+    // turn on the spot takes a little over a second.
+    Stat("HumanMoveWalk", 0.35f);
+    Stat("HumanAccelerate", 0.128f);
+    constexpr float kSpeed = 1.448f;
+    ai3DFake_SetAnimationTicks(22);
 
-    ai_kernel.tick = 20000;
-    CNotingSoldier* s = Walker(0, 132.29f, 94.385f, 0);
-    s->radius = 0.0768f;
-    constexpr int kPoints = 9;
-    auto* way = static_cast<float*>(aiRoot_NewBuffer(2 * kPoints * sizeof(float)));
-    for (int k = 0; k < kPoints; ++k) way[2 * k] = 133.335f + 0.996f * float(kPoints - 1 - k), way[2 * k + 1] = 94.591f;
-    s->pointPath = way;
-    s->pointIndex = kPoints - 1;
-    bool past = false;
-    for (int step = 0; step < 40 && !past; ++step) {
-        SCOPED_TRACE(step);
-        ai_kernel.tick = std::max(ai_kernel.tick + 1, s->dueTick);
-        Perceived(s, {engine});
-        s->Move(0.75f, s->radius);
-        const float at[2] = {s->x, s->y};
-        ASSERT_FALSE(engine->Inside(at, 0.0f)) << "at (" << s->x << ", " << s->y << ")";
-        past = s->x > 135.0f;
+    struct Man {
+        float x, y;
+        int32_t facing;
+        std::vector<float> way;  // from the point he makes for to the end
+    };
+    // PAST: east of x = 135; ARRIVED: his move says he is there.
+    enum Goal { PAST, ARRIVED };
+    const struct Case {
+        const char* name;
+        float engineX, engineY;
+        int32_t engineFacing;
+        std::vector<Man> men;
+        Goal goal;
+    } cases[] = {
+        {"a man beside the middle of its western side, his way along the walls through it",
+         133.56f,
+         94.513f,
+         104,
+         {{132.29f, 94.385f, 0, {133.335f, 94.591f, 134.331f, 94.591f, 135.327f, 94.591f, 136.323f, 94.591f,
+                                 137.319f, 94.591f, 138.315f, 94.591f, 139.311f, 94.591f, 140.307f, 94.591f,
+                                 141.303f, 94.591f}}},
+         PAST},
+        {"two men side by side at its north-western corner, both bound east through it",
+         133.56f,
+         94.513f,
+         104,
+         {{132.212f, 95.158f, 2262, {133.4095f, 94.7431f, 134.4007f, 94.7507f, 135.3919f, 94.7583f, 136.3831f,
+                                     94.7659f, 137.3742f, 94.7735f, 138.3654f, 94.7811f, 139.3566f, 94.7887f}},
+          {132.2772f, 95.3105f, 175, {132.3594f, 94.3257f, 133.3515f, 94.3169f, 133.3435f, 95.3082f, 133.3355f,
+                                      96.2995f, 134.3276f, 96.2908f, 135.3196f, 96.2821f, 136.3116f, 96.2734f}}},
+         PAST},
+        {"a man at its north-western corner, facing along its northern side, bound east through it",
+         133.5382f,
+         94.5123f,
+         104,
+         {{132.149f, 95.1441f, 104, {132.4396f, 94.5903f, 133.432f, 94.5891f, 134.4244f, 94.5879f, 135.4168f,
+                                     94.5867f, 136.4092f, 94.5855f, 137.4016f, 94.5844f, 138.394f, 94.5832f}}},
+         PAST},
+        {"a crewman whose way ends at his station's doorway 0.19 outside its southern side",
+         98.4546f,
+         131.0502f,
+         0,
+         {{100.7097f, 129.8211f, 2046, {100.0462f, 130.2139f, 99.0546f, 130.0586f}}},
+         ARRIVED},
+        {"a crewman whose way ends at his station's doorway, his way across its corner",
+         110.7105f,
+         122.7367f,
+         3779,
+         {{109.526f, 124.0783f, 2909, {109.7037f, 123.1698f, 109.7166f, 122.1404f}}},
+         ARRIVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float at[2] = {c.engineX, c.engineY};
+        engine->SetPosition(at, c.engineFacing);
+        ai_kernel.tick = 20000;
+        std::vector<CNotingSoldier*> men;
+        for (const Man& m : c.men) {
+            CNotingSoldier* s = Walker(0, m.x, m.y, m.facing);
+            s->radius = 0.0768f;
+            s->maxSpeed = kSpeed;
+            const int32_t points = int32_t(m.way.size() / 2);
+            auto* way = static_cast<float*>(aiRoot_NewBuffer(m.way.size() * sizeof(float)));
+            // Index 0 is the end.
+            for (int32_t k = 0; k < points; ++k) {
+                way[2 * k] = m.way[size_t(2 * (points - 1 - k))];
+                way[2 * k + 1] = m.way[size_t(2 * (points - 1 - k) + 1)];
+            }
+            s->pointPath = way;
+            s->pointIndex = points - 1;
+            men.push_back(s);
+        }
+        std::vector<bool> there(men.size(), false);
+        for (int step = 0; step < 40 * int(men.size()); ++step) {
+            // The man due first steps, as the tick runs them; each sees the
+            // engine and the others.
+            size_t next = men.size();
+            for (size_t i = 0; i < men.size(); ++i)
+                if (!there[i] && (next == men.size() || men[i]->dueTick < men[next]->dueTick)) next = i;
+            if (next == men.size()) break;
+            CNotingSoldier* s = men[next];
+            ai_kernel.tick = std::max(ai_kernel.tick, s->dueTick);
+            AIPerception& seen = ai_kernel.perception;
+            seen.rowCount = 0;
+            std::vector<CAIArtefact*> around{engine};
+            for (CNotingSoldier* o : men)
+                if (o != s) around.push_back(o);
+            for (CAIArtefact* o : around) {
+                const float dx = o->x - s->x, dy = o->y - s->y;
+                seen.rows[seen.rowCount++] = AIPerceptionRow{o, dx, dy, std::sqrt(dx * dx + dy * dy), -1, -1};
+            }
+            const int status = s->Move(0.75f, s->radius);
+            const float here[2] = {s->x, s->y};
+            ASSERT_FALSE(engine->Inside(here, 0.0f)) << "at (" << s->x << ", " << s->y << ")";
+            there[next] = c.goal == PAST ? s->x > 135.0f : status == HUMAN_MOVE_ARRIVED;
+            // One who took no timed step steps again at the next tick.
+            if (s->dueTick <= ai_kernel.tick) s->dueTick = ai_kernel.tick + 1;
+        }
+        for (size_t i = 0; i < men.size(); ++i)
+            EXPECT_TRUE(there[i]) << "man " << i << " held at (" << men[i]->x << ", " << men[i]->y << ")";
+        // Out of the next case's way.
+        for (CNotingSoldier* s : men) s->x = s->y = 10.0f;
     }
-    EXPECT_TRUE(past) << "held at (" << s->x << ", " << s->y << ")";
 
+    // A crewman's way that ends at his station within the engine: the point
+    // he steers for is left where it is.
+    const float at[2] = {133.56f, 94.513f};
+    engine->SetPosition(at, 104);
     CNotingSoldier* crewman = Walker(0, 131.5f, 94.3f, 0);
     crewman->radius = 0.0768f;
     HeadFor(crewman, 132.6f, 94.4f);
