@@ -432,15 +432,21 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
 // back, and the catapult was led into a gap too narrow for it; with the
 // walls whole, the catapult went after a building behind them, drove into
 // the fallen gateway and held it shut (45, 62 and 87), and wedged against a
-// corner bastion it was led round a walker's width off; and an attacker
-// whose way ran through his own side's catapult, standing by the walls,
-// was turned by every step to face his way's point within it and went
-// round one corner and then the other for good (216) (seeds of a release
-// build; each is decided now).
+// corner bastion it was led round a walker's width off; an attacker whose
+// way ran through his own side's catapult, standing by the walls, was
+// turned by every step to face his way's point within it and went round
+// one corner and then the other for good (216; without the steering round
+// engines that mends it, 372, 464, 722 and 876 stood too); the catapult
+// drove at the fortress's corner tower, which its last look had left out,
+// backed off and drove at it again (789); and two attackers beside the
+// catapult were each sent round it to a point where he or the other stood
+// and swapped places for good (340) (seeds of a release build; each is
+// decided now).
 TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
-    for (const char* seed : {"7", "8", "12", "18", "20", "45", "62", "87", "216"}) {
+    for (const char* seed :
+         {"7", "8", "12", "18", "20", "45", "62", "87", "216", "340", "372", "464", "722", "789", "876"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("castle", std::string("--seed ") + seed + " --max-ticks 24000");
         ASSERT_EQ(run.status, 0) << run.output;
