@@ -24,24 +24,25 @@ bool NetTraceLimit::Take() {
     return false;
 }
 
-void NetTraceLimit::Warn(const char* format, ...) {
+void NetTraceLimit::Say(void (*out)(const char*, ...), const char* format, va_list args) {
     if (!Take()) return;
     char text[256];
+    vsnprintf(text, sizeof text, format, args);
+    out("%s", text);
+}
+
+void NetTraceLimit::Warn(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    Say(trace_Warning, format, args);
     va_end(args);
-    trace_Warning("%s", text);
 }
 
 void NetTraceLimit::Print(const char* format, ...) {
-    if (!Take()) return;
-    char text[256];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    Say(trace_Print, format, args);
     va_end(args);
-    trace_Print("%s", text);
 }
 
 void NetTraceLimit::Flush() {

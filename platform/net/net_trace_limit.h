@@ -3,6 +3,7 @@
 // count of those left out said once the second has turned.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 constexpr int kNetMostTraceLines = 16;
@@ -21,6 +22,9 @@ public:
 
 private:
     bool Take();
+    // One line through out (the trace's warning or print), when the second
+    // has room for it.
+    void Say(void (*out)(const char*, ...), const char* format, va_list args) __attribute__((format(printf, 3, 0)));
     const char* mAbout;
     int64_t mSecond = -1;
     int mLines = 0;
