@@ -86,8 +86,65 @@ constexpr EdgeSide kEdges[4] = {
     {0, 0, 0, 1, AIMAP_OPEN_XM, -1, 0, AIMAP_OPEN_XP},
 };
 
-bool Covered(const CAIBuilding* b, int x, int y, const EdgeSide& e) {
-    return CornerInside(b, x + e.ax, y + e.ay) && CornerInside(b, x + e.bx, y + e.by);
+// How far inside the outline an edge's middle must lie: an outline that
+// runs along the middle of a row of cells (a stronghold piece of even size
+// set on the half cell) only touches it.
+constexpr float kMiddleDepth = 1.0f / 1024.0f;
+
+// How deep a point lies under the building: its distance from the nearest
+// side's line of the outline, below 0 outside.
+float DepthUnder(const CAIBuilding* b, float px, float py) {
+    float depth = 0.0f;
+    for (int i = 0; i < b->outlineCount; ++i) {
+        const OutlineVertex& v = b->outline[i];
+        const float d = v.lineValue - (v.dx * py - v.dy * px);
+        if (i == 0 || d < depth) depth = d;
+    }
+    return depth;
+}
+
+// Both corners inside cover an edge; so does its middle well inside.  The
+// corners alone left a building turned off the grid, or lying off the cell
+// lines, with a fringe of cells each more than half under it open through
+// it, and the route search planned ways there that a man's steering, which
+// keeps to the outline, would not take: two men stood against such a house
+// for good.  When the corners do not cover it, the middle's depth is left
+// in `depth`.
+enum class Cover { kNone, kCorners, kMiddle };
+Cover EdgeCover(const CAIBuilding* b, int x, int y, const EdgeSide& e, float* depth) {
+    if (CornerInside(b, x + e.ax, y + e.ay) && CornerInside(b, x + e.bx, y + e.by)) return Cover::kCorners;
+    *depth = DepthUnder(b, static_cast<float>(x) + 0.5f * static_cast<float>(e.ax + e.bx),
+                   static_cast<float>(y) + 0.5f * static_cast<float>(e.ay + e.by));
+    return *depth >= kMiddleDepth ? Cover::kMiddle : Cover::kNone;
+}
+
+// A cell the middles alone would shut on every side would be an island of
+// its own, one more connected area a cell (the map holds 255), though part
+// of it lies outside: of the edges only their middles cover, the one whose
+// middle lies least deep stays open, and the cell is a dead end that no way
+// passes through.  The edge's index, or -1 when the cell keeps an open side
+// (or is the building's whole, or lies off the grid).
+int DeadEndEdge(const CAIBuilding* b, int x, int y) {
+    if (!aiMap_CellAt(x, y)) return -1;
+    int open = -1;
+    float shallowest = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        float depth = 0.0f;
+        const Cover c = EdgeCover(b, x, y, kEdges[i], &depth);
+        if (c == Cover::kNone) return -1;
+        if (c == Cover::kMiddle && (open < 0 || depth < shallowest)) open = i, shallowest = depth;
+    }
+    return open;
+}
+
+// Whether the building closes the edge: covered, and the dead end of
+// neither cell beside it (both cells see the edge alike, so the passage
+// closes on both sides or on none).
+bool Covered(const CAIBuilding* b, int x, int y, int i) {
+    float depth = 0.0f;
+    if (EdgeCover(b, x, y, kEdges[i], &depth) == Cover::kNone) return false;
+    const EdgeSide& e = kEdges[i];
+    return DeadEndEdge(b, x, y) != i && DeadEndEdge(b, x + e.nx, y + e.ny) != ((i + 2) & 3);
 }
 
 }  // namespace
@@ -116,8 +173,8 @@ void CAIBuilding::MarkFootprint() {
         const Square s = FootprintSquare(this);
         for (int cy = s.y0; cy <= s.y1; ++cy)
             for (int cx = s.x0; cx <= s.x1; ++cx)
-                for (const EdgeSide& e : kEdges)
-                    if (Covered(this, cx, cy, e)) cells[cy * 256 + cx].flags &= ~e.here;
+                for (int i = 0; i < 4; ++i)
+                    if (Covered(this, cx, cy, i)) cells[cy * 256 + cx].flags &= ~kEdges[i].here;
     }
     buildingFlags = aiBuilding_FlagsForType(type);
 }
@@ -129,8 +186,9 @@ void CAIBuilding::OpenFootprint() {
     for (int cy = s.y0; cy <= s.y1; ++cy)
         for (int cx = s.x0; cx <= s.x1; ++cx) {
             bool merged = false;
-            for (const EdgeSide& e : kEdges) {
-                if (!Covered(this, cx, cy, e)) continue;
+            for (int i = 0; i < 4; ++i) {
+                const EdgeSide& e = kEdges[i];
+                if (!Covered(this, cx, cy, i)) continue;
                 // Past the grid's edge there is no cell to open or merge, and
                 // no passage may lead there: the searches trust the bits.
                 if (ai_map_cell* across = aiMap_CellAt(cx + e.nx, cy + e.ny)) {

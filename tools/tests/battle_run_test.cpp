@@ -413,6 +413,22 @@ TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
     }
 }
 
+// The town defence on the seeds where it once stalled: the last two whole
+// men, one a side, each had a way to the other that ran through the
+// fringe of a turned house, through cells more than half under it that the
+// map had left open, and each stood against its wall for good, stepping
+// back and forth (619; a seed of a release build, decided now).
+TEST_F(BattleRun, TheTownDefenceIsDecidedOnTheSeedsWhereItOnceStalled) {
+    std::string output;
+    ASSERT_EQ(RunTool("battle test 6 1 1 --seed 1 town", &output), 0) << output;
+    for (const char* seed : {"619"}) {
+        SCOPED_TRACE(seed);
+        const Run run = Fight("town", std::string("--seed ") + seed + " --max-ticks 24000");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Decided(run.output)) << run.output;
+    }
+}
+
 // The castle siege of the test battles: the attackers' catapult, crewed by
 // the computer for the handed-over side, is driven round the fortress to
 // its gatehouse and throws until it falls; the way in is open, the garrison

@@ -52,14 +52,21 @@ protected:
             DefineType(t, name.c_str(), 0);
             aiModelFile_Save(name.c_str(), hut);
         }
+        // A house of the villages' size, 4 by 2.6.
+        HutNodes houseNodes;
+        houseNodes.external = {-2.0f, -1.3f, 2.0f, -1.3f, 2.0f, 1.3f, -2.0f, 1.3f};
+        AIModelData house;
+        aiModel_Regenerate(houseNodes.Nodes(), &house);
+        DefineType(8, "House8", 0);
+        aiModelFile_Save("House8", house);
         ai_kernel.ticksPerSecond = 20;
         aiStat_BuildingHitTransmission.value = 0.25f;
         CTestHuman::Register();
     }
-    CAIBuilding* Build(int type, float px, float py) {
+    CAIBuilding* Build(int type, float px, float py, int32_t facing = 0) {
         auto* b = new CAIBuilding();
         const float p[2] = {px, py};
-        b->SetPosition(p, 0);
+        b->SetPosition(p, facing);
         b->Model(type);
         b->MarkFootprint();
         return b;
@@ -89,6 +96,67 @@ TEST_F(AiBuilding, ConstructionAndMarking) {
     EXPECT_EQ(Flags(100, 101) & kOpen, kOpen & ~AIMAP_OPEN_YM);
     EXPECT_EQ(Flags(98, 100) & kOpen, kOpen);
     delete b;
+}
+
+// A cell edge is closed when the building covers both its corners or its
+// middle: a building lying off the cell lines, or turned, leaves no way
+// through a cell more than half under it.  An outline that only runs along
+// an edge's middle leaves it open, and a cell the middles alone would shut
+// on every side keeps its shallowest side open, a dead end.
+TEST_F(AiBuilding, AnEdgeWhoseMiddleLiesUnderTheBuildingIsClosed) {
+    const struct {
+        const char* what;
+        int type;
+        float x, y;
+        int32_t facing;
+        int cellX, cellY;
+        uint32_t open;
+    } cases[] = {
+        // The hut from 99.1 to 101.1 across: nine tenths of cell 99 under it.
+        {"nine tenths under", 47, 100.1f, 100.5f, 0, 99, 100, AIMAP_OPEN_XM},
+        {"under its upper half", 47, 100.1f, 100.5f, 0, 99, 99, kOpen & ~AIMAP_OPEN_YP},
+        {"a tenth under", 47, 100.1f, 100.5f, 0, 101, 100, kOpen & ~AIMAP_OPEN_XM},
+        {"edges along the outline", 47, 100.5f, 100.5f, 0, 99, 100, kOpen & ~AIMAP_OPEN_XP},
+        // A hall turned as one stood in a village, which two men's ways once
+        // ran through, from its cell (131, 134) out to (130, 134) and on
+        // round its west corner through (129, 132).
+        {"three corners under a turned hall", 8, 131.401f, 133.254f, 2597, 131, 134, AIMAP_OPEN_XM},
+        {"beside a turned hall", 8, 131.401f, 133.254f, 2597, 130, 134, kOpen & ~AIMAP_OPEN_YM},
+        {"under a turned hall's corner", 8, 131.401f, 133.254f, 2597, 129, 132, AIMAP_OPEN_YM | AIMAP_OPEN_XM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        aiMap_BuildGrid(4000.0f, 4000.0f);
+        CAIBuilding* b = Build(c.type, c.x, c.y, c.facing);
+        EXPECT_EQ(Flags(c.cellX, c.cellY) & kOpen, c.open);
+        delete b;
+    }
+}
+
+// Every cell shut on all sides is a connected area of its own, and the map
+// holds 255: the cells wholly under a building are the only ones it shuts,
+// however it is turned, so a village's count of areas stays as it was.
+TEST_F(AiBuilding, OnlyTheCellsWhollyUnderABuildingAreShutOnEverySide) {
+    for (int32_t facing : {0, 300, 512, 1083, 2597}) {
+        SCOPED_TRACE(facing);
+        aiMap_BuildGrid(4000.0f, 4000.0f);
+        CAIBuilding* b = Build(8, 131.401f, 133.254f, facing);
+        int whole = 0;
+        for (int y = 125; y < 142; ++y)
+            for (int x = 123; x < 140; ++x) {
+                int corners = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const float p[2] = {float(x + (k & 1)), float(y + (k >> 1))};
+                    corners += b->Inside(p, 0.0f);
+                }
+                whole += corners == 4 ? 1 : 0;
+                EXPECT_EQ((Flags(x, y) & kOpen) == 0, corners == 4) << x << " " << y;
+            }
+        EXPECT_GT(whole, 1);
+        aiMap_ComputeAreas();
+        EXPECT_EQ(gAiAreaCount, uint32_t(whole) + 1);
+        delete b;
+    }
 }
 
 TEST_F(AiBuilding, Type47ReopensItsGroundWhenItCollapsesAndType5StaysClosed) {
