@@ -169,6 +169,19 @@ bool Fighter(const CAIMnemePtr* g, int32_t* clan, int32_t* army) {
     return false;
 }
 
+// Whether another tracked group of the side, already taken for a goal,
+// follows the same mneme as this one: both hold the same men, and a goal of
+// this one's would take them from the other's attack.  Two such groups sent
+// at two enemies would take the men from each other for good, each goal
+// failing, deserted, as the other starts.
+bool TakenByTwin(CAIStrateejomat* planner, const CAIMnemePtr* group) {
+    if (!group->mneme) return false;
+    for (int32_t kind = 0; kind < int32_t(kMnemeKinds); ++kind)
+        for (const CAIMnemePtr* g = planner->GetMnemePtrs(group->team, kind); g; g = g->nextGroup)
+            if (g != group && g->inUse && g->mneme == group->mneme) return true;
+    return false;
+}
+
 // One side's group sent to destroy a group of another: both are taken for
 // the goal, and the drama hears of it.  False when no goal could be made.
 bool AddDestroyGoal(CAIGoalBroker* broker, CAIMnemePtr* group, CAIMnemePtr* target, int32_t side, int32_t enemy) {
@@ -204,7 +217,7 @@ int32_t CAIBattle::Setup() {
         for (int32_t kind = 0; kind < int32_t(kMnemeKinds); ++kind)
             for (CAIMnemePtr* g = planner->GetMnemePtrs(p, kind); g; g = g->nextGroup) {
                 int32_t clan = -1, army = -1;
-                if (g->inUse || !Fighter(g, &clan, &army)) continue;
+                if (g->inUse || !Fighter(g, &clan, &army) || TakenByTwin(planner, g)) continue;
                 const int32_t action = Action(aiWorld_GetClan(clan));
                 if (action >= 0 && action <= 4) MakeDestroyGoal(g);
             }
@@ -244,7 +257,7 @@ void SideAttacks(CAIStrateejomat* planner, int32_t side, bool joinAttacked) {
     for (int32_t kind = 0; kind < int32_t(kMnemeKinds); ++kind)
         for (CAIMnemePtr* g = planner->GetMnemePtrs(side, kind); g; g = g->nextGroup) {
             int32_t clan = -1, army = -1;
-            if (g->inUse || !Fighter(g, &clan, &army)) continue;
+            if (g->inUse || !Fighter(g, &clan, &army) || TakenByTwin(planner, g)) continue;
             // An enemy group nobody of the side goes at first; with every one
             // taken, and joinAttacked, the idle group joins in against one
             // already attacked rather than stand by for the rest of the battle.

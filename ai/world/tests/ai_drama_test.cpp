@@ -25,6 +25,7 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_mneme.h"
 #include "ai/runtime/ai_mneme_ptr.h"
 #include "ai/runtime/ai_mneme_set.h"
 #include "ai/runtime/ai_planner.h"
@@ -423,6 +424,47 @@ TEST_P(AiDramaJoin, AnIdleGroupJoinsInAgainstAnEnemyGroupAlreadyAttackedOnlyWhen
 }
 
 INSTANTIATE_TEST_SUITE_P(SiegeOrNot, AiDramaJoin, ::testing::Bool());
+
+// Two tracked groups that follow one mneme hold the same men.  Once one of
+// them is sent, the other gets no goal of its own: two goals at two enemy
+// groups would each take the men for their own attack as they started, the
+// other's attack left empty and its goal failed, and in the castle siege the
+// last two attackers walked from one holder to the other for good.  Groups
+// that follow mnemes of their own are each sent.
+TEST_F(AiDrama, ATrackedGroupFollowingTheMnemeOfOneAlreadySentGetsNoGoal) {
+    const struct {
+        bool oneMneme;
+        size_t goals;
+    } kCases[] = {{true, 1}, {false, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.oneMneme);
+        CUnit* own = Block(0, kFoot, 2, 100.0f, 100.0f);
+        CUnit* near = Block(1, kFoot, 1, 110.0f, 100.0f);
+        CUnit* far = Block(1, kFoot, 1, 125.0f, 100.0f);
+        aiWorld_Census();
+        const int32_t us = H().Side(0)->index, them = H().Side(1)->index;
+        ai_kernel.humanPlayer = us;
+        CAIGoalBroker* ours = Broker(us);
+        CAIMneme first, second;
+        CAIMnemePtr* a1 = Group(us, ARTEFACT_HUMAN, {own->living[0], own->living[1]});
+        CAIMnemePtr* a2 = Group(us, ARTEFACT_HUMAN, {own->living[0], own->living[1]});
+        a1->mneme = &first;
+        a2->mneme = c.oneMneme ? &first : &second;
+        Group(them, ARTEFACT_HUMAN, {near->living[0]});
+        Group(them, ARTEFACT_HUMAN, {far->living[0]});
+
+        for (int turn = 0; turn < 2; ++turn) {
+            aiDrama_AttackForHandedLocal(Planner(), true);
+            std::vector<CAIMnemePtr*> sent;
+            for (auto* x = static_cast<CAIGoal*>(ours->GoalList()); x; x = static_cast<CAIGoal*>(x->nextGoal))
+                sent.push_back(x->ownGroups[0]);
+            ASSERT_EQ(sent.size(), c.goals) << turn;
+            EXPECT_NE(std::find(sent.begin(), sent.end(), a1), sent.end()) << turn;
+        }
+        a1->mneme = a2->mneme = nullptr;
+        Fresh();
+    }
+}
 
 // A soldier working a siege engine stays at it when his group is sent to
 // attack; the rest of the group goes.
