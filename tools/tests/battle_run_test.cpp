@@ -456,13 +456,16 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
 // drove at the fortress's corner tower, which its last look had left out,
 // backed off and drove at it again (789); and two attackers beside the
 // catapult were each sent round it to a point where he or the other stood
-// and swapped places for good (340) (seeds of a release build; each is
-// decided now).
+// and swapped places for good (340); and the last two attackers, held by
+// eight tracked groups each given a goal of its own at one of the last two
+// holders, were taken by each goal in turn and walked from one holder to
+// the other for good (812) (seeds of a release build; each is decided
+// now).
 TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
     for (const char* seed :
-         {"7", "8", "12", "18", "20", "45", "62", "87", "216", "340", "372", "464", "722", "789", "876"}) {
+         {"7", "8", "12", "18", "20", "45", "62", "87", "216", "340", "372", "464", "722", "789", "812", "876"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("castle", std::string("--seed ") + seed + " --max-ticks 24000");
         ASSERT_EQ(run.status, 0) << run.output;
