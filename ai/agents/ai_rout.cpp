@@ -57,9 +57,15 @@ void FleeVector(const CAIActor* m, float* vx, float* vy) {
     }
 }
 
-// Outside the field, or in a tracked group that no enemy group is near now
-// that the planner has made its proximities.
+// Outside the field, against the map's edge, or in a tracked group that no
+// enemy group is near now that the planner has made its proximities.  No
+// rout runs past the map's edge, and a field as wide as the map touches it
+// only at the middles of its sides: a man driven against the edge there
+// stood a hair inside the field, fled at the edge again and again, and the
+// battle never ended.
 bool LeavesTheBattle(const CAIActor* m) {
+    const float far = float(kAiMapSize) - m->radius;
+    if (m->x <= m->radius || m->y <= m->radius || m->x >= far || m->y >= far) return true;
     const AIMapCircle& c = gAiMapCircles[kPlayCircle];
     const float dx = m->x - c.x, dy = m->y - c.y;
     if (dx * dx + dy * dy >= c.radius * c.radius) return true;

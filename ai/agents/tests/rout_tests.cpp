@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ai/agents/agent_mechanics.h"
 #include "ai/agents/ai_rout.h"
@@ -196,6 +197,26 @@ TEST_F(Rout, LeavesTheBattleAtTheFieldsEdgeOrWithNoEnemyGroupNear) {
     }
     near->enemyProximities = nullptr;
     ai_kernel.planner->pipelineState = kPlannerResting;
+}
+
+// A field as wide as the map touches its edge only at the middles of the
+// sides: a router driven against the edge there stands inside the field and
+// can run no further, and leaves the battle; a step off the edge he runs on.
+TEST_F(Rout, AgainstTheMapsEdgeHeLeavesTheBattleThoughInsideTheField) {
+    gAiMapCircles[kPlayCircle] = AIMapCircle{kCx, kCy, 128.0f};
+    const struct {
+        float x, y;
+        bool leaves;
+    } cases[] = {{128.377f, 0.04f, true}, {0.03f, 128.2f, true}, {255.97f, 127.5f, true}, {128.377f, 1.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        CAIHuman* h = Soldier(0, c.x, c.y);
+        CAIRout* r = Routing(h);
+        GivePath(h, c.x, c.y + 1.0f);
+        r->StepMember(0, 1);
+        EXPECT_EQ((h->humanFlags & HUMAN_LEFT_BATTLE) != 0, c.leaves);
+        EXPECT_EQ(h->Condition() != ARTEFACT_ALIVE, c.leaves);
+    }
 }
 
 TEST_F(Rout, ArrivingItPlansItsNextFlightAtOnce) {
