@@ -417,11 +417,13 @@ TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
 // men, one a side, each had a way to the other that ran through the
 // fringe of a turned house, through cells more than half under it that the
 // map had left open, and each stood against its wall for good, stepping
-// back and forth (619; a seed of a release build, decided now).
+// back and forth (619); and the last attacker, routed against the map's
+// edge at the middle of a side, stood a hair inside the field and fled at
+// the edge for good (548) (seeds of a release build, decided now).
 TEST_F(BattleRun, TheTownDefenceIsDecidedOnTheSeedsWhereItOnceStalled) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 6 1 1 --seed 1 town", &output), 0) << output;
-    for (const char* seed : {"619"}) {
+    for (const char* seed : {"548", "619"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("town", std::string("--seed ") + seed + " --max-ticks 24000");
         ASSERT_EQ(run.status, 0) << run.output;
