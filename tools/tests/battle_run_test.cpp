@@ -461,13 +461,18 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
 // and swapped places for good (340); and the last two attackers, held by
 // eight tracked groups each given a goal of its own at one of the last two
 // holders, were taken by each goal in turn and walked from one holder to
-// the other for good (812) (seeds of a release build; each is decided
-// now).
+// the other for good (812); and an attacker and a holder out of reach on
+// either side of the fortress's wall, each the other's foe, walked side by
+// side along it for good (721, 897); and the last attacker, let go so and
+// led round the end of a short wall by a route, cut past the route's corner
+// to its last point straight across the wall and walked into the wall for
+// good (253) (seeds of a release build; each is decided now).
 TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
     for (const char* seed :
-         {"7", "8", "12", "18", "20", "45", "62", "87", "216", "340", "372", "464", "722", "789", "812", "876"}) {
+         {"7",   "8",   "12",  "18",  "20",  "45",  "62",  "87",  "216", "253",
+          "340", "372", "464", "721", "722", "789", "812", "876", "897"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("castle", std::string("--seed ") + seed + " --max-ticks 24000");
         ASSERT_EQ(run.status, 0) << run.output;
