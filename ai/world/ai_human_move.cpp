@@ -8,6 +8,7 @@
 #include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_math.h"
 #include "ai/runtime/ai_stat.h"
+#include "ai/world/ai_building.h"
 #include "ai/world/ai_human.h"
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_vehicle.h"
@@ -22,6 +23,10 @@ namespace {
 constexpr float kNoPathDistance2 = 8000.0f;
 // Engines gone round one after another, at most, for one step.
 constexpr int kEnginePasses = 3;
+// Nearer a point of his way than this, a walker has come to it.
+constexpr float kPointReached = 0.3f;
+// A way that only grazes a building's outline by this much goes past it.
+constexpr float kGrazing = 0.2f;
 
 int32_t SetStatus(int32_t status) {
     gAiHumanMoveStatus = status;
@@ -183,11 +188,55 @@ void SteerClearOfEngines(CAIActor* a) {
     a->steerX = p[0], a->steerY = p[1];
 }
 
+// Whether the straight way from the walker to p passes in through the
+// outline of a building he sees (one that only grazes its corner by less
+// than kGrazing goes past), or, with `within`, whether p lies within one.
+bool BuildingAcross(const CAIActor* a, const float* p, bool within = false) {
+    const AIPerception& seen = ai_kernel.perception;
+    const float here[2] = {a->x, a->y};
+    for (int32_t i = 0; i < seen.rowCount && i < kAIPerceptionRows; ++i) {
+        const CAIArtefact* o = seen.rows[i].actor;
+        if (!o || o == a || o->Kind() != ARTEFACT_MODEL || !o->IsKindOf(CAIBuilding::sClassEntry->id)) continue;
+        const auto* m = static_cast<const CAIModel*>(o);
+        if (within ? m->Inside(p, 0.0f) != 0 : m->EntersOutline(here, p, -kGrazing) != 0) return true;
+    }
+    return false;
+}
+
+// Following a way, a walker passes a point when the one after it is no
+// farther, and aims a little ahead of it.  Beside a house the way turns
+// round, that cut its corner: the point he aimed at lay straight across
+// the house, and he slid along its wall and back for good.  While his aim
+// lies across a building he makes straight for the nearest point of his
+// way he can walk to, else for the one he had or the one just passed
+// (round the corner by his steering); a point within a building's outline,
+// where the way runs over ground the map left open under its fringe, he
+// can never come to.
+void KeepPointsRoundBuildings(CAIActor* a, int32_t before) {
+    if (!a->pointPath || a->floorPath || a->IsInside() || a->pointIndex > before) return;
+    const float steer[2] = {a->steerX, a->steerY};
+    if (!BuildingAcross(a, steer)) return;
+    int32_t chosen = -1;
+    for (int32_t n = a->pointIndex; n <= before && chosen < 0; ++n)
+        if (!BuildingAcross(a, a->pointPath + 2 * n, true) && !BuildingAcross(a, a->pointPath + 2 * n)) chosen = n;
+    for (int32_t n = std::min(a->pointIndex + 1, before); n <= before && chosen < 0; ++n)
+        if (!BuildingAcross(a, a->pointPath + 2 * n, true)) chosen = n;
+    if (chosen < 0) return;
+    const float* q = a->pointPath + 2 * chosen;
+    // Come to it already, he goes on as the way leads.
+    const float dx = q[0] - a->x, dy = q[1] - a->y;
+    if (dx * dx + dy * dy < kPointReached * kPointReached) return;
+    a->pointIndex = chosen;
+    a->steerX = q[0], a->steerY = q[1];
+}
+
 }  // namespace
 
 int CAIHuman::Move(float speed, float tolerance) {
     if (IsInside()) speed = std::min(speed, aiStat_HumanMoveWalk.value);
+    const int32_t pointBefore = pointIndex;
     UpdatePathTarget();
+    KeepPointsRoundBuildings(this, pointBefore);
     SteerClearOfEngines(this);
     UpdatePace();
 

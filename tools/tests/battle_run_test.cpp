@@ -400,11 +400,15 @@ TEST_F(BattleRun, TheComputerAttacksAnIdlePlayersFortressToADecision) {
 // the raiders had to cross the whole map after it or could not reach it.
 // The patrol now walks round its village and the raid is fought there.
 // On seed 2 the patrol stood for ever: one man turned back and forth short
-// of a point a comrade stood on, and a fallen man was waited for.
+// of a point a comrade stood on, and a fallen man was waited for.  Let go
+// by his foe across a house and led round it by a route, the last raider
+// passed the route's point at the house's corner and the one after, aimed
+// straight across the house and slid along its wall and back for good
+// (37, 44, 106, 202, 241).
 TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 3 1 1 --seed 1 raid", &output), 0) << output;
-    for (const char* seed : {"51", "95", "2"}) {
+    for (const char* seed : {"51", "95", "2", "37", "44", "106", "202", "241"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("raid", std::string("--seed ") + seed + " --max-ticks 8000");
         ASSERT_EQ(run.status, 0) << run.output;

@@ -7,10 +7,14 @@
 // A half-second step at full pace and speed covers 0.75.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_math.h"
+#include "ai/runtime/ai_root.h"
+#include "ai/world/ai_building.h"
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_model_data.h"
 #include "ai/world/tests/model_test_util.h"
@@ -362,6 +366,46 @@ protected:
     CAIModel* hut = nullptr;
     std::vector<ModelTypeRecord> saved;
 };
+
+// A walker just past the hut's south-east corner, whose way turns round
+// its south-west corner and up its west side.  Come near the way's point
+// at the south-east corner, he passes it and the one after (no farther),
+// and his aim, a little ahead, lies straight across the hut: beside a house
+// he slid along its wall and back for good.  He makes instead for the
+// south-west corner's point, to which his way is clear; beside a mere
+// model (an engine, a fence) he aims ahead as ever.
+TEST_F(AiHumanCrossing, AWalkerWhoseAimLiesAcrossABuildingMakesForAPointHeCanWalkTo) {
+    auto* house = new CAIBuilding();
+    house->SetKind(ARTEFACT_MODEL);
+    const float at[2] = {100.0f, 100.0f};
+    house->SetPosition(at, 0);
+    house->Model(kHut);
+    const struct {
+        const char* what;
+        CAIModel* beside;
+        int32_t index;
+        float steerX, steerY;
+    } cases[] = {
+        {"a house", house, 3, 98.6f, 98.6f},
+        {"a model", hut, 2, 98.5f, 100.75f},
+    };
+    const float way[] = {98.5f, 101.5f, 98.5f, 100.5f, 98.5f, 99.5f, 98.6f, 98.6f, 100.9f, 98.6f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ai_kernel.tick += 20;
+        CNotingSoldier* s = Walker(0, 101.2f, 98.7f, 2048);
+        auto* points = static_cast<float*>(aiRoot_NewBuffer(sizeof way));
+        std::copy(std::begin(way), std::end(way), points);
+        s->SetPath(points, 5);
+        s->pace = 1.0f;
+        s->lastStepTick = int32_t(ai_kernel.tick);
+        Perceived(s, {c.beside});
+        s->Move(1.0f, 0.1f);
+        EXPECT_EQ(s->pointIndex, c.index);
+        EXPECT_NEAR(s->steerX, c.steerX, 1e-4f);
+        EXPECT_NEAR(s->steerY, c.steerY, 1e-4f);
+    }
+}
 
 TEST_F(AiHumanCrossing, AWalkerIsTakenInOnItsDoorTileAndLetOutClearOfTheOutline) {
     ai_kernel.tick = 70;
