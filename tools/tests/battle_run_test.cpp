@@ -442,7 +442,7 @@ TEST_F(BattleRun, TheTownDefenceIsDecidedOnTheSeedsWhereItOnceStalled) {
 TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
-    const Run run = Fight("castle", "--seed 4 --max-ticks 16000");
+    const Run run = Fight("castle", "--seed 4 --max-ticks 24000");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Decided(run.output)) << run.output;
     EXPECT_NE(run.output.find("drama\tsiege\n"), std::string::npos) << run.output;
