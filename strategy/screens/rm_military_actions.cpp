@@ -147,11 +147,7 @@ void rmScreen_MilitaryRaiseArmy() {
     military_Drag& d = gMilitaryDrag;
     if (d.type >= MIL_LEADER_TYPE) {
         const int n = d.type - MIL_LEADER_TYPE;
-        if (leaders_type* leader = n >= 1 ? leader_Get(n - 1) : nullptr) {
-            if (leader->army && leader->army != a) leader->army->leader = 0;
-            leader->army = a;
-            a->leader = uint8_t(n);
-        }
+        if (n >= 1) army_SetLeader(a, n - 1);
         d.count = 0;
     } else {
         for (int s = 0; s < ARMY_SLOTS && d.count > 0; ++s) {

@@ -253,8 +253,7 @@ void rmScreen_MilitaryBoxWriteBack(military_box* box) {
         const int n = box->type - MIL_LEADER_TYPE;
         leaders_type* leader = n >= 1 ? leader_Get(n - 1) : nullptr;
         if (box->count == 1 && leader) {
-            a->leader = uint8_t(n);
-            leader->army = a;
+            army_SetLeader(a, n - 1);
         } else {
             if (leader) leader->army = nullptr;
             a->leader = 0;

@@ -179,10 +179,32 @@ void army_TakeHomeLeader(army* a) {
         // cannot lead from his prison: taken, he would be caught a second
         // time and held in two prisons at once.
         if (!l || l->army || l->heldAt) continue;
-        l->army = a;
-        a->leader = num_Narrow<uint8_t>(h->leaders[i] + 1);
+        army_SetLeader(a, h->leaders[i]);
         return;
     }
+}
+
+void army_ForgetLeader(int leader, const army* except) {
+    leaders_type* l = leader_Get(leader);
+    if (!l) return;
+    loc_eco* home = gStrat.currentLocation;
+    for (int k = 0; home && k < gStrat.locationCount; ++k, home = home->next) {
+        army* a = home->armyRing;
+        for (int n = 0; a && n < home->armyCount; ++n, a = a->next)
+            if (a != except && a->leader == leader + 1) a->leader = 0;
+    }
+    if (l->army != except) l->army = nullptr;
+}
+
+void army_SetLeader(army* a, int leader) {
+    leaders_type* l = leader_Get(leader);
+    if (!a || !l) return;
+    // The leader it had goes free.
+    if (a->leader && a->leader != leader + 1)
+        if (leaders_type* old = leader_Get(a->leader - 1); old && old->army == a) old->army = nullptr;
+    army_ForgetLeader(leader, a);
+    l->army = a;
+    a->leader = num_Narrow<uint8_t>(leader + 1);
 }
 
 void army_DropDeadLeader(army* a) {

@@ -142,6 +142,11 @@ void army_PlaceAt(army* a, const loc_eco* location);
 territory_record* army_TerritoryUnder(const army* a);
 
 // ---- leaders ----
+// A leader leads one army at most: a guard keeps his number after his link
+// is cleared, and a later army may take him up.  The army given him (or
+// none) is the only one left naming him, and his link points to it.
+void army_SetLeader(army* a, int leader);
+void army_ForgetLeader(int leader, const army* except);
 void army_TakeHomeLeader(army* a);
 void army_DropDeadLeader(army* a);
 

@@ -44,12 +44,6 @@ loc_eco* FirstLocationOf(int clan) {
     return list && list->head ? list->head->location : nullptr;
 }
 
-// The army that still names the leader loses him.
-void LeaveArmy(leaders_type* l, int leader) {
-    if (army* a = l->army; a && a->leader == leader + 1) a->leader = 0;
-    l->army = nullptr;
-}
-
 // Calls fn for every army of the side.  Whatever fn does may find a route
 // (an allocation that can move the records): the reference and its army
 // are held, and the next reference is read only after.
@@ -81,6 +75,9 @@ void CBattle::Finish() {
     RateSide(&defenders, defenderOutcome);
 }
 
+// Every army that still names a leader loses him, not only the one his link
+// points to: a guard keeps the number of a leader it let go, and would lead
+// him into a second battle from his prison.
 void CBattle::ApplyLeaderFates() {
     const int count = fateCount < BATTLE_FATES ? fateCount : BATTLE_FATES;
     for (int i = 0; i < count; ++i) {
@@ -91,12 +88,12 @@ void CBattle::ApplyLeaderFates() {
         case BATTLE_FATE_KILLED:
             gMessage.leader = f.leader + 1;
             PostNews(kKilledText, kKilledForm, kKilledKind);
-            LeaveArmy(l, f.leader);
+            army_ForgetLeader(f.leader, nullptr);
             leader_Recycle(f.leader);
             break;
         case BATTLE_FATE_GOES_OVER:
             if (loc_eco* to = FirstLocationOf(f.clan)) {
-                LeaveArmy(l, f.leader);
+                army_ForgetLeader(f.leader, nullptr);
                 leader_RemoveFromLocation(f.leader);
                 leader_AssignToLocation(to, f.leader, l->worth);
             }
@@ -104,7 +101,7 @@ void CBattle::ApplyLeaderFates() {
         case BATTLE_FATE_PRISONER:
             if (loc_eco* prison = FirstLocationOf(f.clan)) {
                 CKernelPin pinPrison(prison);
-                LeaveArmy(l, f.leader);
+                army_ForgetLeader(f.leader, nullptr);
                 prison->prisoners.Add(leader_Get(f.leader));
                 gMessage.leader = f.leader + 1;
                 gMessage.location = prison;

@@ -549,6 +549,18 @@ bool CheckArmies(dayRun_Fault* fault) {
             if (a->slots[s].men < 0 || a->slots[s].men > ARMY_MAX_MEN_PER_SLOT)
                 ok = broken(where, "army slot " + std::to_string(s), std::to_string(a->slots[s].men) + " men");
     }
+    // A leader leads one army at most, and none from a prison.
+    std::map<int, const army*> led;
+    for (const auto& [a, rings] : inRings) {
+        if (!ok) break;
+        if (!a->leader) continue;
+        const std::string where = a->home ? a->home->name : "none";
+        const leaders_type* l = leader_Get(a->leader - 1);
+        if (l && l->heldAt)
+            ok = broken(where, "army leader", "leader " + std::to_string(a->leader) + " is held at " + l->heldAt->name);
+        else if (!led.emplace(a->leader, a).second)
+            ok = broken(where, "army leader", "leader " + std::to_string(a->leader) + " leads another army too");
+    }
     if (ok && inLists.size() != inRings.size())
         ok = broken("armies", "clan lists", std::to_string(inLists.size()) + " armies listed, " +
                                                 std::to_string(inRings.size()) + " in the rings");

@@ -14,6 +14,7 @@
 #include "strategy/sim/diplomacy.h"
 #include "strategy/sim/leader.h"
 #include "strategy/sim/news.h"
+#include "strategy/sim/prisoner.h"
 #include "strategy/sim/rm_goods_access.h"
 #include "strategy/sim/tests/agent_fixture.h"
 
@@ -289,6 +290,53 @@ TEST_F(BattleWorld, ABeatenLeaderIsCaughtOnlyWhenHisSideWasStrong) {
 }
 
 // ---- finishing -------------------------------------------------------------------------
+
+// Two armies name one leader: a guard keeps the number of the leader it let
+// go, and a world saved so holds it still.  Beaten in turn, the first loses
+// him to a prison and the second has nobody left to lose: he is held in one
+// prison, and no army leads him from it.
+TEST_F(BattleWorld, ALeaderNamedByTwoArmiesIsHeldInOnePrisonAndLedByNone) {
+    leader_CreateAll();
+    constexpr int kLeader = 7;
+    leader_AssignToLocation(mCamp, kLeader, 10);
+    army* first = Army(mCamp, {10}, 0);
+    army* second = Army(mCamp, {10}, 0);
+    first->leader = second->leader = kLeader + 1;
+    leader_Get(kLeader)->army = second;
+    int fates[2] = {-1, -1};
+    for (int k = 0; k < 2; ++k) {
+        CBattle* b = Battle(ARMY_ATTACK, mThere);
+        army* a = k == 0 ? first : second;
+        army_PlaceAt(a, mThere);
+        b->attackers.Add(a);
+        SetRanks(a, 0.0f);
+        SetRanks(Defender(b, mOther, {10}), 1.0f);
+        crand_Seed(11);
+        b->AutoResolve();
+        ASSERT_EQ(b->attackerOutcome, BATTLE_LOST);
+        fates[k] = b->fateCount;
+        if (k == 0) {
+            ASSERT_EQ(b->fateCount, 1);
+            ASSERT_EQ(b->fates[0].fate, BATTLE_FATE_PRISONER);
+        }
+        b->ApplyLeaderFates();
+        EXPECT_EQ(first->leader, 0);
+        EXPECT_EQ(second->leader, 0);
+        EXPECT_EQ(leader_Get(kLeader)->army, nullptr);
+    }
+    EXPECT_EQ(fates[1], 0) << "the second army had no leader to lose";
+    const leaders_type* held = leader_Get(kLeader);
+    ASSERT_NE(held->heldAt, nullptr);
+    int lists = 0;
+    for (const loc_eco* l : {mCamp, mThere, mOther})
+        for (const CPrisoner* p = l->prisoners.head; p; p = p->next)
+            if (p->leader == held) {
+                ++lists;
+                EXPECT_EQ(held->heldAt, l);
+            }
+    EXPECT_EQ(lists, 1);
+    leader_FreeArray();
+}
 
 // Nobody defends a location of two clans the player has nothing to do with:
 // the attackers take it, stay in it, and its own armies move out.

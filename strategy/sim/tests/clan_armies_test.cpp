@@ -350,6 +350,30 @@ TEST_F(ClanArmies, WithoutAGarrisonTheIdleHomeArmiesGuardAndFreeTheirLeaders) {
     EXPECT_EQ(more->order, ARMY_IDLE);
 }
 
+// The leader a guard let go is free to lead again, though the guard keeps
+// his number; the army that takes him up is the only one that names him
+// then, and a guard away from home (which nothing else makes give the
+// number back) does not lead him into battle as well.
+TEST_F(ClanArmies, ALeaderTakenUpFromAGuardIsNamedByTheNewArmyAlone) {
+    leader_CreateAll();
+    loc_eco* home = Home(2, 0, 0);
+    leader_AssignToLocation(home, 0, 10);
+    army* guard = Raised(home, {{10, 6}});
+    army_TakeHomeLeader(guard);
+    ASSERT_EQ(guard->leader, 1);
+    guard->x += 3;
+    clan_LocationArmies(Data(2), home);
+    ASSERT_EQ(guard->order, ARMY_AT_HOME);
+    ASSERT_EQ(leader_Get(0)->army, nullptr);
+    ASSERT_EQ(guard->leader, 1);
+    army* next = Raised(home, {{10, 6}});
+    army_TakeHomeLeader(next);
+    EXPECT_EQ(next->leader, 1);
+    EXPECT_EQ(leader_Get(0)->army, next);
+    EXPECT_EQ(guard->leader, 0);
+    leader_FreeArray();
+}
+
 TEST_F(ClanArmies, ADeficitNothingElseCoversCallsTheArmiesAwayHome) {
     loc_eco* home = Home(2, 0, -5);
     army* away = Raised(home, {{10, 6}}, ARMY_STATIONED);
