@@ -29,6 +29,10 @@ struct Page {
     int text, form, category, kind, buttons;
 };
 
+// One of the player's places beaten but kept: "%s has suffered a bitter
+// defeat."
+constexpr Page kDefeatNews = {1163, 1, 1, 0, 3};
+
 // Past the page filter when shown is set.
 void Post(const Page& p, bool shown = false) {
     if (p.text == kNoPage) return;
@@ -149,13 +153,15 @@ void PlayerDefended(const CBattle& b) {
         return;
     }
     switch (b.mission) {
-    case ARMY_RAID: Post({1163, 1, 1, 0, 3}); return;
+    case ARMY_RAID: Post(kDefeatNews); return;
     case ARMY_ATTACK:
         // The fall of one of his own places is shown him: its kind is one
         // the page filter keeps to the news log, where he learnt of it only
         // when his clan was gone.  Attackers that won with nobody left to
-        // stand in the place take nothing, and that stays news.
-        Post(clan1 ? Page{1095, 1, 1, 21, 3} : Page{1095, 10, 1, 21, 3}, b.TakesLocation());
+        // stand in the place take nothing: the place is still his, and the
+        // news tells of a defeat, as a raid's does, not of a fall.
+        if (!b.TakesLocation()) Post(kDefeatNews);
+        else Post(clan1 ? Page{1095, 1, 1, 21, 3} : Page{1095, 10, 1, 21, 3}, true);
         return;
     case ARMY_SIEGE: Post(clan1 ? Page{1113, 1, 1, 42, 3} : Page{1096, 10, 1, 42, 3}); return;
     case ARMY_PATROLLING:

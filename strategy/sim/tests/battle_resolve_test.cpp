@@ -469,18 +469,25 @@ TEST_F(SeatCapture, OfAClanWithMoreTakesTheTerritoryUnderIt) { Capture(true); }
 // territory it could not hold, and the next clan to learn that territory
 // met the destroyed clan again).
 TEST_F(SeatCapture, EnginesAloneTakeNothing) {
+    LoadTextDb(MakeTextDb({{1095, "T1095"}, {1163, "T1163"}}));
+    news_Log = new news_system;
     struct Case {
         const char* name;
         bool seat, secondTerritory;
+        bool players;  // the place is the player's: he reads of a defeat, not of its fall
     };
     const Case cases[] = {
-        {"a seat of a clan with one territory", true, false},
-        {"a seat of a clan with more", true, true},
-        {"a location that is no seat", false, false},
+        {"a seat of a clan with one territory", true, false, false},
+        {"a seat of a clan with more", true, true, false},
+        {"a location that is no seat", false, false, false},
+        {"a place of the player's", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.secondTerritory && territory_Get(5)->owner != kOwner) territory_ChangeOwner(kOwner, 5);
+        gStrat.currentClan = c.players ? kOwner : kWorldPlayer;
+        event_ResetQueue();
+        const int news = news_Log->count;
         mThere->canFound = c.seat ? 1 : 0;
         const int live = gClanLiveCount, owned = clan_Get(kOwner)->locationCount;
         CBattle* b = Battle(ARMY_ATTACK, mThere);
@@ -505,7 +512,13 @@ TEST_F(SeatCapture, EnginesAloneTakeNothing) {
         EXPECT_EQ(clan_Get(kOwner)->locationCount, owned);
         EXPECT_EQ(clan_LocationList(0)->head, nullptr);
         EXPECT_NE(clan_Get(kRaider)->relation[kOwner - 1], RELATION_DESTROYED);
+        if (c.players) {
+            ASSERT_EQ(news_Log->count, news + 1);
+            EXPECT_STREQ(news_Log->GetText(0), "T1163");
+            EXPECT_EQ(gEventQueue.count, 0) << "news, not a page";
+        }
     }
+    gStrat.currentClan = kWorldPlayer;
 }
 
 // An envoy's action is carried out whatever his side's outcome: a refusal
@@ -686,7 +699,7 @@ TEST_F(BattleWorld, ThePlayersEnvoyAsksWhatToPropose) {
 
 TEST_F(BattleWorld, ReportPagesByWhoFoughtAndHowItWent) {
     std::map<int, std::string> texts;
-    for (int id : {1095, 1099, 1114, 1135, 1173, 1177, 1729, 1730, 1731, 1727, 1750})
+    for (int id : {1095, 1099, 1114, 1135, 1163, 1173, 1177, 1729, 1730, 1731, 1727, 1750})
         texts[id] = "T" + std::to_string(id);
     LoadTextDb(MakeTextDb(texts));
     // Every report is news, whether or not its page is shown.
@@ -708,8 +721,10 @@ TEST_F(BattleWorld, ReportPagesByWhoFoughtAndHowItWent) {
         {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095", true, 6},
         {ARMY_ATTACK, 1, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095", true, 6},
         // Engines that outlive their fighters win, but nobody is left to
-        // stand in the place: it is not taken, and the report stays news.
-        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1095", false, ARMY_ENGINE_FIRST},
+        // stand in the place: it is not taken, and the news tells of a
+        // defeat, not of its fall.
+        {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1163", false, ARMY_ENGINE_FIRST},
+        {ARMY_ATTACK, 1, kWorldPlayer, BATTLE_WON, BATTLE_LOST, "T1163", false, ARMY_ENGINE_FIRST},
         {ARMY_ATTACK, kRaider, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177", true, 6},
         // Clan 1 beaten off reads as any clan beaten off.
         {ARMY_SIEGE, 1, kWorldPlayer, BATTLE_LOST, BATTLE_WON, "T1177", true, 6},
