@@ -61,8 +61,9 @@ void DrawDebugPage(surface_type* s) {
     draw2d_DrawText(s, 50, 110, line, 13, 0);
 }
 
-// Waits out the release of what closed the last page; true while waiting.
-bool WaitingForRelease() {
+}  // namespace
+
+bool event_ClosingInputHeld() {
     if (sReleaseWait == WAIT_LEFT) {
         if (mouseState.leftHeld) return true;
         sReleaseWait = WAIT_ESCAPE;
@@ -73,8 +74,6 @@ bool WaitingForRelease() {
     }
     return false;
 }
-
-}  // namespace
 
 surface_type* event_PageSurface() {
     const int16_t i = gPanels[PANEL_EVENT_PAGE].index;
@@ -175,7 +174,7 @@ void event_Input() {
     if (!page) return;
     rmScreen_MouseUpdate();
     gFullRedraw = 1;
-    if (WaitingForRelease()) return;
+    if (event_ClosingInputHeld()) return;
     switch (page->category) {
     case 3: event_TradeDealInput(page); break;
     case 5: event_MessengerListInput(page); break;

@@ -85,6 +85,10 @@ int event_ButtonTexts(int32_t buttonSet, const char** texts, int max);
 
 // ---- input ----
 void event_Input();
+// True while the button or key that closed the last page is still held:
+// it answered that page and is nobody else's, neither the next page's nor,
+// after the last, the screens' (a button over the map would click it).
+bool event_ClosingInputHeld();
 void event_DefaultInput(event_type* page);
 
 // ---- lists ----

@@ -99,7 +99,8 @@ int rmScreen_Frame() {
     gPanelMouse.y = int16_t(mouseState.y - under.y);
     FeedScreenLink();
 
-    const bool quiet = !gPagesShowing && !gScreenLink.fastMode && !gPageHold;
+    // The click that answered the last page is not the screens' too.
+    const bool quiet = !gPagesShowing && !gScreenLink.fastMode && !gPageHold && !event_ClosingInputHeld();
     if (gTextEntryActive) {
         rmScreen_TextEntryKey();
         rmScreen_RenameStore();
