@@ -203,6 +203,8 @@ void event_ResetScreen() {
     for (event_DealSlot& slot : gEventDeal.slots) slot = {EVENT_DEAL_EMPTY, 0};
     gEventDeal.carried = -1;
     gEventOpeningState = 0;
-    sReleaseWait = WAIT_NONE;
+    // A game loaded from the load page starts here while the click on its
+    // Load is still held: that click is the page's, not the loaded map's.
+    sReleaseWait = WAIT_LEFT;
     event_ResetSaveSlotPage();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx2d/pix16.h"
+#include "strategy/screens/event_page.h"
 #include "strategy/screens/rm_screens.h"
 #include "strategy/screens/tests/frame_fixture.h"
 #include "strategy/sim/rm_timestep.h"
@@ -447,41 +448,49 @@ int32_t Answered(int32_t answer, void*) {
 }
 }  // namespace
 
-// The page's OK lies over the clan map.  The press that answers it is held
-// for some frames after the page has gone: the map neither follows it nor
-// takes it for a click, and the map's input comes back with the next press.
+// The click that answers a page lies over the clan map: the page's OK, or
+// the load page's Load, whose game starts while the click is still held.
+// Held for some frames after, it is the map's neither to follow nor to
+// click, and the map's input comes back with the next press.
 TEST_F(FrameTest, AClickThatAnswersAPageIsNotTheMapsToo) {
-    Enter(SCREEN_CMAP);
-    ASSERT_TRUE(gPanels[PANEL_MAP].shown);
-    gMapView.zoom = 1.0f;
-    gMapView.centreX = 356;
-    gMapView.centreY = 420;
-    gAnswer = -1;
-    event_Post("Skye has fallen.", 1, 0, 3, Answered, nullptr, 1);
-    Frame();
-    ASSERT_EQ(gPagesShowing, 1);
-    const surface_type& page = gSurfaces[gPanels[PANEL_EVENT_PAGE].index];
-    const surface_type& map = gSurfaces[gPanels[PANEL_MAP].index];
-    // The one button's middle, off the map's middle so that a pull shows.
-    const int x = page.x + 320, y = page.y + 320;
-    ASSERT_TRUE(x >= map.x && x < map.x + map.width && y >= map.y && y < map.y + map.height);
-    ASSERT_NE(x, map.x + map.width / 2);
-    MouseAt(x, y);
-    Frame();
-    frame_test::gMouse.leftHeld = 1;
-    frame_test::gNow += 20;
-    Frame();
-    EXPECT_EQ(gAnswer, 0);
-    ASSERT_EQ(gPagesShowing, 0);
-    for (int k = 0; k < 5; ++k) {
+    for (const bool loads : {false, true}) {
+        SCOPED_TRACE(loads ? "a game loaded" : "a page answered");
+        Enter(SCREEN_CMAP);
+        ASSERT_TRUE(gPanels[PANEL_MAP].shown);
+        gMapView.zoom = 1.0f;
+        gMapView.centreX = 356;
+        gMapView.centreY = 420;
+        gAnswer = -1;
+        event_Post("Skye has fallen.", 1, 0, 3, Answered, nullptr, 1);
+        Frame();
+        ASSERT_EQ(gPagesShowing, 1);
+        const surface_type& page = gSurfaces[gPanels[PANEL_EVENT_PAGE].index];
+        const surface_type& map = gSurfaces[gPanels[PANEL_MAP].index];
+        // The one button's middle, off the map's middle so that a pull shows.
+        const int x = page.x + 320, y = page.y + 320;
+        ASSERT_TRUE(x >= map.x && x < map.x + map.width && y >= map.y && y < map.y + map.height);
+        ASSERT_NE(x, map.x + map.width / 2);
+        MouseAt(x, y);
+        Frame();
+        frame_test::gMouse.leftHeld = 1;
         frame_test::gNow += 20;
         Frame();
-        EXPECT_EQ(gMapView.centreX, 356);
-        EXPECT_EQ(gMapView.centreY, 420);
+        EXPECT_EQ(gAnswer, 0);
+        ASSERT_EQ(gPagesShowing, 0);
+        // The loaded game's screens start afresh.
+        if (loads) event_ResetScreen();
+        for (int k = 0; k < 5; ++k) {
+            frame_test::gNow += 20;
+            Frame();
+            EXPECT_EQ(gMapView.centreX, 356);
+            EXPECT_EQ(gMapView.centreY, 420);
+        }
+        frame_test::gMouse.leftHeld = 0;
+        Frame();
+        frame_test::gMouse.leftHeld = 1;
+        Frame();
+        EXPECT_NE(gMapView.centreX, 356);
+        frame_test::gMouse.leftHeld = 0;
+        Frame();
     }
-    frame_test::gMouse.leftHeld = 0;
-    Frame();
-    frame_test::gMouse.leftHeld = 1;
-    Frame();
-    EXPECT_NE(gMapView.centreX, 356);
 }
