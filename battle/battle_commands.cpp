@@ -16,6 +16,8 @@
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/script.h"
 #include "ai/runtime/script_keyword.h"
+#include "ai/world/ai_unit.h"
+#include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
 #include "kernel/trace.h"
 #include "platform/sound/battle_sound.h"
@@ -509,6 +511,27 @@ bool cmd_CheckPacketWorld(const command_packet& packet, std::string* why) {
             const uint32_t offset = ReadU32(packet.payload, position + 1);
             if (!aiWorld_ArtefactAtOffset(offset)) {
                 snprintf(text, sizeof text, "command %d names no live object at offset %X", i + 1, offset);
+                *why = text;
+                return false;
+            }
+        }
+        position = (position + cmd_CommandLength(packet.payload, position)) & kMask;
+    }
+    return true;
+}
+
+bool cmd_CheckPeerPacket(const command_packet& packet, std::string* why) {
+    if (!cmd_CheckPacketWorld(packet, why)) return false;
+    int position = 0;
+    for (int i = 0; i < packet.count; ++i) {
+        const uint8_t opcode = packet.payload[position];
+        if (opcode == CMD_TOGGLE_MEMBERS || opcode == CMD_SELECT_UNIT || opcode == CMD_DESELECT_UNIT) {
+            const int unit = packet.payload[(position + 1) & kMask];
+            const CUnit* u = unit < aiWorld_UnitCount() ? aiWorld_GetUnit(unit) : nullptr;
+            if (!u || u->player != int32_t(packet.player)) {
+                char text[96];
+                snprintf(text, sizeof text, "command %d names unit %d, %s", i + 1, unit,
+                         u ? "another side's" : "which is not in the battle");
                 *why = text;
                 return false;
             }

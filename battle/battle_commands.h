@@ -118,6 +118,9 @@ bool cmd_ReadPacket(const uint8_t* bytes, int length, command_packet* packet, st
 // What only the battle knows: the player is a side of this battle, and an
 // opcode 5 names a live AI object.
 bool cmd_CheckPacketWorld(const command_packet& packet, std::string* why);
+// The same, and every unit an opcode 1, 2 or 3 names is one of the battle's
+// and of the packet's player: what a packet from another machine must be.
+bool cmd_CheckPeerPacket(const command_packet& packet, std::string* why);
 
 // The "Command_Tracing" script switch.
 void cmd_RegisterKeywords();

@@ -90,6 +90,12 @@ bool DplayLink::ReceiveHandshake(Message* message) {
     return false;
 }
 
+size_t DplayLink::Waiting() {
+    NetSession& session = net_Session();
+    session.Pump();
+    return session.Queue().size() + (!session.IsOpen() && !mLostSaid ? 1 : 0);
+}
+
 bool DplayLink::Receive(Message* message) {
     if (!mBattle) return ReceiveHandshake(message);
     uint8_t buffer[kNetReceiveBuffer];
@@ -158,6 +164,10 @@ constexpr uint8_t kGivenUpMark = 'G';
 constexpr uint8_t kLeftMark = 'L';
 constexpr uint8_t kWaitingMark = 'W';
 constexpr int64_t kWaitingWordMs = 1000;
+// The part of a wait that counts as the awaited machine's lateness: what
+// passes after the first second (a wait the player is shown), so that the
+// few milliseconds every tick may wait for the slower clock never add up.
+constexpr int64_t kLateGraceMs = 1000;
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -220,7 +230,7 @@ void NetLockstep::StartHandshake() {
 
 NetLockstep::Progress NetLockstep::PollHandshake() {
     NetLink::Message m;
-    while (mGone == -2 && mLink.Receive(&m)) Handle(m, true);
+    for (size_t n = mLink.Waiting(); n > 0 && mGone == -2 && mLink.Receive(&m); --n) Handle(m, true);
     if (mGone != -2) return FAILED;
     for (bool pending : mPending)
         if (pending) return WAITING;
@@ -234,6 +244,7 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
         mStarted = true;
         mLastSentMs = mLastPassMs = Now();
         mLink.BattleStarted();
+        trace_Print("This machine is not the host");
         return READY;
     }
     // The host waits for a role message from every machine that named a player.
@@ -244,6 +255,7 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
     mStarted = true;
     mLastSentMs = mLastPassMs = Now();
     mLink.BattleStarted();
+    trace_Print("This machine is  the host");
     return READY;
 }
 
@@ -357,6 +369,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
             if (!Holds(mDepartures, data[1]) && !Holds(mLeftPlayers, data[1])) mDepartures.push_back(data[1]);
         } else if (!mHost && data[0] == kWaitingMark && data[1] < mPlayerCount) {
             mHostWaitsFor = data[1];
+            mHostWaitedMs = Now();
         } else {
             Malformed(sender, "A two-byte message %02X %02X from machine %u: dropped", data[0], data[1], sender);
         }
@@ -399,6 +412,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         Malformed(sender, "Command packet from machine %u speaks for player %u: dropped", sender, packet.player);
         return;
     }
+    if (!Checked(sender, packet)) return;
     StoreReceived(sender, data, uint32_t(size));
 }
 
@@ -441,8 +455,11 @@ void NetLockstep::Receive() {
         trace_Warning("Net: this machine stood still for %lld ms", static_cast<long long>(passMs - mLastPassMs));
     }
     mLastPassMs = passMs;
+    // A pass takes what was waiting when it began, and no more: a machine
+    // that keeps sending cannot hold this one in its pass.
     NetLink::Message m;
-    while (mGone == -2 && (mHost || !mConfirmed) && mLink.Receive(&m)) Handle(m, false);
+    for (size_t n = mLink.Waiting(); n > 0 && mGone == -2 && (mHost || !mConfirmed) && mLink.Receive(&m); --n)
+        Handle(m, false);
     // A host kept waiting by a machine says each second to the others that
     // it is still there, and for whom it waits, so that they never take it
     // for the one stopped.
@@ -480,6 +497,16 @@ void NetLockstep::Malformed(uint32_t sender, const char* format, ...) {
         return;
     }
     Leave(sender, "sent malformed messages and was dropped");
+}
+
+bool NetLockstep::Checked(uint32_t sender, const command_packet& packet) {
+    std::string why;
+    if (!mBattle.check || mBattle.check(packet, &why)) return true;
+    if (sender == mLink.LocalId())
+        mTraceLimit.Warn("This machine's command packet dropped: %s", why.c_str());
+    else
+        Malformed(sender, "Command packet from machine %u dropped: %s", sender, why.c_str());
+    return false;
 }
 
 void NetLockstep::StoreReceived(uint32_t sender, const uint8_t* data, uint32_t size) {
@@ -569,6 +596,70 @@ bool NetLockstep::GiveUpOn(uint32_t sender) {
     return true;
 }
 
+int64_t NetLockstep::Lateness(uint32_t id, int64_t now) {
+    std::vector<std::pair<int64_t, int64_t>>& spans = mLate[id];
+    const int64_t from = now - kNetLatenessWindows * mGiveUpMs;
+    std::erase_if(spans, [&](const auto& span) { return span.second <= from; });
+    int64_t late = 0;
+    for (const auto& [start, end] : spans) late += end - std::max(start, from);
+    return late;
+}
+
+NetWait NetLockstep::Wait() {
+    NetWait wait;
+    const int64_t now = Now();
+    if (mGone != -2 || !mStarted || MayTick()) {
+        mWaitStartMs = -1;
+        return wait;
+    }
+    const std::vector<uint32_t> awaited = mHost ? Awaited() : std::vector<uint32_t>{kNetServerPlayer};
+    if (mWaitStartMs < 0) mWaitStartMs = mWaitedUntilMs = now;
+    // What this pass waited counts against each machine awaited, past the
+    // first second of the wait; a host that says each second that it
+    // waits for another machine is not the one late.
+    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + kLateGraceMs);
+    if (!mHost && mHostWaitsFor >= 0) from = std::max(from, mHostWaitedMs + 2 * kWaitingWordMs);
+    mWaitedUntilMs = now;
+    int64_t latest = 0;
+    for (uint32_t id : awaited) {
+        std::vector<std::pair<int64_t, int64_t>>& spans = mLate[id];
+        if (from < now) {
+            if (!spans.empty() && spans.back().second == from)
+                spans.back().second = now;
+            else
+                spans.emplace_back(from, now);
+        }
+        latest = std::max(latest, Lateness(id, now));
+    }
+    wait.waiting = true;
+    wait.waitedMs = now - mWaitStartMs;
+    wait.secondsLeft = int(std::max<int64_t>(0, mGiveUpMs - latest) / 1000);
+    if (latest < mGiveUpMs) return wait;
+    // The host gives up on each machine that has kept it waiting that long
+    // and plays on; a joiner gives up on its host, and its battle ends.
+    for (uint32_t id : awaited) {
+        const int64_t late = Lateness(id, now);
+        if (late < mGiveUpMs) continue;
+        const int player = PlayerOfSender(id);
+        trace_Warning("Net: machine %u kept this machine waiting %lld ms within the last %lld ms", id,
+                      static_cast<long long>(late), static_cast<long long>(kNetLatenessWindows * mGiveUpMs));
+        if (GiveUpOn(id)) wait.givenUp.push_back(player);
+    }
+    wait.waiting = mGone == -2 && !MayTick();
+    return wait;
+}
+
+bool NetLockstep::StartStalled(int* seconds) {
+    const int64_t now = Now();
+    if (mStartStepMs < 0 || mHandshakeSteps != mStartSteps) {
+        mStartSteps = mHandshakeSteps;
+        mStartStepMs = now;
+    }
+    const int64_t stood = now - mStartStepMs;
+    if (seconds) *seconds = mHost ? int(std::max<int64_t>(0, mGiveUpMs - stood) / 1000) : -1;
+    return mHost && stood >= mGiveUpMs;
+}
+
 std::string NetLockstep::WaitText(int seconds, const std::function<std::string(uint32_t)>& name) const {
     auto who = [&](uint32_t id) {
         const std::string named = name ? name(id) : "";
@@ -622,6 +713,7 @@ std::string NetLockstep::StartWaitText(int seconds,
 
 void NetLockstep::Tick(uint32_t aiTick) {
     mNextTick = aiTick + 2;
+    mWaitStartMs = -1;  // a tick runs: whatever wait there was is over
     // Departures first, on the same tick everywhere: the host says each to
     // the others before this tick's packets and confirmation.
     const std::vector<int> departures = std::move(mDepartures);
@@ -640,12 +732,14 @@ void NetLockstep::Tick(uint32_t aiTick) {
         // them when the host's relay brings them back.
         if (i == mLocalPlayer && mHost) {
             // Packs the ring forced out while it filled go first.
+            // Judged as a joiner's are, so that what every machine runs is the same.
             command_packet packet;
             while (cmd_TakeEarlyPacket(&packet)) {
+                if (!Checked(mLink.LocalId(), packet)) continue;
                 SendPacket(packet);
                 mBattle.execute(packet);
             }
-            if (mBattle.pack(i, &packet) > 0) {
+            if (mBattle.pack(i, &packet) > 0 && Checked(mLink.LocalId(), packet)) {
                 SendPacket(packet);
                 mBattle.execute(packet);
             }
@@ -663,7 +757,7 @@ void NetLockstep::Tick(uint32_t aiTick) {
         }
         b.read = b.write = 0;
     }
-    if (((aiTick + 1) & 255) != mConfirmation) trace_Print("Confirm is invalid!");
+    if (((aiTick + 1) & 255) != mConfirmation) mTraceLimit.Print("Confirm is invalid!");
     if (mHost) SendConfirmation();
     mConfirmed = false;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/battle_commands.h"
+#include "platform/net/net_judge.h"
 #include "platform/net/net_trace_limit.h"
 
 class NetSession;
@@ -43,6 +44,9 @@ public:
     virtual bool Send(uint32_t addressee, const uint8_t* data, size_t size) = 0;
     // The oldest message waiting; false when none is.
     virtual bool Receive(Message* message) = 0;
+    // How many messages wait now (what has arrived taken in first): a pass
+    // takes no more, however fast others come.
+    virtual size_t Waiting() = 0;
     // The handshake is over: from now on the battle's messages come.
     virtual void BattleStarted() {}
     // The host closes a machine's connection (it is heard no more).
@@ -66,6 +70,7 @@ public:
     uint32_t LocalId() const override;
     bool Send(uint32_t addressee, const uint8_t* data, size_t size) override;
     bool Receive(Message* message) override;
+    size_t Waiting() override;
     // The host admits nobody more once the battle runs.
     void BattleStarted() override;
     void Drop(uint32_t sender, const char* why) override;
@@ -78,9 +83,8 @@ private:
 };
 
 constexpr uint32_t kNetPlayerBuffer = 2000;
-// The malformed messages after which the host drops their machine (lines
+// A host drops the machine of kNetMostMalformed malformed messages (lines
 // about them are kNetMostTraceLines a second, the rest counted).
-constexpr int kNetMostMalformed = 64;
 constexpr int kNetHashHistory = 256;
 // The host runs at most this many ticks past the last tick that every
 // joiner has hashed, so that each hash can still be compared: a joiner
@@ -88,8 +92,19 @@ constexpr int kNetHashHistory = 256;
 // have not come does, and is given up on alike.
 constexpr int64_t kNetHashLead = 16;
 // How long a machine waits for another that sends nothing for the battle
-// before it gives up on it, and how long a host's start may stall.
+// before it gives up on it, and how long a host's start may stall.  A
+// machine's waits add up: one that has kept the others waiting that long in
+// all within kNetLatenessWindows give-up times is given up on alike.
 constexpr int kNetGiveUpSeconds = 30;
+constexpr int kNetLatenessWindows = 2;
+
+// What a pass that waits for other machines finds (NetLockstep::Wait).
+struct NetWait {
+    bool waiting = false;       // the tick is due and may not run yet
+    int64_t waitedMs = 0;       // how long this wait has lasted (a wait under a second is not shown)
+    int secondsLeft = 0;        // before this machine gives up on the latest awaited machine
+    std::vector<int> givenUp;   // the players whose machines were given up on in this pass
+};
 
 class NetLockstep {
 public:
@@ -98,6 +113,10 @@ public:
     struct Battle {
         std::function<int(int player, command_packet* packet)> pack = cmd_PackRing;
         std::function<bool(const command_packet& packet)> execute = cmd_ExecutePacket;
+        // What a packet must be in this battle before any machine stores,
+        // relays or runs it (the host's own too): its player a side, every
+        // unit it names one of that side's, every object it names a live one.
+        std::function<bool(const command_packet& packet, std::string* why)> check = cmd_CheckPeerPacket;
         std::function<uint32_t()> hash;
         // A player's machine has left while the others play on: run before
         // the same tick on every machine, as the host announced it.
@@ -139,6 +158,11 @@ public:
     // when this machine gives up.
     std::string StartWaitText(int seconds, const std::function<std::string(int player, uint32_t id)>& name) const;
 
+    // The host: its start has stood still (no step) for its give-up time,
+    // and it gives up on the start; a joiner's start waits for its host's.
+    // seconds says how long is left (for the wait shown).
+    bool StartStalled(int* seconds = nullptr);
+
     // ---- Each pass ----
     // Takes messages: the host everything waiting; a joiner up to the next
     // frame confirmation.
@@ -163,6 +187,13 @@ public:
     // and nothing given up, when the machine has been heard after all or
     // this machine's lock-step has ended.
     bool GiveUpOn(uint32_t sender);
+    // The one rule of waiting, called each pass while a tick is due: the
+    // time each awaited machine keeps this one waiting is added to that
+    // machine's lateness (a joiner's host not while it says it waits for
+    // another), and a machine whose lateness within the last
+    // kNetLatenessWindows give-up times reaches the give-up time is given up
+    // on (GiveUpOn): the host plays on without it, a joiner's battle ends.
+    NetWait Wait();
     // Messages heard from the host so far (a joiner): frame confirmations,
     // and while the host waits for another machine, its word each second
     // that it is still there (which names the player it waits for).  A joiner gives up on a host that says
@@ -253,6 +284,17 @@ private:
     };
     std::map<uint32_t, Sender> mSenders;
     bool Left(uint32_t sender) const;
+    // Whether a packet may be stored, relayed or run (mBattle.check).
+    bool Checked(uint32_t sender, const command_packet& packet);
+    // The time this machine has been kept waiting by a machine (its session
+    // id) within the window that ends now, the spans past it forgotten.
+    int64_t Lateness(uint32_t id, int64_t now);
+    std::map<uint32_t, std::vector<std::pair<int64_t, int64_t>>> mLate;
+    int64_t mWaitStartMs = -1;    // when the wait under way began (-1: none)
+    int64_t mWaitedUntilMs = -1;  // its last Wait
+    int64_t mHostWaitedMs = 0;    // a joiner: when its host last said it waits for another
+    uint64_t mStartSteps = 0;
+    int64_t mStartStepMs = -1;
     bool HashLags(const Sender& s) const;
     int64_t Now() const;
     std::vector<int> mLeftPlayers;

@@ -34,11 +34,6 @@ namespace {
 std::unique_ptr<DplayLink> gLink;
 std::unique_ptr<NetLockstep> gLockstep;
 std::string gHashLogPath;
-// How long the host waits for a joiner's inputs, and a joiner for a host
-// that says nothing, once the battle runs; how long a host's start may stall.
-constexpr int kMostWaitSeconds = kNetGiveUpSeconds;
-std::chrono::steady_clock::time_point gWaitingSince;
-uint64_t gHeardFromHost = 0;
 FILE* gHashLog;
 // The players whose machines this one gave up on, for the page after the battle.
 std::vector<int> gGivenUp;
@@ -68,9 +63,7 @@ std::string Who(int player, uint32_t id) {
 bool Handshake() {
     using Clock = std::chrono::steady_clock;
     gLockstep->StartHandshake();
-    uint64_t steps = gLockstep->HandshakeSteps();
-    auto stepAt = Clock::now();
-    auto drawnAt = stepAt - std::chrono::seconds(1);
+    auto drawnAt = Clock::now() - std::chrono::seconds(1);
     for (;;) {
         const NetLockstep::Progress progress = gLockstep->PollHandshake();
         if (progress == NetLockstep::READY) {
@@ -78,21 +71,17 @@ bool Handshake() {
             return true;
         }
         if (progress == NetLockstep::FAILED || EscapeHeld() || host_QuitRequested()) return false;
-        const auto now = Clock::now();
-        if (gLockstep->HandshakeSteps() != steps) {
-            steps = gLockstep->HandshakeSteps();
-            stepAt = now;
-        }
-        const int waited = int(std::chrono::duration_cast<std::chrono::seconds>(now - stepAt).count());
-        if (gLockstep->IsHost() && waited >= kMostWaitSeconds) {
-            trace_Warning("Net: the start stalled for %d s: %s", kMostWaitSeconds,
+        // Only the host gives up; a joiner's start ends with its host's.
+        int secondsLeft = -1;
+        if (gLockstep->StartStalled(&secondsLeft)) {
+            trace_Warning("Net: the start stalled for %d s: %s", kNetGiveUpSeconds,
                           gLockstep->StartWaitText(-1, Who).c_str());
             return false;
         }
+        const auto now = Clock::now();
         if (now - drawnAt >= std::chrono::milliseconds(100)) {
             drawnAt = now;
-            // Only the host gives up; a joiner's start ends with its host's.
-            const std::string text = gLockstep->StartWaitText(gLockstep->IsHost() ? kMostWaitSeconds - waited : -1, Who);
+            const std::string text = gLockstep->StartWaitText(secondsLeft, Who);
             battleUi_SetStatusLine(text.c_str());
             battle_RenderStill();
         }
@@ -126,7 +115,7 @@ void battle_NetStartup() {
     battle.hash = battleNet_WorldHash;
     gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(),
                                               battle);
-    gLockstep->SetGiveUpMs(int64_t(kMostWaitSeconds) * 1000);
+    gLockstep->SetGiveUpMs(int64_t(kNetGiveUpSeconds) * 1000);
     if (!gHashLogPath.empty()) {
         gHashLog = fopen(gHashLogPath.c_str(), "w");
         if (!gHashLog) trace_Warning("Cannot write the world hash log \"%s\"", gHashLogPath.c_str());
@@ -139,9 +128,6 @@ void battle_NetStartup() {
         gKernel->SetState(STATE_FRONTEND);
         return;
     }
-    trace_Print("This machine is %s the host", gLockstep->IsHost() ? "" : "not");
-    gWaitingSince = std::chrono::steady_clock::now();
-    gHeardFromHost = 0;
 }
 
 void battle_NetFrameStep() {
@@ -160,39 +146,18 @@ void battle_NetFrameStep() {
             usleep(1000);
             gLockstep->Receive();
         }
-        // A machine that stays connected but sends nothing for the battle
-        // is given up on rather than keeping everyone waiting.
-        const auto now = std::chrono::steady_clock::now();
-        // A host that says it is still there, waiting for another machine,
-        // is not given up on.
-        if (gLockstep->HeardFromHost() != gHeardFromHost) {
-            gHeardFromHost = gLockstep->HeardFromHost();
-            gWaitingSince = now;
-        }
-        const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - gWaitingSince).count();
-        const auto waited = waitedMs / 1000;
-        if (gLockstep->MayTick() || gLockstep->Gone() != -2) {
-            gWaitingSince = now;
+        // A machine that stays connected but keeps everyone waiting, all
+        // at once or a little at each tick, is given up on: the host plays
+        // on without it, a joiner's battle ends.
+        const NetWait wait = gLockstep->Wait();
+        gGivenUp.insert(gGivenUp.end(), wait.givenUp.begin(), wait.givenUp.end());
+        if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
+        if (!wait.waiting || wait.waitedMs < 1000) {
             battleUi_SetStatusLine(nullptr);
-        } else if (waitedMs > kMostWaitSeconds * 1000) {
-            // The host gives up on the machines it waits for and plays on;
-            // a joiner gives up on its host, and its battle ends.
-            if (gLockstep->IsHost()) {
-                for (uint32_t id : gLockstep->Awaited()) {
-                    const int player = gLockstep->PlayerOfSender(id);
-                    if (gLockstep->GiveUpOn(id)) gGivenUp.push_back(player);
-                }
-            } else {
-                const int player = gLockstep->PlayerOfSender(kNetServerPlayer);
-                if (gLockstep->GiveUpOn(kNetServerPlayer)) gGivenUp.push_back(player);
-            }
-            gWaitingSince = now;
-            battleUi_SetStatusLine(nullptr);
-            if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
-        } else if (waited >= 1) {
+        } else {
             // A picture that only stops says nothing: the wait says whom it is for.
             const std::string text = gLockstep->WaitText(
-                int(kMostWaitSeconds - waited), [](uint32_t id) { return Who(gLockstep->PlayerOfSender(id), id); });
+                wait.secondsLeft, [](uint32_t id) { return Who(gLockstep->PlayerOfSender(id), id); });
             battleUi_SetStatusLine(text.c_str());
         }
     }

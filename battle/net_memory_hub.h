@@ -1,7 +1,9 @@
 // net_memory_hub.h -- a session of machines in one process: whatever one
 // sends reaches the others whole and in order, stamped with its sender, as
 // the TCP session delivers it.  Machine 1 is the host.  It counts what each
-// machine sends, framing included, for the traffic benchmark.
+// machine sends, framing included, for the traffic benchmark.  Given the
+// battle's sides (Judge), it judges every message of a joiner as the host's
+// session does, machine n holding place n.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,8 @@ public:
             // What happens while the message is on its way out, once (a machine stopped inside its send).
             if (duringSend) std::exchange(duringSend, nullptr)();
             if (mHub.mGone.count(mId)) return false;
+            if (IsHost()) mHub.mJudge.HostSent(addressee, size);
+            if (!IsHost() && !mHub.Judged(mId, addressee, data, size)) return true;
             for (auto& [id, link] : mHub.mLinks) {
                 if (id == mId || mHub.mGone.count(id)) continue;
                 // The host is shown what one joiner sends another, as the session shows it.
@@ -43,7 +48,11 @@ public:
         // The machines whose places the host holds, in order.
         void Hold(uint32_t sender) override { held.push_back(sender); }
         std::vector<uint32_t> held;
+        size_t Waiting() override { return mQueue.size(); }
+        // What happens each time this machine takes a message (another that keeps sending).
+        std::function<void()> duringReceive;
         bool Receive(Message* message) override {
+            if (duringReceive) duringReceive();
             if (mQueue.empty()) return false;
             *message = std::move(mQueue.front());
             mQueue.pop_front();
@@ -70,8 +79,26 @@ public:
             if (other != id) link->mQueue.push_back({id == kNetServerPlayer ? NetLink::LOST : NetLink::LEFT, id, {}});
     }
     Link& At(uint32_t id) { return *mLinks.at(id); }
+    // The player index of each place's side, the host's first: from now on
+    // every joiner's message is judged.
+    void Judge(std::vector<uint32_t> sides) {
+        mJudge.SetSides(std::move(sides));
+        for (auto& [id, link] : mLinks)
+            if (id != kNetServerPlayer) mJudge.Admit(id, id);
+    }
+    // Messages judged malformed, by sender.
+    std::map<uint32_t, int> malformed;
+
+    bool Judged(uint32_t id, uint32_t addressee, const uint8_t* data, size_t size) {
+        std::string why;
+        const NetJudge::Verdict verdict = mJudge.Judge(id, addressee, data, size, &why);
+        if (verdict == NetJudge::MALFORMED) ++malformed[id];
+        if (verdict == NetJudge::DROP || (verdict == NetJudge::MALFORMED && mJudge.CountMalformed(id))) Leave(id);
+        return verdict == NetJudge::PASS;
+    }
 
 private:
     std::map<uint32_t, std::unique_ptr<Link>> mLinks;
     std::map<uint32_t, bool> mGone;
+    NetJudge mJudge;
 };

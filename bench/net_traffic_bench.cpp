@@ -43,6 +43,7 @@ void Traffic(benchmark::State& state, int payload, int every) {
                 return payload;
             };
             battle.execute = [](const command_packet&) { return true; };
+            battle.check = nullptr;  // no world here for the packets to name
             battle.hash = [] { return 0u; };
             machines.push_back(std::make_unique<NetLockstep>(hub.Add(id), int(id - 1), 2, std::vector<int>{0, 1}, battle));
         }

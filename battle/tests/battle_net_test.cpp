@@ -48,6 +48,8 @@ struct Machine {
         battle.hash = [this] { return hash; };
         battle.depart = [this](int p) { departed.push_back(std::to_string(p) + "@" + std::to_string(tick + 1)); };
         battle.clockMs = [this] { return now; };
+        // The packets here name no world's units; a test that judges them sets its own check.
+        battle.check = [this](const command_packet& packet, std::string* why) { return !check || check(packet, why); };
         lockstep = std::make_unique<NetLockstep>(link, player, players, humans, battle);
     }
     NetLink& link;
@@ -60,6 +62,7 @@ struct Machine {
     uint32_t hash = 0x1234;
     int64_t now = 1000000;  // this machine's clock, ms: a machine stopped and woken has it moved on
     bool staleHashes = false;  // a joiner that reports every hash as tick 0
+    std::function<bool(const command_packet&, std::string*)> check;
     // One pass: receive, and tick when allowed.
     bool Pass() {
         lockstep->Receive();
@@ -630,6 +633,123 @@ TEST_F(Lockstep, AJoinerOutOfStepIsReportedOnce) {
     EXPECT_EQ(out[0].first, 1);
     EXPECT_EQ(out[0].second, 1u);
     EXPECT_STREQ(gBattleMessageLine, "Out of step with player 1 at tick 1");
+}
+
+
+// A joiner that plays every tick and also sends valid ends of inputs as
+// fast as the host takes them: the host's pass takes what was waiting when
+// it began and returns, and the battle goes on.  With the session's judge
+// (the hub judging as the host's session does) the stream counts as
+// malformed and its machine is dropped at the 64th, the others playing on.
+TEST(LockstepOfThree, AJoinerThatKeepsSendingCannotHoldTheHostsPass) {
+    for (const bool judged : {false, true}) {
+        SCOPED_TRACE(judged ? "judged" : "not judged");
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 1, 3, {0, 1, 2}), b(hub, 3, 2, 3, {0, 1, 2});
+        if (judged) hub.Judge({0, 1, 2});
+        ShakeHands({&host, &a, &b});
+        for (int r = 0; r < 3; ++r)
+            for (Machine* m : {&host, &a, &b}) m->Pass();
+        const uint32_t before = host.tick;
+        // Two more ends of inputs each time the host takes a message, for
+        // good (bounded here, so that a pass that never returned fails the test).
+        int sent = 0;
+        hub.At(1).duringReceive = [&] {
+            for (int i = 0; i < 2 && sent < 100000; ++i, ++sent) {
+                const uint32_t tick = b.tick + 1;
+                const uint8_t inputs[5] = {'I', uint8_t(tick), uint8_t(tick >> 8), uint8_t(tick >> 16),
+                                           uint8_t(tick >> 24)};
+                hub.At(3).Send(kNetServerPlayer, inputs, sizeof inputs);
+            }
+        };
+        host.Pass();
+        EXPECT_LT(sent, 100);
+        for (int r = 0; r < 200 && host.tick < before + 10; ++r)
+            for (Machine* m : {&host, &a, &b}) m->Pass();
+        EXPECT_GE(host.tick, before + 10);
+        EXPECT_EQ(a.tick, host.tick);
+        EXPECT_EQ(host.lockstep->Gone(), -2);
+        EXPECT_EQ(a.lockstep->Gone(), -2);
+        if (judged) {
+            EXPECT_EQ(hub.malformed[3], kNetMostMalformed);
+            EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{2});
+            EXPECT_EQ(a.lockstep->LeftPlayers(), std::vector<int>{2});
+        } else {
+            EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
+        }
+    }
+}
+
+// Lateness adds up: a joiner that answers each tick late by 90 % of the
+// give-up time is given up on in its second late tick, as one silent for
+// the whole time is in its first, and named in the trace; one late by less
+// than a second at every tick is only slow.  The host says each second that
+// it waits, so the other joiner never gives up on it.
+TEST(LockstepOfThree, AMachineLateAtEveryTickIsGivenUpOnWithinABound) {
+    constexpr int64_t kGiveUpMs = 10000;
+    const struct Case {
+        const char* what;
+        int64_t lateMs;
+        int givenUpAtTick;  // 0: never, over 20 ticks
+    } cases[] = {
+        {"late by 90 % of the give-up time", kGiveUpMs * 9 / 10, 2},
+        {"silent", 100 * kGiveUpMs, 1},
+        {"late by under a second", 900, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataDir dir;
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 1, 3, {0, 1, 2}), b(hub, 3, 2, 3, {0, 1, 2});
+        for (Machine* m : {&host, &a, &b}) m->lockstep->SetGiveUpMs(kGiveUpMs);
+        ShakeHands({&host, &a, &b});
+        const int64_t start = host.now;
+        int givenUpAt = 0;
+        for (int tick = 1; tick <= 20 && givenUpAt == 0; ++tick) {
+            // The host and the honest joiner wait for the late one, 100 ms a pass.
+            for (int64_t waited = 0; waited < c.lateMs && givenUpAt == 0; waited += 100) {
+                host.now += 100;
+                a.now += 100;
+                host.Pass();
+                const NetWait wait = host.lockstep->Wait();
+                if (!wait.givenUp.empty()) {
+                    EXPECT_EQ(wait.givenUp, std::vector<int>{2});
+                    givenUpAt = tick;
+                }
+                a.Pass();
+                a.lockstep->Wait();
+            }
+            // The late machine runs the tick and sends its inputs for the next.
+            b.now = host.now;
+            if (givenUpAt == 0) {
+                b.Pass();
+                b.Pass();
+            }
+            host.Pass();
+            a.Pass();
+        }
+        EXPECT_EQ(givenUpAt, c.givenUpAtTick);
+        EXPECT_EQ(a.lockstep->Gone(), -2);
+        if (c.givenUpAtTick == 0) {
+            EXPECT_GE(host.tick + 1, 20u);
+            EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
+            continue;
+        }
+        // Within the give-up time and two seconds of waits past the first second of each.
+        EXPECT_LE(host.now - start, c.lateMs * (c.givenUpAtTick - 1) + kGiveUpMs + 2 * 1000 + 200);
+        for (int r = 0; r < 3; ++r) {
+            host.Pass();
+            a.Pass();
+        }
+        EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{2});
+        EXPECT_EQ(a.lockstep->LeftPlayers(), std::vector<int>{2});
+        bool traced = false;
+        for (const std::string& line : dir.TraceLines())
+            traced = traced || line.find("machine 3 kept this machine waiting") != std::string::npos;
+        EXPECT_TRUE(traced);
+    }
 }
 
 }  // namespace

@@ -234,6 +234,7 @@ void NetSession::Close() {
     }
     mPeers.clear();
     mAdmissionTrace.Flush();
+    mJudgeTrace.Flush();
     if (mListen >= 0) close(mListen);
     mListen = -1;
     if (mAnswer >= 0) close(mAnswer);
@@ -246,7 +247,7 @@ void NetSession::Close() {
     mPlayers.clear();
     mQueue.clear();
     mPassword.clear();
-    mSides.clear();
+    mJudge = NetJudge();
     mWrongKeys.clear();
     mAdmitting = true;
 }
@@ -364,6 +365,10 @@ void NetSession::StopAdmitting() {
     }
 }
 
+void NetSession::SetSides(std::vector<uint32_t> sides) {
+    mJudge.SetSides(std::move(sides));
+}
+
 void NetSession::DropPlayer(uint32_t id, const char* why) {
     for (auto& p : mPeers)
         if (p->admitted && !p->gone && p->id == id) Drop(*p, why);
@@ -384,6 +389,7 @@ void NetSession::Drop(Peer& peer, const char* why) {
         return;
     }
     mAdmissionTrace.Warn("Net: player %u (%s) dropped: %s", peer.id, peer.name.c_str(), why);
+    mJudge.Forget(peer.id);
     mPlayers.erase(std::remove(mPlayers.begin(), mPlayers.end(), peer.id), mPlayers.end());
     Deliver(NET_PLAYER_LEFT, peer.id, kNetServerPlayer, {});
     NetFrame left;
@@ -496,6 +502,7 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             peer.id = mNextId++;
             peer.place = OfferPlace();
             peer.admittedMs = NowMs();
+            mJudge.Admit(peer.id, peer.place);
             mAdmissionTrace.Print("Net: player %u (%s) joined", peer.id, peer.name.c_str());
             // The players already there first, so that the newcomer lists
             // every machine in joining order.
@@ -525,19 +532,27 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             return;
         }
         const uint32_t to = frame.addressee;
-        // The battle's handshake opens with the player index, four bytes to
-        // all: the side of the machine's place, or it goes before anyone
-        // hears it.
-        if (!peer.named && to == kNetAllPlayers && frame.payload.size() == 4) {
-            const uint32_t player = Get32(frame.payload.data());
-            if (!mSides.empty() && (peer.place < 1 || peer.place > mSides.size() || player != mSides[peer.place - 1])) {
-                char why[96];
-                snprintf(why, sizeof why, "it named player %u, not the side of its place %u", player, peer.place);
-                Drop(peer, why);
-                return;
-            }
-            peer.named = true;
+        // Every message is judged once, whatever its addressee, before
+        // anyone hears it.
+        std::string why;
+        const NetJudge::Verdict verdict = mJudge.Judge(peer.id, to, frame.payload.data(), frame.payload.size(), &why);
+        if (verdict == NetJudge::DROP) {
+            Drop(peer, why.c_str());
+            return;
         }
+        if (verdict == NetJudge::MALFORMED) {
+            mJudgeTrace.Warn("Net: a message of player %u (%s) dropped: %s", peer.id, peer.name.c_str(), why.c_str());
+            if (mJudge.CountMalformed(peer.id)) {
+                char text[64];
+                snprintf(text, sizeof text, "%d malformed messages", kNetMostMalformed);
+                Drop(peer, text);
+            }
+            return;
+        }
+        // The battle's handshake opens with the player index, four bytes to
+        // all; without the battle's sides the first such message is taken.
+        peer.named = peer.named || (mJudge.Active() ? mJudge.Named(peer.id)
+                                                    : to == kNetAllPlayers && frame.payload.size() == 4);
         // What one joiner sends another is passed on and also shown to the
         // host, addressed as it was, so that the host's battle can judge it.
         Deliver(NET_MESSAGE, peer.id, to, frame.payload);
@@ -784,6 +799,7 @@ bool NetSession::Send(uint32_t addressee, const uint8_t* data, size_t size) {
     frame.addressee = addressee;
     frame.payload.assign(data, data + size);
     if (!mHost) return !mPeers.empty() && Write(*mPeers.front(), frame);
+    mJudge.HostSent(addressee, size);
     if (addressee == kNetAllPlayers) {
         Broadcast(frame, mLocalId);
         return true;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/net_judge.h"
 #include "platform/net/net_trace_limit.h"
 
 constexpr uint32_t kNetAllPlayers = 0;
@@ -212,9 +213,11 @@ public:
     // The host: the player index of each place's side, the host's first.
     // A machine's naming of its player is then taken only for the side of
     // its own place: one that names another side, or none of the battle's,
-    // is dropped at once and its naming goes to no one.  Without them any
-    // naming is passed on for the battle to judge.
-    void SetSides(std::vector<uint32_t> sides) { mSides = std::move(sides); }
+    // is dropped at once and its naming goes to no one.  With them, every
+    // message of a joiner is judged against what a machine may send
+    // (NetJudge) before it is relayed or handled; without them any message
+    // is passed on for the battle to judge.
+    void SetSides(std::vector<uint32_t> sides);
 
 private:
     struct Peer;
@@ -245,7 +248,7 @@ private:
     NetRefusal mRefusal = NET_REFUSED_NONE;
     bool mAdmitting = true;
     std::string mPassword;
-    std::vector<uint32_t> mSides;
+    NetJudge mJudge;
     std::vector<std::unique_ptr<Peer>> mPeers;  // the host's joiners, or a joiner's host
     std::vector<uint32_t> mPlayers;
     std::deque<NetMessage> mQueue;
@@ -255,4 +258,6 @@ private:
     // Lines about machines joining, refused or dropped: a flood of
     // connections cannot flood the trace.
     NetTraceLimit mAdmissionTrace{"machines joining, refused or dropped"};
+    // Lines about joiners' messages judged malformed.
+    NetTraceLimit mJudgeTrace{"malformed messages"};
 };

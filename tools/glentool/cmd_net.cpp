@@ -46,6 +46,7 @@
 #include "engine3d/ai3d_services.h"
 #include "engine3d/gl_dispatch.h"
 #include "kernel/game_file.h"
+#include "kernel/trace.h"
 #include "platform/net/net_dplay.h"
 #include "platform/net/net_session.h"
 #include "tools/glentool/commands.h"
@@ -56,11 +57,8 @@
 namespace {
 
 constexpr long kMostTicks = 20L * 60 * 60 * 24;
-// How long a joiner's start may stall.
+// How long a joiner's start may stall (the game's waits for Escape).
 constexpr int kStallSeconds = 60;
-// How long the host waits for a joiner's inputs, and a joiner for a host
-// that says nothing, before it gives up on that machine; and how long a
-// host's start may stall.
 constexpr long kGiveUpSeconds = kNetGiveUpSeconds;
 
 int Usage() {
@@ -245,6 +243,9 @@ int Run(int argc, char** argv) {
         fprintf(stderr, "glentool net run: no DAD.IO here (run it in a data folder)\n");
         return 1;
     }
+    // The trace the game keeps, here too: what it says about the other
+    // machines can be read of a battle without frames.
+    trace_Open();
     start.fileHash = battleNet_FileHash(std::string(bytes.begin(), bytes.end()));
     if (!battleNet_ClaimFolder(&why)) {
         fprintf(stderr, "glentool net run: %s\n", why.c_str());
@@ -277,6 +278,7 @@ int Run(int argc, char** argv) {
     DplayLink link;
     NetLockstep::Battle battle;
     battle.hash = battleNet_WorldHash;
+    battle.check = cmd_CheckPeerPacket;
     if (!ai_HumanPlayer()) {
         fprintf(stderr, "glentool net run: the battle has no human player of this machine\n");
         return 1;
@@ -289,29 +291,21 @@ int Run(int argc, char** argv) {
     lockstep.SetGiveUpMs(int64_t(giveUpSeconds) * 1000);
 
     using Clock = std::chrono::steady_clock;
-    auto lastProgress = Clock::now();
-    auto stalled = [&] { return Clock::now() - lastProgress > std::chrono::seconds(kStallSeconds); };
+    const auto startedAt = Clock::now();
     // The host gives up on a start that moves on no further for its give-up
     // time (no player named, no role message); a joiner waits for its host.
     lockstep.StartHandshake();
     NetLockstep::Progress progress;
-    uint64_t steps = lockstep.HandshakeSteps();
     while ((progress = lockstep.PollHandshake()) == NetLockstep::WAITING) {
-        if (lockstep.HandshakeSteps() != steps) {
-            steps = lockstep.HandshakeSteps();
-            lastProgress = Clock::now();
-        }
-        if (lockstep.IsHost() ? Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds) : stalled()) break;
+        if (lockstep.StartStalled() ||
+            (!lockstep.IsHost() && Clock::now() - startedAt > std::chrono::seconds(kStallSeconds)))
+            break;
         Nap();
     }
     const bool started = progress == NetLockstep::READY;
 
     size_t nextOrder = 0;
     long ticks = 0;
-    uint64_t heard = 0;
-    // The wait for other machines counts from the battle's start, not from
-    // before the handshake.
-    lastProgress = Clock::now();
     while (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
         lockstep.Receive();
         if (lockstep.Gone() != -2) break;
@@ -323,25 +317,11 @@ int Run(int argc, char** argv) {
         lockstep.SendInputs(ai_kernel.tick);
         // A host ticks as fast as it can, within reach of its joiners' hashes.
         if (!lockstep.MayTick()) {
-            // A host still there says so while it waits for another machine.
-            if (lockstep.HeardFromHost() != heard) {
-                heard = lockstep.HeardFromHost();
-                lastProgress = Clock::now();
-            }
-            const bool givingUp = Clock::now() - lastProgress > std::chrono::seconds(giveUpSeconds);
-            // A joiner that keeps the battle waiting (no inputs, or hashes
-            // lagging) is given up on by the host, and the others play on;
-            // a joiner whose host has stopped answering gives up on it, and
-            // its battle ends.
-            if (givingUp && lockstep.IsHost()) {
-                for (uint32_t id : lockstep.Awaited()) lockstep.GiveUpOn(id);
-                continue;
-            }
-            if (givingUp) {
-                if (lockstep.GiveUpOn(kNetServerPlayer)) break;
-                lastProgress = Clock::now();  // heard after all
-                continue;
-            }
+            // The game's rule of waiting: a machine that keeps this one
+            // waiting, at once or a little at each tick, is given up on; the
+            // host plays on, a joiner's battle ends.
+            lockstep.Wait();
+            if (lockstep.Gone() != -2) break;
             Nap();
             continue;
         }
@@ -349,7 +329,6 @@ int Run(int argc, char** argv) {
         battle_Tick();
         lockstep.AfterTick(ai_kernel.tick);
         ++ticks;
-        lastProgress = Clock::now();
     }
     // A machine gone or silent under the battle does not win: the one that
     // stays keeps the field, or all stay undecided.

@@ -381,18 +381,24 @@ TEST_F(NetHostile, AFloodOfAdmissionsLeavesABoundedTraceWithTheCount) {
 
 // In a battle of three sides, the machine of place 2 names a side: only
 // its own is taken.  One that names another place's side, or none of the
-// battle's, is dropped before anyone hears it, and a later machine takes
+// battle's, is dropped before anyone hears it, whether it says so to all,
+// to the host alone or to the other joiner alone, and a later machine takes
 // its place and completes the start.
 TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
     const struct Case {
         const char* what;
         uint32_t named;
         bool held;
+        uint32_t to = kNetAllPlayers;
     } cases[] = {
         {"its own side", 1, true},
         {"the side of place 3", 2, false},
         {"the host's side", 0, false},
         {"no side of the battle", 7, false},
+        {"the side of place 3, to the host alone", 2, false, kNetServerPlayer},
+        {"the host's side, to the host alone", 0, false, kNetServerPlayer},
+        {"the side of place 3, to that place's joiner alone", 2, false, 3},
+        {"the host's side, to the other joiner alone", 0, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,7 +423,7 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
             host.Queue().clear();
         };
         const uint8_t naming[4] = {uint8_t(c.named), 0, 0, 0};
-        ASSERT_TRUE(second.Send(kNetAllPlayers, naming, sizeof naming));
+        ASSERT_TRUE(second.Send(c.to, naming, sizeof naming));
         const uint8_t thirdNaming[4] = {2, 0, 0, 0};
         ASSERT_TRUE(third.Send(kNetAllPlayers, thirdNaming, sizeof thirdNaming));
         ASSERT_TRUE(net_PumpUntil(
@@ -431,6 +437,8 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
         size_t heard = 0;
         for (const NetMessage& m : third.Queue()) heard += m.kind == NET_MESSAGE && m.sender == second.LocalId();
         EXPECT_EQ(heard, c.held ? 1u : 0u);
+        EXPECT_EQ(third.Place(), 3u);
+        EXPECT_EQ(third.LocalId(), 3u);
         NetSession late;
         ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
         if (c.held) {
