@@ -241,10 +241,10 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
             if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's role message");
             mRoleSent = true;
         }
+        if (!mStarted) trace_Print("This machine is %s the host", mHost ? "" : "not");
         mStarted = true;
         mLastSentMs = mLastPassMs = Now();
         mLink.BattleStarted();
-        trace_Print("This machine is not the host");
         return READY;
     }
     // The host waits for a role message from every machine that named a player.
@@ -252,10 +252,10 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
     for (const auto& [id, s] : mSenders)
         if (s.player >= 0 && s.words >= 2 && !s.left) ++roles;
     if (roles + 1 < mHumans.size()) return WAITING;
+    if (!mStarted) trace_Print("This machine is %s the host", mHost ? "" : "not");
     mStarted = true;
     mLastSentMs = mLastPassMs = Now();
     mLink.BattleStarted();
-    trace_Print("This machine is  the host");
     return READY;
 }
 

@@ -3,7 +3,10 @@
 // interpreter against a battle side.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,8 +15,11 @@
 #include "ai/runtime/ai_sequencer.h"
 #include "ai/world/tests/side_world.h"
 #include "battle/battle_commands.h"
+#include "battle/battle_net.h"
+#include "battle/net_memory_hub.h"
 #include "battle/tests/no_ai_world.h"
 #include "platform/host/keys.h"
+#include "testsupport/test_env.h"
 
 using namespace sidetest;
 
@@ -317,6 +323,101 @@ TEST_F(Commands, ALocalRingThatFillsRunsWhatIsPendingFirst) {
     cmd_LocalTick();
     EXPECT_EQ(me->unitMembers[0], 1u);
     EXPECT_EQ(me->unitMembers[1], 0u);
+}
+
+
+// What a packet from another machine names must be of the battle and of the
+// packet's own side: every unit it selects, deselects or toggles.
+TEST_F(Commands, APeersPacketNamesOnlyUnitsOfItsOwnSide) {
+    const int mine = int(first->tableIndex), theirs = int(foeUnit->tableIndex);
+    const struct Case {
+        const char* what;
+        int player;
+        std::vector<uint8_t> payload;
+        const char* why;  // nullptr: taken
+    } cases[] = {
+        {"its own unit selected", me->index, {CMD_SELECT_UNIT, uint8_t(mine)}, nullptr},
+        {"members of its own unit", me->index, {CMD_TOGGLE_MEMBERS, uint8_t(mine), 3, 0, 0, 0}, nullptr},
+        {"the foe's own unit", foe->index, {CMD_DESELECT_UNIT, uint8_t(theirs)}, nullptr},
+        {"a selection cleared", me->index, {CMD_CLEAR_SELECTION}, nullptr},
+        {"another side's unit", me->index, {CMD_SELECT_UNIT, uint8_t(theirs)}, "command 1 names unit"},
+        {"its own, then another side's", foe->index, {CMD_DESELECT_UNIT, uint8_t(theirs), CMD_TOGGLE_MEMBERS,
+                                                      uint8_t(mine), 1, 0, 0, 0},
+         "command 2 names unit"},
+        {"a unit not in the battle", me->index, {CMD_SELECT_UNIT, 255}, "unit 255, which is not in the battle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        command_packet packet{};
+        packet.player = uint8_t(c.player);
+        packet.count = 0;
+        for (size_t at = 0; at < c.payload.size(); at += size_t(cmd_CommandLength(c.payload.data(), int(at))))
+            ++packet.count;
+        packet.size = int32_t(c.payload.size()) + 16;
+        memcpy(packet.payload, c.payload.data(), c.payload.size());
+        std::string why;
+        EXPECT_EQ(cmd_CheckPeerPacket(packet, &why), c.why == nullptr) << why;
+        if (c.why) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
+// A joiner that sends the most packets a tick allows, each of 32 selections
+// of a unit that is not in the battle: the host counts each as malformed
+// before it relays or runs it, drops the joiner at the 64th, and its trace
+// holds at most kNetMostTraceLines lines a second with the count of the
+// rest.  The host's own packet naming another side's unit is neither sent
+// nor run.
+TEST_F(Commands, PacketsNamingNoUnitOfTheirSideAreCountedAndTheTraceBounded) {
+    TempDataDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    NetMemoryHub hub;
+    NetLockstep::Battle battle;
+    battle.hash = [] { return 0u; };
+    const std::vector<int> humans = {me->index, foe->index};
+    auto host = std::make_unique<NetLockstep>(hub.Add(1), me->index, int(ai_kernel.playerCount), humans, battle);
+    NetMemoryHub::Link& joiner = hub.Add(2);
+    NetLockstep other(joiner, foe->index, int(ai_kernel.playerCount), humans, battle);
+    host->StartHandshake();
+    other.StartHandshake();
+    for (int i = 0; i < 3; ++i) {
+        host->PollHandshake();
+        other.PollHandshake();
+    }
+    ASSERT_EQ(host->PollHandshake(), NetLockstep::READY);
+    cmd_SetNetworked(true);
+    cmd_SelectUnit(int(foeUnit->tableIndex));
+    host->Tick(0xFFFFFFFFu);
+    EXPECT_EQ(me->unitMembers[foeUnit->tableIndex], 0u);
+    // The joiner's queue holds the confirmation alone.
+    ASSERT_EQ(joiner.mQueue.size(), 1u);
+    EXPECT_EQ(joiner.mQueue.front().data.size(), 1u);
+
+    std::vector<uint8_t> bytes(kCmdPacketHeader, 0);
+    bytes[4] = 32;        // commands
+    bytes[8] = 16 + 64;   // size
+    bytes[12] = uint8_t(foe->index);
+    for (int i = 0; i < 32; ++i) bytes.insert(bytes.end(), {CMD_SELECT_UNIT, 255});
+    bytes.insert(bytes.end(), 3, 0);
+    ASSERT_EQ(bytes.size(), 80u);
+    for (int tick = 0; tick < 4; ++tick) {
+        for (int i = 0; i < kNetMostPacketsATick; ++i) joiner.Send(1, bytes.data(), bytes.size());
+        host->Receive();
+    }
+    host->Tick(0);  // the joiner's departure runs before the next tick
+    EXPECT_EQ(host->LeftPlayers(), std::vector<int>{foe->index});
+    EXPECT_EQ(foe->unitMembers[0], 0u);
+    host.reset();  // says the count still to say
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    long lines = 0, leftOut = 0;
+    for (const std::string& line : dir.TraceLines()) {
+        lines += line.find("names unit 255, which is not in the battle") != std::string::npos;
+        long n = 0;
+        if (sscanf(line.c_str(), "Warning: Net: %ld more lines about dropped messages left out", &n) == 1) leftOut += n;
+    }
+    EXPECT_EQ(lines + leftOut, kNetMostMalformed);
+    EXPECT_LE(lines, long(kNetMostTraceLines) * long(seconds.count() + 2));
+    EXPECT_GT(leftOut, 0);
+    cmd_SetNetworked(false);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ JudgedSent ClearPacket(uint8_t player, uint32_t to = kNetServerPlayer) {
     for (uint32_t w : {1u, 17u})
         for (uint8_t b : LeWord(w)) p.push_back(b);
     p.push_back(player);
-    p.insert(p.end(), {0, 0, 0});  // the header's padding
     p.push_back(6);
+    p.insert(p.end(), {0, 0, 0});  // the three bytes that make up the size
     return {p, to};
 }
 JudgedSent NamingOf(uint32_t side, uint32_t to = kNetAllPlayers) { return {LeWord(side), to}; }
