@@ -168,6 +168,8 @@ constexpr int64_t kWaitingWordMs = 1000;
 // passes after the first second (a wait the player is shown), so that the
 // few milliseconds every tick may wait for the slower clock never add up.
 constexpr int64_t kLateGraceMs = 1000;
+// The host's session lets a joiner send as many packets a tick as its ring can give.
+static_assert(kNetMostPacketsATick == kCmdEarlyPacketRoom + 1);
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

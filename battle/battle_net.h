@@ -83,8 +83,6 @@ private:
 };
 
 constexpr uint32_t kNetPlayerBuffer = 2000;
-// A host drops the machine of kNetMostMalformed malformed messages (lines
-// about them are kNetMostTraceLines a second, the rest counted).
 constexpr int kNetHashHistory = 256;
 // The host runs at most this many ticks past the last tick that every
 // joiner has hashed, so that each hash can still be compared: a joiner

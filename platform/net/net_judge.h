@@ -30,7 +30,8 @@
 // The command packets a player can give in one tick: the packs that room in
 // the command ring forced out early, and the tick's own.
 constexpr int kNetMostPacketsATick = 25;
-// The malformed messages after which the host drops their machine.
+// The malformed messages after which the host drops their machine (lines
+// about them are kNetMostTraceLines a second, the rest counted).
 constexpr int kNetMostMalformed = 64;
 
 class NetJudge {

@@ -278,7 +278,6 @@ int Run(int argc, char** argv) {
     DplayLink link;
     NetLockstep::Battle battle;
     battle.hash = battleNet_WorldHash;
-    battle.check = cmd_CheckPeerPacket;
     if (!ai_HumanPlayer()) {
         fprintf(stderr, "glentool net run: the battle has no human player of this machine\n");
         return 1;
