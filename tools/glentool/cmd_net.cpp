@@ -290,14 +290,20 @@ int Run(int argc, char** argv) {
     lockstep.SetGiveUpMs(int64_t(giveUpSeconds) * 1000);
 
     using Clock = std::chrono::steady_clock;
-    const auto startedAt = Clock::now();
     // The host gives up on a start that moves on no further for its give-up
-    // time (no player named, no role message); a joiner waits for its host.
+    // time (no player named, no role message); a joiner waits for its host,
+    // here for kStallSeconds without a step at most.
     lockstep.StartHandshake();
     NetLockstep::Progress progress;
+    uint64_t steps = lockstep.HandshakeSteps();
+    auto stepAt = Clock::now();
     while ((progress = lockstep.PollHandshake()) == NetLockstep::WAITING) {
+        if (lockstep.HandshakeSteps() != steps) {
+            steps = lockstep.HandshakeSteps();
+            stepAt = Clock::now();
+        }
         if (lockstep.StartStalled() ||
-            (!lockstep.IsHost() && Clock::now() - startedAt > std::chrono::seconds(kStallSeconds)))
+            (!lockstep.IsHost() && Clock::now() - stepAt > std::chrono::seconds(kStallSeconds)))
             break;
         Nap();
     }
