@@ -469,6 +469,43 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
     }
 }
 
+// Over the session: a joiner that has named its side and sent its role
+// message, then streams ends of inputs for a tick the host has not
+// confirmed, to the host and to all.  Not one reaches the other joiner or
+// the host's battle; the 64th drops the machine, and the trace names it.
+TEST(NetJudgeOfTheSession, AStreamOfInputsReachesNoOneAndItsMachineIsDropped) {
+    TempDataDir dir;
+    NetSession host, second, third;
+    std::string error;
+    ASSERT_TRUE(host.Host("", 0, 3, kPassword, &error)) << error;
+    host.SetSides({0, 1, 2});
+    ASSERT_TRUE(second.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return second.LocalId() != 0; }, {&host, &second}));
+    ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() != 0 && second.Players().size() == 3; },
+                              {&host, &second, &third}));
+    host.Queue().clear();
+    third.Queue().clear();
+    const uint8_t side[4] = {1, 0, 0, 0};
+    ASSERT_TRUE(second.Send(kNetAllPlayers, side, sizeof side));  // its naming
+    ASSERT_TRUE(second.Send(kNetAllPlayers, side, sizeof side));  // its role message
+    const uint8_t inputs[5] = {'I', 0, 0, 0, 0};
+    ASSERT_TRUE(second.Send(kNetServerPlayer, inputs, sizeof inputs));  // the first tick's: taken
+    const uint8_t ahead[5] = {'I', 1, 0, 0, 0};
+    for (int i = 0; i < 2 * kNetMostMalformed; ++i) second.Send(i % 2 ? kNetAllPlayers : kNetServerPlayer, ahead, 5);
+    ASSERT_TRUE(net_PumpUntil([&] { return !second.IsOpen(); }, {&host, &second, &third}));
+    size_t toHost = 0, toThird = 0;
+    for (const NetMessage& m : host.Queue()) toHost += m.kind == NET_MESSAGE && m.sender == second.LocalId();
+    for (const NetMessage& m : third.Queue()) toThird += m.kind == NET_MESSAGE && m.sender == second.LocalId();
+    EXPECT_EQ(toHost, 3u);   // the naming, the role message and the first inputs
+    EXPECT_EQ(toThird, 2u);  // the naming and the role message
+    host.Close();
+    bool dropped = false;
+    for (const std::string& line : dir.TraceLines())
+        dropped = dropped || line.find("dropped: 64 malformed messages") != std::string::npos;
+    EXPECT_TRUE(dropped);
+}
+
 TEST(NetFrameAt, FramesAreTakenInPlaceOneAfterAnother) {
     std::vector<uint8_t> bytes = net_EncodeFrame({NET_FRAME_MESSAGE, 2, 0, {1, 2, 3}});
     const std::vector<uint8_t> second = net_EncodeFrame({NET_FRAME_ALIVE, 2, 0, {}});
