@@ -104,10 +104,20 @@ void* AllocPool(uint32_t bytes) {
 }
 
 // A new resident bank takes new pools; the old ones went with the heap of
-// the previous game state.
+// the previous game state.  The pixel pool comes first: the header pool is
+// small enough to be carved from a hole anywhere, and pinned high in a
+// loaded heap it would leave the pixels only the room above it, however
+// much compaction could win below.
 void AllocPools() {
-    gFrameHeaders = static_cast<sprite_frame*>(AllocPool(kHeaderPoolBytes));
     gFramePixels = static_cast<uint8_t*>(AllocPool(kPixelPoolBytes));
+    gFrameHeaders = static_cast<sprite_frame*>(AllocPool(kHeaderPoolBytes));
+}
+
+void ForgetFrames() {
+    gResidentFrames = 0;
+    gResidentPixelBytes = 0;
+    gAppendedFrames = 0;
+    gAppendedPixelBytes = 0;
 }
 
 // The pools a heap image restored are taken back when both are blocks of
@@ -120,13 +130,10 @@ void LoadResident(BankSource& src, bool keepPools = false) {
     } else {
         AllocPools();
     }
-    gResidentFrames = 0;
-    gResidentPixelBytes = 0;
     // Frames appended to the old pools are gone with them; counting them
     // behind the new resident bank would number headers past the header
     // pool's end.
-    gAppendedFrames = 0;
-    gAppendedPixelBytes = 0;
+    ForgetFrames();
     int32_t n;
     uint32_t p;
     ReadBank(src, 0, 0, &n, &p);
@@ -154,6 +161,11 @@ void draw2d_LoadSpriteBank(const char* path) {
 void draw2d_ReloadSpriteBank(const char* path) {
     ArchiveBankSource src(path);
     LoadResident(src, true);
+}
+
+void draw2d_ReserveSpriteBank() {
+    AllocPools();
+    ForgetFrames();
 }
 
 int32_t draw2d_AppendSpriteBank(const char* path) {
@@ -186,10 +198,7 @@ void draw2d_FreeSpriteBanks() {
     kernel_Free(gFramePixels);
     gFrameHeaders = nullptr;
     gFramePixels = nullptr;
-    gResidentFrames = 0;
-    gResidentPixelBytes = 0;
-    gAppendedFrames = 0;
-    gAppendedPixelBytes = 0;
+    ForgetFrames();
     gCurrentFrame = nullptr;
 }
 

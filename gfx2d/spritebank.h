@@ -37,6 +37,10 @@ void draw2d_LoadSpriteBank(const char* path);
 // with it), so that a loaded game does not leave them behind as dead blocks;
 // new pools when the image brought none.
 void draw2d_ReloadSpriteBank(const char* path);
+// The pools alone, with no frames: the room a resident bank takes, held by
+// a campaign that draws nothing (the day runner) so that its heap is laid
+// out as a game's and its saves find the pools when loaded.
+void draw2d_ReserveSpriteBank();
 int32_t draw2d_AppendSpriteBank(const char* path);
 int32_t draw2d_ReplaceAppendedBanks(const char* path);
 void draw2d_DropLastFrame();

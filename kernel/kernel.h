@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kernel/block_chain.h"
 #include "kernel/kernel_states.h"
@@ -72,6 +73,9 @@ public:
     // The number of variables registered for the state: a heap image of it
     // carries exactly as many.
     uint32_t RegisteredCount(int state) const;
+    // The place of a registered variable among the state's, as its heap
+    // image lists their values; -1 when it is not one of them.
+    int RegisteredIndex(const void* variable, int state) const;
     // Sets the state's registered variables to null (after its heap was
     // emptied under them, as a failed image read does).
     void ForgetRegistered(int state);
@@ -181,6 +185,9 @@ private:
     // outside the loop, else the requested one (in the loop, the live state
     // that has requested the next keeps its heap too: see Moved).
     int HeapState() const { return mDrivenState != STATE_NONE ? mDrivenState : mRequestedState; }
+    // The state that owns the heap's blocks: a live state that has asked
+    // for the next one keeps them until its shutdown has run.
+    int OwnerState() const { return mLiveState != STATE_NONE ? mLiveState : HeapState(); }
 
     // heap
     uint32_t mHeapSize = 0;
@@ -259,6 +266,20 @@ private:
 constexpr size_t kKernelImageHeaderSize = 32;
 bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t n, int state,
                             const char** why);
+
+// What a heap image of the state would take once read: the extent it is
+// laid out over, the bytes of its used blocks with their headers (what is
+// left once it is compacted), and its registered values as offsets from its
+// heap start (0 for null).  Reads the image to its end through the same
+// checks as CKernel::ReadImage but writes nothing into the heap; false, with
+// why, for an image that read would refuse.
+struct kernel_ImageMeasure {
+    uint64_t extent = 0;
+    uint64_t liveBytes = 0;
+    std::vector<uint64_t> values;
+};
+bool kernel_MeasureImage(const CKernel& kernel, CImageSource& source, int state, kernel_ImageMeasure* out,
+                         const char** why);
 
 // CKernel::AllocUp and CKernel::Free on the global kernel.
 void* kernel_Alloc(uint32_t n);

@@ -279,7 +279,7 @@ void CKernel::CheckHeap() const {
             trace_Error("Heap check: a pin names no used block");
     // The variables of the state whose heap this is: a state that has asked
     // for the next one still owns it until its shutdown has run.
-    int state = mLiveState != STATE_NONE ? mLiveState : HeapState();
+    const int state = OwnerState();
     for (uint32_t i = 0; i < mBssCount; ++i) {
         void* value = *mBss[i].variable;
         if (mBss[i].state == state && value && chain_UsedBlockHolding(&mChain, value) == kNoBlock)

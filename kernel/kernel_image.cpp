@@ -76,6 +76,17 @@ private:
     CFile& mFile;
 };
 
+// Whether a block read at `at` ends within the image's used size: a
+// payload of whole granules, an object long enough for its class key.
+bool BlockFits(uint32_t tag, uint64_t size, uint64_t used, uint64_t at) {
+    return size % kBlockGranule == 0 && size <= used && used - size >= kBlockHeader &&
+           used - size - kBlockHeader >= at && !(tag == BLOCK_OBJECT && size < 8) && size <= INT32_MAX;
+}
+
+// The used size's own check: whole granules, and room for it and the end
+// marker below `room`.
+bool UsedFits(uint64_t used, uint64_t room) { return used % kBlockGranule == 0 && used <= room && room - used >= kBlockHeader; }
+
 }  // namespace
 
 // A file error of an image: a warning and a failed result in warn-only mode,
@@ -88,7 +99,10 @@ int CKernel::ImageFailed(const char* name, int warnOnly, const char* message) {
 
 int CKernel::WriteImage(CImageSink& sink, const char* name, int warnOnly) {
     chain_Merge(&mChain);
-    const int state = HeapState();
+    // The image is of the state whose blocks these are, even once it has
+    // asked for the next: an image with another state's variables would be
+    // refused as another build's.
+    const int state = OwnerState();
     uint32_t count = RegisteredCount(state);
     if (!sink.Put(kImageMagic, 8) || !PutU32(sink, kImageVersion) ||
         !PutU32(sink, uint32_t(sizeof(void*))) || !PutU32(sink, uint32_t(kBlockGranule)) ||
@@ -157,8 +171,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
 
     uint64_t savedStart, used;
     if (!GetU64(source, &savedStart) || !GetU64(source, &used)) return 0;
-    if (used % kBlockGranule != 0 || used > mChain.bottom || mChain.bottom - used < kBlockHeader)
-        return ImageFailed(name, warnOnly, "Heap too big");
+    if (!UsedFits(used, mChain.bottom)) return ImageFailed(name, warnOnly, "Heap too big");
     std::vector<uint64_t> values(variables.size());
     for (uint64_t& v : values) {
         if (!GetU64(source, &v)) return 0;
@@ -181,11 +194,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
             if (tag > BLOCK_DOWN) return ImageFailed(name, warnOnly, "Invalid heap file");
             return 0;
         }
-        // The block must end within the used size read above.
-        if (size % kBlockGranule != 0 || size > used || used - size < kBlockHeader ||
-            used - size - kBlockHeader < at || (tag == BLOCK_OBJECT && size < 8) ||
-            size > INT32_MAX)
-            return ImageFailed(name, warnOnly, "Invalid heap file");
+        if (!BlockFits(tag, size, used, at)) return ImageFailed(name, warnOnly, "Invalid heap file");
         uint8_t* payload = static_cast<uint8_t*>(chain_Payload(&mChain, at));
         if (tag != BLOCK_FREE) {
             if (!source.Get(payload, size)) return 0;
@@ -252,6 +261,65 @@ bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t 
         reason = "the heap image is from another build";
     if (why) *why = reason;
     return reason == nullptr;
+}
+
+int CKernel::RegisteredIndex(const void* variable, int state) const {
+    int index = 0;
+    for (uint32_t i = 0; i < mBssCount; ++i) {
+        if (mBss[i].state != state) continue;
+        if (mBss[i].variable == variable) return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool kernel_MeasureImage(const CKernel& kernel, CImageSource& source, int state, kernel_ImageMeasure* out,
+                         const char** why) {
+    *out = kernel_ImageMeasure{};
+    const char* reason = nullptr;
+    auto fail = [&](const char* text) {
+        reason = text;
+        if (why) *why = reason;
+        return false;
+    };
+    uint8_t header[kKernelImageHeaderSize];
+    if (!source.Get(header, sizeof header)) return fail("the heap image is cut short");
+    if (!kernel_ImageHeaderFits(kernel, header, sizeof header, state, &reason)) return fail(reason);
+    uint64_t savedStart, used;
+    if (!GetU64(source, &savedStart) || !GetU64(source, &used)) return fail("the heap image is cut short");
+    // Read into an emptied heap: all of it is room but the downward end
+    // marker.
+    if (!UsedFits(used, uint64_t(kernel.HeapSize()) - kBlockHeader)) return fail("the heap image is too big");
+    out->values.resize(kernel.RegisteredCount(state));
+    for (uint64_t& v : out->values) {
+        if (!GetU64(source, &v)) return fail("the heap image is cut short");
+        if (v != 0 && !(v > savedStart && v - savedStart < used)) return fail("the heap image is damaged");
+        if (v != 0) v -= savedStart;
+    }
+    std::vector<uint8_t> skip(size_t{1} << 16);
+    uint64_t at = 0;
+    for (;;) {
+        uint32_t tag;
+        uint64_t size;
+        if (!GetU32(source, &tag)) return fail("the heap image is cut short");
+        if (tag == kImageEnd) break;
+        if (tag > BLOCK_DOWN) return fail("the heap image is damaged");
+        if (!GetU64(source, &size)) return fail("the heap image is cut short");
+        if (!BlockFits(tag, size, used, at)) return fail("the heap image is damaged");
+        if (tag != BLOCK_FREE) {
+            out->liveBytes += kBlockHeader + size;
+            for (uint64_t left = size; left > 0;) {
+                const size_t n = size_t(left < skip.size() ? left : skip.size());
+                if (!source.Get(skip.data(), n)) return fail("the heap image is cut short");
+                left -= n;
+            }
+        }
+        at += kBlockHeader + size;
+    }
+    if (at != used) return fail("the heap image is damaged");
+    out->extent = used;
+    if (why) *why = nullptr;
+    return true;
 }
 
 int CKernel::SaveHeap(const char* name) {

@@ -94,14 +94,17 @@ const char* event_NewSlotDescription(int slot) {
 
 namespace {
 
-// A slot file that gives no text (it cannot be read, or its description
-// is empty) would leave a blank row, which nobody can pick: the row names
-// the slot and what is wrong with it, so that it can be overwritten or
-// erased.
-void NameTextlessSlot(int n) {
+// A slot the load would refuse for its files (its slot file unreadable, its
+// heap image cut short or not its own) is listed as damaged, with why, in
+// place of a description it may still give: it can be overwritten or erased,
+// not picked for a load that fails.  A sound slot file that gives no text
+// would leave a blank row, which nobody can pick: it is named by its letter.
+void NameSlot(int n) {
     char why[RM_SAVE_REASON_SIZE];
-    if (rm_CheckSlot(n, why, sizeof why)) std::snprintf(sDescriptions[n], kRowSize, "Slot %c", char('A' + n));
-    else std::snprintf(sDescriptions[n], kRowSize, "Slot %c is damaged: %s", char('A' + n), why);
+    if (!rm_CheckSlot(n, why, sizeof why, RM_CHECK_FILES))
+        std::snprintf(sDescriptions[n], kRowSize, "Slot %c is damaged: %s", char('A' + n), why);
+    else if (!sDescriptions[n][0])
+        std::snprintf(sDescriptions[n], kRowSize, "Slot %c", char('A' + n));
 }
 
 }  // namespace
@@ -129,7 +132,7 @@ void event_ReadSaveSlots() {
             }
             file.Close();
         }
-        if (!sDescriptions[n][0]) NameTextlessSlot(n);
+        NameSlot(n);
     }
 }
 

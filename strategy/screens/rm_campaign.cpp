@@ -2,6 +2,7 @@
 // a campaign starts from, the view reset, the display mode and the cursor,
 // and the end of a campaign.
 #include <cstring>
+#include <functional>
 
 #include "gfx2d/background.h"
 #include "gfx2d/effects.h"
@@ -130,6 +131,46 @@ void rm_HideSystemCursor() {
 void rm_ShowSystemCursor() {
     while (host_ShowCursor(true) < 0) {
     }
+}
+
+namespace {
+
+// The blocks a campaign holds for its screens beside its world, each by its
+// registered variable.
+struct ScreenBlock {
+    const void* variable;
+    uint64_t bytes;
+};
+const ScreenBlock kScreenBlocks[] = {
+    {&gBackground, RM_BACKGROUND_BYTES},
+    {&gFramePixels, kPixelPoolBytes},
+    {&gFrameHeaders, kHeaderPoolBytes},
+    {&gWallTexture, MAP_WALL_BYTES},
+};
+// What a loaded game's start takes beside them: its texts, should the
+// image's blocks not hold this data folder's, and the timed events it
+// schedules afresh.
+constexpr uint64_t kLoadedStartBytes = 256 * 1024;
+
+}  // namespace
+
+void rm_ReserveScreenBlocks() {
+    auto held = [](const void* p, uint64_t bytes) { return kernel_PlainBlockBytes(*gKernel, p) >= bytes; };
+    if (!held(gBackground, RM_BACKGROUND_BYTES))
+        gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
+    if (!held(gFramePixels, kPixelPoolBytes) || !held(gFrameHeaders, kHeaderPoolBytes)) draw2d_ReserveSpriteBank();
+    if (!held(gWallTexture, MAP_WALL_BYTES))
+        gWallTexture = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(MAP_WALL_BYTES)));
+}
+
+bool rm_LoadFits(uint64_t liveBytes, const std::function<bool(const void* variable, uint64_t bytes)>& holds) {
+    uint64_t need = liveBytes + kLoadedStartBytes;
+    for (const ScreenBlock& block : kScreenBlocks)
+        if (!holds(block.variable, block.bytes)) need += chain_BlockSize(block.bytes);
+    // Emptied, the heap is room from its start to its downward end marker,
+    // and the upward end marker takes a header of it.
+    const uint64_t room = uint64_t(gKernel->HeapSize()) - 2 * kBlockHeader;
+    return need < room;
 }
 
 int rm_FreeCampaign() {

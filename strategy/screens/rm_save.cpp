@@ -372,6 +372,19 @@ int rm_LoadGame(const char* stem) {
     if (image.Damaged() || (read && !image.AtEnd())) return LoadFailed(stem, "its heap image is damaged");
     if (!read) return LoadFailed(stem, "its heap image cannot be loaded");
     form = {};
+    auto holds = [](const void* variable, uint64_t bytes) {
+        return kernel_PlainBlockBytes(*gKernel, *static_cast<void* const*>(variable)) >= bytes;
+    };
+    // Read back where they were saved, the blocks leave the holes between
+    // them, which a new block can use only while nothing stands pinned above
+    // them.  When what the load adds does not fit above the image as it
+    // lies, the holes are gathered now, before the texts and the pools are
+    // pinned again, into room at the top.
+    if (!rm_LoadFits(gKernel->Chain().top, holds)) {
+        gKernel->Compact();
+        if (!rm_LoadFits(gKernel->TotalUsed(), holds))
+            return LoadFailed(stem, "the heap has no room for its screens beside it");
+    }
     ApplyFirstFields(record);
     if (const char* disagreement = ImageDisagrees(record)) return LoadFailed(stem, disagreement);
     // The caravans came back in the image, their count did not: without it

@@ -73,15 +73,19 @@ void rm_GatherSlotRecord(rm_SlotRecord* record, const char* description);
 
 // "savedata\games\slotx" with the slot's digit, into 80 bytes.
 void rm_SlotStem(int slot, char stem[RM_SLOT_DESCRIPTION_SIZE]);
-// Whether the slot can be loaded: both files, a sound slot file, and a heap
-// image whose compressed form is sound and whose header is this build's.
-// False with the reason when not.
-bool rm_CheckSlot(int slot, char* why, size_t whySize);
+// How far a slot is checked: its files (both there, a sound slot file, the
+// pair sealed together, the image's compressed form sound and its header
+// this build's), as the slot pages list them; or, before the game is left
+// for it, its image read through as the load reads it and the room it
+// needs once loaded.
+enum rm_SlotCheckDepth { RM_CHECK_FILES, RM_CHECK_WHOLE };
+// Whether the slot can be loaded; false with the reason when not.
+bool rm_CheckSlot(int slot, char* why, size_t whySize, rm_SlotCheckDepth depth = RM_CHECK_WHOLE);
 // The same for the files of a stem; with form, the heap image's compressed
 // form and the slot file's record are kept for the load that follows, which
 // makes sure of the form's tokens as it expands them.
 bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* form = nullptr,
-                       rm_SlotRecord* record = nullptr);
+                       rm_SlotRecord* record = nullptr, rm_SlotCheckDepth depth = RM_CHECK_FILES);
 
 // The game saved under the stem: 1, or 0 with the reason in rm_SaveFailure.
 // Both files are written under temporary names and synced; the old image is

@@ -296,14 +296,14 @@ void rm_SlotStem(int slot, char stem[RM_SLOT_DESCRIPTION_SIZE]) {
     stem[kDigitAt] = char('0' + (slot < 0 || slot >= RM_SAVE_SLOTS ? 0 : slot));
 }
 
-bool rm_CheckSlot(int slot, char* why, size_t whySize) {
+bool rm_CheckSlot(int slot, char* why, size_t whySize, rm_SlotCheckDepth depth) {
     if (slot < 0 || slot >= RM_SAVE_SLOTS) {
         SetWhy(why, whySize, "there is no such slot");
         return false;
     }
     char stem[RM_SLOT_DESCRIPTION_SIZE];
     rm_SlotStem(slot, stem);
-    return rm_CheckSlotFiles(stem, why, whySize);
+    return rm_CheckSlotFiles(stem, why, whySize, nullptr, nullptr, depth);
 }
 
 namespace {
@@ -345,7 +345,7 @@ const char* ImageFormFault(const std::vector<uint8_t>& image) {
 }  // namespace
 
 bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* kept,
-                       rm_SlotRecord* record) {
+                       rm_SlotRecord* record, rm_SlotCheckDepth depth) {
     char path[RM_SLOT_DESCRIPTION_SIZE + 16];
     std::vector<uint8_t> bytes;
     bool tooBig = false;
@@ -412,6 +412,24 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
     if (!kernel_ImageHeaderFits(*gKernel, header, headerBytes, STATE_STRATEGIC, &unfit)) {
         SetWhy(why, whySize, unfit);
         return false;
+    }
+    if (depth == RM_CHECK_WHOLE) {
+        // The whole image read through as the load reads it, and its room:
+        // a load that would not fit is refused before the game is left.
+        rle_Decoder whole(bytes.data(), uint32_t(bytes.size()));
+        kernel_ImageMeasure measure;
+        if (!kernel_MeasureImage(*gKernel, whole, STATE_STRATEGIC, &measure, &unfit) || !whole.AtEnd()) {
+            SetWhy(why, whySize, unfit ? unfit : "its heap image is damaged");
+            return false;
+        }
+        const bool fits = rm_LoadFits(measure.liveBytes, [&](const void* variable, uint64_t) {
+            const int at = gKernel->RegisteredIndex(variable, STATE_STRATEGIC);
+            return at >= 0 && measure.values[size_t(at)] != 0;
+        });
+        if (!fits) {
+            SetWhy(why, whySize, "it needs more room than the heap has");
+            return false;
+        }
     }
     if (kept) *kept = std::move(bytes);
     return true;

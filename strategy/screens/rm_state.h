@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class loc_eco;
 struct CArmyReferenceList;
@@ -22,6 +23,17 @@ int rm_NewCampaign();
 // Gives the campaign back (tables, screen graphics, texts and leaders,
 // locations); 1.
 int rm_FreeCampaign();
+// The blocks a campaign holds for its screens beside its world (the
+// background, the resident bank's pools, the map's wall texture), taken
+// where missing: the day runner's campaign, which draws nothing, holds
+// them as a game's does, so that its world has no more room than a game's
+// and every game it saves finds them when loaded.
+void rm_ReserveScreenBlocks();
+// Whether a game whose heap image's used blocks take liveBytes (headers
+// included) fits the emptied heap once loaded, with the screens' blocks
+// the image does not hold (holds answers for each by its registered
+// variable and size) and what a loaded game's start adds.
+bool rm_LoadFits(uint64_t liveBytes, const std::function<bool(const void* variable, uint64_t bytes)>& holds);
 // The screens' state a new or loaded campaign starts from.
 void rm_ResetInterfaceState();
 // The 800 x 600 16-bit mode; an undecided pixel form is taken from it.

@@ -70,17 +70,17 @@ void calendar_Advance(float seconds) {
     gCalendar.gameSeconds = uint32_t(total);
     float before = std::floor(gCalendar.dayOfYear);
     gCalendar.dayOfYear += seconds / kSecondsPerDay;
-    if (std::floor(gCalendar.dayOfYear) == before) {
-        gCalendar.newDay = 0;
-        return;
-    }
-    gCalendar.newDay = 1;
+    gCalendar.newDay = std::floor(gCalendar.dayOfYear) == before ? 0 : 1;
     float yearLength = 365.0f + gCalendar.leapYear;
-    if (gCalendar.dayOfYear > yearLength) {
+    if (gCalendar.newDay && gCalendar.dayOfYear > yearLength) {
         gCalendar.dayOfYear -= yearLength;
         ++gCalendar.year;
         calendar_UpdateLeapYear();
     }
+    // The date follows the clock here, not only when the status bar draws
+    // it: the daily step's news, a save's description and a day run that
+    // draws nothing all read the day the clock has reached.
+    calendar_UpdateDate();
 }
 
 void calendar_UpdateLeapYear() {

@@ -42,7 +42,7 @@ void calendar_Init();
 // Game seconds of this frame, from the real time since the last reading.
 float calendar_ElapsedSeconds();
 // Moves the clock on; sets the new-day flag when the day changed (once per
-// call however far) and turns the year at most once.
+// call however far), turns the year at most once and derives the date.
 void calendar_Advance(float seconds);
 // What a frame hands to calendar_Advance of the elapsed seconds: they are
 // held until they make a game minute and then given at once.  At the

@@ -883,6 +883,9 @@ void dayRun_Start(int campaign) {
     // did, so a run that started where the last one ended would decide
     // otherwise.
     gCalendar.gameSeconds = 0;
+    // The screens' blocks first, low in the heap, as a game's campaign
+    // takes them before its world.
+    rm_ReserveScreenBlocks();
     strat_NewCampaignWorld(campaign);
     // Every day here crosses a day boundary of its own.
     gStrat.firstDay = 0;
@@ -897,6 +900,10 @@ void dayRun_Start(int campaign) {
 void dayRun_SeedCourse(uint32_t seed) { crand_Seed(seed); }
 
 void dayRun_TakeOverLoaded() {
+    // Driven from here as a started campaign is: the heap stays the
+    // strategic game's when the player's fall asks for the front end, so
+    // that its moves and its saves keep to the strategic variables.
+    gKernel->EnterState(STATE_STRATEGIC);
     agentLevels_Reset();
     event_ResetQueue();
     gPageTexts.clear();
