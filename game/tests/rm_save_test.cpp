@@ -439,11 +439,13 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
         const std::string notice = gEventPages[0].text;
         EXPECT_EQ(notice.rfind("Slot C cannot be loaded: ", 0), 0u) << notice;
         EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
-        // The slot stays listed, by its description or, where it has none
-        // to give, as damaged with the reason; the campaign is untouched.
+        // The slot stays listed, not by its description but as damaged with
+        // the reason the pick gave; the campaign is untouched.
         event_ReadSaveSlots();
         EXPECT_EQ(event_SaveSlotEmpty(2), 0);
-        EXPECT_EQ(event_SaveSlotDescription(2), c.folder ? "Slot C is damaged: " + std::string(c.reason) : "one");
+        const std::string listed = event_SaveSlotDescription(2);
+        EXPECT_EQ(listed.rfind("Slot C is damaged: ", 0), 0u) << listed;
+        EXPECT_NE(listed.find(c.reason), std::string::npos) << listed;
         EXPECT_EQ(gStrat.locationCount, locations);
         mKernel.CheckHeap();
     }

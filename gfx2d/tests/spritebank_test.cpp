@@ -196,3 +196,34 @@ TEST_F(SpriteBankTest, AppendingWithoutAResidentBankIsRefused) {
     std::vector<uint8_t> b = Bank({Art(1, 1, 1)});
     EXPECT_FATAL(draw2d_AppendSpriteBankBytes("a.bin", b.data(), b.size()), "no resident bank");
 }
+
+// A loaded game's heap lies as it was saved, holes and all, and may hold
+// no pools: the pools made for it find their room however the holes lie.
+// The one hole that takes the header pool lies high, above holes too small
+// for it that add up to more than the pixel pool; pinned there first, the
+// header pool would leave the pixels only the room above it.
+TEST_F(SpriteBankTest, NewPoolsFitAHeapWhoseRoomLiesInHolesBelowAHighOne) {
+    StartScreen(16, 16, false);
+    constexpr uint32_t kSmall = 32 * 1024, kHigh = 64 * 1024;
+    std::vector<void*> holes;
+    for (int i = 0; i < 300; ++i) {
+        holes.push_back(mKernel.AllocUp(kSmall));
+        mKernel.AllocUp(kSmall);
+    }
+    void* high = mKernel.AllocUp(kHigh);
+    mKernel.AllocUp(8);
+    const uint64_t room = mKernel.Chain().bottom - mKernel.Chain().top;
+    ASSERT_GT(room, 1u << 20);
+    mKernel.AllocUp(uint32_t(room - (1u << 20)));
+    for (void* hole : holes) mKernel.Free(hole);
+    mKernel.Free(high);
+    ASSERT_LT(mKernel.Chain().bottom - mKernel.Chain().top, kPixelPoolBytes);
+    ASSERT_GT(mKernel.TotalFree(), kPixelPoolBytes + kHeaderPoolBytes);
+
+    LoadResident({Art(2, 2, 7), Art(1, 1, 9)});
+    ASSERT_EQ(gResidentFrames, 2);
+    EXPECT_EQ(draw2d_FramePixels(draw2d_Frame(1))[0], 9);
+    EXPECT_TRUE(mKernel.IsPinned(gFrameHeaders));
+    EXPECT_TRUE(mKernel.IsPinned(gFramePixels));
+    mKernel.CheckHeap();
+}

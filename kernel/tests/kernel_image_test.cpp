@@ -341,6 +341,85 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid heap file"}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
 
+namespace {
+
+// An image's bytes given out as a read asks for them.
+class BytesSource final : public CImageSource {
+public:
+    explicit BytesSource(const std::string& bytes) : mBytes(bytes) {}
+    bool Get(void* out, size_t n) override {
+        if (mBytes.size() - mAt < n) return false;
+        memcpy(out, mBytes.data() + mAt, n);
+        mAt += n;
+        return true;
+    }
+
+private:
+    const std::string& mBytes;
+    size_t mAt = 0;
+};
+
+}  // namespace
+
+// Measured without being read: the image lies over the heap's top as it
+// was, its used blocks take what the heap held, and its registered value
+// is the root's place in it.
+TEST(KernelImage, AMeasuredImageGivesItsExtentItsUsedBytesAndItsValues) {
+    TempDataDir dir;
+    ImageKernel own;
+    BuildCampaign(own.kernel);
+    ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    const std::string bytes = ReadBytes(dir.HostPath("Camp.hp"));
+    BytesSource source(bytes);
+    kernel_ImageMeasure measure;
+    const char* why = "unset";
+    ASSERT_TRUE(kernel_MeasureImage(own.kernel, source, 6, &measure, &why)) << why;
+    EXPECT_EQ(why, nullptr);
+    EXPECT_EQ(measure.extent, own.kernel.Chain().top);
+    EXPECT_EQ(measure.liveBytes, own.kernel.TotalUsed());
+    EXPECT_EQ(measure.liveBytes + chain_BlockSize(40), measure.extent);  // all but the hole
+    ASSERT_EQ(measure.values.size(), 1u);
+    EXPECT_EQ(measure.values[0], uint64_t(reinterpret_cast<uint8_t*>(gRoot) - own.kernel.HeapStart()));
+    EXPECT_EQ(own.kernel.RegisteredIndex(&gRoot, 6), 0);
+    EXPECT_EQ(own.kernel.RegisteredIndex(&gOtherState, 6), -1);
+    // A measure writes nothing into the heap.
+    CheckCampaign(own.kernel);
+}
+
+TEST(KernelImage, AMeasureRefusesAnImageTheReadWouldRefuseForItsLayout) {
+    TempDataDir dir;
+    ImageKernel own;
+    BuildCampaign(own.kernel);
+    ASSERT_EQ(own.kernel.SaveHeap("Camp.hp"), 1);
+    const std::string saved = ReadBytes(dir.HostPath("Camp.hp"));
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* why;
+    } cases[] = {
+        {"cut within the header", [](std::string& b) { b.resize(20); }, "the heap image is cut short"},
+        {"cut within the blocks", [](std::string& b) { b.resize(b.size() / 2); }, "the heap image is cut short"},
+        {"no end mark", [](std::string& b) { b.resize(b.size() - 4); }, "the heap image is cut short"},
+        {"another layout", [](std::string& b) { b[24] ^= 1; }, "the heap image is from another build"},
+        {"too big", [](std::string& b) { PutU64At(b, kUsedAt, 1u << 30); }, "the heap image is too big"},
+        {"a bad tag", [](std::string& b) { b[kBlocksAt] = 7; }, "the heap image is damaged"},
+        {"a block past the used size", [](std::string& b) { PutU64At(b, kBlocksAt + 4, 1u << 16); },
+         "the heap image is damaged"},
+        {"a value outside the heap", [](std::string& b) { PutU64At(b, kValueAt, 8); }, "the heap image is damaged"},
+        {"short of the used size", [](std::string& b) { PutU64At(b, kUsedAt, 4096); }, "the heap image is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = saved;
+        c.damage(bytes);
+        BytesSource source(bytes);
+        kernel_ImageMeasure measure;
+        const char* why = nullptr;
+        EXPECT_FALSE(kernel_MeasureImage(own.kernel, source, 6, &measure, &why));
+        EXPECT_STREQ(why, c.why);
+    }
+}
+
 // The loop's swaps with scripted states: the strategic heap survives a trip
 // to the battle and one to the front end; the battle's leftovers do not.
 namespace {
@@ -427,6 +506,32 @@ TEST(KernelImageSwap, CompactionAfterTheStrategicGameAskedForTheBattleStillMoves
     EXPECT_EQ(visits, 2);
     EXPECT_TRUE(intact);
     gRmStartup = gRmUpdate = gBattleUpdate = nullptr;
+}
+
+// A save made in the pass where the strategic game has asked for the front
+// end (the player's fall): the image holds the strategic variables, not the
+// front end's, and loads as the game it is.
+TEST(KernelImageSwap, AnImageSavedAfterTheStateAskedForTheNextHoldsItsOwnVariables) {
+    TempDataDir dir;
+    HeadlessHostScope host;
+    ImageKernel own;
+    CKernel& k = own.kernel;
+    k.ResetStates();
+    KernelProgram program;
+    program.intro.startup = IntroStartup;
+    program.strategic = {RmStartup, RmUpdate, nullptr};
+    int saved = -1;
+    gRmStartup = [&] { BuildCampaign(k); };
+    gRmUpdate = [&] {
+        k.SetState(STATE_QUIT);
+        saved = k.SaveHeap("Camp.hp");
+    };
+    k.Run(program);
+    ASSERT_EQ(saved, 1);
+    ImageKernel second;
+    ASSERT_EQ(second.kernel.LoadHeap("Camp.hp"), 1);
+    CheckCampaign(second.kernel);
+    gRmStartup = gRmUpdate = nullptr;
 }
 
 TEST(KernelImageSwap, ACorruptSwapFileIsTheFatalFailedToReloadHeap) {

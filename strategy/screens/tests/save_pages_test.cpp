@@ -3,6 +3,7 @@
 // files, the rows' answers, scrolling, the Load, Save and Erase buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/kernel.h"
+#include "kernel/rle.h"
 #include "strategy/screens/rm_save.h"
 #include "strategy/sim/clan_types.h"
 #include "strategy/screens/tests/event_fixture.h"
@@ -173,6 +176,28 @@ protected:
         mDir.WriteFile((stem + ".dta").c_str(), dta);
         if (withImage) mDir.WriteFile((stem + ".hp").c_str(), "image");
     }
+    // A pair the load's check passes: the test heap's own image and a
+    // sound slot file with the description, sealed together.
+    void WriteSoundSlot(int slot, const std::string& description) {
+        rle_Encoder image;
+        ASSERT_EQ(mKernel.WriteImage(image, "image", 1), 1);
+        const uint32_t imageBytes = image.Finish();
+        ASSERT_GT(imageBytes, 0u);
+        rm_SlotRecord r = ValidRecord();
+        std::memset(r.description, 0, sizeof r.description);
+        std::memcpy(r.description, description.data(), std::min(description.size(), size_t(RM_SLOT_TEXT_SIZE - 1)));
+        rm_SealSlotRecord(&r, image.Form(), imageBytes);
+        uint8_t bytes[RM_SLOT_FILE_SIZE];
+        rm_EncodeSlotRecord(r, bytes);
+        const std::string stem = "savedata\\games\\slot" + std::to_string(slot);
+        mDir.WriteFile((stem + ".dta").c_str(), std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+        mDir.WriteFile((stem + ".hp").c_str(), std::string(reinterpret_cast<const char*>(image.Form()), imageBytes));
+    }
+    // The slot's heap image cut to its first n bytes.
+    void CutImage(int slot, size_t n) {
+        const std::string path = mDir.HostPath(("savedata\\games\\slot" + std::to_string(slot) + ".hp").c_str());
+        std::filesystem::resize_file(path, n);
+    }
     bool SlotExists(int slot, const char* extension) const {
         const std::string stem = "savedata\\games\\slot" + std::to_string(slot) + extension;
         return std::filesystem::exists(mDir.HostPath(stem.c_str()));
@@ -205,11 +230,17 @@ protected:
     }
 };
 
+// A slot the load would refuse for its files is listed as damaged with the
+// reason, whatever description its slot file gives.
 TEST_F(SavePageTest, TheSlotTableReadsEachDescriptionToItsEndOrFiftyNineCharacters) {
-    WriteSlot(3, std::string("Slot D, Clan Foo. 5th July. 1281") + '\0' + "junk after");
-    WriteSlot(4, std::string(70, 'x'));
-    WriteSlot(5, std::string("abc\xFF" "def"));
+    WriteSoundSlot(3, std::string("Slot D, Clan Foo. 5th July. 1281") + '\0' + "junk after");
+    WriteSoundSlot(4, std::string(70, 'x'));
+    WriteSoundSlot(5, std::string("abc\xFF" "def"));
     WriteSlot(6, "");
+    WriteSoundSlot(7, "Slot H, Clan Foo. 5th July. 1281");
+    CutImage(7, 4096);
+    WriteSoundSlot(8, "Slot I, Clan Foo. 5th July. 1281");
+    std::filesystem::remove(mDir.HostPath("savedata\\games\\slot8.hp"));
     event_ReadSaveSlots();
     const struct {
         int slot;
@@ -221,6 +252,8 @@ TEST_F(SavePageTest, TheSlotTableReadsEachDescriptionToItsEndOrFiftyNineCharacte
         {4, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 0},
         {5, "abc", 0},
         {6, "Slot G is damaged: its slot file is cut short", 0},  // no text to show
+        {7, "Slot H is damaged: its heap image is cut short", 0},
+        {8, "Slot I is damaged: its heap image cannot be read", 0},
         {9, "Empty Slot", 1},
     };
     for (const auto& c : cases) {
@@ -355,7 +388,7 @@ TEST_F(SavePageTest, TheLoadPageLoadsOnlyAFilledSlot) {
 }
 
 TEST_F(SavePageTest, TheSavePageErasesInPlaceAndSavesWithTheDescription) {
-    WriteSlot(4, std::string("Slot E, old") + '\0');
+    WriteSoundSlot(4, "Slot E, old");
     event_Post("SAVE GAME", 9, -1, 9, Record, nullptr, 0);
     Frame();
     EXPECT_STREQ(event_SaveSlotDescription(4), "Slot E, old");

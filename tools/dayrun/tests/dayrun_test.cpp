@@ -50,7 +50,11 @@
 #include "strategy/sim/screen_link.h"
 #include "strategy/sim/sim_state.h"
 #include "strategy/sim/strat_text.h"
+#include "gfx2d/background.h"
+#include "gfx2d/spritebank.h"
+#include "strategy/screens/map_view.h"
 #include "strategy/screens/rm_save.h"
+#include "strategy/sim/event_queue.h"
 #include "strategy/screens/rm_state.h"
 #include "platform/display/display.h"
 #include "kernel/block_chain.h"
@@ -563,6 +567,127 @@ TEST_F(DayRun, OneSaveLoadedAfterEitherCampaignIsOneWorld) {
     EXPECT_EQ(worlds[0], worlds[1]);
     EraseSlot(kSlot);
     gDisplay.Destroy();
+}
+
+// A game the day runner saved before it held the screens' blocks: its image
+// holds no background and no pools.  Laid out high in the heap over holes
+// that its used blocks leave, it loads through the pages, the holes gathered
+// into room for the blocks; with used blocks that leave no room for them,
+// the pick refuses it with a notice and the running game goes on.
+TEST_F(DayRun, AGameSavedWithoutTheScreensBlocksLoadsWhereTheyFitAndIsRefusedBeforeLeavingWhereNot) {
+    constexpr int kSlot = 6;
+    constexpr uint32_t kFill = 64 * 1024;
+    HeadlessHostScope host;
+    gPixelFormat = 1;
+    ASSERT_EQ(display_StartHeadless(800, 600), 1);
+    for (bool holes : {true, false}) {
+        SCOPED_TRACE(holes ? "holes below its top" : "no room for the blocks");
+        Open(0);
+        Run(2);
+        if (HasFatalFailure()) return;
+        draw2d_FreeSpriteBanks();
+        mKernel->Free(const_cast<uint16_t*>(gBackground));
+        gBackground = nullptr;
+        mKernel->Free(gWallTexture);
+        gWallTexture = nullptr;
+        // The fill takes their room and the heap's up to its last megabyte.
+        std::vector<void*> fill;
+        while (mKernel->LargestFree() >= chain_BlockSize(kFill) ||
+               mKernel->Chain().bottom - mKernel->Chain().top > (1u << 20))
+            fill.push_back(mKernel->AllocUpNoCompact(kFill));
+        if (holes)
+            for (size_t i = 0; i < fill.size(); i += 2) mKernel->Free(fill[i]);
+        const std::string world = dayRun_StoresBytes();
+        const int locations = gStrat.locationCount;
+        SaveAsThePageDoes(kSlot);
+        if (holes) {
+            CKernel* first = LoadAsThePageDoes(kSlot);
+            EXPECT_TRUE(dayRun_StoresBytes() == world) << "the loaded world differs";
+            EXPECT_GT(gResidentFrames, 0);
+            EXPECT_NE(gBackground, nullptr);
+            mKernel->CheckHeap();
+            Run(1);
+            Close();
+            delete first;
+        } else {
+            event_ResetQueue();
+            EXPECT_EQ(rm_LoadSlotChosen(kSlot, nullptr), 1);
+            EXPECT_EQ(mKernel->State(), STATE_STRATEGIC);
+            ASSERT_EQ(gEventQueue.count, 1);
+            EXPECT_STREQ(gEventPages[0].text, "Slot G cannot be loaded: it needs more room than the heap has.");
+            EXPECT_EQ(gStrat.locationCount, locations);
+            EXPECT_TRUE(dayRun_StoresBytes() == world);
+            event_ResetQueue();
+            Close();
+        }
+    }
+    EraseSlot(kSlot);
+    gDisplay.Destroy();
+}
+
+// A loaded game whose player then falls is still the strategic game's heap:
+// saved after the fall through the page, it loads again as the same world.
+TEST_F(DayRun, AGameLoadedThenOverForThePlayerSavesAndLoadsAgain) {
+    constexpr int kFirstSlot = 4, kSecondSlot = 5;
+    HeadlessHostScope host;
+    gPixelFormat = 1;
+    ASSERT_EQ(display_StartHeadless(800, 600), 1);
+    Open();
+    Run(2);
+    if (HasFatalFailure()) return;
+    SaveAsThePageDoes(kFirstSlot);
+    CKernel* first = LoadAsThePageDoes(kFirstSlot);
+    // As glentool's load leaves the kernel: the strategic state requested
+    // by the load's start, not driven from outside, until the day runner
+    // takes the campaign over.
+    mKernel->ResetStates();
+    mKernel->SetState(STATE_STRATEGIC);
+    dayRun_TakeOverLoaded();
+    Run(1);
+    rm_DefeatMovie5(1, nullptr);
+    ASSERT_EQ(mKernel->State(), STATE_FRONTEND);
+    Run(1);
+    const std::string saved = dayRun_StoresBytes();
+    SaveAsThePageDoes(kSecondSlot);
+    char why[RM_SAVE_REASON_SIZE] = "";
+    EXPECT_TRUE(rm_CheckSlot(kSecondSlot, why, sizeof why)) << why;
+    CKernel* second = LoadAsThePageDoes(kSecondSlot);
+    EXPECT_TRUE(dayRun_StoresBytes() == saved) << "the loaded world differs";
+    Run(1);
+    Close();
+    delete second;
+    delete first;
+    EraseSlot(kFirstSlot);
+    EraseSlot(kSecondSlot);
+    gDisplay.Destroy();
+}
+
+// The days move the date on as the game's frames do: a save after forty
+// days from 29th June 1280 is described and dated 8th August, its weekday
+// forty days on.
+TEST_F(DayRun, ASaveAfterTheDaysCarriesTheDateTheCalendarHasReached) {
+    constexpr int kSlot = 3, kDaysOn = 40;
+    Open();
+    EXPECT_EQ(gCalendar.month, 5);
+    EXPECT_EQ(gCalendar.dayOfMonth, 28);
+    const int weekday = gCalendar.weekday;
+    Run(kDaysOn);
+    if (HasFatalFailure()) return;
+    SaveAsThePageDoes(kSlot);
+    std::vector<uint8_t> bytes(RM_SLOT_FILE_SIZE + 1);
+    FILE* f = std::fopen("savedata/games/slot3.dta", "rb");
+    ASSERT_NE(f, nullptr);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    rm_SlotRecord record{};
+    const char* why = nullptr;
+    ASSERT_TRUE(rm_DecodeSlotRecord(bytes.data(), bytes.size(), &record, &why)) << why;
+    EXPECT_EQ(record.month, 7);
+    EXPECT_EQ(record.dayOfMonth, 7);
+    EXPECT_EQ(record.year, 1280);
+    EXPECT_EQ(record.weekday, (weekday + kDaysOn) % 7);
+    EXPECT_NE(std::string(record.description).find(". 8th August. 1280"), std::string::npos) << record.description;
+    EraseSlot(kSlot);
 }
 
 // Each fault is put in one location after a day, found with its place, and
