@@ -389,18 +389,23 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
         const char* what;
         std::function<void(std::vector<uint8_t>&, std::vector<uint8_t>&)> damage;
         const char* reason;
+        // Listed as damaged: a slot file the load refuses, or an image cut
+        // short or missing (the list reads no image whole); the others are
+        // listed by their description and refused at the pick.
+        bool listedDamaged;
         bool folder = false;  // a folder in place of the slot file
     } cases[] = {
-        {"no heap image", [](auto&, auto& h) { h.clear(); }, "heap image cannot be read"},
-        {"a heap image cut short", [](auto&, auto& h) { h.resize(h.size() / 2); }, "its heap image is cut short"},
-        {"a heap image cut within its header", [](auto&, auto& h) { h.resize(5); }, "its heap image is cut short"},
+        {"no heap image", [](auto&, auto& h) { h.clear(); }, "heap image cannot be read", true},
+        {"a heap image cut short", [](auto&, auto& h) { h.resize(h.size() / 2); }, "its heap image is cut short", true},
+        {"a heap image cut within its header", [](auto&, auto& h) { h.resize(5); }, "its heap image is cut short",
+         true},
         {"a heap image whose last token is cut, its length told whole",
          [](auto&, auto& h) {
              h.push_back(kRleEscape);
              for (int i = 0; i < 4; ++i) h[size_t(i)] = uint8_t(h.size() >> (8 * i));
          },
-         "its heap image is damaged"},
-        {"a folder in place of the slot file", [](auto&, auto&) {}, "its slot file cannot be read", true},
+         "its heap image is damaged", false},
+        {"a folder in place of the slot file", [](auto&, auto&) {}, "its slot file cannot be read", true, true},
         // In the image itself, its compressed form still sound: flipped in
         // the compressed bytes, it may land on a token and damage the form.
         {"a flipped bit in the image",
@@ -409,17 +414,18 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
              image[image.size() / 2] ^= 0x10;
              h = Compress(image);
          },
-         "do not belong together"},
-        {"a flipped bit in a field", [](auto& d, auto&) { d[121] ^= 0x01; }, "do not belong together"},
-        {"a field out of range", [](auto& d, auto&) { d[150] = 12; }, "date"},
-        {"a slot file cut short", [](auto& d, auto&) { d.pop_back(); }, "cut short"},
-        {"another slot's image", [&](auto&, auto& h) { h = Bytes(SlotPath(4, ".hp")); }, "do not belong together"},
+         "do not belong together", false},
+        {"a flipped bit in a field", [](auto& d, auto&) { d[121] ^= 0x01; }, "do not belong together", false},
+        {"a field out of range", [](auto& d, auto&) { d[150] = 12; }, "date", true},
+        {"a slot file cut short", [](auto& d, auto&) { d.pop_back(); }, "cut short", true},
+        {"another slot's image", [&](auto&, auto& h) { h = Bytes(SlotPath(4, ".hp")); }, "do not belong together",
+         false},
         {"an image of another build",
          [&](auto& d, auto& h) {
              h = foreignHp;
              d = Resealed(d, h, [](rm_SlotRecord&) {});
          },
-         "another build"},
+         "another build", false},
     };
     const int locations = gStrat.locationCount;
     for (const auto& c : cases) {
@@ -439,13 +445,17 @@ TEST_F(RmSave, DamagedForeignAndMismatchedSlotsAreRefusedWhileTheGameGoesOn) {
         const std::string notice = gEventPages[0].text;
         EXPECT_EQ(notice.rfind("Slot C cannot be loaded: ", 0), 0u) << notice;
         EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
-        // The slot stays listed, not by its description but as damaged with
-        // the reason the pick gave; the campaign is untouched.
+        // The slot stays listed, by its description or as damaged with the
+        // reason the pick gave; the campaign is untouched.
         event_ReadSaveSlots();
         EXPECT_EQ(event_SaveSlotEmpty(2), 0);
         const std::string listed = event_SaveSlotDescription(2);
-        EXPECT_EQ(listed.rfind("Slot C is damaged: ", 0), 0u) << listed;
-        EXPECT_NE(listed.find(c.reason), std::string::npos) << listed;
+        if (c.listedDamaged) {
+            EXPECT_EQ(listed.rfind("Slot C is damaged: ", 0), 0u) << listed;
+            EXPECT_NE(listed.find(c.reason), std::string::npos) << listed;
+        } else {
+            EXPECT_EQ(listed, "one");
+        }
         EXPECT_EQ(gStrat.locationCount, locations);
         mKernel.CheckHeap();
     }

@@ -94,14 +94,14 @@ const char* event_NewSlotDescription(int slot) {
 
 namespace {
 
-// A slot the load would refuse for its files (its slot file unreadable, its
-// heap image cut short or not its own) is listed as damaged, with why, in
-// place of a description it may still give: it can be overwritten or erased,
+// A slot the load would refuse for its slot file or for a heap image cut
+// short is listed as damaged, with why, in place of a description it may
+// still give: it can be overwritten or erased,
 // not picked for a load that fails.  A sound slot file that gives no text
 // would leave a blank row, which nobody can pick: it is named by its letter.
 void NameSlot(int n) {
     char why[RM_SAVE_REASON_SIZE];
-    if (!rm_CheckSlot(n, why, sizeof why, RM_CHECK_FILES))
+    if (!rm_CheckSlot(n, why, sizeof why, RM_CHECK_LISTED))
         std::snprintf(sDescriptions[n], kRowSize, "Slot %c is damaged: %s", char('A' + n), why);
     else if (!sDescriptions[n][0])
         std::snprintf(sDescriptions[n], kRowSize, "Slot %c", char('A' + n));

@@ -73,12 +73,13 @@ void rm_GatherSlotRecord(rm_SlotRecord* record, const char* description);
 
 // "savedata\games\slotx" with the slot's digit, into 80 bytes.
 void rm_SlotStem(int slot, char stem[RM_SLOT_DESCRIPTION_SIZE]);
-// How far a slot is checked: its files (both there, a sound slot file, the
-// pair sealed together, the image's compressed form sound and its header
-// this build's), as the slot pages list them; or, before the game is left
-// for it, its image read through as the load reads it and the room it
-// needs once loaded.
-enum rm_SlotCheckDepth { RM_CHECK_FILES, RM_CHECK_WHOLE };
+// How far a slot is checked: as the slot pages list it, its slot file and
+// the length of its heap image, and where that is short the check of its
+// files; its files (both there, a sound slot file, the pair sealed
+// together, the image's compressed form sound and its header this
+// build's); or, before the game is left for it, also its image read
+// through as the load reads it and the room it needs once loaded.
+enum rm_SlotCheckDepth { RM_CHECK_LISTED, RM_CHECK_FILES, RM_CHECK_WHOLE };
 // Whether the slot can be loaded; false with the reason when not.
 bool rm_CheckSlot(int slot, char* why, size_t whySize, rm_SlotCheckDepth depth = RM_CHECK_WHOLE);
 // The same for the files of a stem; with form, the heap image's compressed

@@ -342,6 +342,25 @@ const char* ImageFormFault(const std::vector<uint8_t>& image) {
     return nullptr;
 }
 
+// Whether the heap image's file is as long as its form says, from its size
+// and its first bytes alone: an image cut short is told without reading it.
+bool ImageLooksWhole(const char* path) {
+    std::error_code error;
+    const std::string host = path_ToHost(path);
+    if (!std::filesystem::is_regular_file(host, error)) return false;
+    const uintmax_t length = std::filesystem::file_size(host, error);
+    if (error || length < kRleHeaderSize || length > rle_WorstCaseSize(kRleMaxExpandedSize)) return false;
+    CFile file;
+    file.SetWarnOnly(1);
+    uint8_t header[kRleHeaderSize];
+    if (!file.Name(path) || !file.Open(CFile::MODE_READ)) return false;
+    const bool read = file.Read(header, int(sizeof header)) != 0;
+    file.Close();
+    uint32_t declared = 0;
+    for (int i = 0; i < 4; ++i) declared |= uint32_t(header[i]) << (8 * i);
+    return read && declared == length;
+}
+
 }  // namespace
 
 bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<uint8_t>* kept,
@@ -359,6 +378,11 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
         SetWhy(why, whySize, reason);
         return false;
     }
+    std::snprintf(path, sizeof path, "%s.hp", stem);
+    // Listed, a slot whose image is as long as it says is taken as sound:
+    // reading every slot's image whole would hold up the page.  One that
+    // is not gets the whole check of its files, and its reason.
+    if (depth == RM_CHECK_LISTED && ImageLooksWhole(path)) return true;
     const std::vector<uint8_t> slotFile = bytes;
     const uint8_t* tail = slotFile.data() + RM_SLOT_TEXT_SIZE;
     uint32_t seal = 0;
