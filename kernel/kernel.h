@@ -270,9 +270,10 @@ bool kernel_ImageHeaderFits(const CKernel& kernel, const uint8_t* bytes, size_t 
 // What a heap image of the state would take once read: the extent it is
 // laid out over, the bytes of its used blocks with their headers (what is
 // left once it is compacted), and its registered values as offsets from its
-// heap start (0 for null).  Reads the image to its end through the same
-// checks as CKernel::ReadImage but writes nothing into the heap; false, with
-// why, for an image that read would refuse.
+// heap start (0 for null).  Reads the image to its end through the checks
+// CKernel::ReadImage makes of its header, used size, values, block tags and
+// sizes, but writes nothing into the heap (nor looks into objects); false,
+// with why, for an image whose layout the read would refuse.
 struct kernel_ImageMeasure {
     uint64_t extent = 0;
     uint64_t liveBytes = 0;

@@ -85,7 +85,9 @@ bool BlockFits(uint32_t tag, uint64_t size, uint64_t used, uint64_t at) {
 
 // The used size's own check: whole granules, and room for it and the end
 // marker below `room`.
-bool UsedFits(uint64_t used, uint64_t room) { return used % kBlockGranule == 0 && used <= room && room - used >= kBlockHeader; }
+bool UsedFits(uint64_t used, uint64_t room) {
+    return used % kBlockGranule == 0 && used <= room && room - used >= kBlockHeader;
+}
 
 }  // namespace
 

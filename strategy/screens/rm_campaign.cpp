@@ -163,14 +163,15 @@ void rm_ReserveScreenBlocks() {
         gWallTexture = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(MAP_WALL_BYTES)));
 }
 
-bool rm_LoadFits(uint64_t liveBytes, const std::function<bool(const void* variable, uint64_t bytes)>& holds) {
+uint64_t rm_EmptiedHeapBottom() { return uint64_t(gKernel->HeapSize()) - kBlockHeader; }
+
+bool rm_LoadFits(uint64_t liveBytes, uint64_t bottom,
+                 const std::function<bool(const void* variable, uint64_t bytes)>& holds) {
     uint64_t need = liveBytes + kLoadedStartBytes;
     for (const ScreenBlock& block : kScreenBlocks)
         if (!holds(block.variable, block.bytes)) need += chain_BlockSize(block.bytes);
-    // Emptied, the heap is room from its start to its downward end marker,
-    // and the upward end marker takes a header of it.
-    const uint64_t room = uint64_t(gKernel->HeapSize()) - 2 * kBlockHeader;
-    return need < room;
+    // The upward end marker takes a header below the bottom.
+    return need + kBlockHeader < bottom;
 }
 
 int rm_FreeCampaign() {

@@ -380,9 +380,9 @@ int rm_LoadGame(const char* stem) {
     // them.  When what the load adds does not fit above the image as it
     // lies, the holes are gathered now, before the texts and the pools are
     // pinned again, into room at the top.
-    if (!rm_LoadFits(gKernel->Chain().top, holds)) {
+    if (!rm_LoadFits(gKernel->Chain().top, gKernel->Chain().bottom, holds)) {
         gKernel->Compact();
-        if (!rm_LoadFits(gKernel->TotalUsed(), holds))
+        if (!rm_LoadFits(gKernel->Chain().top, gKernel->Chain().bottom, holds))
             return LoadFailed(stem, "the heap has no room for its screens beside it");
     }
     ApplyFirstFields(record);

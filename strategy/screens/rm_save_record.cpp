@@ -446,10 +446,11 @@ bool rm_CheckSlotFiles(const char* stem, char* why, size_t whySize, std::vector<
             SetWhy(why, whySize, unfit ? unfit : "its heap image is damaged");
             return false;
         }
-        const bool fits = rm_LoadFits(measure.liveBytes, [&](const void* variable, uint64_t) {
+        auto holds = [&](const void* variable, uint64_t) {
             const int at = gKernel->RegisteredIndex(variable, STATE_STRATEGIC);
             return at >= 0 && measure.values[size_t(at)] != 0;
-        });
+        };
+        const bool fits = rm_LoadFits(measure.liveBytes, rm_EmptiedHeapBottom(), holds);
         if (!fits) {
             SetWhy(why, whySize, "it needs more room than the heap has");
             return false;

@@ -30,10 +30,14 @@ int rm_FreeCampaign();
 // and every game it saves finds them when loaded.
 void rm_ReserveScreenBlocks();
 // Whether a game whose heap image's used blocks take liveBytes (headers
-// included) fits the emptied heap once loaded, with the screens' blocks
-// the image does not hold (holds answers for each by its registered
-// variable and size) and what a loaded game's start adds.
-bool rm_LoadFits(uint64_t liveBytes, const std::function<bool(const void* variable, uint64_t bytes)>& holds);
+// included), gathered at the heap's start, fits below the downward heap's
+// bottom once loaded, with the screens' blocks the image does not hold
+// (holds answers for each by its registered variable and size) and what a
+// loaded game's start adds.
+bool rm_LoadFits(uint64_t liveBytes, uint64_t bottom,
+                 const std::function<bool(const void* variable, uint64_t bytes)>& holds);
+// The bottom of the heap once a load has emptied it.
+uint64_t rm_EmptiedHeapBottom();
 // The screens' state a new or loaded campaign starts from.
 void rm_ResetInterfaceState();
 // The 800 x 600 16-bit mode; an undecided pixel form is taken from it.
