@@ -1,7 +1,8 @@
 // Fuzz target: heap images read into a small kernel.  The fuzzer's bytes
 // follow a valid header (or stand alone when the first byte is odd, so the
 // header checks are fuzzed too); whatever the image, the load either
-// succeeds with a sound chain or fails with an empty heap.
+// succeeds with a sound chain or fails with an empty heap, and the measure
+// of the same bytes takes every image the load takes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,22 @@ struct Setup {
     unsigned char header[32];
 };
 
+// The image's bytes as the measure asks for them.
+class Bytes final : public CImageSource {
+public:
+    explicit Bytes(const std::vector<uint8_t>& bytes) : mBytes(bytes) {}
+    bool Get(void* out, size_t n) override {
+        if (mBytes.size() - mAt < n) return false;
+        std::copy(mBytes.begin() + long(mAt), mBytes.begin() + long(mAt + n), static_cast<uint8_t*>(out));
+        mAt += n;
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& mBytes;
+    size_t mAt = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,10 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || (data[0] & 1) == 0) fwrite(setup.header, 1, sizeof setup.header, f);
     if (size > 1) fwrite(data + 1, 1, size - 1, f);
     fclose(f);
+    std::vector<uint8_t> image;
+    if (size == 0 || (data[0] & 1) == 0) image.assign(setup.header, setup.header + sizeof setup.header);
+    if (size > 1) image.insert(image.end(), data + 1, data + size);
     CKernel& k = *setup.kernel;
     ScopedFatalCatch fatal;
     try {
+        // The measure reads the same bytes and writes nothing; an image the
+        // load takes it takes too, over the extent the load lays out.
+        Bytes source(image);
+        kernel_ImageMeasure measure;
+        const bool measured = kernel_MeasureImage(k, source, k.State(), &measure, nullptr);
         if (k.LoadHeap(setup.image.c_str())) {
+            if (!measured || measure.extent != k.Chain().top || measure.liveBytes > measure.extent) abort();
             k.Contains(nullptr);  // both chains walk without a fault
             // Every object's pointer leads into the loaded heap or nowhere.
             const BlockChain& c = k.Chain();

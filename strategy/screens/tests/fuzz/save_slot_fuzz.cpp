@@ -1,6 +1,6 @@
 // Fuzz target: the slot file reader on arbitrary bytes, and the slot check
-// on a pair of files cut from the input (the first byte chooses where the
-// slot file ends and the heap image begins).
+// at each depth on a pair of files cut from the input (the first byte
+// chooses where the slot file ends and the heap image begins).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Put("savedata/games/slot0.dta", data + 1, dta);
     Put("savedata/games/slot0.hp", data + 1 + dta, size - 1 - dta);
     char reason[RM_SAVE_REASON_SIZE];
-    rm_CheckSlotFiles("savedata\\games\\slot0", reason, sizeof reason);
+    for (rm_SlotCheckDepth depth : {RM_CHECK_LISTED, RM_CHECK_FILES, RM_CHECK_WHOLE})
+        rm_CheckSlotFiles("savedata\\games\\slot0", reason, sizeof reason, nullptr, nullptr, depth);
     return 0;
 }
