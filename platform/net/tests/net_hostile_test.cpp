@@ -379,6 +379,19 @@ TEST_F(NetHostile, AFloodOfAdmissionsLeavesABoundedTraceWithTheCount) {
     EXPECT_LE(lines, size_t(kNetMostTraceLines) * size_t(seconds.count() + 2));
 }
 
+// A host of a battle of three sides, and two joiners admitted in turn to
+// places 2 and 3, each knowing every machine.
+void HostAndTwoJoiners(NetSession& host, NetSession& second, NetSession& third) {
+    std::string error;
+    ASSERT_TRUE(host.Host("", 0, 3, kPassword, &error)) << error;
+    host.SetSides({0, 1, 2});
+    ASSERT_TRUE(second.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return second.LocalId() != 0; }, {&host, &second}));
+    ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+    ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() != 0 && second.Players().size() == 3; },
+                              {&host, &second, &third}));
+}
+
 // In a battle of three sides, the machine of place 2 names a side: only
 // its own is taken.  One that names another place's side, or none of the
 // battle's, is dropped before anyone hears it, whether it says so to all,
@@ -405,13 +418,7 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
         TempDataDir dir;
         NetSession host, second, third;
         std::string error;
-        ASSERT_TRUE(host.Host("", 0, 3, kPassword, &error)) << error;
-        host.SetSides({0, 1, 2});
-        ASSERT_TRUE(second.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
-        ASSERT_TRUE(net_PumpUntil([&] { return second.LocalId() != 0; }, {&host, &second}));
-        ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
-        ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() != 0 && second.Players().size() == 3; },
-                                  {&host, &second, &third}));
+        ASSERT_NO_FATAL_FAILURE(HostAndTwoJoiners(host, second, third));
         ASSERT_EQ(second.Place(), 2u);
         ASSERT_EQ(third.Place(), 3u);
         host.Queue().clear();
@@ -476,14 +483,7 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
 TEST(NetJudgeOfTheSession, AStreamOfInputsReachesNoOneAndItsMachineIsDropped) {
     TempDataDir dir;
     NetSession host, second, third;
-    std::string error;
-    ASSERT_TRUE(host.Host("", 0, 3, kPassword, &error)) << error;
-    host.SetSides({0, 1, 2});
-    ASSERT_TRUE(second.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
-    ASSERT_TRUE(net_PumpUntil([&] { return second.LocalId() != 0; }, {&host, &second}));
-    ASSERT_TRUE(third.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
-    ASSERT_TRUE(net_PumpUntil([&] { return third.LocalId() != 0 && second.Players().size() == 3; },
-                              {&host, &second, &third}));
+    ASSERT_NO_FATAL_FAILURE(HostAndTwoJoiners(host, second, third));
     host.Queue().clear();
     third.Queue().clear();
     const uint8_t side[4] = {1, 0, 0, 0};
