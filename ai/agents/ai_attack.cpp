@@ -220,41 +220,26 @@ int CAIAttackH::StepMember(int32_t index, int again) {
     auto* human = static_cast<CAIHuman*>(m);
     const float at[2] = {t->x, t->y};
 
-    // Let go by his fight, a foe out of reach across a wall is no foe to
-    // fight straight away: the member goes round by a route as to one out
-    // of sight.
-    bool walled = false;
     if (m->SeesPoint(at, 1.0f)) {
         // Only an actor can be fought; anything else is let go as a dead one is.
         if (Intact(t) && t->IsKindOf(CAIActor::sClassEntry->id)) {
             auto* enemy = static_cast<CAIActor*>(t);
             human->SetOpponent(enemy);
-            const int fought = human->FightExchange(enemy);
-            walled = human->opponent != enemy;
-            if (!walled) {
-                if (fought == FIGHT_NOTHING) CAIActor::ScheduleAt(m, ai_kernel.tick + ai_kernel.ticksPerSecond / 2);
-                return STEP_CARRY_ON;
-            }
-        } else {
-            for (uint32_t k = 0; k < targetCount; ++k)
-                if (Target(int32_t(k)) == t) {
-                    RemoveTarget(int32_t(k));
-                    break;
-                }
-            return Retarget(index) ? STEP_NEXT_TICK : STEP_DONE;
+            if (human->FightExchange(enemy) == FIGHT_NOTHING)
+                CAIActor::ScheduleAt(m, ai_kernel.tick + ai_kernel.ticksPerSecond / 2);
+            return STEP_CARRY_ON;
         }
+        for (uint32_t k = 0; k < targetCount; ++k)
+            if (Target(int32_t(k)) == t) {
+                RemoveTarget(int32_t(k));
+                break;
+            }
+        return Retarget(index) ? STEP_NEXT_TICK : STEP_DONE;
     }
 
     const uint32_t mode = ModeOf(t);
     const float dx = t->x - d->aimX, dy = t->y - d->aimY;
-    // Kept fighting till now, he has no way to follow; or his way is down to
-    // its last leg, and with the target still across the wall that leg runs
-    // into it (following a way, a walker aims past a point when the one
-    // after it is no farther, and so cuts round a thin wall's end).
-    const bool wayless = !m->pathRequest && !m->pointPath && !m->floorPath;
-    const bool lastLeg = m->pointPath && m->pointIndex == 0 && !m->floorPath;
-    if (int32_t(mode) != d->targetMode || dx * dx + dy * dy > m->sightRadius * m->sightRadius || !again ||
-        (walled && (wayless || lastLeg))) {
+    if (int32_t(mode) != d->targetMode || dx * dx + dy * dy > m->sightRadius * m->sightRadius || !again) {
         d->targetMode = int32_t(mode);
         d->aimX = t->x;
         d->aimY = t->y;

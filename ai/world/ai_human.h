@@ -226,9 +226,6 @@ private:
     // The first living human of another side in reach whose line is clear.
     CAIActor* Retarget() const;
     bool LineBlocked(const CAIArtefact* target) const;
-    // Whether a building stands between the human and the target: the
-    // straight way to it passes in through a building's outline.
-    bool WalledOff(const CAIArtefact* target) const;
     void TellAgentLeft();
     // The opponent choice from the nearest perceived enemy human.
     void ChooseOpponent();

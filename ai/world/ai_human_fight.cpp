@@ -16,7 +16,6 @@
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_stat.h"
 #include "ai/world/ai_human.h"
-#include "ai/world/ai_model.h"
 #include "ai/world/ai_ordnance.h"
 #include "ai/world/ai_soldier.h"
 #include "engine3d/ai3d_services.h"
@@ -204,17 +203,6 @@ bool CAIHuman::LineBlocked(const CAIArtefact* target) const {
     return false;
 }
 
-bool CAIHuman::WalledOff(const CAIArtefact* target) const {
-    const AIPerception& p = ai_kernel.perception;
-    const float from[2] = {x, y}, to[2] = {target->x, target->y};
-    for (int32_t i = 0; i < p.rowCount && i < kAIPerceptionRows; ++i) {
-        const CAIArtefact* o = p.rows[i].actor;
-        if (!o || o->Kind() != ARTEFACT_MODEL || !o->IsKindOf(CAIModel::sClassEntry->id)) continue;
-        if (static_cast<const CAIModel*>(o)->EntersOutline(from, to, 0.0f)) return true;
-    }
-    return false;
-}
-
 void CAIHuman::TellAgentLeft() {
     if (!(actorFlags & ACTOR_BUSY)) return;
     // Only a member counted in is counted out; woken for its agent again,
@@ -322,13 +310,6 @@ int CAIHuman::MeleeExchange(CAIActor* target, float rankPower) {
         Steer(to, &duration, aiStat_HumanMoveWalk.value);
         FaceOrAct(to, toTarget, duration, HUMAN_ACTION_WALK);
         return StepResult();
-    }
-    // A wall between them and nobody else in reach: stepping along the wall
-    // leads nowhere, and two foes on either side of it walked side by side
-    // for good.  He lets his foe go; his agent leads him round by a route.
-    if (WalledOff(target)) {
-        SetOpponent(nullptr);
-        return FIGHT_NOTHING;
     }
     FaceOrAct(steered, kAiWorldNoFacing, float(ai_kernel.ticksPerSecond / 2), HUMAN_ACTION_WALK);
     return StepResult();

@@ -6,15 +6,12 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "ai/agents/ai_attack.h"
 #include "ai/agents/agent_mechanics.h"
 #include "ai/agents/tests/attack_world.h"
 #include "ai/runtime/ai_map_path.h"
 #include "ai/runtime/ai_math.h"
-#include "ai/runtime/ai_root.h"
-#include "ai/world/ai_model.h"
 
 namespace {
 
@@ -223,93 +220,6 @@ TEST_F(AttackAgents, AChaserAsksForANewPathOnlyWhenTheTargetMovesBeyondItsSight)
     EXPECT_FLOAT_EQ(attack->Data(0)->aimX, farX);
     ASSERT_NE(m->pathRequest, nullptr);
     EXPECT_FLOAT_EQ(m->pathRequest->toX, farX);
-}
-
-// A target out of reach across a long wall: every approach slides along
-// the wall and brings the member no nearer, so his fight lets the target
-// go, and he, who has no way to follow, asks for a route to him.  With
-// nothing between them he approaches and keeps the target as his foe.
-TEST_F(AttackAgents, ATargetOutOfReachAcrossAWallIsChasedByARoute) {
-    // Steps keep out of the wall only when the movers ask the models.
-    aiModel_InstallRuntimeCalls();
-    const struct {
-        const char* what;
-        float y;
-        bool walled;
-    } cases[] = {{"a wall between them", 120.0f, true}, {"open ground", 140.0f, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.walled) Hut(120.0f, c.y, 0.25f, 3.0f);
-        CAIHuman* m = Swordsman(0, 120.35f, c.y, kWest);
-        CAIHuman* e = Swordsman(1, 119.65f, c.y, kEast);
-        ASSERT_GT(0.7f - m->radius - e->radius, m->farRange) << "out of reach";
-        CAIAgent* attack = Agent("CAIAttackH", {m}, {e});
-        m->actorFlags &= ~ACTOR_FIRST_STEP;
-        CAIActor::Perceive(m, m->sightRadius);
-        const int step = Step(attack, 0);
-        if (c.walled) {
-            EXPECT_EQ(step, STEP_WAIT);
-            EXPECT_EQ(m->opponent, nullptr);
-            ASSERT_NE(m->pathRequest, nullptr);
-            EXPECT_FLOAT_EQ(m->pathRequest->toX, 119.65f);
-        } else {
-            EXPECT_EQ(step, STEP_CARRY_ON);
-            EXPECT_EQ(m->opponent, e);
-            EXPECT_EQ(m->pathRequest, nullptr);
-        }
-    }
-    aiModel_InstallCalls(nullptr);
-}
-
-// Let go across a wall and given a route round it, the member follows the
-// route while it has legs left; down to its last leg with the target still
-// across the wall, that leg runs straight into the wall (a walker cuts past
-// a corner point when the point after it is no farther), so he asks for a
-// route afresh rather than walk into the wall for good.
-TEST_F(AttackAgents, AMemberWhoseLastLegRunsIntoTheWallAsksForANewRoute) {
-    aiModel_InstallRuntimeCalls();
-    const struct {
-        const char* what;
-        float y;
-        // The route's points from its destination, the target's place,
-        // back to the member's, as offsets from the wall's middle.
-        std::vector<float> points;
-        bool asksAgain;
-    } cases[] = {
-        {"round the wall's end still to go", 120.0f, {-0.35f, 0.0f, -0.1f, 3.3f, 0.35f, 3.3f, 0.35f, 0.0f}, false},
-        {"only the last leg left", 140.0f, {-0.35f, 0.0f}, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Hut(120.0f, c.y, 0.25f, 3.0f);
-        CAIHuman* m = Swordsman(0, 120.35f, c.y, kWest);
-        CAIHuman* e = Swordsman(1, 119.65f, c.y, kEast);
-        auto* attack = static_cast<CAIAttack*>(Agent("CAIAttackH", {m}, {e}));
-        m->actorFlags &= ~ACTOR_FIRST_STEP;
-        CAIActor::Perceive(m, m->sightRadius);
-        ASSERT_EQ(Step(attack, 0), STEP_WAIT);
-        ASSERT_NE(m->pathRequest, nullptr) << "let go, he asks for a route";
-        ASSERT_FLOAT_EQ(attack->Data(0)->aimX, 119.65f);
-
-        m->ClearPath();
-        const auto count = int32_t(c.points.size() / 2);
-        auto* points = static_cast<float*>(aiRoot_NewBuffer(uint32_t(c.points.size() * sizeof(float))));
-        for (size_t k = 0; k < c.points.size(); k += 2)
-            points[k] = 120.0f + c.points[k], points[k + 1] = c.y + c.points[k + 1];
-        m->SetPath(points, count);
-        CAIActor::Perceive(m, m->sightRadius);
-        Step(attack, 0);
-        EXPECT_EQ(m->opponent, nullptr);
-        if (c.asksAgain) {
-            ASSERT_NE(m->pathRequest, nullptr);
-            EXPECT_FLOAT_EQ(m->pathRequest->toX, 119.65f);
-            EXPECT_EQ(m->pointPath, nullptr);
-        } else {
-            EXPECT_EQ(m->pathRequest, nullptr);
-            EXPECT_EQ(m->pointPath, points) << "keeps his route";
-        }
-    }
-    aiModel_InstallCalls(nullptr);
 }
 
 // Nothing removes a vehicle attack's targets: its members are done at once

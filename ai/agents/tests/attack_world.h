@@ -71,24 +71,20 @@ protected:
         return agent->StepMember(index, again);
     }
 
-    // A square building of side 2 x half centred at (x, y) with no floor,
-    // or a wall 2 x halfY long from south to north: its outline runs
-    // clockwise seen from above.
-    CAIBuilding* Hut(float x, float y, float half, float halfY = 0.0f) {
-        if (halfY <= 0.0f) halfY = half;
+    // A square building of side 2 x half centred at (x, y) with no floor:
+    // its outline runs clockwise seen from above.
+    CAIBuilding* Hut(float x, float y, float half) {
         auto* b = new CAIBuilding();
         const float at[2] = {x, y};
         b->SetPosition(at, 0);
-        b->radius = std::sqrt(half * half + halfY * halfY);
+        b->radius = half * 1.41421356f;
         outlines.push_back(std::make_unique<OutlineVertex[]>(4));
         OutlineVertex* v = outlines.back().get();
-        const float corners[4][2] = {
-            {x - half, y - halfY}, {x - half, y + halfY}, {x + half, y + halfY}, {x + half, y - halfY}};
+        const float corners[4][2] = {{x - half, y - half}, {x - half, y + half}, {x + half, y + half}, {x + half, y - half}};
         for (int k = 0; k < 4; ++k) {
             const float* p = corners[k];
             const float* q = corners[(k + 1) % 4];
-            const float side = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
-            const float dx = (q[0] - p[0]) / side, dy = (q[1] - p[1]) / side;
+            const float dx = (q[0] - p[0]) / (2.0f * half), dy = (q[1] - p[1]) / (2.0f * half);
             const float ox = p[0] - x, oy = p[1] - y, d = std::sqrt(ox * ox + oy * oy);
             v[k] = OutlineVertex{p[0], p[1], dx, dy, dx * p[1] - dy * p[0], ox / d, oy / d, d};
         }

@@ -502,42 +502,4 @@ TEST_F(AiHumanBesideAWall, AManStepsAlongTheWallNeverIntoIt) {
     EXPECT_GE(s->y, 93.5f);
 }
 
-// Two foes out of reach, each the other's opponent.  With the wall between
-// them every approach slides along it and brings him no nearer: he lets his
-// foe go and does nothing, where before the two walked side by side along
-// the wall for good.  On the same side the approach is open and he keeps
-// his foe.
-TEST_F(AiHumanBesideAWall, AFoeOutOfReachAcrossTheWallIsLetGo) {
-    struct Case {
-        const char* what;
-        float foeX, foeY;
-        bool keeps;
-    };
-    const Case cases[] = {
-        {"across the wall", 118.0f, 92.4f, false},
-        {"beside him along the wall", 119.2f, 93.6f, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ai_kernel.tick = 6755;
-        CNotingSoldier* s = Walker(0, 118.0f, 93.6f, aiMath_AngleOf(c.foeX - 118.0f, c.foeY - 93.6f));
-        CNotingSoldier* t = Walker(1, c.foeX, c.foeY, aiMath_AngleOf(118.0f - c.foeX, 93.6f - c.foeY));
-        for (CNotingSoldier* h : {s, t}) h->radius = 0.0768f, h->nearRange = 0.05f, h->farRange = 0.2f, h->pace = 1.0f;
-        s->opponent = t;
-        s->lastStepTick = int32_t(ai_kernel.tick);
-        Perceived(s, {t, wall});
-        const int result = s->FightExchange(t);
-        if (c.keeps) {
-            EXPECT_EQ(s->opponent, t);
-            EXPECT_EQ(result, FIGHT_MOVING);
-            EXPECT_FALSE(s->played.empty());
-        } else {
-            EXPECT_EQ(s->opponent, nullptr);
-            EXPECT_EQ(result, FIGHT_NOTHING);
-            EXPECT_TRUE(s->played.empty()) << "no step along the wall";
-            EXPECT_FLOAT_EQ(s->x, 118.0f);
-        }
-    }
-}
-
 }  // namespace
