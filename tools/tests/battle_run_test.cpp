@@ -400,15 +400,20 @@ TEST_F(BattleRun, TheComputerAttacksAnIdlePlayersFortressToADecision) {
 // the raiders had to cross the whole map after it or could not reach it.
 // The patrol now walks round its village and the raid is fought there.
 // On seed 2 the patrol stood for ever: one man turned back and forth short
-// of a point a comrade stood on, and a fallen man was waited for.  Let go
-// by his foe across a house and led round it by a route, the last raider
-// passed the route's point at the house's corner and the one after, aimed
-// straight across the house and slid along its wall and back for good
-// (37, 44, 106, 202, 241).
+// of a point a comrade stood on, and a fallen man was waited for.  While a
+// fighter let go of a foe out of reach across a wall, the raid stalled on
+// more seeds: with cells more than half under a house left open by the
+// map, the route search planned a way through its fringe that no man's
+// steering would take (180); the last raider, let go so and led round a
+// house by a route, passed the route's point at the house's corner and the
+// one after, aimed straight across the house and slid along its wall and
+// back for good (37, 44, 106, 202, 241); and the raid stood undecided with
+// ten and nine of its fifteen men on their feet (317, 782).  A fighter
+// keeps his foe now (seeds of a release build; each is decided now).
 TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 3 1 1 --seed 1 raid", &output), 0) << output;
-    for (const char* seed : {"51", "95", "2", "37", "44", "106", "202", "241"}) {
+    for (const char* seed : {"51", "95", "2", "180", "37", "44", "106", "202", "241", "317", "782"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("raid", std::string("--seed ") + seed + " --max-ticks 8000");
         ASSERT_EQ(run.status, 0) << run.output;
@@ -467,10 +472,12 @@ TEST_F(BattleRun, TheCastleSiegeIsDecidedOnceTheCatapultBringsTheGateDown) {
 // holders, were taken by each goal in turn and walked from one holder to
 // the other for good (812); and an attacker and a holder out of reach on
 // either side of the fortress's wall, each the other's foe, walked side by
-// side along it for good (721, 897); and the last attacker, let go so and
-// led round the end of a short wall by a route, cut past the route's corner
-// to its last point straight across the wall and walked into the wall for
-// good (253) (seeds of a release build; each is decided now).
+// side along it for good (721, 897; a walker that aims across no building
+// ends both); and, while a fighter let go of a foe out of reach across a
+// wall, the last attacker, let go so and led round the end of a short wall
+// by a route, cut past the route's corner to its last point straight across
+// the wall and walked into the wall for good (253) (seeds of a release
+// build; each is decided now).
 TEST_F(BattleRun, TheCastleSiegeIsDecidedOnTheSeedsWhereItOnceStalled) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 4 1 1 --seed 1 castle", &output), 0) << output;
@@ -535,7 +542,11 @@ TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
 // walls once the gate was down, stood in the gateway.  At the large castle
 // on seed 13 the ram's crew, whose ways to the far side of it ran through
 // it, went round one corner and then the other and never manned it, and
-// nobody had fallen at 200,000 ticks.  Each is decided.
+// nobody had fallen at 200,000 ticks.  At the same castle on seed 7 two
+// tracked groups following one mneme were each given a goal against the
+// last holders, and each goal's attack took the same men from the other's
+// as it started: 148 of the 152 had fallen and nothing more happened.
+// Each is decided.
 TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
     const char kHolders[] =
         "drama siege\n"
@@ -561,7 +572,7 @@ TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
     const struct {
         int site;
         const char* seed;
-    } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {5, "13"}, {1, "1"}, {3, "1"}, {6, "1"}};
+    } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {5, "7"}, {5, "13"}, {1, "1"}, {3, "1"}, {6, "1"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.site) + " seed " + c.seed);
         const Run run = FightSiege(kHolders, c.site, c.seed);
