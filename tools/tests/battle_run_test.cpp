@@ -400,20 +400,21 @@ TEST_F(BattleRun, TheComputerAttacksAnIdlePlayersFortressToADecision) {
 // the raiders had to cross the whole map after it or could not reach it.
 // The patrol now walks round its village and the raid is fought there.
 // On seed 2 the patrol stood for ever: one man turned back and forth short
-// of a point a comrade stood on, and a fallen man was waited for.  While a
-// fighter let go of a foe out of reach across a wall, the raid stalled on
-// more seeds: with cells more than half under a house left open by the
-// map, the route search planned a way through its fringe that no man's
-// steering would take (180); the last raider, let go so and led round a
-// house by a route, passed the route's point at the house's corner and the
-// one after, aimed straight across the house and slid along its wall and
-// back for good (37, 44, 106, 202, 241); and the raid stood undecided with
-// ten and nine of its fifteen men on their feet (317, 782).  A fighter
-// keeps his foe now (seeds of a release build; each is decided now).
+// of a point a comrade stood on, and a fallen man was waited for.  With
+// cells more than half under a house left open by the map, the route
+// search planned ways through its fringe that no man's steering would
+// take, and the raid stood undecided (434; and 180 while a fighter let go
+// of a foe out of reach across a wall).  While fighters let go so, the
+// last raider, let go and led round a house by a route, passed the route's
+// point at the house's corner and the one after, aimed straight across the
+// house and slid along its wall and back for good (37, 44, 106, 202, 241),
+// and the raid stood undecided with ten and nine of its fifteen men on
+// their feet (317, 782).  A fighter keeps his foe now (seeds of a release
+// build; each is decided now).
 TEST_F(BattleRun, TheVillageRaidIsFoughtAtTheVillage) {
     std::string output;
     ASSERT_EQ(RunTool("battle test 3 1 1 --seed 1 raid", &output), 0) << output;
-    for (const char* seed : {"51", "95", "2", "180", "37", "44", "106", "202", "241", "317", "782"}) {
+    for (const char* seed : {"51", "95", "2", "180", "434", "37", "44", "106", "202", "241", "317", "782"}) {
         SCOPED_TRACE(seed);
         const Run run = Fight("raid", std::string("--seed ") + seed + " --max-ticks 8000");
         ASSERT_EQ(run.status, 0) << run.output;
