@@ -164,10 +164,6 @@ constexpr uint8_t kGivenUpMark = 'G';
 constexpr uint8_t kLeftMark = 'L';
 constexpr uint8_t kWaitingMark = 'W';
 constexpr int64_t kWaitingWordMs = 1000;
-// The part of a wait that counts as the awaited machine's lateness: what
-// passes after the first second (a wait the player is shown), so that the
-// few milliseconds every tick may wait for the slower clock never add up.
-constexpr int64_t kLateGraceMs = 1000;
 // The host's session lets a joiner send as many packets a tick as its ring can give.
 static_assert(kNetMostPacketsATick == kCmdEarlyPacketRoom + 1);
 
@@ -243,17 +239,17 @@ NetLockstep::Progress NetLockstep::PollHandshake() {
             if (!mLink.Send(0, word, sizeof word)) trace_Warning("Cannot send this machine's role message");
             mRoleSent = true;
         }
-        if (!mStarted) trace_Print("This machine is %s the host", mHost ? "" : "not");
-        mStarted = true;
-        mLastSentMs = mLastPassMs = Now();
-        mLink.BattleStarted();
-        return READY;
+        return Begin();
     }
     // The host waits for a role message from every machine that named a player.
     size_t roles = 0;
     for (const auto& [id, s] : mSenders)
         if (s.player >= 0 && s.words >= 2 && !s.left) ++roles;
     if (roles + 1 < mHumans.size()) return WAITING;
+    return Begin();
+}
+
+NetLockstep::Progress NetLockstep::Begin() {
     if (!mStarted) trace_Print("This machine is %s the host", mHost ? "" : "not");
     mStarted = true;
     mLastSentMs = mLastPassMs = Now();
@@ -619,7 +615,7 @@ NetWait NetLockstep::Wait() {
     // What this pass waited counts against each machine awaited, past the
     // first second of the wait; a host that says each second that it
     // waits for another machine is not the one late.
-    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + kLateGraceMs);
+    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + kNetWaitShownMs);
     if (!mHost && mHostWaitsFor >= 0) from = std::max(from, mHostWaitedMs + 2 * kWaitingWordMs);
     mWaitedUntilMs = now;
     int64_t latest = 0;
@@ -651,13 +647,17 @@ NetWait NetLockstep::Wait() {
     return wait;
 }
 
-bool NetLockstep::StartStalled(int* seconds) {
+int64_t NetLockstep::StartStoodMs() {
     const int64_t now = Now();
     if (mStartStepMs < 0 || mHandshakeSteps != mStartSteps) {
         mStartSteps = mHandshakeSteps;
         mStartStepMs = now;
     }
-    const int64_t stood = now - mStartStepMs;
+    return now - mStartStepMs;
+}
+
+bool NetLockstep::StartStalled(int* seconds) {
+    const int64_t stood = StartStoodMs();
     if (seconds) *seconds = mHost ? int(std::max<int64_t>(0, mGiveUpMs - stood) / 1000) : -1;
     return mHost && stood >= mGiveUpMs;
 }

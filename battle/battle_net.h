@@ -95,11 +95,14 @@ constexpr int64_t kNetHashLead = 16;
 // all within kNetLatenessWindows give-up times is given up on alike.
 constexpr int kNetGiveUpSeconds = 30;
 constexpr int kNetLatenessWindows = 2;
+// A wait shorter than this is neither shown nor counted against the machine
+// waited for: every tick may wait a few milliseconds for the slower clock.
+constexpr int64_t kNetWaitShownMs = 1000;
 
 // What a pass that waits for other machines finds (NetLockstep::Wait).
 struct NetWait {
     bool waiting = false;       // the tick is due and may not run yet
-    int64_t waitedMs = 0;       // how long this wait has lasted (a wait under a second is not shown)
+    int64_t waitedMs = 0;       // how long this wait has lasted (shown from kNetWaitShownMs)
     int secondsLeft = 0;        // before this machine gives up on the latest awaited machine
     std::vector<int> givenUp;   // the players whose machines were given up on in this pass
 };
@@ -146,9 +149,6 @@ public:
     // machine leaves or the session is lost.
     Progress PollHandshake();
     bool IsHost() const { return mHost; }
-    // Counts what moves the start on: a player named, a role message; a
-    // host whose count stays put for its give-up time gives up on the start.
-    uint64_t HandshakeSteps() const { return mHandshakeSteps; }
     // Whom the start waits for ("" when nobody): the human players whose
     // machine has not named them, and on the host those named whose role
     // message has not come.  name says who a player is (with the session id
@@ -156,8 +156,11 @@ public:
     // when this machine gives up.
     std::string StartWaitText(int seconds, const std::function<std::string(int player, uint32_t id)>& name) const;
 
-    // The host: its start has stood still (no step) for its give-up time,
-    // and it gives up on the start; a joiner's start waits for its host's.
+    // How long the start has stood still, in milliseconds: no player named
+    // and no role message since.
+    int64_t StartStoodMs();
+    // The host: its start has stood still for its give-up time, and it
+    // gives up on the start; a joiner's start waits for its host's.
     // seconds says how long is left (for the wait shown).
     bool StartStalled(int* seconds = nullptr);
 
@@ -282,6 +285,8 @@ private:
     };
     std::map<uint32_t, Sender> mSenders;
     bool Left(uint32_t sender) const;
+    // The start is over: the battle's messages come from now on.
+    Progress Begin();
     // Whether a packet may be stored, relayed or run (mBattle.check).
     bool Checked(uint32_t sender, const command_packet& packet);
     // The time this machine has been kept waiting by a machine (its session

@@ -152,7 +152,7 @@ void battle_NetFrameStep() {
         const NetWait wait = gLockstep->Wait();
         gGivenUp.insert(gGivenUp.end(), wait.givenUp.begin(), wait.givenUp.end());
         if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
-        if (!wait.waiting || wait.waitedMs < 1000) {
+        if (!wait.waiting || wait.waitedMs < kNetWaitShownMs) {
             battleUi_SetStatusLine(nullptr);
         } else {
             // A picture that only stops says nothing: the wait says whom it is for.

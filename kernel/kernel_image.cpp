@@ -89,6 +89,12 @@ bool UsedFits(uint64_t used, uint64_t room) {
     return used % kBlockGranule == 0 && used <= room && room - used >= kBlockHeader;
 }
 
+// A registered variable's saved value: null, or a pointer into the saved
+// heap's used size.
+bool ValueFits(uint64_t value, uint64_t savedStart, uint64_t used) {
+    return value == 0 || (value > savedStart && value - savedStart < used);
+}
+
 }  // namespace
 
 // A file error of an image: a warning and a failed result in warn-only mode,
@@ -177,9 +183,7 @@ int CKernel::ReadImage(CImageSource& source, const char* name, int warnOnly) {
     std::vector<uint64_t> values(variables.size());
     for (uint64_t& v : values) {
         if (!GetU64(source, &v)) return 0;
-        // A registered variable holds a pointer into the saved heap or null.
-        if (v != 0 && !(v > savedStart && v - savedStart < used))
-            return ImageFailed(name, warnOnly, "Invalid heap file");
+        if (!ValueFits(v, savedStart, used)) return ImageFailed(name, warnOnly, "Invalid heap file");
     }
 
     mPinCount = mPinPeak = 0;
@@ -295,7 +299,7 @@ bool kernel_MeasureImage(const CKernel& kernel, CImageSource& source, int state,
     out->values.resize(kernel.RegisteredCount(state));
     for (uint64_t& v : out->values) {
         if (!GetU64(source, &v)) return fail("the heap image is cut short");
-        if (v != 0 && !(v > savedStart && v - savedStart < used)) return fail("the heap image is damaged");
+        if (!ValueFits(v, savedStart, used)) return fail("the heap image is damaged");
         if (v != 0) v -= savedStart;
     }
     std::vector<uint8_t> skip(size_t{1} << 16);

@@ -154,12 +154,16 @@ constexpr uint64_t kLoadedStartBytes = 256 * 1024;
 
 }  // namespace
 
+bool rm_HeapHolds(const void* variable, uint64_t bytes) {
+    return kernel_PlainBlockBytes(*gKernel, *static_cast<void* const*>(variable)) >= bytes;
+}
+
 void rm_ReserveScreenBlocks() {
-    auto held = [](const void* p, uint64_t bytes) { return kernel_PlainBlockBytes(*gKernel, p) >= bytes; };
-    if (!held(gBackground, RM_BACKGROUND_BYTES))
+    if (!rm_HeapHolds(&gBackground, RM_BACKGROUND_BYTES))
         gBackground = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(RM_BACKGROUND_BYTES)));
-    if (!held(gFramePixels, kPixelPoolBytes) || !held(gFrameHeaders, kHeaderPoolBytes)) draw2d_ReserveSpriteBank();
-    if (!held(gWallTexture, MAP_WALL_BYTES))
+    if (!rm_HeapHolds(&gFramePixels, kPixelPoolBytes) || !rm_HeapHolds(&gFrameHeaders, kHeaderPoolBytes))
+        draw2d_ReserveSpriteBank();
+    if (!rm_HeapHolds(&gWallTexture, MAP_WALL_BYTES))
         gWallTexture = static_cast<uint16_t*>(gKernel->AllocUp(uint32_t(MAP_WALL_BYTES)));
 }
 

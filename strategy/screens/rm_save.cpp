@@ -372,17 +372,14 @@ int rm_LoadGame(const char* stem) {
     if (image.Damaged() || (read && !image.AtEnd())) return LoadFailed(stem, "its heap image is damaged");
     if (!read) return LoadFailed(stem, "its heap image cannot be loaded");
     form = {};
-    auto holds = [](const void* variable, uint64_t bytes) {
-        return kernel_PlainBlockBytes(*gKernel, *static_cast<void* const*>(variable)) >= bytes;
-    };
     // Read back where they were saved, the blocks leave the holes between
     // them, which a new block can use only while nothing stands pinned above
     // them.  When what the load adds does not fit above the image as it
     // lies, the holes are gathered now, before the texts and the pools are
     // pinned again, into room at the top.
-    if (!rm_LoadFits(gKernel->Chain().top, gKernel->Chain().bottom, holds)) {
+    if (!rm_LoadFits(gKernel->Chain().top, gKernel->Chain().bottom, rm_HeapHolds)) {
         gKernel->Compact();
-        if (!rm_LoadFits(gKernel->Chain().top, gKernel->Chain().bottom, holds))
+        if (!rm_LoadFits(gKernel->Chain().top, gKernel->Chain().bottom, rm_HeapHolds))
             return LoadFailed(stem, "the heap has no room for its screens beside it");
     }
     ApplyFirstFields(record);

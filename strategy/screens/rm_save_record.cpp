@@ -356,9 +356,8 @@ bool ImageLooksWhole(const char* path) {
     if (!file.Name(path) || !file.Open(CFile::MODE_READ)) return false;
     const bool read = file.Read(header, int(sizeof header)) != 0;
     file.Close();
-    uint32_t declared = 0;
-    for (int i = 0; i < 4; ++i) declared |= uint32_t(header[i]) << (8 * i);
-    return read && declared == length;
+    uint32_t expanded = 0;
+    return read && rle_ReadHeader(header, uint32_t(length), &expanded);
 }
 
 }  // namespace

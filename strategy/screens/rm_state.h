@@ -29,6 +29,9 @@ int rm_FreeCampaign();
 // them as a game's does, so that its world has no more room than a game's
 // and every game it saves finds them when loaded.
 void rm_ReserveScreenBlocks();
+// Whether the pointer variable names a plain block of the heap of at least
+// that many bytes.
+bool rm_HeapHolds(const void* variable, uint64_t bytes);
 // Whether a game whose heap image's used blocks take liveBytes (headers
 // included), gathered at the heap's start, fits below the downward heap's
 // bottom once loaded, with the screens' blocks the image does not hold

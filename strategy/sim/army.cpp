@@ -23,18 +23,25 @@ constexpr int kTypeTextMask = 7;
 
 bool IsEngine(int type) { return type >= ARMY_ENGINE_FIRST; }
 
+// Every army of every location's ring.
+template <class F>
+void EachRingArmy(F&& f) {
+    loc_eco* l = gStrat.currentLocation;
+    for (int k = 0; l && k < gStrat.locationCount; ++k, l = l->next) {
+        army* a = l->armyRing;
+        for (int n = 0; a && n < l->armyCount; ++n, a = a->next) f(a);
+    }
+}
+
 // Whatever else names the army forgets it: the caravan it guards, any army
 // whose encounter partner it is and every battle side.
 void ForgetArmy(const army* gone) {
     caravan* c = gCaravans.head;
     for (int k = 0; c && k < gCaravans.count; ++k, c = c->next)
         if (c->guard == gone) c->guard = nullptr;
-    loc_eco* l = gStrat.currentLocation;
-    for (int k = 0; l && k < gStrat.locationCount; ++k, l = l->next) {
-        army* a = l->armyRing;
-        for (int n = 0; a && n < l->armyCount; ++n, a = a->next)
-            if (a->encounter == gone) a->encounter = nullptr;
-    }
+    EachRingArmy([gone](army* a) {
+        if (a->encounter == gone) a->encounter = nullptr;
+    });
     for (int i = 0; i < LEADER_COUNT; ++i)
         if (leaders_type* leader = leader_Get(i); leader && leader->army == gone) leader->army = nullptr;
     gBattleList.ForgetArmy(gone);
@@ -187,12 +194,9 @@ void army_TakeHomeLeader(army* a) {
 void army_ForgetLeader(int leader, const army* except) {
     leaders_type* l = leader_Get(leader);
     if (!l) return;
-    loc_eco* home = gStrat.currentLocation;
-    for (int k = 0; home && k < gStrat.locationCount; ++k, home = home->next) {
-        army* a = home->armyRing;
-        for (int n = 0; a && n < home->armyCount; ++n, a = a->next)
-            if (a != except && a->leader == leader + 1) a->leader = 0;
-    }
+    EachRingArmy([&](army* a) {
+        if (a != except && a->leader == leader + 1) a->leader = 0;
+    });
     if (l->army != except) l->army = nullptr;
 }
 

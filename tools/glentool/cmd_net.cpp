@@ -295,15 +295,8 @@ int Run(int argc, char** argv) {
     // here for kStallSeconds without a step at most.
     lockstep.StartHandshake();
     NetLockstep::Progress progress;
-    uint64_t steps = lockstep.HandshakeSteps();
-    auto stepAt = Clock::now();
     while ((progress = lockstep.PollHandshake()) == NetLockstep::WAITING) {
-        if (lockstep.HandshakeSteps() != steps) {
-            steps = lockstep.HandshakeSteps();
-            stepAt = Clock::now();
-        }
-        if (lockstep.StartStalled() ||
-            (!lockstep.IsHost() && Clock::now() - stepAt > std::chrono::seconds(kStallSeconds)))
+        if (lockstep.StartStalled() || (!lockstep.IsHost() && lockstep.StartStoodMs() > kStallSeconds * 1000L))
             break;
         Nap();
     }
