@@ -5,6 +5,7 @@
 // may depend on the machine: objects travel as AI heap offsets.
 #include "battle/battle_commands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "ai/runtime/ai_cheat.h"
 #include "ai/runtime/ai_class.h"
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/runtime/script.h"
@@ -19,6 +21,7 @@
 #include "ai/world/ai_unit.h"
 #include "ai/world/ai_world.h"
 #include "ai/world/ai_world_player.h"
+#include "engine3d/ai3d_services.h"
 #include "kernel/trace.h"
 #include "platform/sound/battle_sound.h"
 #include "platform/host/keys.h"
@@ -207,6 +210,89 @@ void TraceCommand(int player, const uint8_t* payload, int position) {
 
 void CommandTracing(CScript* script) { script->IntegerArgs(&gCmdTracing, 1); }
 
+// An order's point may lie this far off the AI map (AI units) and still be
+// one the interface sends: the ground under the pointer reaches past the
+// map's edge round a camera standing at it.
+constexpr float kOrderPointMargin = 64.0f;
+constexpr int16_t kOrderNoHeading = 0x7FFF;
+constexpr int kOrderTurn = 4096;
+
+// One coordinate of an order's point: -1 for none (an order against a
+// target), else a finite world coordinate on the map or near it.
+bool OrderAxisOk(float world, float (*toAI)(float)) {
+    if (world == -1.0f) return true;
+    if (!std::isfinite(world)) return false;
+    const float ai = toAI(world);
+    return ai >= -kOrderPointMargin && ai <= float(kAiMapSize) + kOrderPointMargin;
+}
+
+// One command judged against the battle: every field what our own
+// interface sends.  ownUnits: every unit it names must be the player's.
+// The command lies at `position` of a payload the reader has passed.
+bool JudgeCommand(int player, const uint8_t* payload, int position, int number, bool ownUnits, std::string* why) {
+    char text[128];
+    const uint8_t op = At(payload, position);
+    switch (op) {
+    case CMD_TOGGLE_MEMBERS:
+    case CMD_SELECT_UNIT:
+    case CMD_DESELECT_UNIT: {
+        if (!ownUnits) return true;
+        const int unit = At(payload, position + 1);
+        const CUnit* u = unit < aiWorld_UnitCount() ? aiWorld_GetUnit(unit) : nullptr;
+        if (!u || u->player != int32_t(player)) {
+            snprintf(text, sizeof text, "command %d names unit %d, %s", number, unit,
+                     u ? "another side's" : "which is not in the battle");
+            *why = text;
+            return false;
+        }
+        // A toggle's mask bits past the roster name nobody: the side drops
+        // them, and a roster may change between the toggle and its tick.
+        return true;
+    }
+    case CMD_TOGGLE_TARGET: {
+        const uint32_t offset = ReadU32(payload, position + 1);
+        if (aiWorld_ArtefactAtOffset(offset)) return true;
+        snprintf(text, sizeof text, "command %d names no live object at offset %X", number, offset);
+        *why = text;
+        return false;
+    }
+    case CMD_ORDER: {
+        const int order = At(payload, position + 1) & 0x7F;  // bit 7: the queue modifier
+        const float x = ReadF32(payload, position + 2), z = ReadF32(payload, position + 6);
+        const int16_t heading = ReadI16(payload, position + 10);
+        if (order < 1 || order > kMaxOrder) {
+            snprintf(text, sizeof text, "command %d gives order %u, which is none", number, At(payload, position + 1));
+        } else if (!OrderAxisOk(x, ai3D_WorldToAIX) || !OrderAxisOk(z, ai3D_WorldToAIZ)) {
+            snprintf(text, sizeof text, "command %d gives an order at (%g, %g), no point of the map", number,
+                     double(x), double(z));
+        } else if (heading != kOrderNoHeading && (heading < 0 || heading >= kOrderTurn)) {
+            snprintf(text, sizeof text, "command %d gives an order heading %d", number, heading);
+        } else {
+            return true;
+        }
+        *why = text;
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+bool CheckCommandsAgainstWorld(const command_packet& packet, bool ownUnits, std::string* why) {
+    if (!SideAt(packet.player)) {
+        char text[96];
+        snprintf(text, sizeof text, "player %u is no side of this battle", packet.player);
+        *why = text;
+        return false;
+    }
+    int position = 0;
+    for (int i = 0; i < packet.count; ++i) {
+        if (!JudgeCommand(packet.player, packet.payload, position, i + 1, ownUnits, why)) return false;
+        position = (position + cmd_CommandLength(packet.payload, position)) & kMask;
+    }
+    return true;
+}
+
 }  // namespace
 
 void cmd_SetLengthTable() {
@@ -307,6 +393,33 @@ void cmd_PutObjectOffset(int position, const void* object) { cmd_PutU32(position
 
 // ---- Packing and execution ---------------------------------------------------------
 
+namespace {
+
+// What this machine packs is judged as every machine judges a packet, one
+// command at a time: one the battle would refuse (which our interface
+// should never make) goes alone, never the selection and orders beside it.
+// A player who is no side is left to the packet's own check.
+int DropRefused(command_packet* packet, int length) {
+    if (!SideAt(packet->player)) return length;
+    int position = 0;
+    for (int i = 0, number = 1; i < packet->count; ++number) {
+        const int size = cmd_CommandLength(packet->payload, position);
+        std::string why;
+        if (JudgeCommand(packet->player, packet->payload, position, number, true, &why)) {
+            position += size;
+            ++i;
+            continue;
+        }
+        trace_Warning("This machine's command dropped: %s", why.c_str());
+        memmove(packet->payload + position, packet->payload + position + size, size_t(length - position - size));
+        length -= size;
+        packet->count -= 1;
+    }
+    return length;
+}
+
+}  // namespace
+
 int cmd_PackRing(int player, command_packet* packet) {
     packet->carried = 0;
     packet->player = uint8_t(player);
@@ -330,6 +443,7 @@ int cmd_PackRing(int player, command_packet* packet) {
         if (((gCommandRing.mergeFloor - read) & kMask) < size) gCommandRing.mergeFloor = gCommandRing.readIndex;
         packet->count += 1;
     }
+    length = DropRefused(packet, length);
     packet->size = length + 16;
     return length;
 }
@@ -499,46 +613,11 @@ bool cmd_ReadPacket(const uint8_t* bytes, int length, command_packet* packet, st
 }
 
 bool cmd_CheckPacketWorld(const command_packet& packet, std::string* why) {
-    char text[96];
-    if (!SideAt(packet.player)) {
-        snprintf(text, sizeof text, "player %u is no side of this battle", packet.player);
-        *why = text;
-        return false;
-    }
-    int position = 0;
-    for (int i = 0; i < packet.count; ++i) {
-        if (packet.payload[position] == CMD_TOGGLE_TARGET) {
-            const uint32_t offset = ReadU32(packet.payload, position + 1);
-            if (!aiWorld_ArtefactAtOffset(offset)) {
-                snprintf(text, sizeof text, "command %d names no live object at offset %X", i + 1, offset);
-                *why = text;
-                return false;
-            }
-        }
-        position = (position + cmd_CommandLength(packet.payload, position)) & kMask;
-    }
-    return true;
+    return CheckCommandsAgainstWorld(packet, false, why);
 }
 
 bool cmd_CheckPeerPacket(const command_packet& packet, std::string* why) {
-    if (!cmd_CheckPacketWorld(packet, why)) return false;
-    int position = 0;
-    for (int i = 0; i < packet.count; ++i) {
-        const uint8_t opcode = packet.payload[position];
-        if (opcode == CMD_TOGGLE_MEMBERS || opcode == CMD_SELECT_UNIT || opcode == CMD_DESELECT_UNIT) {
-            const int unit = packet.payload[(position + 1) & kMask];
-            const CUnit* u = unit < aiWorld_UnitCount() ? aiWorld_GetUnit(unit) : nullptr;
-            if (!u || u->player != int32_t(packet.player)) {
-                char text[96];
-                snprintf(text, sizeof text, "command %d names unit %d, %s", i + 1, unit,
-                         u ? "another side's" : "which is not in the battle");
-                *why = text;
-                return false;
-            }
-        }
-        position = (position + cmd_CommandLength(packet.payload, position)) & kMask;
-    }
-    return true;
+    return CheckCommandsAgainstWorld(packet, true, why);
 }
 
 void cmd_RegisterKeywords() { aiScript_CreateKeyword("Command_Tracing", CommandTracing, 0); }

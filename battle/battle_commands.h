@@ -86,7 +86,8 @@ void cmd_PutObjectOffset(int position, const void* object);
 
 // ---- Packing and execution ---------------------------------------------------------
 // The pending commands into one player's packet; the payload length (0 when
-// nothing was pending).
+// nothing was pending).  A command the battle would refuse from that
+// player's machine (cmd_CheckPeerPacket) is left out with a warning, alone.
 int cmd_PackRing(int player, command_packet* packet);
 // Runs `count` commands of `payload` for that player's side.  Unchecked: it
 // is given only what cmd_CheckPacket passed or the local ring packed.
@@ -115,8 +116,10 @@ int cmd_WritePacket(const command_packet& packet, uint8_t* out);
 // the payload with a text's zero byte within 62 characters.  False, with the
 // reason, when any of it fails.
 bool cmd_ReadPacket(const uint8_t* bytes, int length, command_packet* packet, std::string* why);
-// What only the battle knows: the player is a side of this battle, and an
-// opcode 5 names a live AI object.
+// What only the battle knows: the player is a side of this battle, an
+// opcode 5 names a live AI object, and an order is one of the table's
+// (bit 7 aside) at a point that is -1 (none) or a finite one on the map or
+// near it, with a heading of 0-4095 or 0x7FFF (none).
 bool cmd_CheckPacketWorld(const command_packet& packet, std::string* why);
 // The same, and every unit an opcode 1, 2 or 3 names is one of the battle's
 // and of the packet's player: what a packet from another machine must be.

@@ -3,6 +3,7 @@
 #include "battle/battle_ui_world.h"
 
 #include "ai/runtime/ai_artefact.h"
+#include "ai/runtime/ai_kernel.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_settings.h"
 #include "ai/world/ai_army.h"
@@ -25,13 +26,27 @@ int Relation(const CAIArtefact* a) {
     return int((a->state & kArtefactRelationMask) >> kArtefactRelationShift);
 }
 
-bool Actor(int number, BattleUiActor* out) {
+// The census clears a dead man's relation, yet he stays his side's: a foe
+// the player had selected must leave the selection as a foe does, on the
+// interface alone, never as one of the player's own (a command naming the
+// foe's unit, which every machine refuses).  A soldier's side is his
+// unit's, as the packet check decides it; any other's, its owner's.
+int SideOf(const CAIArtefact* a, int32_t owner) {
+    const int32_t human = ai_GetHumanPlayer();
+    if (owner < 0 || owner >= kAIMaxPlayers || human < 0 || human >= kAIMaxPlayers) return Relation(a);
+    return int(uint32_t(ai_kernel.relations[human][owner]) & 15u);
+}
+
+bool Actor(int number, BattleUiActor* out) { return battleUiWorld_Describe(ai3D_Character(number)->aiObject, out); }
+
+}  // namespace
+
+bool battleUiWorld_Describe(uint32_t aiObject, BattleUiActor* out) {
     *out = BattleUiActor{UI_LEADER, 0, 0, nullptr, -1, -1, -1, 0};
-    const Character3D* c = ai3D_Character(number);
-    CAIArtefact* a = aiWorld_ArtefactAtOffset(c->aiObject);
+    CAIArtefact* a = aiWorld_ArtefactAtOffset(aiObject);
     if (!a) return false;
-    out->aiObject = c->aiObject;
-    out->side = Relation(a);
+    out->aiObject = aiObject;
+    int32_t owner = a->owner;
     if (a->IsKindOf(CAIVehicle::sClassEntry->id)) {
         const CAIVehicle* v = static_cast<const CAIVehicle*>(a);
         out->kind = UI_VEHICLE;
@@ -47,12 +62,16 @@ bool Actor(int number, BattleUiActor* out) {
             out->army = aiWorld_GetArmy(u->army);
             out->slot = u->slot;
             out->unitSoldiers = int32_t(u->rosterCount);
+            owner = u->player;
         }
     } else if (a->IsKindOf(CLeader::sClassEntry->id)) {
         out->army = aiWorld_GetArmy(static_cast<const CLeader*>(a)->armyIndex);
     }
+    out->side = SideOf(a, owner);
     return true;
 }
+
+namespace {
 
 void Label(int number, int* x, int* y, int* size) { battleUiWorld_Label(number, x, y, size); }
 
@@ -115,3 +134,4 @@ int battleUiWorld_NumberOf(const void* object, bool vehicle) {
         if (ai3D_Character(n)->aiObject == offset) return n;
     return -1;
 }
+const BattleUiWorld& battleUiWorld_Battle() { return kBattleWorld; }
