@@ -6,18 +6,25 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_map.h"
+#include "ai/runtime/ai_settings.h"
 #include "ai/runtime/ai_sequencer.h"
 #include "ai/world/tests/side_world.h"
 #include "battle/battle_commands.h"
 #include "battle/battle_net.h"
+#include "battle/battle_ui.h"
+#include "battle/battle_ui_select.h"
+#include "battle/battle_ui_world.h"
 #include "battle/net_memory_hub.h"
 #include "battle/tests/no_ai_world.h"
+#include "engine3d/ai3d_services.h"
 #include "platform/host/keys.h"
 #include "testsupport/test_env.h"
 
@@ -300,10 +307,36 @@ TEST_F(Commands, APacketTheWorldRefusesRunsNothing) {
     EXPECT_FALSE(Run(7));
 
     // A dead object's offset spoils the whole packet, the selection before it too.
-    cmd_SelectUnit(0);
-    cmd_ToggleTarget(aiRoot_OffsetOf(foeUnit) + 3);
-    EXPECT_FALSE(Run(me->index));
+    const uint32_t dead = aiRoot_OffsetOf(foeUnit) + 3;
+    command_packet packet{};
+    packet.player = uint8_t(me->index);
+    packet.count = 2;
+    const uint8_t payload[] = {CMD_SELECT_UNIT, 0, CMD_TOGGLE_TARGET, uint8_t(dead), uint8_t(dead >> 8),
+                               uint8_t(dead >> 16), uint8_t(dead >> 24)};
+    memcpy(packet.payload, payload, sizeof payload);
+    packet.size = int32_t(sizeof payload) + 16;
+    EXPECT_FALSE(cmd_ExecutePacket(packet));
     EXPECT_EQ(me->unitMembers[0], 0u);
+}
+
+// This machine's own pack is judged command by command: one the battle
+// would refuse goes alone, the selection and the order beside it stay.
+TEST_F(Commands, APackLeavesOutAloneACommandTheCheckRefuses) {
+    cmd_SelectUnit(0);
+    cmd_SelectUnit(int(foeUnit->tableIndex));
+    gPendingOrder = {1, std::nanf(""), 130.0f, 0x7fff};
+    cmd_GiveOrder();
+    gPendingOrder = {1, 120.0f, 130.0f, 0x7fff};
+    cmd_GiveOrder();
+    command_packet packet{};
+    ASSERT_EQ(cmd_PackRing(me->index, &packet), 2 + 12);
+    EXPECT_EQ(packet.count, 2);
+    EXPECT_EQ(Payload(packet, 3), (std::vector<uint8_t>{CMD_SELECT_UNIT, 0, CMD_ORDER}));
+    std::string why;
+    EXPECT_TRUE(cmd_CheckPeerPacket(packet, &why)) << why;
+    int dropped = 0;
+    for (const std::string& line : dir.TraceLines()) dropped += line.find("This machine's command dropped") != std::string::npos;
+    EXPECT_EQ(dropped, 2);
 }
 
 TEST_F(Commands, TheLocalTickRunsTheLocalSidesCommands) {
@@ -418,6 +451,186 @@ TEST_F(Commands, PacketsNamingNoUnitOfTheirSideAreCountedAndTheTraceBounded) {
     EXPECT_LE(lines, long(kNetMostTraceLines) * long(seconds.count() + 2));
     EXPECT_GT(leftOut, 0);
     cmd_SetNetworked(false);
+}
+
+
+// ---- The interface's selection and the check ------------------------------------------
+
+// The interface over this battle's AI objects: my first unit's soldiers
+// are numbers 0-11 and the foe's unit's 12-17, each with its label on
+// screen; what a number is comes from the battle's own answer.
+std::vector<uint32_t> sUiObjects;
+int UiCount() { return int(sUiObjects.size()); }
+bool UiActor(int n, BattleUiActor* out) { return battleUiWorld_Describe(sUiObjects[size_t(n)], out); }
+void UiLabel(int n, int* x, int* y, int* size) {
+    *x = 20 + 30 * n;
+    *y = 100;
+    *size = 20;
+}
+
+// The units the pending ring's commands 1, 2 and 3 name.
+std::vector<int> PendingUnits() {
+    std::vector<int> units;
+    for (int p = gCommandRing.readIndex; p != gCommandRing.writeIndex;) {
+        const uint8_t op = gCommandRing.data[p];
+        if (op == CMD_TOGGLE_MEMBERS || op == CMD_SELECT_UNIT || op == CMD_DESELECT_UNIT)
+            units.push_back(gCommandRing.data[(p + 1) & (kCmdRingSize - 1)]);
+        p = (p + cmd_CommandLength(gCommandRing.data, p)) & (kCmdRingSize - 1);
+    }
+    return units;
+}
+
+// A foe the player selected, by a click or with a box over both sides,
+// dies: the census clears his relation, yet he leaves the selection as a
+// foe, on the interface alone.  Nothing the interface sends names his unit,
+// so no machine refuses this machine's commands.
+TEST_F(Commands, AFoeSelectedOnTheInterfaceWhoDiesIsNoCommandOfOurs) {
+    ai_SetHumanPlayer(me->index);
+    gAiWorldChanged = 1;
+    aiWorld_Census();  // relations as the battle has them, toward the human
+    sUiObjects.clear();
+    for (uint32_t i = 0; i < first->rosterCount; ++i) sUiObjects.push_back(aiRoot_OffsetOf(first->roster[i]));
+    for (uint32_t i = 0; i < foeUnit->rosterCount; ++i) sUiObjects.push_back(aiRoot_OffsetOf(foeUnit->roster[i]));
+    BattleUiWorld world = battleUiWorld_Battle();
+    world.characterCount = UiCount;
+    world.actorCount = UiCount;
+    world.actor = UiActor;
+    world.label = UiLabel;
+    const struct {
+        const char* how;
+        void (*select)(int foe);
+        int16_t foesSelected;
+    } ways[] = {
+        {"a click", [](int foe) { battleUi_SelectClick(foe); }, 1},
+        {"a box over both sides",
+         [](int) {
+             battleUi_SelectPress(0, 50, false);
+             ASSERT_TRUE(battleUi_SelectHeld(639, 150));
+             battleUi_SelectRelease();
+         },
+         6},
+    };
+    for (int w = 0; w < 2; ++w) {
+        const auto& way = ways[w];
+        SCOPED_TRACE(way.how);
+        const int foeNumber = int(first->rosterCount) + 2 + w;
+        battleUi_SetWorld(&world);
+        gBattleUi.selectionChanged = 0;
+        battleUi_ResetSelection();
+        BattleUiActor foe;
+        ASSERT_TRUE(UiActor(foeNumber, &foe));
+        ASSERT_EQ(foe.side, UI_SIDE_ENEMY);
+        way.select(foeNumber);
+        EXPECT_EQ(gUiSelection.interfaceOnly, way.foesSelected);
+        ASSERT_NE(battleUi_Flags(foeNumber) & kUiSelected, 0);
+        command_packet packet{};
+        cmd_PackRing(me->index, &packet);
+
+        CSoldier* dying = foeUnit->roster[2 + w];
+        Kill(dying);
+        aiWorld_Census();
+        ASSERT_EQ(dying->Relation(), 0u) << "the census clears the relation of the dead";
+        battleUi_MarkForDeselect(foeNumber);
+        battleUi_DropDeadFromSelection();
+        EXPECT_EQ(battleUi_Flags(foeNumber) & kUiSelected, 0);
+        EXPECT_EQ(gUiSelection.interfaceOnly, way.foesSelected - 1);
+        for (int unit : PendingUnits()) EXPECT_NE(unit, int(foeUnit->tableIndex));
+        // And the foe's other men, gone from the box by a plain deselection.
+        battleUi_DeselectAll();
+        for (int unit : PendingUnits()) EXPECT_NE(unit, int(foeUnit->tableIndex));
+        ASSERT_GT(cmd_PackRing(me->index, &packet), 0);
+        std::string why;
+        EXPECT_TRUE(cmd_CheckPeerPacket(packet, &why)) << why;
+    }
+    for (const std::string& line : dir.TraceLines()) EXPECT_EQ(line.find("command dropped"), std::string::npos) << line;
+    battleUi_SetWorld(nullptr);
+}
+
+// Every field of a command judged as our own interface sends it: what it
+// never sends is refused and counted against the machine that sent it, the
+// machine dropped at the 64th; what it does send passes.
+TEST_F(Commands, EveryFieldOfACommandIsJudgedAndAFailureCounted) {
+    auto order = [](uint8_t number, float x, float z, int16_t heading) {
+        std::vector<uint8_t> bytes = {CMD_ORDER, number};
+        for (float v : {x, z}) {
+            uint32_t bits;
+            memcpy(&bits, &v, sizeof bits);
+            for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(bits >> (8 * i)));
+        }
+        bytes.push_back(uint8_t(heading));
+        bytes.push_back(uint8_t(uint16_t(heading) >> 8));
+        return bytes;
+    };
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    // World coordinates of AI map points: the map is 0-256 AI units.
+    const float midX = ai3D_AIToWorldX(128.0f), midZ = ai3D_AIToWorldZ(128.0f);
+    const float pastWest = ai3D_AIToWorldX(-30.0f), pastSouth = ai3D_AIToWorldZ(float(kAiMapSize) + 30.0f);
+    const float farX = ai3D_AIToWorldX(-200.0f), farZ = ai3D_AIToWorldZ(float(kAiMapSize) + 200.0f);
+    const uint32_t noObject = aiRoot_OffsetOf(foeUnit) + 3;
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> payload;
+        const char* why;  // nullptr: what our interface sends, taken
+    } cases[] = {
+        {"a walk to a point with a heading", order(1, midX, midZ, 2047), nullptr},
+        {"an order against a target: no point, no heading", order(2, -1.0f, -1.0f, 0x7fff), nullptr},
+        {"a queued retreat past the map's edge", order(0x80 | 13, pastWest, pastSouth, 0), nullptr},
+        {"the last order of the table", order(14, -1.0f, -1.0f, 0x7fff), nullptr},
+        {"a heading of 4095", order(1, midX, midZ, 4095), nullptr},
+        {"an attack at no number", order(2, nan, nan, 0x7fff), "no point of the map"},
+        {"a point not finite", order(1, midX, inf, 0x7fff), "no point of the map"},
+        {"a point far off the map", order(1, farX, midZ, 0x7fff), "no point of the map"},
+        {"another far off the map", order(1, midX, farZ, 0x7fff), "no point of the map"},
+        {"order 0", order(0, midX, midZ, 0x7fff), "gives order 0"},
+        {"order 15", order(15, midX, midZ, 0x7fff), "gives order 15"},
+        {"order 0 queued", order(0x80, -1.0f, -1.0f, 0x7fff), "gives order 128"},
+        {"a heading past a turn", order(1, midX, midZ, 4096), "heading 4096"},
+        {"a negative heading", order(1, midX, midZ, -1), "heading -1"},
+        {"a target that is no object",
+         {CMD_TOGGLE_TARGET, uint8_t(noObject), uint8_t(noObject >> 8), uint8_t(noObject >> 16),
+          uint8_t(noObject >> 24)},
+         "names no live object"},
+        {"another side's unit", {CMD_SELECT_UNIT, uint8_t(first->tableIndex)}, "another side's"},
+    };
+    const std::vector<int> humans = {me->index, foe->index};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes(kCmdPacketHeader, 0);
+        bytes[4] = 1;
+        bytes[8] = uint8_t(16 + c.payload.size());
+        bytes[12] = uint8_t(foe->index);
+        bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
+        bytes.insert(bytes.end(), 3, 0);
+        command_packet packet{};
+        std::string why;
+        ASSERT_TRUE(cmd_ReadPacket(bytes.data(), int(bytes.size()), &packet, &why)) << why;
+        EXPECT_EQ(cmd_CheckPeerPacket(packet, &why), c.why == nullptr) << why;
+        if (!c.why) continue;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+
+        // The joiner that sends it is counted: kept at 63, dropped at 64.
+        NetMemoryHub hub;
+        NetLockstep::Battle battle;
+        battle.hash = [] { return 0u; };
+        NetLockstep host(hub.Add(1), me->index, int(ai_kernel.playerCount), humans, battle);
+        NetMemoryHub::Link& joiner = hub.Add(2);
+        NetLockstep other(joiner, foe->index, int(ai_kernel.playerCount), humans, battle);
+        host.StartHandshake();
+        other.StartHandshake();
+        for (int i = 0; i < 3; ++i) host.PollHandshake(), other.PollHandshake();
+        ASSERT_EQ(host.PollHandshake(), NetLockstep::READY);
+        for (int i = 0; i < kNetMostMalformed - 1; ++i) {
+            joiner.Send(1, bytes.data(), bytes.size());
+            if (i % 16 == 15) host.Receive();
+        }
+        host.Receive();
+        host.Tick(0xFFFFFFFFu);
+        EXPECT_TRUE(host.LeftPlayers().empty());
+        joiner.Send(1, bytes.data(), bytes.size());
+        host.Receive();
+        host.Tick(0);
+        EXPECT_EQ(host.LeftPlayers(), std::vector<int>{foe->index});
+    }
 }
 
 }  // namespace

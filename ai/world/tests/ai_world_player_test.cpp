@@ -199,6 +199,24 @@ TEST_F(Sides, OrderPointsNotGivenAreMinusOne) {
     }
 }
 
+// Another machine may send a bad value as often as it likes: a second of
+// battle warns of it in 16 lines, and the next second says how many more.
+TEST_F(Sides, WarningsOfBadPacketValuesAreLimitedToSixteenASecond) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ai_kernel.tick = 20u * 1000u;  // a second no other test warns in
+    for (int i = 0; i < 50; ++i) me->SetOrderPoint(nan, nan, kNoFacing);
+    auto count = [&](const char* text) {
+        int n = 0;
+        for (const std::string& line : dir.TraceLines()) n += line.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("is not finite on CPlayer::SetOrderPoint"), 16);
+    ai_kernel.tick += 20;
+    me->SelectUnit(255);
+    EXPECT_EQ(count("Warning: 84 more warnings of command packets left out"), 1);
+    EXPECT_EQ(count("No unit 255 on CPlayer::SelectUnit"), 1);
+}
+
 // ---- What a packet may name -------------------------------------------------------------
 
 TEST_F(Sides, EveryBadPacketValueChangesNothing) {
