@@ -365,6 +365,13 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
             GivenUp(sender);
         } else if (!mHost && data[0] == kLeftMark && data[1] < mPlayerCount) {
             if (!Holds(mDepartures, data[1]) && !Holds(mLeftPlayers, data[1])) mDepartures.push_back(data[1]);
+            // The machine the host said it waited for did not leave: the host
+            // gave up on it, after one silence as long as this machine's own
+            // wait for the host, or for lateness that added up.
+            if (data[1] == mHostWaitsFor && !Holds(mGivenUp, data[1])) {
+                mGivenUp.push_back(data[1]);
+                if (mWaitStartMs < 0 || Now() - mWaitStartMs < mGiveUpMs) mLateGivenUp.push_back(data[1]);
+            }
         } else if (!mHost && data[0] == kWaitingMark && data[1] < mPlayerCount) {
             mHostWaitsFor = data[1];
             mHostWaitedMs = Now();
@@ -422,7 +429,21 @@ void NetLockstep::GivenUp(uint32_t sender) {
     // waking).  Otherwise the sender is the one that stopped playing: it leaves.
     const int64_t silentMs = Now() - mLastSentMs;
     const bool stoodStill = mWokeMs >= 0 && Now() - mWokeMs < mGiveUpMs;
-    if (mStarted && (silentMs >= mGiveUpMs || stoodStill)) {
+    // Lateness that added up shows in this machine's own stalls: it is
+    // believed once they come to half the give-up time within the window
+    // (the sender counted the give-up time of waits; a machine that never
+    // stood still cannot have kept anyone waiting so).
+    const int64_t stalledMs = OwnStallMs();
+    const bool late = stalledMs * 2 >= mGiveUpMs;
+    if (mStarted && (silentMs >= mGiveUpMs || stoodStill || late)) {
+        mGivenUp.push_back(mLocalPlayer);
+        if (silentMs < mGiveUpMs && !stoodStill) {
+            mLateGivenUp.push_back(mLocalPlayer);
+            trace_Warning("Net: machine %u gave up on this machine, whose own loop stood still %lld ms in all within "
+                          "the last %lld ms",
+                          sender, static_cast<long long>(stalledMs),
+                          static_cast<long long>(kNetLatenessWindows * mGiveUpMs));
+        }
         SetGone(mLocalPlayer, mHost ? "(this machine, the host) was given up on by a joiner"
                                     : "(this machine) kept the battle waiting");
         return;
@@ -452,6 +473,9 @@ void NetLockstep::Receive() {
         mWokeMs = passMs;
         trace_Warning("Net: this machine stood still for %lld ms", static_cast<long long>(passMs - mLastPassMs));
     }
+    // What the others count against this machine, it counts itself: the
+    // time its loop stood still, past what a pass may take.
+    if (mStarted && passMs - mLastPassMs > kNetWaitGraceMs) AddSpan(mStalls, mLastPassMs + kNetWaitGraceMs, passMs);
     mLastPassMs = passMs;
     // A pass takes what was waiting when it began, and no more: a machine
     // that keeps sending cannot hold this one in its pass.
@@ -460,11 +484,15 @@ void NetLockstep::Receive() {
         Handle(m, false);
     // A host kept waiting by a machine says each second to the others that
     // it is still there, and for whom it waits, so that they never take it
-    // for the one stopped.
+    // for the one stopped; the first time before they count a wait against
+    // it, as a machine late by less than a second at every tick would
+    // otherwise have them count.
     if (mHost && mGone == -2 && mStarted && !MayTick()) {
         const int64_t now = Now();
         const std::vector<uint32_t> awaited = Awaited();
-        if (now - mLastSentMs >= kWaitingWordMs && !awaited.empty()) {
+        const int64_t every = mSaidWaiting ? kWaitingWordMs : kNetWaitGraceMs / 2;
+        if (now - mLastSentMs >= every && !awaited.empty()) {
+            mSaidWaiting = true;
             const uint8_t word[kShortWordMessage] = {kWaitingMark, uint8_t(PlayerOfSender(awaited.front()))};
             // Stamped before the send: a machine stopped inside it must not
             // take the time it woke for the time it last spoke.
@@ -565,7 +593,7 @@ std::vector<uint32_t> NetLockstep::Awaited() const {
     return ids;
 }
 
-bool NetLockstep::GiveUpOn(uint32_t sender) {
+bool NetLockstep::GiveUpOn(uint32_t sender, bool late) {
     // What came while this machine was itself stopped is read first: one
     // woken late must not give up on the machine that gave up on it, nor on
     // one whose word has just come.
@@ -576,12 +604,16 @@ bool NetLockstep::GiveUpOn(uint32_t sender) {
         const std::vector<uint32_t> awaited = Awaited();
         if (std::find(awaited.begin(), awaited.end(), sender) == awaited.end()) return false;
     }
-    if (mHost && HashLags(mSenders[sender]))
+    if (late)
+        trace_Warning("Net: machine %u kept this machine waiting too long in all: given up on", sender);
+    else if (mHost && HashLags(mSenders[sender]))
         trace_Warning("Net: machine %u sent no world hash past tick %lld for too long", sender,
                       static_cast<long long>(mSenders[sender].hashTick));
     else
         trace_Warning("Net: machine %u sent nothing for %s for too long", sender,
                       mHost ? "its player's next tick" : "this machine's next tick (the host)");
+    mGivenUp.push_back(PlayerOfSender(sender));
+    if (late) mLateGivenUp.push_back(PlayerOfSender(sender));
     const uint8_t word[kShortWordMessage] = {kGivenUpMark, 0};
     // The word waits in its socket should it wake; the place is given up.
     mLink.Send(sender, word, sizeof word);
@@ -594,14 +626,29 @@ bool NetLockstep::GiveUpOn(uint32_t sender) {
     return true;
 }
 
-int64_t NetLockstep::Lateness(uint32_t id, int64_t now) {
-    std::vector<std::pair<int64_t, int64_t>>& spans = mLate[id];
+int64_t NetLockstep::WithinWindow(Spans& spans, int64_t now) const {
     const int64_t from = now - kNetLatenessWindows * mGiveUpMs;
     std::erase_if(spans, [&](const auto& span) { return span.second <= from; });
-    int64_t late = 0;
-    for (const auto& [start, end] : spans) late += end - std::max(start, from);
-    return late;
+    int64_t within = 0;
+    for (const auto& [start, end] : spans) within += end - std::max(start, from);
+    return within;
 }
+
+void NetLockstep::AddSpan(Spans& spans, int64_t from, int64_t now) {
+    if (from >= now) return;
+    if (!spans.empty() && spans.back().second == from)
+        spans.back().second = now;
+    else
+        spans.emplace_back(from, now);
+}
+
+int64_t NetLockstep::Lateness(uint32_t id, int64_t now) { return WithinWindow(mLate[id], now); }
+
+int64_t NetLockstep::OwnStallMs() { return WithinWindow(mStalls, Now()); }
+
+bool NetLockstep::GivenUpForLateness(int player) const { return Holds(mLateGivenUp, player); }
+
+bool NetLockstep::WasGivenUp(int player) const { return Holds(mGivenUp, player); }
 
 NetWait NetLockstep::Wait() {
     NetWait wait;
@@ -613,35 +660,49 @@ NetWait NetLockstep::Wait() {
     const std::vector<uint32_t> awaited = mHost ? Awaited() : std::vector<uint32_t>{kNetServerPlayer};
     if (mWaitStartMs < 0) mWaitStartMs = mWaitedUntilMs = now;
     // What this pass waited counts against each machine awaited, past the
-    // first second of the wait; a host that says each second that it
-    // waits for another machine is not the one late.
-    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + kNetWaitShownMs);
+    // tick's own time; a host that says each second that it waits for
+    // another machine is not the one late.
+    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + std::max(mTickMs, kNetWaitGraceMs));
     if (!mHost && mHostWaitsFor >= 0) from = std::max(from, mHostWaitedMs + 2 * kWaitingWordMs);
+    // Nor is the time this machine itself stood still: the others may have
+    // answered meanwhile.
+    if (!mStalls.empty()) from = std::max(from, mStalls.back().second);
     mWaitedUntilMs = now;
+    const int64_t quarter = std::max<int64_t>(1, mGiveUpMs / 4);
     int64_t latest = 0;
     for (uint32_t id : awaited) {
-        std::vector<std::pair<int64_t, int64_t>>& spans = mLate[id];
-        if (from < now) {
-            if (!spans.empty() && spans.back().second == from)
-                spans.back().second = now;
-            else
-                spans.emplace_back(from, now);
+        AddSpan(mLate[id], from, now);
+        const int64_t late = Lateness(id, now);
+        latest = std::max(latest, late);
+        // A machine whose waits recur is named as its lateness grows, a
+        // line each quarter of the give-up time.
+        int64_t& told = mLateTold[id];
+        if (late / quarter < told) told = late / quarter;
+        if (late / quarter > told && late < mGiveUpMs) {
+            told = late / quarter;
+            trace_Warning("Net: machine %u (player %d) keeps this machine waiting: %lld ms in all within the last %lld "
+                          "ms, given up on at %lld",
+                          id, PlayerOfSender(id), static_cast<long long>(late),
+                          static_cast<long long>(kNetLatenessWindows * mGiveUpMs), static_cast<long long>(mGiveUpMs));
         }
-        latest = std::max(latest, Lateness(id, now));
     }
     wait.waiting = true;
     wait.waitedMs = now - mWaitStartMs;
+    wait.shown = wait.waitedMs >= kNetWaitShownMs || latest >= kNetWaitShownMs;
     wait.secondsLeft = int(std::max<int64_t>(0, mGiveUpMs - latest) / 1000);
     if (latest < mGiveUpMs) return wait;
     // The host gives up on each machine that has kept it waiting that long
     // and plays on; a joiner gives up on its host, and its battle ends.
+    // Silence is a wait that alone lasted the give-up time past the tick's
+    // own; anything less is lateness that added up.
+    const bool silent = now - mWaitStartMs - std::max(mTickMs, kNetWaitGraceMs) >= mGiveUpMs;
     for (uint32_t id : awaited) {
         const int64_t late = Lateness(id, now);
         if (late < mGiveUpMs) continue;
         const int player = PlayerOfSender(id);
         trace_Warning("Net: machine %u kept this machine waiting %lld ms within the last %lld ms", id,
                       static_cast<long long>(late), static_cast<long long>(kNetLatenessWindows * mGiveUpMs));
-        if (GiveUpOn(id)) wait.givenUp.push_back(player);
+        if (GiveUpOn(id, !silent)) wait.givenUp.push_back(player);
     }
     wait.waiting = mGone == -2 && !MayTick();
     return wait;
@@ -715,6 +776,7 @@ std::string NetLockstep::StartWaitText(int seconds,
 
 void NetLockstep::Tick(uint32_t aiTick) {
     mNextTick = aiTick + 2;
+    mSaidWaiting = false;
     mWaitStartMs = -1;  // a tick runs: whatever wait there was is over
     // Departures first, on the same tick everywhere: the host says each to
     // the others before this tick's packets and confirmation.

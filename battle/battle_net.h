@@ -92,18 +92,26 @@ constexpr int64_t kNetHashLead = 16;
 // How long a machine waits for another that sends nothing for the battle
 // before it gives up on it, and how long a host's start may stall.  A
 // machine's waits add up: one that has kept the others waiting that long in
-// all within kNetLatenessWindows give-up times is given up on alike.
+// all within kNetLatenessWindows give-up times is given up on alike, so
+// that no machine can keep the others waiting more than a third of the
+// time, all at once or a little at each tick, and two in turn cannot either.
 constexpr int kNetGiveUpSeconds = 30;
-constexpr int kNetLatenessWindows = 2;
-// A wait shorter than this is neither shown nor counted against the machine
-// waited for: every tick may wait a few milliseconds for the slower clock.
+constexpr int kNetLatenessWindows = 3;
+// The part of each wait not counted against the machine waited for, unless
+// the battle's tick is longer: every tick may wait a little for the slower
+// clock, a round trip or a frame drawn.  A machine of this one that stood
+// still longer between two passes counts the rest as its own stall.
+constexpr int64_t kNetWaitGraceMs = 250;
+// A wait is shown from this long, or from the first wait once the machine
+// awaited has kept this one waiting this long in all.
 constexpr int64_t kNetWaitShownMs = 1000;
 
 // What a pass that waits for other machines finds (NetLockstep::Wait).
 struct NetWait {
     bool waiting = false;       // the tick is due and may not run yet
-    int64_t waitedMs = 0;       // how long this wait has lasted (shown from kNetWaitShownMs)
-    int secondsLeft = 0;        // before this machine gives up on the latest awaited machine
+    bool shown = false;         // the wait is long, or the machine awaited is late again
+    int64_t waitedMs = 0;       // how long this wait has lasted
+    int secondsLeft = 0;        // of waiting before this machine gives up on the latest awaited machine
     std::vector<int> givenUp;   // the players whose machines were given up on in this pass
 };
 
@@ -137,6 +145,9 @@ public:
     // on is believed only when its own clock shows it had been silent to
     // the sender that long, or that its own loop had stood still that long.
     void SetGiveUpMs(int64_t ms) { mGiveUpMs = ms; }
+    // The battle's tick in milliseconds: a wait up to that long (and never
+    // less than kNetWaitGraceMs) is the tick's own and counts against no one.
+    void SetTickMs(int64_t ms) { mTickMs = ms; }
 
     // ---- Start ----
     // A joiner sends its player index to all.  The host sends its own to
@@ -187,18 +198,21 @@ public:
     // it was given up on.  What has come meanwhile is read first: false,
     // and nothing given up, when the machine has been heard after all or
     // this machine's lock-step has ended.
-    bool GiveUpOn(uint32_t sender);
+    // late: for lateness that added up, not one silence.
+    bool GiveUpOn(uint32_t sender, bool late = false);
     // The one rule of waiting, called each pass while a tick is due: the
-    // time each awaited machine keeps this one waiting is added to that
-    // machine's lateness (a joiner's host not while it says it waits for
-    // another), and a machine whose lateness within the last
-    // kNetLatenessWindows give-up times reaches the give-up time is given up
-    // on (GiveUpOn): the host plays on without it, a joiner's battle ends.
+    // time each awaited machine keeps this one waiting past the tick's own
+    // time is added to that machine's lateness (a joiner's host not while it
+    // says it waits for another, nor while this machine itself stood still),
+    // and a machine whose lateness within the last kNetLatenessWindows
+    // give-up times reaches the give-up time is given up on (GiveUpOn): the
+    // host plays on without it, a joiner's battle ends.
     NetWait Wait();
     // Messages heard from the host so far (a joiner): frame confirmations,
-    // and while the host waits for another machine, its word each second
-    // that it is still there (which names the player it waits for).  A joiner gives up on a host that says
-    // nothing for its give-up time.
+    // and while the host waits for another machine, its word that it is
+    // still there (which names the player it waits for), before a joiner
+    // counts the wait and each second after.  A joiner gives up on a host
+    // that says nothing for its give-up time.
     uint64_t HeardFromHost() const { return mHeardFromHost; }
     // What the wait for other machines shows the player ("" when nothing
     // is awaited): whom the host waits for, or that a joiner waits for its
@@ -228,6 +242,17 @@ public:
     // machine heard it: those the others played on without (once their
     // departure ran) and the one that ended the lock-step.
     const std::vector<int>& LeftPlayers() const { return mLeftPlayers; }
+    // Whether the player's machine was given up on: by this machine, by the
+    // host (the machine it said it waited for), or this machine's own by the
+    // others.
+    bool WasGivenUp(int player) const;
+    // Whether the player's machine was given up on for lateness that added
+    // up rather than one silence: by this machine, or (this machine's own
+    // player) by the others, as its own stalls say.
+    bool GivenUpForLateness(int player) const;
+    // How long this machine's own loop stood still within the lateness
+    // window that ends now, past kNetWaitGraceMs at each stall.
+    int64_t OwnStallMs();
     // Machines found out of step, in order, as "player, tick".
     const std::vector<std::pair<int, uint32_t>>& OutOfStep() const { return mOutOfStep; }
     uint8_t ConfirmationByte() const { return mConfirmation; }
@@ -292,7 +317,22 @@ private:
     // The time this machine has been kept waiting by a machine (its session
     // id) within the window that ends now, the spans past it forgotten.
     int64_t Lateness(uint32_t id, int64_t now);
-    std::map<uint32_t, std::vector<std::pair<int64_t, int64_t>>> mLate;
+    using Spans = std::vector<std::pair<int64_t, int64_t>>;
+    // The time within the lateness window that ends now that spans cover,
+    // the spans past it forgotten.
+    int64_t WithinWindow(Spans& spans, int64_t now) const;
+    // A span from..now added to spans (the last one stretched when it ends at from).
+    static void AddSpan(Spans& spans, int64_t from, int64_t now);
+    std::map<uint32_t, Spans> mLate;
+    // Each machine's lateness last told in the trace, in quarters of the give-up time.
+    std::map<uint32_t, int64_t> mLateTold;
+    // This machine's own stalls: its loop standing still between two passes.
+    Spans mStalls;
+    std::vector<int> mGivenUp;
+    std::vector<int> mLateGivenUp;
+    int64_t mTickMs = 0;
+    // The host has said in this tick's wait that it waits for another machine.
+    bool mSaidWaiting = false;
     int64_t mWaitStartMs = -1;    // when the wait under way began (-1: none)
     int64_t mWaitedUntilMs = -1;  // its last Wait
     int64_t mHostWaitedMs = 0;    // a joiner: when its host last said it waits for another

@@ -35,8 +35,9 @@ NetBattleEnd battleNet_DescribeEnd(const NetLockstep& lockstep, int localPlayer,
         NetDepartureKind kind = NET_DEPARTURE_LEFT;
         // Only a word that the others gave up on this machine ends its
         // lock-step with its own player gone.
-        if (player == localPlayer || std::find(givenUp.begin(), givenUp.end(), player) != givenUp.end())
-            kind = NET_DEPARTURE_GIVEN_UP;
+        if (player == localPlayer || lockstep.WasGivenUp(player) ||
+            std::find(givenUp.begin(), givenUp.end(), player) != givenUp.end())
+            kind = lockstep.GivenUpForLateness(player) ? NET_DEPARTURE_LATE : NET_DEPARTURE_GIVEN_UP;
         else if (lost && player == lockstep.DepartedPlayer())
             kind = NET_DEPARTURE_LOST;
         AddDeparture(&end, name ? name(player) : nullptr, kind, player == localPlayer);

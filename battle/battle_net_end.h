@@ -14,6 +14,7 @@ enum NetDepartureKind : uint8_t {
     NET_DEPARTURE_LEFT = 1,      // its machine left (or, this machine's own side, Escape)
     NET_DEPARTURE_LOST = 2,      // the connection to its machine, the host, was lost
     NET_DEPARTURE_GIVEN_UP = 3,  // its machine sent nothing for the give-up time: given up on
+    NET_DEPARTURE_LATE = 4,      // its machine kept the others waiting the give-up time in all: given up on
 };
 
 constexpr int kNetEndNameSize = 64;  // as a Player block's name
@@ -37,8 +38,8 @@ void battleNet_SetLastEnd(const NetBattleEnd& end);
 
 // The account a lock-step that has run gives: every player whose machine
 // left, in order, given up on where this machine gave up on it (givenUp) or
-// where the others gave up on this one, lost where the session with the
-// host was; abandoned (this machine's Escape) adds its own side as left.
+// where the others gave up on this one (for one silence, or for lateness
+// that added up), lost where the session with the host was; abandoned (this machine's Escape) adds its own side as left.
 // name gives a player's name (null or "" leaves the name empty).
 NetBattleEnd battleNet_DescribeEnd(const NetLockstep& lockstep, int localPlayer, const std::vector<int>& givenUp,
                                    bool abandoned, const std::function<const char*(int player)>& name);

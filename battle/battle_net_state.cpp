@@ -116,6 +116,7 @@ void battle_NetStartup() {
     gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(),
                                               battle);
     gLockstep->SetGiveUpMs(int64_t(kNetGiveUpSeconds) * 1000);
+    if (ai_kernel.ticksPerSecond > 0) gLockstep->SetTickMs(1000 / int64_t(ai_kernel.ticksPerSecond));
     if (!gHashLogPath.empty()) {
         gHashLog = fopen(gHashLogPath.c_str(), "w");
         if (!gHashLog) trace_Warning("Cannot write the world hash log \"%s\"", gHashLogPath.c_str());
@@ -152,7 +153,7 @@ void battle_NetFrameStep() {
         const NetWait wait = gLockstep->Wait();
         gGivenUp.insert(gGivenUp.end(), wait.givenUp.begin(), wait.givenUp.end());
         if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
-        if (!wait.waiting || wait.waitedMs < kNetWaitShownMs) {
+        if (!wait.waiting || !wait.shown) {
             battleUi_SetStatusLine(nullptr);
         } else {
             // A picture that only stops says nothing: the wait says whom it is for.

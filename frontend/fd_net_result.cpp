@@ -40,6 +40,16 @@ std::string Departure(const NetDeparture& d) {
             snprintf(text, sizeof text, "%s machine sent nothing for %d seconds and was given up on.", whose.c_str(),
                      kNetGiveUpSeconds);
         return text;
+    case NET_DEPARTURE_LATE:
+        if (d.local)
+            snprintf(text, sizeof text,
+                     "This machine kept the others waiting %d seconds in all within %d seconds, and they gave up on it.",
+                     kNetGiveUpSeconds, kNetGiveUpSeconds * kNetLatenessWindows);
+        else
+            snprintf(text, sizeof text,
+                     "%s machine kept the others waiting %d seconds in all within %d seconds and was given up on.",
+                     whose.c_str(), kNetGiveUpSeconds, kNetGiveUpSeconds * kNetLatenessWindows);
+        return text;
     case NET_DEPARTURE_LOST: return "The connection to " + whose + " machine was lost.";
     default: return d.local ? "You left the battle." : whose + " machine left the battle.";
     }

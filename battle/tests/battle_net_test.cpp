@@ -6,10 +6,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -470,21 +472,23 @@ TEST(LockstepOfTwo, EveryShapeOfJunkCountsAndThe64thDropsItsSender) {
 
 // "I gave up on you" ends the battle of the machine that hears it only when
 // that machine's own clock says it had been silent to the sender for the
-// give-up time; otherwise the sender is the one that stopped playing: a
+// give-up time (its loop passing all the while, so that no stall of its own
+// speaks for it); otherwise the sender is the one that stopped playing: a
 // joiner leaves (its side lost, the others play on), a host is left.
 TEST(LockstepOfThree, AGiveUpWordIsBelievedOnlyAfterTheHearersOwnSilence) {
     const struct Case {
         const char* what;
         uint32_t from, to;   // machines: 1 the host (player 0), 2 player 2, 3 player 1
         int64_t silentMs;    // how long the hearer's clock moved on since it last sent
+        bool passing;        // its loop passing all the while (else it was stopped)
         int32_t gone;        // the hearer's Gone(): -2 plays on
         std::vector<int> left;
     } cases[] = {
-        {"a joiner's word to a host that sent this tick: the joiner leaves", 3, 1, 0, -2, {1}},
-        {"a joiner's word to a host silent just short of the give-up time", 3, 1, 29999, -2, {1}},
-        {"a joiner's word to a host silent for the give-up time: the host is lost", 3, 1, 30000, 0, {0}},
-        {"the host's word to a joiner that sent its inputs this tick: the host is left", 1, 3, 0, 0, {0}},
-        {"the host's word to a joiner silent for the give-up time: it is lost", 1, 3, 30000, 1, {1}},
+        {"a joiner's word to a host that sent this tick: the joiner leaves", 3, 1, 0, true, -2, {1}},
+        {"a joiner's word to a host whose loop ran all the while: the joiner leaves", 3, 1, 29999, true, -2, {1}},
+        {"a joiner's word to a host silent for the give-up time: the host is lost", 3, 1, 30000, false, 0, {0}},
+        {"the host's word to a joiner that sent its inputs this tick: the host is left", 1, 3, 0, true, 0, {0}},
+        {"the host's word to a joiner silent for the give-up time: it is lost", 1, 3, 30000, true, 1, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,9 +499,13 @@ TEST(LockstepOfThree, AGiveUpWordIsBelievedOnlyAfterTheHearersOwnSilence) {
         for (int r = 0; r < 4; ++r)
             for (Machine* m : {&host, &a, &b}) m->Pass();
         Machine& hearer = c.to == 1 ? host : b;
+        const int64_t step = c.passing ? 100 : c.silentMs;
+        for (int64_t silent = 0; silent < c.silentMs; silent += std::min(step, c.silentMs - silent)) {
+            hearer.now += std::min(step, c.silentMs - silent);
+            hearer.lockstep->Receive();
+        }
         const uint8_t word[2] = {'G', 0};
         hub.At(c.from).Send(c.to, word, sizeof word);
-        hearer.now += c.silentMs;
         hearer.lockstep->Receive();
         EXPECT_EQ(hearer.lockstep->Gone(), c.gone);
         if (c.gone != -2) {
@@ -681,21 +689,90 @@ TEST(LockstepOfThree, AJoinerThatKeepsSendingCannotHoldTheHostsPass) {
     }
 }
 
-// Lateness adds up: a joiner that answers each tick late by 90 % of the
-// give-up time is given up on in its second late tick, as one silent for
-// the whole time is in its first, and named in the trace; one late by less
-// than a second at every tick is only slow.  The host says each second that
-// it waits, so the other joiner never gives up on it.
-TEST(LockstepOfThree, AMachineLateAtEveryTickIsGivenUpOnWithinABound) {
+// Machines on one clock, stepped a tenth of a second at a time as the
+// game's loop passes: each machine that is not stopped passes and waits;
+// one stopped does nothing, its clock moving on all the same.  A machine
+// whose battle has ended leaves the session, as the game's does.
+struct Field {
+    Field(NetMemoryHub& h, std::vector<Machine*> m, std::function<bool(size_t, const Machine&, int64_t)> s)
+        : hub(h), machines(std::move(m)), stopped(std::move(s)) {}
+    NetMemoryHub& hub;
+    std::vector<Machine*> machines;
+    // Whether machine i is stopped at t (ms from the start), asked before its pass.
+    std::function<bool(size_t i, const Machine& m, int64_t t)> stopped;
+    int64_t t = 0;
+    std::vector<int64_t> endedAt;                // when each machine's lock-step ended (-1: it goes on)
+    std::vector<std::vector<int>> gaveUpOn;      // the players each gave up on
+    int64_t firstGiveUpAt = -1;
+    void Run(int64_t untilMs) {
+        endedAt.resize(machines.size(), -1);
+        gaveUpOn.resize(machines.size());
+        const int64_t start = machines[0]->now - t;
+        for (; t < untilMs; t += 100) {
+            for (size_t i = 0; i < machines.size(); ++i) {
+                Machine& m = *machines[i];
+                m.now = start + t;
+                if (endedAt[i] >= 0 || stopped(i, m, t)) continue;
+                m.Pass();
+                const NetWait wait = m.lockstep->Wait();
+                if (!wait.givenUp.empty() && firstGiveUpAt < 0) firstGiveUpAt = t;
+                gaveUpOn[i].insert(gaveUpOn[i].end(), wait.givenUp.begin(), wait.givenUp.end());
+                if (m.lockstep->Gone() != -2) {
+                    endedAt[i] = t;
+                    hub.Leave(m.link.LocalId());
+                }
+            }
+        }
+    }
+};
+
+// Stopped for ms after each tick it runs: a machine late at every tick.
+std::function<bool(const Machine&, int64_t)> LateAtEachTick(int64_t ms, int parity = -1) {
+    return [ms, parity, seen = 0xFFFFFFFFu, until = int64_t(-1)](const Machine& m, int64_t t) mutable {
+        if (m.tick != seen) {
+            seen = m.tick;
+            if (parity < 0 || int(m.tick % 2) == parity) until = t + ms;
+        }
+        return t < until;
+    };
+}
+
+// Stopped stopMs and run runMs in turn from fromMs on.
+std::function<bool(const Machine&, int64_t)> StoppedInTurn(int64_t fromMs, int64_t stopMs, int64_t runMs) {
+    return [=](const Machine&, int64_t t) { return t >= fromMs && (t - fromMs) % (stopMs + runMs) < stopMs; };
+}
+
+std::function<bool(const Machine&, int64_t)> Never() {
+    return [](const Machine&, int64_t) { return false; };
+}
+
+bool Traced(const TempDataDir& dir, const std::string& text) {
+    for (const std::string& line : dir.TraceLines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Lateness adds up, whatever the length of each wait: a joiner late by
+// under a second or by two at every tick, one silent, and two late by four
+// seconds on alternate ticks are each given up on within twice the give-up
+// time (three for the pair), named in the trace as their waits recur, and
+// the machine given up on agrees that it was, as its own stalls say; one
+// late by less than a quarter second at every tick is only slow.
+TEST(LockstepOfThree, LatenessThatAddsUpIsGivenUpOnWithinABound) {
     constexpr int64_t kGiveUpMs = 10000;
     const struct Case {
         const char* what;
-        int64_t lateMs;
-        int givenUpAtTick;  // 0: never, over 20 ticks
+        std::function<bool(const Machine&, int64_t)> a, b;  // machines 2 (player 1) and 3 (player 2)
+        std::vector<int> left;                              // the players given up on, in order
+        int64_t within;                                     // ms from the start to the first give-up
+        bool late;                                          // for lateness, not for one silence
     } cases[] = {
-        {"late by 90 % of the give-up time", kGiveUpMs * 9 / 10, 2},
-        {"silent", 100 * kGiveUpMs, 1},
-        {"late by under a second", 900, 0},
+        {"late 0.95 s at every tick", Never(), LateAtEachTick(950), {2}, 2 * kGiveUpMs, true},
+        {"late 1.9 s at every tick", Never(), LateAtEachTick(1900), {2}, 2 * kGiveUpMs, true},
+        {"silent, then woken", Never(), StoppedInTurn(2000, kGiveUpMs + 3000, 100000), {2}, kGiveUpMs + 3000, false},
+        {"two late 4 s on alternate ticks", LateAtEachTick(4000, 0), LateAtEachTick(4000, 1), {1, 2}, 3 * kGiveUpMs,
+         true},
+        {"late 0.2 s at every tick", Never(), LateAtEachTick(200), {}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -705,50 +782,132 @@ TEST(LockstepOfThree, AMachineLateAtEveryTickIsGivenUpOnWithinABound) {
         Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 1, 3, {0, 1, 2}), b(hub, 3, 2, 3, {0, 1, 2});
         for (Machine* m : {&host, &a, &b}) m->lockstep->SetGiveUpMs(kGiveUpMs);
         ShakeHands({&host, &a, &b});
-        const int64_t start = host.now;
-        int givenUpAt = 0;
-        for (int tick = 1; tick <= 20 && givenUpAt == 0; ++tick) {
-            // The host and the honest joiner wait for the late one, 100 ms a pass.
-            for (int64_t waited = 0; waited < c.lateMs && givenUpAt == 0; waited += 100) {
-                host.now += 100;
-                a.now += 100;
-                host.Pass();
-                const NetWait wait = host.lockstep->Wait();
-                if (!wait.givenUp.empty()) {
-                    EXPECT_EQ(wait.givenUp, std::vector<int>{2});
-                    givenUpAt = tick;
-                }
-                a.Pass();
-                a.lockstep->Wait();
-            }
-            // The late machine runs the tick and sends its inputs for the next.
-            b.now = host.now;
-            if (givenUpAt == 0) {
-                b.Pass();
-                b.Pass();
-            }
-            host.Pass();
-            a.Pass();
-        }
-        EXPECT_EQ(givenUpAt, c.givenUpAtTick);
-        EXPECT_EQ(a.lockstep->Gone(), -2);
-        if (c.givenUpAtTick == 0) {
-            EXPECT_GE(host.tick + 1, 20u);
-            EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
+        auto aStops = c.a, bStops = c.b;
+        Field field(hub, {&host, &a, &b}, [&](size_t i, const Machine& m, int64_t t) {
+            return i == 1 ? aStops(m, t) : i == 2 ? bStops(m, t) : false;
+        });
+        field.Run(6 * kGiveUpMs);
+        EXPECT_EQ(host.lockstep->LeftPlayers(), c.left);
+        EXPECT_EQ(host.lockstep->Gone(), -2);
+        if (c.left.empty()) {
+            EXPECT_EQ(field.firstGiveUpAt, -1);
+            EXPECT_GT(host.tick, 100u);
+            EXPECT_EQ(a.tick, host.tick);
             continue;
         }
-        // Within the give-up time and two seconds of waits past the first second of each.
-        EXPECT_LE(host.now - start, c.lateMs * (c.givenUpAtTick - 1) + kGiveUpMs + 2 * 1000 + 200);
-        for (int r = 0; r < 3; ++r) {
-            host.Pass();
-            a.Pass();
+        EXPECT_GE(field.firstGiveUpAt, 0);
+        EXPECT_LE(field.firstGiveUpAt, c.within);
+        EXPECT_EQ(field.gaveUpOn[0], c.left);
+        for (int player : c.left) {
+            Machine& late = player == 1 ? a : b;
+            // The machine given up on knows it, and why.
+            EXPECT_EQ(late.lockstep->Gone(), player);
+            ASSERT_FALSE(late.lockstep->LeftPlayers().empty());
+            EXPECT_EQ(late.lockstep->LeftPlayers().back(), player);
+            EXPECT_EQ(late.lockstep->GivenUpForLateness(player), c.late);
+            EXPECT_EQ(host.lockstep->GivenUpForLateness(player), c.late);
         }
-        EXPECT_EQ(host.lockstep->LeftPlayers(), std::vector<int>{2});
-        EXPECT_EQ(a.lockstep->LeftPlayers(), std::vector<int>{2});
-        bool traced = false;
-        for (const std::string& line : dir.TraceLines())
-            traced = traced || line.find("machine 3 kept this machine waiting") != std::string::npos;
-        EXPECT_TRUE(traced);
+        if (c.left.size() == 1) {
+            // The other joiner plays on with the host, without it.
+            EXPECT_EQ(a.lockstep->Gone(), -2);
+            EXPECT_EQ(a.lockstep->LeftPlayers(), c.left);
+            EXPECT_EQ(a.tick, host.tick);
+            EXPECT_EQ(a.departed, host.departed);
+        }
+        const std::string name = "machine " + std::to_string(c.left.back() == 1 ? 2 : 3);
+        EXPECT_TRUE(Traced(dir, name + " (player " + std::to_string(c.left.back()) + ") keeps this machine waiting"));
+        EXPECT_TRUE(Traced(dir, name + " kept this machine waiting"));
+    }
+}
+
+// Honest machines are never given up on: one stopped for half a second to
+// three seconds every ten to thirty seconds (the host, or a joiner), or all
+// three on a busy core, each now and then missing a pass.
+TEST(LockstepOfThree, AnHonestMachineStoppedNowAndThenIsNeverGivenUpOn) {
+    for (size_t who : {size_t(0), size_t(2), size_t(3)}) {
+        SCOPED_TRACE(who == 3 ? "all three busy" : who == 0 ? "the host stops" : "a joiner stops");
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        Machine host(hub, 1, 0, 3, {0, 1, 2}), a(hub, 2, 1, 3, {0, 1, 2}), b(hub, 3, 2, 3, {0, 1, 2});
+        ShakeHands({&host, &a, &b});
+        std::mt19937 random(7);
+        std::vector<std::pair<int64_t, int64_t>> stops;  // [from, to) ms
+        for (int64_t at = 0; at < 600000;) {
+            at += std::uniform_int_distribution<int64_t>(10000, 30000)(random);
+            const int64_t length = std::uniform_int_distribution<int64_t>(500, 3000)(random);
+            stops.emplace_back(at, at + length);
+            at += length;
+        }
+        int64_t longest = 0;
+        for (const auto& [from, to] : stops) longest = std::max(longest, to - from);
+        ASSERT_GE(longest, 2800);
+        Field field(hub, {&host, &a, &b}, [&](size_t i, const Machine&, int64_t t) {
+            if (who == 3) return std::uniform_int_distribution<int>(0, 3)(random) == 0;
+            if (i != who) return false;
+            for (const auto& [from, to] : stops)
+                if (t >= from && t < to) return true;
+            return false;
+        });
+        field.Run(600000);
+        for (Machine* m : {&host, &a, &b}) {
+            EXPECT_EQ(m->lockstep->Gone(), -2);
+            EXPECT_TRUE(m->lockstep->LeftPlayers().empty());
+        }
+        EXPECT_EQ(field.firstGiveUpAt, -1);
+        EXPECT_GT(host.tick, 1000u);
+    }
+}
+
+// A machine given up on for lateness that added up (stopped three seconds
+// and run 0.4 in turn), host or joiner, of two machines or three, records
+// the same loser as the others, and every account says it was lateness.
+TEST(LockstepOfThree, AMachineGivenUpOnForLatenessRecordsTheSameLoserAsTheOthers) {
+    constexpr int64_t kGiveUpMs = 5000;
+    const struct Case {
+        const char* what;
+        int machines;
+        size_t stopped;  // 0 the host (player 0), 1 machine 2 (player 1)
+    } cases[] = {
+        {"of two, the joiner stopped in turn", 2, 1},
+        {"of two, the host stopped in turn", 2, 0},
+        {"of three, a joiner stopped in turn", 3, 1},
+        {"of three, the host stopped in turn", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetMemoryHub hub;
+        cmd_ResetRing();
+        const std::vector<int> humans = c.machines == 2 ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2};
+        std::vector<std::unique_ptr<Machine>> owned;
+        std::vector<Machine*> all;
+        for (int i = 0; i < c.machines; ++i) {
+            owned.push_back(std::make_unique<Machine>(hub, uint32_t(i + 1), i, c.machines, humans));
+            owned.back()->lockstep->SetGiveUpMs(kGiveUpMs);
+            all.push_back(owned.back().get());
+        }
+        ShakeHands(all);
+        const auto stops = StoppedInTurn(3000, 3000, 400);
+        Field field(hub, all, [&](size_t i, const Machine& m, int64_t t) { return i == c.stopped && stops(m, t); });
+        field.Run(12 * kGiveUpMs);
+        const int loser = int(c.stopped);
+        for (size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE("machine " + std::to_string(i + 1));
+            const NetLockstep& l = *all[i]->lockstep;
+            // Every machine records the stopped one's side as gone, and only it.
+            EXPECT_EQ(l.LeftPlayers(), std::vector<int>{loser});
+            EXPECT_TRUE(l.GivenUpForLateness(loser));
+            // The account of the page after the battle: given up on for lateness.
+            std::vector<int> gaveUp = field.gaveUpOn[i];
+            const NetBattleEnd end = battleNet_DescribeEnd(l, int(i), gaveUp, false, nullptr);
+            ASSERT_EQ(end.count, 1);
+            EXPECT_EQ(end.departures[0].kind, NET_DEPARTURE_LATE);
+            EXPECT_EQ(end.departures[0].local, i == c.stopped ? 1 : 0);
+        }
+        // The stopped machine's battle is over: it knows that it was the one.
+        EXPECT_EQ(all[c.stopped]->lockstep->Gone(), loser);
+        if (c.stopped != 0 || c.machines == 2) continue;
+        // The joiners of a host given up on end their battles with its side gone, not their own.
+        for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i]->lockstep->Gone(), 0);
     }
 }
 

@@ -126,6 +126,20 @@ TEST_F(NetResultPage, TellsWhoWonAndWhoLeftAndLeavesTheDemoAsItWas) {
          0,
          "Victory: your side, Alba, won the battle. Bruce lost. Bruce's machine sent nothing for 30 seconds and was "
          "given up on."},
+        {"this machine given up on for lateness",
+         OUTCOME_LOST,
+         OUTCOME_WON,
+         {Departure("Alba", NET_DEPARTURE_LATE, true)},
+         0,
+         "Defeat: your side, Alba, lost the battle. Bruce won. This machine kept the others waiting 30 seconds in "
+         "all within 90 seconds, and they gave up on it."},
+        {"the other given up on for lateness",
+         OUTCOME_WON,
+         OUTCOME_LOST,
+         {Departure("Bruce", NET_DEPARTURE_LATE, false)},
+         0,
+         "Victory: your side, Alba, won the battle. Bruce lost. Bruce's machine kept the others waiting 30 seconds in "
+         "all within 90 seconds and was given up on."},
         {"this machine left",
          OUTCOME_LOST,
          OUTCOME_WON,

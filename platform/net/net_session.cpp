@@ -777,7 +777,9 @@ void NetFinder::Poll() {
 }
 
 void NetSession::Pump() {
+    // The counts of lines left out are said within a second of a flood's end.
     mAdmissionTrace.Poll();
+    mJudgeTrace.Poll();
     if (mHost && mAnswer >= 0) AnswerQueries();
     if (mHost && mListen >= 0) Accept();
     const int64_t now = NowMs();

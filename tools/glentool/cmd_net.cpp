@@ -288,6 +288,7 @@ int Run(int argc, char** argv) {
     if (hashLog) setvbuf(hashLog, nullptr, _IOLBF, 0);  // a line a tick, readable as it runs
     lockstep.SetHashLog(hashLog);
     lockstep.SetGiveUpMs(int64_t(giveUpSeconds) * 1000);
+    lockstep.SetTickMs(1000 / int64_t(ai_kernel.ticksPerSecond > 0 ? ai_kernel.ticksPerSecond : 1));
 
     using Clock = std::chrono::steady_clock;
     // The host gives up on a start that moves on no further for its give-up
@@ -360,6 +361,9 @@ int Run(int argc, char** argv) {
         for (const auto& [player, tick] : lockstep.OutOfStep()) printf("out of step\t%d\t%u\n", player, tick);
         // Every machine that left, the ones the others played on without first.
         for (int player : lockstep.LeftPlayers()) printf("gone\t%d\n", player);
+        // How each machine given up on (this one's own, as its stalls say) came to be.
+        for (int player : lockstep.LeftPlayers())
+            if (lockstep.GivenUpForLateness(player)) printf("late\t%d\n", player);
     }
 
     battle_Stop3D();

@@ -499,6 +499,18 @@ TEST(NetJudgeOfTheSession, AStreamOfInputsReachesNoOneAndItsMachineIsDropped) {
     for (const NetMessage& m : third.Queue()) toThird += m.kind == NET_MESSAGE && m.sender == second.LocalId();
     EXPECT_EQ(toHost, 3u);   // the naming, the role message and the first inputs
     EXPECT_EQ(toThird, 2u);  // the naming and the role message
+    // The count of the lines left out comes within a second or two of the
+    // flood's end, while the session goes on, not when it closes.
+    const auto floodEnded = std::chrono::steady_clock::now();
+    bool counted = false;
+    while (!counted && std::chrono::steady_clock::now() - floodEnded < std::chrono::milliseconds(2500)) {
+        host.Pump();
+        third.Pump();
+        for (const std::string& line : dir.TraceLines())
+            counted = counted || line.find("more lines about malformed messages left out") != std::string::npos;
+        usleep(20000);
+    }
+    EXPECT_TRUE(counted);
     host.Close();
     bool dropped = false;
     for (const std::string& line : dir.TraceLines())
