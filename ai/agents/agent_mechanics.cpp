@@ -69,3 +69,9 @@ void agent_ThinkEvery(CAIAgent* agent, float seconds) {
 }
 
 void agent_ThinkNone(CAIAgent* agent) { CAIAgent::ScheduleAt(agent, 0); }
+
+bool agent_DisbandIfEmpty(CAIAgent* agent) {
+    if (agent->memberCount != 0) return false;
+    agent->Disband();
+    return true;
+}

@@ -37,6 +37,11 @@ int agent_MoveStep(CAIAgent* agent, int32_t index, float speed, int onArrival = 
 void agent_ThinkEvery(CAIAgent* agent, float seconds);
 // Think no more until something schedules the agent.
 void agent_ThinkNone(CAIAgent* agent);
+// An agent that nobody follows any more (its last member has gone to
+// another order, or it never had one) is disbanded: the tick gives it back
+// once no sequencer refers to it.  True when it was.  Without this, every
+// order leaves an agent behind for the rest of the battle.
+bool agent_DisbandIfEmpty(CAIAgent* agent);
 
 // ---- Small questions about members -------------------------------------------
 // The movement mode nibble of the state word: 0 on the map, 1 on a model's

@@ -351,7 +351,9 @@ int CAIRaidBI::StepMember(int32_t index, int again) {
 
 // ---- CAILeaveModel ------------------------------------------------------------------
 
-void CAILeaveModel::Think() { agent_ThinkNone(this); }
+void CAILeaveModel::Think() {
+    if (!agent_DisbandIfEmpty(this)) agent_ThinkNone(this);
+}
 
 int CAILeaveModel::StepMember(int32_t index, int again) {
     if (targetCount == 0) return STEP_DONE;

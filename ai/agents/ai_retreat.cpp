@@ -103,7 +103,9 @@ int CAIRetreat::StepMember(int32_t index, int again) {
 
 // ---- CAILoose ----------------------------------------------------------------------------
 
-void CAILoose::Think() { agent_ThinkNone(this); }
+void CAILoose::Think() {
+    if (!agent_DisbandIfEmpty(this)) agent_ThinkNone(this);
+}
 
 void CAILoose::SetDestination(float x, float y, int32_t facing) {
     Destination(this, x, y, &destinationX, &destinationY, &scatterRadius);

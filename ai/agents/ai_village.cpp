@@ -105,6 +105,7 @@ void CAISodOff::GatheringPoint(float r, float* out) const {
 }
 
 void CAISodOff::Think() {
+    if (agent_DisbandIfEmpty(this)) return;
     agent_ThinkEvery(this, 4.0f);
     if (buildingCount == 0) return;
     const float r = GatheringRadius();
@@ -133,7 +134,9 @@ int CAISodOff::StepMember(int32_t index, int again) {
 
 // ---- CAIGuardBE -------------------------------------------------------------------------
 
-void CAIGuardBE::Think() { agent_ThinkNone(this); }
+void CAIGuardBE::Think() {
+    if (!agent_DisbandIfEmpty(this)) agent_ThinkNone(this);
+}
 
 bool CAIGuardBE::Post(const CAIModel* b, int32_t i, float memberRadius, float* out) {
     const float reach = kPostOffset * memberRadius;

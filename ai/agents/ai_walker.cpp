@@ -65,6 +65,7 @@ void CAIWalker::SetDestination(float x, float y, int32_t newFacing) {
 }
 
 void CAIWalker::Think() {
+    if (agent_DisbandIfEmpty(this)) return;
     if (mode != WALKER_FOLLOW || targetCount == 0) {
         agent_ThinkNone(this);
         return;

@@ -7,6 +7,7 @@
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_message.h"
 #include "ai/runtime/ai_planner.h"
+#include "ai/runtime/ai_root.h"
 #include "ai/runtime/ai_player.h"
 #include "ai/runtime/ai_selection.h"
 #include "ai/runtime/ai_sequencer.h"
@@ -14,8 +15,29 @@
 #include "engine3d/ai3d_fake.h"
 #include "engine3d/pool.h"
 #include "kernel/trace.h"
+#include "kernel/trace_limit.h"
 
 AIKernelState ai_kernel;
+
+namespace {
+
+// One warning a battle per table, then a count: a player who keeps giving
+// orders into a full table would otherwise fill the trace instead.
+TraceLimit gOrderRefusals[AI_ORDER_TABLES] = {
+    TraceLimit("orders refused, the agent table full"),
+    TraceLimit("queued orders refused, too many groups with orders queued"),
+    TraceLimit("queued orders refused, a group's queue full"),
+    TraceLimit("orders refused, the AI heap short of room"),
+};
+int gRefusedThisBattle[AI_ORDER_TABLES];
+
+const char* const kOrderTableName[AI_ORDER_TABLES] = {"agent table", "sequencer table", "queue of a group", "AI heap"};
+
+void FlushOrderRefusals() {
+    for (TraceLimit& limit : gOrderRefusals) limit.Flush();
+}
+
+}  // namespace
 
 void ai_RegisterClasses() {
     CAISelectionSet::RegisterClass();
@@ -34,6 +56,9 @@ void ai_Reset() {
     pool_Delete(oldPool);
     // The 3D stand-in forgets what the previous battle asked of it.
     ai3DFake_BeginBattle();
+    // A battle left without its end hook still says what it refused.
+    FlushOrderRefusals();
+    memset(gRefusedThisBattle, 0, sizeof gRefusedThisBattle);
 
     ai_kernel.tick = 0xFFFFFFFFu;
     ai_kernel.ticksPerSecond = 1;
@@ -45,6 +70,7 @@ void ai_Reset() {
     ai_kernel.dramaType = 0;
 
     ai_kernel.playerCount = 0;
+    ai_kernel.sequencerCount = 0;
     memset(ai_kernel.players, 0, sizeof ai_kernel.players);
     ai_kernel.actorCount = 0;
     memset(ai_kernel.actorBuckets, 0, sizeof ai_kernel.actorBuckets);
@@ -81,6 +107,7 @@ void ai_End() {
     // general allocator: those still pending or queued go back to the pool
     // and the pool is deleted, so that no battle leaks them.  The actors are
     // still there (the AI heap goes after this).
+    FlushOrderRefusals();
     Pool* pool = ai_kernel.messagePool;
     if (!pool) return;
     while (ai_message* m = ai_kernel.pendingMessages) {
@@ -128,3 +155,26 @@ void ai_RemoveAgent(CAIAgent* agent) {
         }
     }
 }
+
+bool ai_OrderFindsRoom(AIOrderTable table, uint32_t used, uint32_t room) {
+    if (used < room) return true;
+    gRefusedThisBattle[table] += 1;
+    gOrderRefusals[table].Warn("Order refused at tick %u: the %s is full (%u of %u)", ai_kernel.tick,
+                               kOrderTableName[table], used, room);
+    return false;
+}
+
+bool ai_OrderFindsHeapRoom() {
+    uint32_t used = 0, size = 0;
+    aiRoot_Usage(&used, &size);
+    // Without an AI heap nothing is taken from one.
+    return size == 0 ||
+           ai_OrderFindsRoom(AI_ORDER_HEAP, used, size > kAIHeapRoomKept ? size - kAIHeapRoomKept : 0);
+}
+
+bool ai_OrderFindsAgentRoom() {
+    return ai_OrderFindsRoom(AI_ORDER_AGENTS, ai_kernel.agentCount, uint32_t(kAIMaxAgents - kAIAgentRoomKept)) &&
+           ai_OrderFindsHeapRoom();
+}
+
+int ai_OrderRefusals(AIOrderTable table) { return gRefusedThisBattle[table]; }

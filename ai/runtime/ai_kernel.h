@@ -26,6 +26,14 @@ constexpr int kAIMaxAgents = 512;
 constexpr int kAIMaxPlayers = 16;
 constexpr int kAITypedTextSize = 128;
 constexpr int kAIMessagePoolSize = 256;
+// What a player's orders may take, so that no number of orders ends a
+// battle: the agent table less the room kept for the agents the AI makes
+// itself within a tick (routs, goals, dramas); groups with orders queued
+// at once; orders queued for one group; and the AI heap less its last bytes.
+constexpr int kAIAgentRoomKept = 64;
+constexpr int kAIMaxSequencers = 128;
+constexpr int kAIMaxQueuedCommands = 32;
+constexpr uint32_t kAIHeapRoomKept = 131072;
 constexpr int32_t AI_DRAMA_PASTORAL = 3;
 // A due tick of all ones: dead (actors), parked (agents), off the list (bombs).
 constexpr uint32_t kAINever = 0xFFFFFFFFu;
@@ -66,6 +74,8 @@ struct AIKernelState {
     uint32_t agentCount;
     CAIPlayer* players[kAIMaxPlayers];
     uint32_t playerCount;
+    // Live sequencers, on whichever list.
+    uint32_t sequencerCount;
     Pool* messagePool;
     ai_message* pendingMessages;
     AIMissile missiles[kAIMaxMissiles];
@@ -107,3 +117,16 @@ void ai_AddActor(CAIActor* actor);
 void ai_RemoveActor(CAIActor* actor);
 void ai_AddAgent(CAIAgent* agent);
 void ai_RemoveAgent(CAIAgent* agent);
+
+// The tables a player's orders fill.  An order that finds its table full is
+// refused: these answer false, with one warning a battle about that table
+// and the count of the rest said when the battle ends; the battle goes on.
+enum AIOrderTable { AI_ORDER_AGENTS, AI_ORDER_SEQUENCERS, AI_ORDER_COMMANDS, AI_ORDER_HEAP, AI_ORDER_TABLES };
+bool ai_OrderFindsRoom(AIOrderTable table, uint32_t used, uint32_t room);
+// The AI heap short of its last bytes, for what an order keeps there.
+bool ai_OrderFindsHeapRoom();
+// One more agent for an order: the agent table short of its kept room, and
+// the heap as above.
+bool ai_OrderFindsAgentRoom();
+// Refusals since the battle began, of one table.
+int ai_OrderRefusals(AIOrderTable table);

@@ -142,6 +142,13 @@ CAIAgent* CAIPlayer::IssueOrder(const AIClassEntry* requested) {
 
     if (orderMode == 1) {
         CAISequencer* s = FindSequencer(selection);
+        // Queued orders wait, each with its own copy of its targets: a
+        // player who queues faster than his groups carry them out would fill
+        // the AI heap with them.
+        if (!ai_OrderFindsHeapRoom() ||
+            (s && !ai_OrderFindsRoom(AI_ORDER_COMMANDS, uint32_t(s->QueuedCount()), kAIMaxQueuedCommands)) ||
+            (!s && !ai_OrderFindsRoom(AI_ORDER_SEQUENCERS, ai_kernel.sequencerCount, kAIMaxSequencers)))
+            return nullptr;
         if (!s) {
             s = new CAISequencer();
             s->SetPlayer(index);
@@ -190,6 +197,12 @@ CAIAgent* CAIPlayer::IssueOrder(const AIClassEntry* requested) {
             selection->Unmark();
             selection->Clear();
         } else {
+            // A full table refuses the rest of the order; the battle goes on.
+            if (!ai_OrderFindsAgentRoom()) {
+                selection->Unmark();
+                orderTargets->Unmark();
+                break;
+            }
             CAIObject* made = h->creator ? h->creator() : nullptr;
             if (!made || !made->IsKindOf(CAIAgent::sClassEntry->id)) {
                 trace_Warning("Class %s is no agent on CAIPlayer::IssueOrder", h->name);

@@ -35,6 +35,11 @@ void aiRoot_Destroy() {
 
 int aiRoot_Exists() { return Exists(); }
 
+void aiRoot_Usage(uint32_t* used, uint32_t* size) {
+    *used = Exists() ? uint32_t(sChain.used) : 0;
+    *size = Exists() ? uint32_t(sChain.size) : 0;
+}
+
 static void* New(uint32_t size, uint32_t tag) {
     // Objects are made only while the AI heap exists.
     if (!Exists()) trace_Error("No AI heap on allocation of %u bytes", size);

@@ -28,6 +28,8 @@ int aiRoot_Exists();
 void* aiRoot_NewObject(uint32_t size);
 void* aiRoot_NewBuffer(uint32_t size);
 void aiRoot_Free(void* p);
+// The heap's bytes and those held by used blocks (both 0 without a heap).
+void aiRoot_Usage(uint32_t* used, uint32_t* size);
 // The heap check of the AI heap (fatal with what is wrong); nothing without one.
 void aiRoot_CheckHeap();
 // Checks p as the kernel's pointer check does and returns its block's tag.

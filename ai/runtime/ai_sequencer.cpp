@@ -15,6 +15,7 @@ CAICommand::~CAICommand() { delete commandTargets; }
 CAISequencer::CAISequencer() : selection(new CAISelectionSet()) {
     next = ai_kernel.idleSequencers;
     ai_kernel.idleSequencers = this;
+    ai_kernel.sequencerCount += 1;
 }
 
 static CAISequencer** ListOf(uint32_t due) {
@@ -43,6 +44,13 @@ CAISequencer::~CAISequencer() {
         delete c;
     }
     delete selection;
+    if (ai_kernel.sequencerCount > 0) ai_kernel.sequencerCount -= 1;
+}
+
+int32_t CAISequencer::QueuedCount() const {
+    int32_t n = 0;
+    for (const CAICommand* c = firstCommand; c; c = c->nextCommand) ++n;
+    return n;
 }
 
 void CAISequencer::ReleaseAgent() {
@@ -187,7 +195,8 @@ void CAISequencer::Step() {
     if (reuse) {
         while (g->targetCount > 0) g->RemoveTarget(0);
     } else {
-        CAIObject* made = h->creator ? h->creator() : nullptr;
+        // A full table refuses the command, as it refuses an order given at once.
+        CAIObject* made = ai_OrderFindsAgentRoom() && h->creator ? h->creator() : nullptr;
         if (!made || !made->IsKindOf(CAIAgent::sClassEntry->id)) {
             delete made;
             delete c;

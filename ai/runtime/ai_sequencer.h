@@ -51,6 +51,8 @@ public:
     void Retime(int32_t pending, int32_t total);
     // Issues the next command, or ends an empty sequencer.
     void Step();
+    // Commands still queued.
+    int32_t QueuedCount() const;
 
     uint32_t dueTick = 0;
     CAISequencer* next = nullptr;

@@ -182,6 +182,7 @@ void CPlayer::GiveLeaveModelOrder(const AIClassEntry* agentClass) {
         CommandWarning("No model to leave on CPlayer::GiveOrder");
         return;
     }
+    if (!ai_OrderFindsAgentRoom()) return;
     CAIObject* made = agentClass->creator ? agentClass->creator() : nullptr;
     if (!made || !made->IsKindOf(CAIAgent::sClassEntry->id)) {
         CommandWarning("Class %s is no agent on CPlayer::GiveOrder", agentClass->name);
