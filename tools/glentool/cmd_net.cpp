@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -60,6 +61,7 @@ constexpr long kMostTicks = 20L * 60 * 60 * 24;
 // How long a joiner's start may stall (the game's waits for Escape).
 constexpr int kStallSeconds = 60;
 constexpr long kGiveUpSeconds = kNetGiveUpSeconds;
+constexpr long kAgentSampleTicks = 1200;
 
 int Usage() {
     fprintf(stderr,
@@ -305,6 +307,7 @@ int Run(int argc, char** argv) {
 
     size_t nextOrder = 0;
     long ticks = 0;
+    uint32_t mostAgents = 0;
     while (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
         lockstep.Receive();
         if (lockstep.Gone() != -2) break;
@@ -328,6 +331,10 @@ int Run(int argc, char** argv) {
         battle_Tick();
         lockstep.AfterTick(ai_kernel.tick);
         ++ticks;
+        // The live agents, a line a simulated minute and the most at the
+        // end: what a long battle of orders keeps.
+        mostAgents = std::max(mostAgents, ai_kernel.agentCount);
+        if (ticks % kAgentSampleTicks == 0) printf("agents\t%ld\t%u\n", ticks, ai_kernel.agentCount);
     }
     // A machine gone or silent under the battle does not win: the one that
     // stays keeps the field, or all stay undecided.
@@ -353,6 +360,7 @@ int Run(int argc, char** argv) {
     } else {
         printf("ticks\t%ld\n", ticks);
         printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
+        printf("agents most\t%u\n", mostAgents);
         for (uint32_t i = 0; i < ai_kernel.playerCount; ++i) {
             const CAIPlayer* player = ai_kernel.players[i];
             if (player)
