@@ -475,6 +475,7 @@ glen_unity_group(glen_kernel
   kernel/tokparse.cpp
   kernel/tokscan.cpp
   kernel/trace.cpp
+  kernel/trace_limit.cpp
 )
 glen_unity_group(glen_media
   platform/media/movie_player.cpp

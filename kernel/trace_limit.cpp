@@ -1,20 +1,46 @@
-// trace_limit.cpp -- one warning about a matter, then a count.
+// trace_limit.cpp -- the trace lines a period about one matter.
 #include "kernel/trace_limit.h"
 
-#include <cstdarg>
 #include <cstdio>
 
-void TraceLimit::Warn(const char* format, ...) {
-    if (mCount++ > 0) return;
+void TraceLimit::Poll() {
+    if (!mClock) return;
+    const int64_t period = mClock();
+    if (period == mPeriod) return;
+    Flush();
+    mPeriod = period;
+}
+
+bool TraceLimit::Take() {
+    Poll();
+    if (++mLines <= mLinesAPeriod) return true;
+    ++mLeftOut;
+    return false;
+}
+
+void TraceLimit::Say(void (*out)(const char*, ...), const char* format, va_list args) {
+    if (!Take()) return;
     char text[kTraceTextSize];
+    vsnprintf(text, sizeof text, format, args);
+    out("%s", text);
+}
+
+void TraceLimit::Warn(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    Say(trace_Warning, format, args);
     va_end(args);
-    trace_Warning("%s", text);
+}
+
+void TraceLimit::Print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Say(trace_Print, format, args);
+    va_end(args);
 }
 
 void TraceLimit::Flush() {
-    if (mCount > 1) trace_Warning("%d more warnings left out: %s", mCount - 1, mAbout);
-    mCount = 0;
+    if (mLeftOut > 0) trace_Warning("%s%d more lines about %s left out", mPrefix, mLeftOut, mAbout);
+    mLeftOut = 0;
+    mLines = 0;
 }

@@ -1,6 +1,8 @@
 // ai_kernel.cpp -- the AI's per-battle state, its reset and its tables.
 #include "ai/runtime/ai_kernel.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "ai/runtime/ai_actor.h"
@@ -33,8 +35,15 @@ int gRefusedThisBattle[AI_ORDER_TABLES];
 
 const char* const kOrderTableName[AI_ORDER_TABLES] = {"agent table", "sequencer table", "queue of a group", "AI heap"};
 
-void FlushOrderRefusals() {
+// What another machine's commands bring may be warned of on every machine,
+// as often as that machine cares to send it: kAICommandWarningsASecond
+// lines a second of battle, the count of the rest said as the second turns.
+int64_t BattleSecond() { return int64_t(ai_kernel.tick / (ai_kernel.ticksPerSecond ? ai_kernel.ticksPerSecond : 1)); }
+TraceLimit gCommandWarnings("warnings of command packets", kAICommandWarningsASecond, BattleSecond);
+
+void FlushBattleWarnings() {
     for (TraceLimit& limit : gOrderRefusals) limit.Flush();
+    gCommandWarnings.Flush();
 }
 
 }  // namespace
@@ -57,7 +66,7 @@ void ai_Reset() {
     // The 3D stand-in forgets what the previous battle asked of it.
     ai3DFake_BeginBattle();
     // A battle left without its end hook still says what it refused.
-    FlushOrderRefusals();
+    FlushBattleWarnings();
     memset(gRefusedThisBattle, 0, sizeof gRefusedThisBattle);
 
     ai_kernel.tick = 0xFFFFFFFFu;
@@ -107,7 +116,7 @@ void ai_End() {
     // general allocator: those still pending or queued go back to the pool
     // and the pool is deleted, so that no battle leaks them.  The actors are
     // still there (the AI heap goes after this).
-    FlushOrderRefusals();
+    FlushBattleWarnings();
     Pool* pool = ai_kernel.messagePool;
     if (!pool) return;
     while (ai_message* m = ai_kernel.pendingMessages) {
@@ -178,3 +187,14 @@ bool ai_OrderFindsAgentRoom() {
 }
 
 int ai_OrderRefusals(AIOrderTable table) { return gRefusedThisBattle[table]; }
+
+void ai_CommandWarning(const char* format, ...) {
+    char text[kTraceTextSize];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gCommandWarnings.Warn("%s", text);
+}
+
+void ai_PollWarnings() { gCommandWarnings.Poll(); }

@@ -34,6 +34,8 @@ constexpr int kAIAgentRoomKept = 64;
 constexpr int kAIMaxSequencers = 128;
 constexpr int kAIMaxQueuedCommands = 32;
 constexpr uint32_t kAIHeapRoomKept = 131072;
+// Lines a second of battle that warnings of command packets may take.
+constexpr int kAICommandWarningsASecond = 16;
 constexpr int32_t AI_DRAMA_PASTORAL = 3;
 // A due tick of all ones: dead (actors), parked (agents), off the list (bombs).
 constexpr uint32_t kAINever = 0xFFFFFFFFu;
@@ -130,3 +132,8 @@ bool ai_OrderFindsHeapRoom();
 bool ai_OrderFindsAgentRoom();
 // Refusals since the battle began, of one table.
 int ai_OrderRefusals(AIOrderTable table);
+// A warning that a command packet caused: limited to
+// kAICommandWarningsASecond lines a second of battle, the count of the rest
+// said as the second turns (ai_PollWarnings, each tick) or the battle ends.
+void ai_CommandWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ai_PollWarnings();

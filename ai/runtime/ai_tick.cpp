@@ -130,6 +130,7 @@ void ai_Tick() {
     ai_kernel.tick += 1;
     ai_kernel.prevTimeMs = ai_kernel.timeMs;
     ai_kernel.timeMs += 1000 / ai_kernel.ticksPerSecond;
+    ai_PollWarnings();
 
     if (ai_kernel.gameType == AI_GAME_MULTI)
         for (uint32_t i = 0; i < ai_kernel.playerCount; ++i)

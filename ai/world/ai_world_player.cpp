@@ -3,7 +3,6 @@
 #include "ai/world/ai_world_player.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
 
@@ -31,39 +30,10 @@ void aiWorld_RegisterPlayerClass() {
 
 // ---- What a packet names -------------------------------------------------------
 
-// What a command packet brings may be warned of on every machine of a
-// networked battle, as often as another machine cares to send it: at most
-// kCommandWarningsASecond lines a second of battle, and the count of the
-// rest said with the first line of a later second.
-constexpr int kCommandWarningsASecond = 16;
-
-static void CommandWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
-static void CommandWarning(const char* format, ...) {
-    static int64_t second = -1;
-    static int lines = 0, leftOut = 0;
-    const uint32_t rate = ai_kernel.ticksPerSecond ? ai_kernel.ticksPerSecond : 1;
-    const int64_t now = int64_t(ai_kernel.tick / rate);
-    if (now != second) {
-        if (leftOut) trace_Warning("%d more warnings of command packets left out", leftOut);
-        second = now;
-        lines = leftOut = 0;
-    }
-    if (++lines > kCommandWarningsASecond) {
-        ++leftOut;
-        return;
-    }
-    char text[kTraceTextSize];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    trace_Warning("%s", text);
-}
-
 // The unit at a table index from a packet, or none (traced).
 static CUnit* PacketUnit(int32_t unitIndex, const char* call) {
     CUnit* unit = unitIndex >= 0 && unitIndex < aiWorld_UnitCount() ? aiWorld_GetUnit(unitIndex) : nullptr;
-    if (!unit) CommandWarning("No unit %d on CPlayer::%s", unitIndex, call);
+    if (!unit) ai_CommandWarning("No unit %d on CPlayer::%s", unitIndex, call);
     return unit;
 }
 
@@ -117,7 +87,7 @@ void CPlayer::RemoveTargetAt(uint32_t i) {
 void CPlayer::ToggleTarget(uint32_t offset) {
     CAIArtefact* object = aiWorld_ArtefactAtOffset(offset);
     if (!object) {
-        CommandWarning("No AI object at offset %X on CPlayer::ToggleTarget", offset);
+        ai_CommandWarning("No AI object at offset %X on CPlayer::ToggleTarget", offset);
         return;
     }
     for (uint32_t i = 0; i < targetCount; ++i) {
@@ -156,7 +126,7 @@ void CPlayer::ToggleArmy(int32_t armyIndex) {
 // number or not finite, which would otherwise reach the agents' geometry.
 static float AIFromWorld(float world, float (*convert)(float), const char* axis) {
     if (!std::isfinite(world)) {
-        CommandWarning("Order point %s is not finite on CPlayer::SetOrderPoint", axis);
+        ai_CommandWarning("Order point %s is not finite on CPlayer::SetOrderPoint", axis);
         return -1.0f;
     }
     return world > 0.0f ? convert(world) : -1.0f;
@@ -179,13 +149,13 @@ void CPlayer::GiveLeaveModelOrder(const AIClassEntry* agentClass) {
     CAIArtefact* last = targetCount ? targets[targetCount - 1] : nullptr;
     // The target may have gone since it was toggled: only a live model counts.
     if (!last || aiRoot_AtOffset(aiRoot_OffsetOf(last)) != last || !last->IsKindOf(CAIModel::sClassEntry->id)) {
-        CommandWarning("No model to leave on CPlayer::GiveOrder");
+        ai_CommandWarning("No model to leave on CPlayer::GiveOrder");
         return;
     }
     if (!ai_OrderFindsAgentRoom()) return;
     CAIObject* made = agentClass->creator ? agentClass->creator() : nullptr;
     if (!made || !made->IsKindOf(CAIAgent::sClassEntry->id)) {
-        CommandWarning("Class %s is no agent on CPlayer::GiveOrder", agentClass->name);
+        ai_CommandWarning("Class %s is no agent on CPlayer::GiveOrder", agentClass->name);
         delete made;
         return;
     }
@@ -204,7 +174,7 @@ void CPlayer::GiveLeaveModelOrder(const AIClassEntry* agentClass) {
 
 void CPlayer::GiveOrder(const AIClassEntry* agentClass, int queued) {
     if (!agentClass) {
-        CommandWarning("No class on CPlayer::GiveOrder");
+        ai_CommandWarning("No class on CPlayer::GiveOrder");
         return;
     }
     if (IsClassNamed(agentClass, "CAILeaveModel")) {
@@ -262,7 +232,7 @@ static const AIClassEntry* ChooseForVehicles(CAISelectionSet* members, bool* dec
     if (first->IsKindOf(CAIVehicle::sClassEntry->id))
         chosen = aiClass_FindById(static_cast<CAIVehicle*>(first)->GetAgentClass());
     if (!chosen) {
-        CommandWarning("Vehicle %X has no agent class on CPlayer::ChooseAgentClass", aiRoot_OffsetOf(first));
+        ai_CommandWarning("Vehicle %X has no agent class on CPlayer::ChooseAgentClass", aiRoot_OffsetOf(first));
         return nullptr;
     }
     if (vehicles >= 2 && others > 0) {

@@ -109,7 +109,7 @@ TEST_F(OrderFlood, AnOrderThatFindsATableFullIsRefusedWithOneWarning) {
             while (ai_kernel.agentCount < uint32_t(kAIMaxAgents - kAIAgentRoomKept)) new CAIAgent();
         const uint32_t agents = ai_kernel.agentCount;
         const size_t warned = TraceLinesStarting("Warning: Order refused").size();
-        const size_t counted = TraceLinesStarting("Warning: 4 more warnings left out").size();
+        const size_t counted = TraceLinesStarting("Warning: 4 more lines about ").size();
         // Given in one tick, from the side itself, as many as a flood of
         // packets would bring.
         auto* side = static_cast<CPlayer*>(ai_kernel.players[0]);
@@ -126,7 +126,7 @@ TEST_F(OrderFlood, AnOrderThatFindsATableFullIsRefusedWithOneWarning) {
         for (int t = 0; t < 40; ++t) battle_Tick();
         EXPECT_EQ(unit->roster[0]->Condition(), ARTEFACT_ALIVE);
         setupTest_EndBattle();
-        EXPECT_EQ(TraceLinesStarting("Warning: 4 more warnings left out").size(), counted + 1) << "then a count";
+        EXPECT_EQ(TraceLinesStarting("Warning: 4 more lines about ").size(), counted + 1) << "then a count";
     }
 }
 

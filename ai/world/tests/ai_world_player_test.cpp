@@ -200,7 +200,8 @@ TEST_F(Sides, OrderPointsNotGivenAreMinusOne) {
 }
 
 // Another machine may send a bad value as often as it likes: a second of
-// battle warns of it in 16 lines, and the next second says how many more.
+// battle warns of it in 16 lines, and the tick that turns the second says
+// how many more, with no further warning needed.
 TEST_F(Sides, WarningsOfBadPacketValuesAreLimitedToSixteenASecond) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ai_kernel.tick = 20u * 1000u;  // a second no other test warns in
@@ -211,9 +212,12 @@ TEST_F(Sides, WarningsOfBadPacketValuesAreLimitedToSixteenASecond) {
         return n;
     };
     EXPECT_EQ(count("is not finite on CPlayer::SetOrderPoint"), 16);
+    ai_PollWarnings();
+    EXPECT_EQ(count("more lines about warnings of command packets left out"), 0) << "not while the second lasts";
     ai_kernel.tick += 20;
+    ai_PollWarnings();
+    EXPECT_EQ(count("Warning: 84 more lines about warnings of command packets left out"), 1);
     me->SelectUnit(255);
-    EXPECT_EQ(count("Warning: 84 more warnings of command packets left out"), 1);
     EXPECT_EQ(count("No unit 255 on CPlayer::SelectUnit"), 1);
 }
 
