@@ -80,7 +80,7 @@ int CAIPlayer::AddOrderActor(uint32_t offset) {
     // An offset from a packet that names no object is dropped, not followed.
     CAIObject* object = static_cast<CAIObject*>(aiRoot_AtOffset(offset));
     if (!object || !object->IsKindOf(CAIArtefact::sClassEntry->id)) {
-        trace_Warning("No AI object at offset %X on CAIPlayer::AddOrderActor", offset);
+        ai_CommandWarning("No AI object at offset %X on CAIPlayer::AddOrderActor", offset);
         return 1;
     }
     CAIArtefact* artefact = static_cast<CAIArtefact*>(object);
@@ -92,7 +92,7 @@ int CAIPlayer::AddOrderActor(uint32_t offset) {
     // The sets hold 512, and a packet may name one object again and again:
     // a full set drops the offset instead of ending the program.
     if (set->count >= set->capacity) {
-        trace_Warning("Order full on CAIPlayer::AddOrderActor(%X)", offset);
+        ai_CommandWarning("Order full on CAIPlayer::AddOrderActor(%X)", offset);
         return 1;
     }
     set->Add(artefact);

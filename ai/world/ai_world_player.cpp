@@ -110,7 +110,7 @@ void CPlayer::ClearSelection() {
 void CPlayer::ToggleArmy(int32_t armyIndex) {
     CArmy* army = armyIndex >= 0 && armyIndex < aiWorld_ArmyCount() ? aiWorld_GetArmy(armyIndex) : nullptr;
     if (!army) {
-        trace_Warning("No army %d on CPlayer::ToggleArmy", armyIndex);
+        ai_CommandWarning("No army %d on CPlayer::ToggleArmy", armyIndex);
         return;
     }
     const uint32_t bit = 1u << armyIndex;
