@@ -3,6 +3,9 @@
 // unlocks, each with its texts, its army's panel and the weapon picker.
 // After a networked battle the skirmish screen is that battle's page: its
 // texts, and only the way back to the menu.
+#include <algorithm>
+#include <string>
+
 #include "frontend/fd_demo.h"
 #include "frontend/fd_net_result.h"
 #include "frontend/fd_machine.h"
@@ -128,12 +131,31 @@ void SkirmishBar(surface_type* s) {
     }
 }
 
+// The page of a networked battle: each text under the one before, and the
+// outcome in the small hand when many machines have more to tell than the
+// panel holds in the large one.
+constexpr int32_t kNetTextGap = 20, kNetLine = 20, kNetSmallLine = 12;
+constexpr int16_t kSmallTextFont = 1;
+
+void NoLine(void*, int32_t, const char*) {}
+
+void NetResultTexts(surface_type* s) {
+    const std::string sides = fd_NetResultSides(), outcome = fd_NetResultOutcome();
+    // Indented on the left, and as far from the panel's right edge.
+    const int32_t wrap = s->width - 2 * kNetTextGap;
+    draw2d_DrawText(s, 0, 0, fd_NetResultHeading(), kHeadingFont, 0);
+    int32_t y = kNetTextGap;
+    y += fd_PrintWrapped(s, 20, int16_t(y), wrap, kNetLine, sides.c_str(), kTextFont, 0) + kNetTextGap / 2;
+    draw2d_DrawText(s, 0, int16_t(y), fd_NetResultOutcomeHeading(), kHeadingFont, 0);
+    y += kNetTextGap;
+    const bool fits = y + fd_WrapText(0, wrap, kNetLine, outcome.c_str(), kTextFont, NoLine, nullptr) <= s->height;
+    fd_PrintWrapped(s, 20, int16_t(y), wrap, fits ? kNetLine : kNetSmallLine, outcome.c_str(),
+                    fits ? kTextFont : kSmallTextFont, 0);
+}
+
 void SkirmishText(surface_type* s) {
     if (gFdNetResult.shown) {
-        draw2d_DrawText(s, 0, 0, fd_NetResultHeading(), kHeadingFont, 0);
-        fd_PrintWrapped(s, 20, 40, 480, 20, fd_NetResultSides().c_str(), kTextFont, 0);
-        draw2d_DrawText(s, 0, 140, fd_NetResultOutcomeHeading(), kHeadingFont, 0);
-        fd_PrintWrapped(s, 20, 180, 480, 20, fd_NetResultOutcome().c_str(), kTextFont, 0);
+        NetResultTexts(s);
         return;
     }
     Texts(s, 1841, 1834, gFdCampaign.skirmishResult, 1841 + gFdCampaign.skirmishResult);

@@ -177,6 +177,32 @@ TEST_F(NetResultPage, TellsWhoWonAndWhoLeftAndLeavesTheDemoAsItWas) {
     }
 }
 
+// Eight machines: the others that went one way, or came out of the battle
+// one way, are told in one sentence where the first of them stands, so that
+// the page holds them all.
+TEST_F(NetResultPage, OtherMachinesThatWentOneWayAreToldInOneSentence) {
+    NetBattleEnd end{};
+    for (const NetDeparture& d :
+         {Departure("Bruce", NET_DEPARTURE_LATE, false), Departure("Comyn", NET_DEPARTURE_LEFT, false),
+          Departure("Dunbar", NET_DEPARTURE_LATE, false), Departure("Alba", NET_DEPARTURE_LATE, true),
+          Departure("Erskine", NET_DEPARTURE_GIVEN_UP, false), Departure("Fraser", NET_DEPARTURE_LATE, false),
+          Departure("Gordon", NET_DEPARTURE_GIVEN_UP, false), Departure("Hay", NET_DEPARTURE_LOST, false)})
+        end.departures[end.count++] = d;
+    battleNet_SetLastEnd(end);
+    std::vector<PlayerBlock> players = {Player("Alba", CONTROL_HUMAN, OUTCOME_LOST)};
+    for (const char* name : {"Bruce", "Comyn", "Dunbar", "Erskine", "Fraser", "Gordon", "Hay"})
+        players.push_back(Player(name, CONTROL_REMOTE, OUTCOME_LOST));
+    WriteResults(players);
+    EXPECT_EQ(fd_ReadResults(), FD_RESULTS_NETWORKED);
+    EXPECT_EQ(fd_NetResultOutcome(),
+              "Defeat: your side, Alba, lost the battle. Bruce, Comyn, Dunbar, Erskine, Fraser, Gordon and Hay lost. "
+              "Bruce's, Dunbar's and Fraser's machines kept the others waiting 30 "
+              "seconds in all within 90 seconds and were given up on. Comyn's machine left the battle. This machine "
+              "kept the others waiting 30 seconds in all within 90 seconds, and they gave up on it. Erskine's and "
+              "Gordon's machines sent nothing for 30 seconds and were given up on. The connection to Hay's machine "
+              "was lost.");
+}
+
 // Three sides, one the computer's, and a side without a name; a demo
 // battle's results after the page put the demo's skirmish screen back.
 TEST_F(NetResultPage, NamesEverySideAndADemoBattleAfterItIsTheDemosAgain) {
