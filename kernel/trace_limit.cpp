@@ -32,6 +32,8 @@ void TraceLimit::Warn(const char* format, ...) {
     va_end(args);
 }
 
+void TraceLimit::WarnList(const char* format, va_list args) { Say(trace_Warning, format, args); }
+
 void TraceLimit::Print(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -20,6 +20,8 @@ public:
     // As trace_Warning and trace_Print while the period has room, else counted.
     void Warn(const char* format, ...) GLEN_PRINTF(2, 3);
     void Print(const char* format, ...) GLEN_PRINTF(2, 3);
+    // Warn for a caller that takes the arguments itself.
+    void WarnList(const char* format, va_list args) GLEN_PRINTF(2, 0);
     // At a period's turn, the count left out in the last is said.
     void Poll();
     // The count still to say, said now; the next line starts a period afresh.

@@ -2,7 +2,6 @@
 #include "ai/runtime/ai_kernel.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "ai/runtime/ai_actor.h"
@@ -189,12 +188,10 @@ bool ai_OrderFindsAgentRoom() {
 int ai_OrderRefusals(AIOrderTable table) { return gRefusedThisBattle[table]; }
 
 void ai_CommandWarning(const char* format, ...) {
-    char text[kTraceTextSize];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    gCommandWarnings.WarnList(format, args);
     va_end(args);
-    gCommandWarnings.Warn("%s", text);
 }
 
 void ai_PollWarnings() { gCommandWarnings.Poll(); }
