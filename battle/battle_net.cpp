@@ -74,10 +74,12 @@ bool DplayLink::ReceiveHandshake(Message* message) {
             return true;
         }
         if (from < 0 || size_t(from) >= session.Players().size()) continue;  // a join's text
-        message->kind = DATA;
+        // A machine that says it leaves before the battle runs leaves, as it does once it runs.
+        const bool leave = size == 8 && LeWord(buffer) == kNetLeaveKind;
+        message->kind = leave ? LEFT : DATA;
         message->sender = session.Players()[size_t(from)];
         message->addressee = addressee;
-        message->data.assign(buffer, buffer + size);
+        message->data.assign(buffer, buffer + (leave ? 0 : size));
         return true;
     }
     if (!session.IsOpen() && !mLostSaid) {
@@ -269,6 +271,19 @@ void NetLockstep::SetGone(int32_t player, const char* what) {
         trace_Print("The network session %s: the networked battle ends", what);
 }
 
+void NetLockstep::Reopen(uint32_t sender, const char* what) {
+    Sender& s = mSenders[sender];
+    const int player = s.player;
+    s.left = true;
+    s.player = -1;
+    if (player < 0) return;
+    // Its naming is undone: the next machine to name the side takes the
+    // place, and nothing this one sent runs.
+    mPending[size_t(player)] = true;
+    mBuffers[size_t(player)].read = mBuffers[size_t(player)].write = 0;
+    trace_Print("Player %d (machine %u) %s before the battle began: its place is open again", player, sender, what);
+}
+
 void NetLockstep::NoteLeft(int player) {
     if (player >= 0 && !Holds(mLeftPlayers, player)) mLeftPlayers.push_back(player);
 }
@@ -292,11 +307,11 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         // A machine that says it leaves is heard no more: whatever it sends
         // after would only be relayed to the others.
         if (mHost && sender != kNetServerPlayer) mLink.Drop(sender, "it said it leaves");
-        // Before the battle runs, a machine that named its player ends the
-        // start by leaving (one that named none held no place); once it
-        // runs, only the host's leaving ends it for a joiner.
-        if (PlayerOfSender(sender) < 0 && sender != kNetServerPlayer) {
-            mSenders[sender].left = true;
+        // Before the battle runs, a joiner that leaves leaves its place open
+        // for the next machine, as one that named none or the wrong side
+        // does; once it runs, only the host's leaving ends it for a joiner.
+        if (sender != kNetServerPlayer && (handshake || PlayerOfSender(sender) < 0)) {
+            Reopen(sender, "has left");
         } else if (handshake || (!mHost && sender == kNetServerPlayer)) {
             SetGone(PlayerOfSender(sender), "has left");
         } else {
@@ -319,10 +334,7 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         Sender& s = mSenders[sender];
         const int words = ++s.words;
         // The second is the role message; an honest machine sends no more.
-        if (words == 2) {
-            if (mHost && s.player >= 0) ++mHandshakeSteps;
-            return;
-        }
+        if (words == 2) return;
         if (words > 2) {
             Malformed(sender, "A third player index from machine %u: dropped", sender);
             return;
@@ -334,7 +346,6 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
         }
         mPending[size_t(player)] = false;
         s.player = player;
-        ++mHandshakeSteps;
         if (mHost) {
             // The machine holds its place, and hears the host's player.
             mLink.Hold(sender);
@@ -385,6 +396,9 @@ void NetLockstep::Handle(const NetLink::Message& message, bool handshake) {
             Malformed(sender, "A frame confirmation from machine %u, which only the host sends: dropped", sender);
             return;
         }
+        // Whatever the host's start kept this machine waiting before its
+        // first tick was the start's, which the host bounds: not lateness.
+        if (mNextTick == 0) mLate.clear();
         mConfirmation = data[0];
         mConfirmed = true;
         mHostWaitsFor = -1;
@@ -456,7 +470,7 @@ void NetLockstep::GivenUp(uint32_t sender) {
     }
     mLink.Drop(sender, "it gave up on a host that was there");
     if (!mStarted) {
-        SetGone(PlayerOfSender(sender), "gave up on the host during the start");
+        Reopen(sender, "gave up on the host");
         return;
     }
     Leave(sender, "gave up on the host while the host was there");
@@ -516,12 +530,12 @@ void NetLockstep::Malformed(uint32_t sender, const char* format, ...) {
     snprintf(why, sizeof why, "%d malformed battle messages", kNetMostMalformed);
     trace_Warning("Net: machine %u dropped: %s", sender, why);
     mLink.Drop(sender, why);
-    if (PlayerOfSender(sender) < 0) return;
-    // Before the battle runs, a named machine dropped ends the start.
+    // Before the battle runs, its place is open again.
     if (!mStarted) {
-        SetGone(PlayerOfSender(sender), "sent malformed messages");
+        Reopen(sender, "sent malformed messages and was dropped");
         return;
     }
+    if (PlayerOfSender(sender) < 0) return;
     Leave(sender, "sent malformed messages and was dropped");
 }
 
@@ -709,9 +723,19 @@ NetWait NetLockstep::Wait() {
 }
 
 int64_t NetLockstep::StartStoodMs() {
+    // The start moves on when more players are named, or (the host) more
+    // role messages have come, than ever before: a place named again after
+    // its machine left is no step, so that machines naming a side and
+    // leaving in turn cannot hold the start for ever.
+    uint64_t steps = 0;
+    for (int player : mHumans)
+        if (player >= 0 && player < mPlayerCount && player != mLocalPlayer && !mPending[size_t(player)]) ++steps;
+    if (mHost)
+        for (const auto& [id, s] : mSenders)
+            if (s.player >= 0 && !s.left && s.words >= 2) ++steps;
     const int64_t now = Now();
-    if (mStartStepMs < 0 || mHandshakeSteps != mStartSteps) {
-        mStartSteps = mHandshakeSteps;
+    if (mStartStepMs < 0 || steps > mStartSteps) {
+        mStartSteps = steps;
         mStartStepMs = now;
     }
     return now - mStartStepMs;

@@ -156,8 +156,10 @@ public:
     void StartHandshake();
     enum Progress { WAITING, READY, FAILED };
     // Takes what has come; READY once every human has named its machine and
-    // (on the host) every joiner has sent its role message; FAILED when a
-    // machine leaves or the session is lost.
+    // (on the host) every joiner has sent its role message; FAILED when the
+    // host leaves or the session is lost.  A joiner that leaves before the
+    // battle runs (closes, says it leaves, or is dropped) leaves the player
+    // it named free for the next machine to name.
     Progress PollHandshake();
     bool IsHost() const { return mHost; }
     // Whom the start waits for ("" when nobody): the human players whose
@@ -167,8 +169,8 @@ public:
     // when this machine gives up.
     std::string StartWaitText(int seconds, const std::function<std::string(int player, uint32_t id)>& name) const;
 
-    // How long the start has stood still, in milliseconds: no player named
-    // and no role message since.
+    // How long the start has stood still, in milliseconds: no more players
+    // named, and no more role messages, than ever before since.
     int64_t StartStoodMs();
     // The host: its start has stood still for its give-up time, and it
     // gives up on the start; a joiner's start waits for its host's.
@@ -228,7 +230,7 @@ public:
     void AfterTick(uint32_t aiTick);
 
     // -2 while this machine's lock-step goes on.  Otherwise it has ended:
-    // the player whose leave ended it (a machine left during the
+    // the player whose leave ended it (the host left during the
     // handshake, this machine given up on, a joiner's host given up on),
     // -1 for the session with the host lost.
     int32_t Gone() const { return mGone; }
@@ -283,6 +285,9 @@ private:
     // it is awaited no more, and its player's departure runs before the
     // next tick, announced to the others.
     void Leave(uint32_t sender, const char* what);
+    // A joiner's machine is gone before the battle runs: the player it
+    // named is free again for the next machine to name.
+    void Reopen(uint32_t sender, const char* what);
     void NoteLeft(int player);
     bool IsHuman(int player) const;
 
@@ -356,7 +361,6 @@ private:
     // A joiner: the player whose machine the host said it waits for (-1: none said).
     int mHostWaitsFor = -1;
     int64_t mGiveUpMs = int64_t(kNetGiveUpSeconds) * 1000;
-    uint64_t mHandshakeSteps = 0;
     NetTraceLimit mTraceLimit{"dropped messages"};
     uint32_t mNextTick = 0;               // the tick about to run
     int64_t mInputsSent = -1;             // a joiner: the last tick its inputs went for

@@ -131,7 +131,7 @@ bool battleNet_FormSession(NetSession& session, const NetStartOptions& options, 
             }
             // A busy host, or one that closed without a word: asked again.
             trace_Print("Net: the host at %s:%u %s: trying again", options.address.c_str(), unsigned(options.port),
-                        session.Refusal() == NET_REFUSED_BUSY ? "is busy with other machines joining"
+                        session.Refusal() == NET_REFUSED_BUSY ? "is busy (machines joining, or no place free yet)"
                                                               : "closed the connection");
         }
         if (options.host ? int(session.Players().size()) >= options.players : session.LocalId() != 0) return true;

@@ -37,6 +37,8 @@ std::string gHashLogPath;
 FILE* gHashLog;
 // The players whose machines this one gave up on, for the page after the battle.
 std::vector<int> gGivenUp;
+// Whether this machine has run a tick of the battle.
+bool gTicked;
 
 const char* PlayerName(int player) {
     const CAIPlayer* p =
@@ -90,6 +92,20 @@ bool Handshake() {
     }
 }
 
+// The lock-step has ended: what is decided is reported, or, before the
+// first tick (a joiner whose host gave up its start), nothing is, as after
+// a start that failed.  True when the battle never started.
+bool NeverStarted() {
+    if (!gLockstep || gLockstep->Gone() == -2) return false;
+    if (gTicked) {
+        battleNet_SettleDeparture(gLockstep->DepartedPlayer());
+        return false;
+    }
+    ai_SetGameResult(1, 0);
+    gKernel->SetState(STATE_FRONTEND);
+    return true;
+}
+
 }  // namespace
 
 void battleNet_SetHashLogPath(const char* path) { gHashLogPath = path ? path : ""; }
@@ -102,6 +118,7 @@ void battle_NetStartup() {
     cmd_SetNetworked(true);
     battleNet_SetLastEnd(NetBattleEnd{});
     gGivenUp.clear();
+    gTicked = false;
     battle_StartWorld();
 
     const CAIPlayer* human = ai_HumanPlayer();
@@ -134,7 +151,7 @@ void battle_NetStartup() {
 void battle_NetFrameStep() {
     if (gLockstep) {
         gLockstep->Receive();
-        if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
+        if (NeverStarted()) return;
     }
     // A joiner's commands for the next tick go once its clock says the tick
     // is due, so that what the player gave until then is in them.
@@ -152,7 +169,7 @@ void battle_NetFrameStep() {
         // on without it, a joiner's battle ends.
         const NetWait wait = gLockstep->Wait();
         gGivenUp.insert(gGivenUp.end(), wait.givenUp.begin(), wait.givenUp.end());
-        if (gLockstep->Gone() != -2) battleNet_SettleDeparture(gLockstep->DepartedPlayer());
+        if (NeverStarted()) return;
         if (!wait.waiting || !wait.shown) {
             battleUi_SetStatusLine(nullptr);
         } else {
@@ -165,6 +182,7 @@ void battle_NetFrameStep() {
     if (gLockstep && ai_GetGameResult() == 0 && battle_TickDue() && gLockstep->MayTick()) {
         gLockstep->Tick(ai_kernel.tick);
         battle_Tick();
+        gTicked = true;
         gLockstep->AfterTick(ai_kernel.tick);
     } else {
         battle_RecentreMouse();

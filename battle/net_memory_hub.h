@@ -3,7 +3,8 @@
 // the TCP session delivers it.  Machine 1 is the host.  It counts what each
 // machine sends, framing included, for the traffic benchmark.  Given the
 // battle's sides (Judge), it judges every message of a joiner as the host's
-// session does, machine n holding place n.
+// session does, machine n holding place n.  A machine added later hears
+// the namings of those already there, as the session replays them.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
             if (mHub.mGone.count(mId)) return false;
             if (IsHost()) mHub.mJudge.HostSent(addressee, size);
             if (!IsHost() && !mHub.Judged(mId, addressee, data, size)) return true;
+            if (!IsHost() && addressee == 0 && size == 4 && !mHub.mNamings.count(mId))
+                mHub.mNamings[mId] = std::vector<uint8_t>(data, data + size);
             for (auto& [id, link] : mHub.mLinks) {
                 if (id == mId || mHub.mGone.count(id)) continue;
                 // The host is shown what one joiner sends another, as the session shows it.
@@ -69,6 +72,8 @@ public:
     };
     Link& Add(uint32_t id) {
         mLinks[id] = std::make_unique<Link>(*this, id);
+        for (const auto& [named, naming] : mNamings)
+            if (!mGone.count(named)) mLinks[id]->mQueue.push_back({NetLink::DATA, named, naming, 0});
         return *mLinks[id];
     }
     // The machine leaves; the others hear it (the host's leaving loses the session).
@@ -100,5 +105,6 @@ public:
 private:
     std::map<uint32_t, std::unique_ptr<Link>> mLinks;
     std::map<uint32_t, bool> mGone;
+    std::map<uint32_t, std::vector<uint8_t>> mNamings;  // each joiner's first four bytes to all
     NetJudge mJudge;
 };

@@ -118,7 +118,9 @@ struct NetSession::Peer {
     uint32_t place = 0;
     bool named = false;
     bool placed = false;
-    int64_t admittedMs = 0;
+    // Its naming as it came, for a machine admitted after it.
+    std::vector<uint8_t> naming;
+    int64_t admittedMs = 0, namedMs = 0;
     bool gone = false;
     std::string name;         // address:port, for the trace
     uint32_t address = 0;     // the IPv4 address alone
@@ -323,21 +325,23 @@ void NetSession::SendRefusal(int fd, NetRefusal why) {
 
 uint32_t NetSession::OfferPlace() const {
     // The first place nobody holds or has been offered; with none, the
-    // place of the machine that has waited longest without naming its player.
+    // place of the machine that has waited longest without naming its
+    // player; 0 when a machine has named the side of every place.  A place
+    // whose naming has come is held, whether or not the battle has read it.
     const Peer* oldest = nullptr;
     for (uint32_t place = 2; place <= uint32_t(mMostPlayers); ++place) {
         bool held = false;
         const Peer* first = nullptr;
         for (const auto& p : mPeers) {
             if (p->gone || !p->admitted || p->place != place) continue;
-            if (p->placed) held = true;
+            if (p->placed || p->named) held = true;
             else if (!first || p->admittedMs < first->admittedMs) first = p.get();
         }
         if (held) continue;
         if (!first) return place;
         if (!oldest || first->admittedMs < oldest->admittedMs) oldest = first;
     }
-    return oldest ? oldest->place : uint32_t(mMostPlayers);
+    return oldest ? oldest->place : 0;
 }
 
 void NetSession::HoldPlace(uint32_t id) {
@@ -350,7 +354,8 @@ void NetSession::HoldPlace(uint32_t id) {
     snprintf(why, sizeof why, "its place was taken by player %u", id);
     for (auto& p : mPeers) {
         if (p.get() == holder || p->gone || !p->admitted || p->placed || p->place != holder->place) continue;
-        if (p->fd >= 0) SendRefusal(p->fd, NET_REFUSED_FULL);
+        // Until the battle begins another place may still open: it asks again.
+        if (p->fd >= 0) SendRefusal(p->fd, NET_REFUSED_BUSY);
         Drop(*p, why);
     }
 }
@@ -408,7 +413,7 @@ void NetSession::Accept() {
         Peer* oldest = nullptr;
         for (const auto& p : mPeers) {
             if (p->gone) continue;
-            if (p->placed) ++joined;
+            if (p->placed || p->named) ++joined;
             if (!p->admitted) ++joining;
             if (!p->admitted && (!oldest || p->connectedMs < oldest->connectedMs)) oldest = p.get();
         }
@@ -420,13 +425,15 @@ void NetSession::Accept() {
             if (oldest->fd >= 0) SendRefusal(oldest->fd, NET_REFUSED_BUSY);
             Drop(*oldest, "the oldest of too many machines joining at once, for a newcomer");
         }
-        const bool full = joined + 1 >= size_t(mMostPlayers) || !mAdmitting;
+        // Every place held is final only once the battle has begun: until
+        // then a machine that named its side may still leave it open.
+        const bool held = joined + 1 >= size_t(mMostPlayers);
         const char* why = !mAdmitting ? "the battle has begun"
-                          : full      ? "the session is full"
+                          : held      ? "every place is held (one may still open: it asks again)"
                           : !NonBlocking(fd) ? "its socket cannot be set up"
                                              : nullptr;
         if (why) {
-            SendRefusal(fd, full ? NET_REFUSED_FULL : NET_REFUSED_BUSY);
+            SendRefusal(fd, !mAdmitting ? NET_REFUSED_FULL : NET_REFUSED_BUSY);
             Refused(name, why);
             close(fd);
             continue;
@@ -473,23 +480,27 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
                 Drop(peer, "its second frame does not name it a player");
                 return;
             }
-            size_t placed = 0, waiting = 0;
+            size_t waiting = 0;
             Peer* oldest = nullptr;
             for (const auto& p : mPeers) {
-                if (p->gone || !p->admitted) continue;
-                if (p->placed) {
-                    ++placed;
-                } else {
-                    // One that has named its player goes only after every one that has not.
-                    ++waiting;
-                    if (!oldest || (oldest->named && !p->named) ||
-                        (oldest->named == p->named && p->admittedMs < oldest->admittedMs))
-                        oldest = p.get();
-                }
+                if (p->gone || !p->admitted || p->placed) continue;
+                // One that has named its player goes only after every one that has not.
+                ++waiting;
+                if (!oldest || (oldest->named && !p->named) ||
+                    (oldest->named == p->named && p->admittedMs < oldest->admittedMs))
+                    oldest = p.get();
             }
-            if (placed + 1 >= size_t(mMostPlayers) || !mAdmitting) {
+            if (!mAdmitting) {
                 SendRefusal(peer.fd, NET_REFUSED_FULL);
-                Drop(peer, "the session is full");
+                Drop(peer, "the battle has begun");
+                return;
+            }
+            // A place is offered only while no machine has named its side;
+            // until the battle begins one may still leave it open.
+            const uint32_t place = OfferPlace();
+            if (place == 0) {
+                SendRefusal(peer.fd, NET_REFUSED_BUSY);
+                Drop(peer, "every place is held (one may still open: it asks again)");
                 return;
             }
             // Machines that have not named their player make room for a
@@ -500,7 +511,7 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             }
             peer.admitted = true;
             peer.id = mNextId++;
-            peer.place = OfferPlace();
+            peer.place = place;
             peer.admittedMs = NowMs();
             mJudge.Admit(peer.id, peer.place);
             mAdmissionTrace.Print("Net: player %u (%s) joined", peer.id, peer.name.c_str());
@@ -518,6 +529,18 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
             Put32(&welcome.payload, peer.id);
             Put32(&welcome.payload, peer.place);
             Write(peer, welcome);
+            // The namings it missed, as it would have heard them had it been
+            // there: a machine that takes a place another left open hears
+            // every side named, as each machine's start needs.
+            for (const auto& p : mPeers) {
+                if (p.get() == &peer || p->gone || !p->admitted || p->naming.empty()) continue;
+                NetFrame naming;
+                naming.kind = NET_FRAME_MESSAGE;
+                naming.sender = p->id;
+                naming.addressee = kNetAllPlayers;
+                naming.payload = p->naming;
+                Write(peer, naming);
+            }
             NetFrame news;
             news.kind = NET_FRAME_JOINED;
             news.sender = peer.id;
@@ -551,8 +574,11 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
         }
         // The battle's handshake opens with the player index, four bytes to
         // all; without the battle's sides the first such message is taken.
-        peer.named = peer.named || (mJudge.Active() ? mJudge.Named(peer.id)
-                                                    : to == kNetAllPlayers && frame.payload.size() == 4);
+        if (!peer.named && (mJudge.Active() ? mJudge.Named(peer.id) : to == kNetAllPlayers && frame.payload.size() == 4)) {
+            peer.named = true;
+            peer.namedMs = NowMs();
+            if (to == kNetAllPlayers) peer.naming = frame.payload;
+        }
         // What one joiner sends another is passed on and also shown to the
         // host, addressed as it was, so that the host's battle can judge it.
         Deliver(NET_MESSAGE, peer.id, to, frame.payload);
@@ -692,6 +718,15 @@ void NetSession::Watch(Peer& peer, int64_t now) {
         Drop(peer, why);
         return;
     }
+    // A machine that has named its side is in its start, which sends a
+    // sign of life each second: one silent this long holds its place no more.
+    if (mHost && peer.named && mAdmitting && now - std::max(peer.heardMs, peer.namedMs) > mLimits.startSilentMs) {
+        char why[96];
+        snprintf(why, sizeof why, "silent for %d ms after naming its side, before the battle began",
+                 mLimits.startSilentMs);
+        Drop(peer, why);
+        return;
+    }
     if (now - peer.heardMs > mLimits.silentMs) {
         char why[64];
         snprintf(why, sizeof why, "silent for %d ms", mLimits.silentMs);
@@ -781,7 +816,6 @@ void NetSession::Pump() {
     mAdmissionTrace.Poll();
     mJudgeTrace.Poll();
     if (mHost && mAnswer >= 0) AnswerQueries();
-    if (mHost && mListen >= 0) Accept();
     const int64_t now = NowMs();
     for (size_t i = 0; i < mPeers.size(); ++i) {
         Peer& p = *mPeers[i];
@@ -790,6 +824,10 @@ void NetSession::Pump() {
         if (!p.gone && mQueue.size() < kMostQueued) Read(p);
         Watch(p, now);
     }
+    // Newcomers after what the others sent has been read: a naming that
+    // came while this machine was busy (loading its battle) holds its place
+    // before a newcomer could be offered it.
+    if (mHost && mListen >= 0) Accept();
     mPeers.erase(std::remove_if(mPeers.begin(), mPeers.end(), [](const auto& p) { return p->gone; }), mPeers.end());
 }
 

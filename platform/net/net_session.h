@@ -68,8 +68,8 @@ enum NetFrameKind : uint8_t {
 enum NetRefusal : uint8_t {
     NET_REFUSED_NONE = 0,       // no word came: the connection just closed
     NET_REFUSED_PASSWORD = 1,   // a wrong password or another battle
-    NET_REFUSED_FULL = 2,       // every player's place is taken
-    NET_REFUSED_BUSY = 3,       // too many machines were joining at once
+    NET_REFUSED_FULL = 2,       // the battle has begun: every place is taken for good
+    NET_REFUSED_BUSY = 3,       // too many machines joining at once, or every place held while one may still open
 };
 
 // What the host allows a peer, so that no stranger or player can stall or
@@ -93,7 +93,13 @@ enum NetRefusal : uint8_t {
 // and for the host to see every machine come), or whose place another has
 // taken, is dropped; so is every machine still without a place once the
 // battle begins.  At most kNetMostJoining admitted machines wait for a
-// place; past them the one that has waited longest makes room.
+// place; past them the one that has waited longest makes room.  A place
+// whose side has been named is offered to no one: a newcomer that finds
+// every place so held is told that the host is busy, to ask again, since
+// until the battle begins a machine that named its side and then leaves,
+// or says nothing (not even a sign of life) for kNetStartSilentSeconds,
+// leaves its place open again.  A newcomer hears the namings of the
+// machines already there, as it would have had it been there.
 //
 // After a wrong password (or another battle's key) from an address, the
 // next password from that address waits kNetWrongKeyMs before it is judged,
@@ -104,12 +110,14 @@ constexpr int kNetWrongKeyMs = 1000;
 constexpr int kNetPlaceSeconds = 30;
 constexpr int kNetMostJoining = 8;
 constexpr int kNetSilentSeconds = 90;
+constexpr int kNetStartSilentSeconds = 10;
 constexpr size_t kNetMostBytesASecond = size_t(4) << 20;
 constexpr size_t kNetMostUnsent = size_t(256) << 10;
 struct NetLimits {
     int joinMs = kNetJoinSeconds * 1000;
     int silentMs = kNetSilentSeconds * 1000;
     int placeMs = kNetPlaceSeconds * 1000;
+    int startSilentMs = kNetStartSilentSeconds * 1000;
     int wrongKeyMs = kNetWrongKeyMs;
     size_t bytesASecond = kNetMostBytesASecond;
     size_t mostUnsent = kNetMostUnsent;
@@ -204,7 +212,7 @@ public:
     // when it did not say).
     NetRefusal Refusal() const { return mRefusal; }
     // The host admits no more machines: the battle has begun.  Admitted
-    // machines without a place are dropped.
+    // machines without a place are dropped, and newcomers told it is full.
     void StopAdmitting();
     // The host: the battle has taken the player index of this admitted
     // machine, which now holds its place; any other machine offered that

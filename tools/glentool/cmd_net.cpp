@@ -336,27 +336,33 @@ int Run(int argc, char** argv) {
         mostAgents = std::max(mostAgents, ai_kernel.agentCount);
         if (ticks % kAgentSampleTicks == 0) printf("agents\t%ld\t%u\n", ticks, ai_kernel.agentCount);
     }
+    // A battle that ends before its first tick never started: a joiner's
+    // host may give up its start after the joiner has named every player.
+    const bool fought = started && ticks > 0;
     // A machine gone or silent under the battle does not win: the one that
     // stays keeps the field, or all stay undecided.
-    if (lockstep.Gone() != -2) {
+    if (fought && lockstep.Gone() != -2) {
         battleNet_SettleDeparture(lockstep.DepartedPlayer());
-    } else if (started && ai_GetGameResult() == 0 && ticks < maxTicks) {
+    } else if (fought && ai_GetGameResult() == 0 && ticks < maxTicks) {
         battleNet_SettleDeparture(-1);
     }
     if (hashLog) fclose(hashLog);
 
     const int32_t result = ai_GetGameResult();
-    if (!started) {
+    if (!fought) {
         // Nothing was fought, so nothing is reported as a result.
-        const std::string waiting = lockstep.StartWaitText(-1, [](int player, uint32_t id) {
+        std::string waiting = lockstep.StartWaitText(-1, [](int player, uint32_t id) {
             const CAIPlayer* p = uint32_t(player) < ai_kernel.playerCount ? ai_kernel.players[player] : nullptr;
             const std::string who = p && p->name ? p->name : "player " + std::to_string(player);
             const std::string address = net_Session().PeerAddress(id);
             return address.empty() ? who : who + " at " + address;
         });
-        fprintf(stderr, "glentool net run: the battle never started: %s%s%s\n",
-                lockstep.Gone() != -2 ? "a machine left during the handshake" : "the handshake stalled",
-                waiting.empty() ? "" : "; ", waiting.c_str());
+        const char* why = !started && (lockstep.IsHost() || lockstep.Gone() == -2) ? "the handshake stalled"
+                           : lockstep.IsHost() ? "it ended before its first tick"
+                                               : "the host's start ended before its first tick";
+        if (started) waiting.clear();
+        fprintf(stderr, "glentool net run: the battle never started: %s%s%s\n", why, waiting.empty() ? "" : "; ",
+                waiting.c_str());
     } else {
         printf("ticks\t%ld\n", ticks);
         printf("result\t%s\n", result == 0 ? "undecided" : std::to_string(result).c_str());
@@ -375,7 +381,7 @@ int Run(int argc, char** argv) {
     }
 
     battle_Stop3D();
-    if (started) {
+    if (fought) {
         aiSetup_WriteResults();
     } else {
         aiResults_RunEndHooks();
@@ -392,7 +398,7 @@ int Run(int argc, char** argv) {
     } else if (session.IsOpen()) {
         dplay_EndSession();
     }
-    return started ? 0 : 1;
+    return fought ? 0 : 1;
 }
 
 int Find(int argc, char** argv) {
