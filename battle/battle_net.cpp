@@ -231,6 +231,7 @@ void NetLockstep::StartHandshake() {
 NetLockstep::Progress NetLockstep::PollHandshake() {
     NetLink::Message m;
     for (size_t n = mLink.Waiting(); n > 0 && mGone == -2 && mLink.Receive(&m); --n) Handle(m, true);
+    NoteStartSteps();
     if (mGone != -2) return FAILED;
     for (bool pending : mPending)
         if (pending) return WAITING;
@@ -722,7 +723,7 @@ NetWait NetLockstep::Wait() {
     return wait;
 }
 
-int64_t NetLockstep::StartStoodMs() {
+void NetLockstep::NoteStartSteps() {
     // The start moves on when more players are named, or (the host) more
     // role messages have come, than ever before: a place named again after
     // its machine left is no step, so that machines naming a side and
@@ -733,12 +734,15 @@ int64_t NetLockstep::StartStoodMs() {
     if (mHost)
         for (const auto& [id, s] : mSenders)
             if (s.player >= 0 && !s.left && s.words >= 2) ++steps;
-    const int64_t now = Now();
     if (mStartStepMs < 0 || steps > mStartSteps) {
         mStartSteps = steps;
-        mStartStepMs = now;
+        mStartStepMs = Now();
     }
-    return now - mStartStepMs;
+}
+
+int64_t NetLockstep::StartStoodMs() {
+    NoteStartSteps();
+    return Now() - mStartStepMs;
 }
 
 bool NetLockstep::StartStalled(int* seconds) {

@@ -341,7 +341,8 @@ private:
     int64_t mWaitStartMs = -1;    // when the wait under way began (-1: none)
     int64_t mWaitedUntilMs = -1;  // its last Wait
     int64_t mHostWaitedMs = 0;    // a joiner: when its host last said it waits for another
-    uint64_t mStartSteps = 0;
+    uint64_t mStartSteps = 0;  // the most steps the start has made
+    void NoteStartSteps();
     int64_t mStartStepMs = -1;
     bool HashLags(const Sender& s) const;
     int64_t Now() const;

@@ -560,6 +560,119 @@ TEST(LockstepOfTwo, AMachineThatNamesNoPlayerHoldsNoPlaceAndTheNextTakesIt) {
     EXPECT_TRUE(host.lockstep->LeftPlayers().empty());
 }
 
+// Three machines; the one of player 1 names its side and then goes before
+// the battle begins: it closes, says it leaves while still connected, or
+// is dropped for junk, and the other joiner had or had not yet heard every
+// side named.  Nobody's start ends: the side is free again, a later
+// machine names it (hearing the namings already made), every machine
+// starts, and the battle runs on all three with nobody gone.
+TEST_F(Lockstep, AMachineThatNamesItsSideAndGoesBeforeTheBattleLeavesItsPlaceToALaterOne) {
+    const struct Case {
+        const char* what;
+        std::function<void()> go;
+        bool otherStarted;  // the other joiner had heard every side named
+    } cases[] = {
+        {"closes", [this] { hub.Leave(3); }, true},
+        {"closes before the other joiner heard every side", [this] { hub.Leave(3); }, false},
+        {"says it leaves", [this] { hub.At(1).mQueue.push_back({NetLink::LEFT, 3, {}}); }, true},
+        {"sends junk",
+         [this] {
+             const uint8_t junk[33] = {9, 9, 9};
+             for (int i = 0; i < kNetMostMalformed; ++i) hub.At(3).Send(1, junk, sizeof junk);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        a.reset();
+        b.reset();
+        hub = NetMemoryHub();
+        cmd_ResetRing();
+        const std::vector<int> humans = {0, 1, 2};
+        host = std::make_unique<Machine>(hub, 1, 0, 4, humans);
+        a = std::make_unique<Machine>(hub, 2, 2, 4, humans);
+        b = std::make_unique<Machine>(hub, 3, 1, 4, humans);
+        for (Machine* m : All()) m->lockstep->StartHandshake();
+        EXPECT_EQ(host->lockstep->PollHandshake(), NetLockstep::WAITING);  // both named: it answers each
+        if (c.otherStarted) ASSERT_EQ(a->lockstep->PollHandshake(), NetLockstep::READY);
+        c.go();
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(host->lockstep->PollHandshake(), NetLockstep::WAITING);
+            if (c.otherStarted)
+                a->Pass();
+            else
+                EXPECT_EQ(a->lockstep->PollHandshake(), NetLockstep::WAITING);
+        }
+        EXPECT_EQ(host->lockstep->PlayerOfSender(3), -1);
+        // The side is awaited again (and, where the other joiner had not heard it named, that joiner's role).
+        EXPECT_EQ(host->lockstep->StartWaitText(-1, nullptr),
+                  c.otherStarted ? "Waiting for player 1 to start" : "Waiting for player 1, player 2 to start");
+        Machine late(hub, 4, 1, 4, humans);
+        late.lockstep->StartHandshake();
+        std::vector<Machine*> starting = {host.get(), &late};
+        if (!c.otherStarted) starting.push_back(a.get());
+        for (int round = 0; round < 3; ++round)
+            for (Machine* m : starting) m->lockstep->PollHandshake();
+        for (Machine* m : starting) ASSERT_EQ(m->lockstep->PollHandshake(), NetLockstep::READY);
+        EXPECT_EQ(host->lockstep->PlayerOfSender(4), 1);
+        host->toSend = {Select(10)};
+        late.toSend = {Select(12)};
+        for (int r = 0; r < 8; ++r)
+            for (Machine* m : {host.get(), a.get(), &late}) m->Pass();
+        EXPECT_GE(host->tick, 3u);
+        EXPECT_NE(host->tick, 0xFFFFFFFFu);
+        for (Machine* m : {host.get(), a.get(), &late}) {
+            EXPECT_EQ(m->lockstep->Gone(), -2);
+            EXPECT_TRUE(m->lockstep->LeftPlayers().empty());
+            EXPECT_TRUE(m->departed.empty());
+            EXPECT_EQ(m->ran, host->ran);
+            EXPECT_EQ(m->tick, host->tick);
+        }
+        EXPECT_EQ(host->ran, (std::vector<std::string>{"0:10", "1:12"}));
+    }
+}
+
+// The start stands still until more sides are named, or more role
+// messages have come, than ever before: machines that name a side and go
+// in turn cannot hold it, and the host gives it up its give-up time after
+// the last real step.  The joiner that had started hears the session end
+// before any tick: its battle never ran.
+TEST(LockstepOfThree, MachinesNamingASideAndGoingInTurnCannotHoldTheStart) {
+    NetMemoryHub hub;
+    cmd_ResetRing();
+    const std::vector<int> humans = {0, 1, 2};
+    Machine host(hub, 1, 0, 3, humans), joiner(hub, 2, 1, 3, humans);
+    host.lockstep->StartHandshake();
+    joiner.lockstep->StartHandshake();
+    uint32_t id = 3;
+    // A machine names the last side; the first time, the joiner hears every
+    // side named and starts.
+    auto comeAndGo = [&](int64_t after) {
+        Machine x(hub, id, 2, 3, humans);
+        x.lockstep->StartHandshake();
+        host.lockstep->PollHandshake();
+        if (id == 3) ASSERT_EQ(joiner.lockstep->PollHandshake(), NetLockstep::READY);
+        host.lockstep->PollHandshake();
+        host.now += after;
+        hub.Leave(id++);
+        ASSERT_EQ(host.lockstep->PollHandshake(), NetLockstep::WAITING);
+    };
+    comeAndGo(0);
+    EXPECT_EQ(host.lockstep->StartStoodMs(), 0);
+    for (int i = 0; i < 5; ++i) {
+        comeAndGo(5000);
+        EXPECT_FALSE(host.lockstep->StartStalled());
+    }
+    host.now += 5000;
+    EXPECT_EQ(host.lockstep->StartStoodMs(), 30000);
+    EXPECT_TRUE(host.lockstep->StartStalled());
+    hub.Leave(1);  // the host gives its start up
+    for (int i = 0; i < 3; ++i) joiner.Pass();
+    EXPECT_EQ(joiner.lockstep->Gone(), -1);
+    EXPECT_EQ(joiner.tick, 0xFFFFFFFFu);
+}
+
 TEST_F(Lockstep, ALostHostEndsTheBattle) {
     Handshake();
     Round();

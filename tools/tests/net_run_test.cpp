@@ -486,10 +486,11 @@ TEST_F(NetRun, AMachineThatNamesItselfAndStallsHoldsNoPlaceAndACutFileIsNamedAtO
     EXPECT_TRUE(Has(joiner.output, "ticks\t40\n")) << joiner.output;
     EXPECT_EQ(Reap(host, 60), 0);
     EXPECT_TRUE(Has(Slurp("a/out"), "ticks\t40\n")) << Slurp("a/out");
-    // Dropped, and told that the battle had all the machines it needed.
+    // Dropped when the real joiner took its place, and told to ask again:
+    // until the battle began that place could have opened again.
     for (int i = 0; i < 400 && staller.session.IsOpen(); ++i) staller.Pump();
     EXPECT_FALSE(staller.session.IsOpen());
-    EXPECT_EQ(staller.session.Refusal(), NET_REFUSED_FULL);
+    EXPECT_EQ(staller.session.Refusal(), NET_REFUSED_BUSY);
     staller.session.Close();
 
     const std::string bytes = Slurp("a/duel");

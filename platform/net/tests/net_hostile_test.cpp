@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -254,8 +255,8 @@ TEST_F(NetHostile, AMachineOfferingTheKeyAndThenNothingHoldsNoPlace) {
 // A machine that names itself a player and then says nothing more holds no
 // place: the real joiner after it is admitted, offered the same place, and
 // holds it once the battle has its player index; the staller is dropped at
-// its deadline, or as soon as its place is taken.  A later machine finds the
-// battle full.
+// its deadline, or as soon as its place is taken.  A later machine is told
+// to ask again until the battle begins, and then that it is full.
 TEST_F(NetHostile, AMachineThatNamesItselfAndStallsLeavesItsPlaceToTheNext) {
     const struct Case {
         const char* what;
@@ -293,7 +294,12 @@ TEST_F(NetHostile, AMachineThatNamesItselfAndStallsLeavesItsPlaceToTheNext) {
         twoHost.HoldPlace(real.LocalId());
         EXPECT_EQ(twoHost.Players(), (std::vector<uint32_t>{1, 3}));
         EXPECT_TRUE(real.IsOpen());
+        // Until the battle begins the place may open again: a later machine is told to ask again.
         NetSession late;
+        ASSERT_TRUE(late.Join("127.0.0.1", twoHost.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, {&twoHost, &real, &late}));
+        EXPECT_EQ(late.Refusal(), NET_REFUSED_BUSY);
+        twoHost.StopAdmitting();
         ASSERT_TRUE(late.Join("127.0.0.1", twoHost.Port(), kPassword, &error)) << error;
         ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, {&twoHost, &real, &late}));
         EXPECT_EQ(late.Refusal(), NET_REFUSED_FULL);
@@ -450,7 +456,7 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
         ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
         if (c.held) {
             ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, {&host, &second, &third, &late}));
-            EXPECT_EQ(late.Refusal(), NET_REFUSED_FULL);
+            EXPECT_EQ(late.Refusal(), NET_REFUSED_BUSY);  // the battle has not begun
             EXPECT_EQ(host.Players(), (std::vector<uint32_t>{1, 2, 3}));
             continue;
         }
@@ -473,6 +479,84 @@ TEST(NetNaming, OnlyTheSideOfAMachinesOwnPlaceIsTaken) {
         EXPECT_EQ(host.Players(), (std::vector<uint32_t>{1, 3, 4}));
         EXPECT_TRUE(late.IsOpen());
         EXPECT_TRUE(third.IsOpen());
+    }
+}
+
+// Places while the battle has not begun, in a battle of three sides.  A
+// naming that came while the host was busy holds its place before a
+// newcomer in the same pass could be offered it (the newcomer stands in for
+// the machine that has not named); once every place is held a newcomer is
+// told to ask again, not that the battle is full, since until the battle
+// begins a machine that named its side may still close or fall silent and
+// leave its place open.  The one that then takes it hears the naming
+// already made.  Once the battle begins, the session is full.
+TEST(NetPlaces, UntilTheBattleBeginsAMachineFindingEveryPlaceHeldIsToldToAskAgain) {
+    const struct Case {
+        const char* what;
+        bool close;  // the third machine closes; otherwise it falls silent
+        const char* why;
+    } cases[] = {
+        {"closes", true, "the connection closed"},
+        {"falls silent", false, "silent for 400 ms after naming its side, before the battle began"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataDir dir;
+        NetSession host, second, third, late, last;
+        // Signs of life every 200 ms, so that the start's silence can be short.
+        NetLimits limits;
+        limits.silentMs = 600;
+        limits.startSilentMs = 400;
+        for (NetSession* s : {&host, &second, &third, &late, &last}) s->SetLimits(limits);
+        ASSERT_NO_FATAL_FAILURE(HostAndTwoJoiners(host, second, third));
+        const std::vector<NetSession*> all = {&host, &second, &third, &late};
+        const uint8_t secondNaming[4] = {1, 0, 0, 0}, thirdNaming[4] = {2, 0, 0, 0};
+        ASSERT_TRUE(second.Send(kNetAllPlayers, secondNaming, sizeof secondNaming));
+        std::string error;
+        ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        usleep(50000);  // the naming and the newcomer's frames are both waiting
+        host.Pump();
+        ASSERT_TRUE(net_PumpUntil([&] { return late.LocalId() != 0; }, all));
+        EXPECT_EQ(late.Place(), 3u);  // the third's, not yet named; the second's is held
+        // The third names its side and the battle holds it: the stand-in may still find a place.
+        ASSERT_TRUE(third.Send(kNetAllPlayers, thirdNaming, sizeof thirdNaming));
+        ASSERT_TRUE(net_PumpUntil(
+            [&] {
+                return std::any_of(host.Queue().begin(), host.Queue().end(), [&](const NetMessage& m) {
+                    return m.sender == third.LocalId() && m.data.size() == 4;
+                });
+            },
+            all));
+        host.HoldPlace(third.LocalId());
+        ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, all));
+        EXPECT_EQ(late.Refusal(), NET_REFUSED_BUSY);
+        // Every place held: asked again, busy again.
+        ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return !late.IsOpen(); }, all));
+        EXPECT_EQ(late.Refusal(), NET_REFUSED_BUSY);
+        EXPECT_EQ(host.Players(), (std::vector<uint32_t>{1, 2, 3}));
+        // The third goes: its place is open again, and the newcomer asking again takes it.
+        if (c.close) third.Close();
+        ASSERT_TRUE(net_PumpUntil([&] { return host.Players().size() == 2; }, {&host, &second}));
+        bool traced = false;
+        for (const std::string& line : dir.TraceLines())
+            traced = traced || (line.find("player 3 ") != std::string::npos && line.find(c.why) != std::string::npos);
+        EXPECT_TRUE(traced) << c.why;
+        late.Queue().clear();
+        ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return late.LocalId() != 0 && !late.Queue().empty() &&
+                                               late.Queue().back().kind == NET_MESSAGE; },
+                                  {&host, &second, &late}));
+        EXPECT_EQ(late.Place(), 3u);
+        EXPECT_EQ(late.Queue().back().sender, second.LocalId());
+        EXPECT_EQ(late.Queue().back().data, std::vector<uint8_t>(secondNaming, secondNaming + 4));
+        // The battle begins: a newcomer now finds it full for good.
+        host.HoldPlace(late.LocalId());
+        host.StopAdmitting();
+        ASSERT_TRUE(last.Join("127.0.0.1", host.Port(), kPassword, &error)) << error;
+        ASSERT_TRUE(net_PumpUntil([&] { return !last.IsOpen(); }, {&host, &second, &late, &last}));
+        EXPECT_EQ(last.Refusal(), NET_REFUSED_FULL);
+        EXPECT_TRUE(late.IsOpen());
     }
 }
 
