@@ -673,6 +673,37 @@ TEST(LockstepOfThree, MachinesNamingASideAndGoingInTurnCannotHoldTheStart) {
     EXPECT_EQ(joiner.tick, 0xFFFFFFFFu);
 }
 
+// A joiner that has heard every side named waits for its host's first
+// tick while the host's start waits for a later machine in a place left
+// open: that wait was the start's, bounded by the host, and once the first
+// tick comes none of it counts against the host.
+TEST_F(Lockstep, AJoinerKeptWaitingByItsHostsStartCountsNoneOfItAgainstTheHost) {
+    for (Machine* m : All()) m->lockstep->StartHandshake();
+    host->lockstep->PollHandshake();
+    ASSERT_EQ(a->lockstep->PollHandshake(), NetLockstep::READY);
+    hub.Leave(3);
+    for (int s = 0; s < 25; ++s) {  // 25 s of the host's start
+        a->now += 1000;
+        a->Pass();
+        ASSERT_TRUE(a->lockstep->Wait().waiting);
+        EXPECT_EQ(host->lockstep->PollHandshake(), NetLockstep::WAITING);
+    }
+    Machine late(hub, 4, 1, 4, {0, 1, 2});
+    late.lockstep->StartHandshake();
+    for (int round = 0; round < 3; ++round)
+        for (Machine* m : {host.get(), &late}) m->lockstep->PollHandshake();
+    for (int r = 0; r < 3; ++r)
+        for (Machine* m : {host.get(), a.get(), &late}) m->Pass();
+    ASSERT_NE(a->tick, 0xFFFFFFFFu);
+    // The host then keeps it waiting 10 s: far from the give-up time.
+    for (int s = 0; s < 10; ++s) {
+        a->now += 1000;
+        a->Pass();
+        a->lockstep->Wait();
+    }
+    EXPECT_EQ(a->lockstep->Gone(), -2);
+}
+
 TEST_F(Lockstep, ALostHostEndsTheBattle) {
     Handshake();
     Round();

@@ -357,11 +357,11 @@ int Run(int argc, char** argv) {
             const std::string address = net_Session().PeerAddress(id);
             return address.empty() ? who : who + " at " + address;
         });
-        const char* why = !started && (lockstep.IsHost() || lockstep.Gone() == -2) ? "the handshake stalled"
+        const char* cause = !started && (lockstep.IsHost() || lockstep.Gone() == -2) ? "the handshake stalled"
                            : lockstep.IsHost() ? "it ended before its first tick"
                                                : "the host's start ended before its first tick";
         if (started) waiting.clear();
-        fprintf(stderr, "glentool net run: the battle never started: %s%s%s\n", why, waiting.empty() ? "" : "; ",
+        fprintf(stderr, "glentool net run: the battle never started: %s%s%s\n", cause, waiting.empty() ? "" : "; ",
                 waiting.c_str());
     } else {
         printf("ticks\t%ld\n", ticks);
