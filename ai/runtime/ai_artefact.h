@@ -203,11 +203,14 @@ struct AIModelCalls {
     // Sets the burning bit of an actor that is a building (1), or leaves
     // any other actor alone (0).
     int (*SetBurning)(CAIActor* actor);
+    // 1 when the segment from `from` to `to` touches the model's outline
+    // (either end within it, or the way between passing in through a side).
+    int (*MeetsSegment)(const CAIArtefact* model, const float* from, const float* to);
 };
 // The installed calls; null puts the stand-in back (a model is its circle,
 // has no occupants, style 0, geometry 0, no larger radius than 0, no doors,
 // no floor paths, crosses nothing, mounts nobody; there are no models, and
-// nothing burns).
+// nothing burns; a segment that meets its circle meets the model).
 void aiModel_InstallCalls(const AIModelCalls* calls);
 const AIModelCalls& aiModel_Calls();
 

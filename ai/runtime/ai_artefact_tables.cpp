@@ -48,11 +48,13 @@ void NoDoorPoint(const CAIArtefact* model, int, float* point, float* direction) 
 int NoModels() { return 0; }
 CAIActor* NoModel(int) { return nullptr; }
 int BurnsNothing(CAIActor*) { return 0; }
+int MeetsCircle(const CAIArtefact*, const float*, const float*) { return 1; }
 
 const AIModelCalls kStandIn = {CircleInside, StyleZero,     GeometryZero,   NoOccupants,   NoOccupants,
                                FirstNone,    RadiusZero,    TilesUnknown,   NextNone,      CrossesNothing,
                                NoFloorPath,  NoPathToPoint, MountNobody,    UnMountNobody, NoDoors,
-                               NoDoorTile,   NoDoorPoint,   NoModels,       NoModel,       BurnsNothing};
+                               NoDoorTile,   NoDoorPoint,   NoModels,       NoModel,       BurnsNothing,
+                               MeetsCircle};
 AIModelCalls gCalls = kStandIn;
 
 }  // namespace

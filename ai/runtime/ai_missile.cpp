@@ -130,6 +130,7 @@ CAIActor* aiMissile_TestPath(const float* start, const float* end, float horizon
     const float length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0.0f)) return nullptr;
     const float direction[2] = {dx / length, dy / length};
+    const float reach[2] = {start[0] + direction[0] * distance, start[1] + direction[1] * distance};
     const AIModelCalls& models = aiModel_Calls();
     CAIActor* struck = nullptr;
     const int count = models.ModelCount();
@@ -142,6 +143,13 @@ CAIActor* aiMissile_TestPath(const float* start, const float* end, float horizon
         const float centre[2] = {model->x, model->y};
         float tIn = 0.0f, tOut = 0.0f;
         if (!aiMissile_CircleCrossing(centre, model->radius, start, direction, distance, &tIn, &tOut)) continue;
+        // The circle is only the quick look: a long wall's reaches a cell
+        // and more beyond its stones on either side.  A man standing there
+        // in the open could never be shot, nor shoot, for every arrow fell
+        // on the wall; his foes and he stood shooting at it for good (the
+        // ram siege of the medium castle on seed 98).  The flight must meet
+        // the model itself.
+        if (!models.MeetsSegment(model, start, reach)) continue;
         const float top = model->groundHeight + model->bodyHeight;
         if (start[2] + aiMissile_FlightHeight(horizontalSpeed, verticalSpeed, tIn) <= top ||
             start[2] + aiMissile_FlightHeight(horizontalSpeed, verticalSpeed, tOut) <= top)

@@ -257,6 +257,11 @@ int CAIModel::EntersOutline(const float* from, const float* to, float margin) co
     return 0;
 }
 
+int CAIModel::MeetsSegment(const float* from, const float* to) const {
+    if (outlineCount < 3) return 1;
+    return Inside(from, 0.0f) || Inside(to, 0.0f) || EntersOutline(from, to, 0.0f) ? 1 : 0;
+}
+
 // sign -1 clockwise, +1 anticlockwise.  Candidates are compared by the
 // angle itself (atan2), never by a ratio over a dot product that may be 0.
 // A corner within `passed` of from is no candidate: seen from where it

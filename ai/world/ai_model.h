@@ -45,6 +45,10 @@ public:
     // 1 when the step from `from` to `to` passes in through a side of the
     // outline, its corners pushed out by the margin.
     int EntersOutline(const float* from, const float* to, float margin) const;
+    // 1 when the segment from `from` to `to` touches the outline: an end
+    // within it, or the way between passing in through a side.  A model
+    // without an outline is met by every segment.
+    int MeetsSegment(const float* from, const float* to) const;
     const OutlineVertex* OutlinePoint(int i) const { return &outline[i]; }
     int GetStyle() const;
     // Unit vector from the middle of the tile's edge 0-1 to that of 2-3.

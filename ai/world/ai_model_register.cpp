@@ -59,6 +59,10 @@ int Crosses(const CAIArtefact* a, const float* from, const float* to, float leng
     const CAIModel* m = AsModel(a);
     return m ? m->CrossesSegment(from, to, length, margin) : 0;
 }
+int Meets(const CAIArtefact* a, const float* from, const float* to) {
+    const CAIModel* m = AsModel(a);
+    return m ? m->MeetsSegment(from, to) : 1;
+}
 void ToPoint(CAIArtefact* a, FloorTile* from, const float* point, FloorTile*** path, int32_t* count) {
     *path = nullptr;
     *count = 0;
@@ -98,7 +102,7 @@ int SetBurning(CAIActor* a) {
 const AIModelCalls kCalls = {Inside,  Style,   Geometry,      Add,
                              Remove,  First,   aiModel_LargestRadius, TileCount, Next, Crosses,
                              aiModel_FindFloorPath, ToPoint, Mount, UnMount, Doors, Door, DoorPoint,
-                             aiModel_Count, ModelAt, SetBurning};
+                             aiModel_Count, ModelAt, SetBurning, Meets};
 
 }  // namespace
 

@@ -227,7 +227,7 @@ const AIModelCalls kCountingModels = {
     [](const CAIArtefact*) { return 3; },
     [](const CAIArtefact*, const CAIArtefact*) -> CAIArtefact* { return nullptr; },
     // Nothing here crosses, paths, mounts or has doors.
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 TEST_F(AIArtefactTest, APointOnTheEdgeOfTwoTilesIsCrossedByAMoveButNotByAPlacement) {

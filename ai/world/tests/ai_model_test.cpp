@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ai/runtime/ai_kernel.h"
+#include "ai/runtime/ai_missile.h"
 #include "ai/runtime/ai_root.h"
 #include "ai/world/ai_model.h"
 #include "ai/world/ai_model_data.h"
@@ -214,21 +215,30 @@ TEST_F(AiModel, InsideCrossesAndAvoid) {
     delete m;
 }
 
-// A curtain wall four long and one deep, as a fortress's south wall stands
-// at (118, 93), and a soldier's margin.  Standing by the middle of its long
-// side, a step slanting into it has both near corners behind or to one side,
-// which the corners-ahead count alone let through (a catapult's man walked
-// into the wall so and stood in it for good, where nobody could reach him).
-TEST_F(AiModel, AStepIntoALongSideCrossesItFromBesideIt) {
-    constexpr int kCurtain = 6;
-    DefineType(kCurtain, "Curtain", 0);
-    HutNodes wall;
-    wall.external = {-2.0f, -0.5f, 2.0f, -0.5f, 2.0f, 0.5f, -2.0f, 0.5f};
-    wall.internal.clear();
-    AIModelData d;
-    aiModel_Regenerate(wall.Nodes(0), &d);
-    aiModelFile_Save("Curtain", d);
-    CAIModel* m = Place(118.0f, 93.0f, 0, kCurtain);
+class AiCurtain : public AiModel {
+protected:
+    // A curtain wall four long and one deep, as a fortress's south wall
+    // stands at (118, 93).
+    CAIModel* Curtain() {
+        constexpr int kCurtain = 6;
+        DefineType(kCurtain, "Curtain", 0);
+        HutNodes wall;
+        wall.external = {-2.0f, -0.5f, 2.0f, -0.5f, 2.0f, 0.5f, -2.0f, 0.5f};
+        wall.internal.clear();
+        AIModelData d;
+        aiModel_Regenerate(wall.Nodes(0), &d);
+        aiModelFile_Save("Curtain", d);
+        return Place(118.0f, 93.0f, 0, kCurtain);
+    }
+};
+
+// The curtain wall and a soldier's margin.  Standing by the middle of its
+// long side, a step slanting into it has both near corners behind or to one
+// side, which the corners-ahead count alone let through (a catapult's man
+// walked into the wall so and stood in it for good, where nobody could
+// reach him).
+TEST_F(AiCurtain, AStepIntoALongSideCrossesItFromBesideIt) {
+    CAIModel* m = Curtain();
     constexpr float kMargin = 0.0768f;
     const struct Case {
         const char* what;
@@ -268,6 +278,39 @@ TEST_F(AiModel, AStepIntoALongSideCrossesItFromBesideIt) {
         SCOPED_TRACE(c.what);
         const float to[2] = {c.toX, c.toY};
         EXPECT_NE(m->CrossesSegment(inside, to, std::hypot(c.toX - 118.0f, c.toY - 93.2f), kMargin), 0);
+    }
+    delete m;
+}
+
+// Its circle (radius about 2.06) reaches well beyond the wall's stones: a
+// man standing a cell off its long side, in the open, stands within it.
+// An arrow's way meets the wall only where it touches the outline, so he
+// can be shot at from the open and shoot back; before, every arrow either
+// way fell on the wall, and in a ram siege of the medium castle the last
+// attacker and seven holders stood shooting at it for good.
+TEST_F(AiCurtain, AnArrowMeetsTheWallOnlyWhereItsWayTouchesTheOutline) {
+    CAIModel* m = Curtain();
+    m->bodyHeight = 3.0f;
+    const struct Case {
+        const char* what;
+        float fromX, fromY, toX, toY;
+        bool meets;
+    } cases[] = {
+        {"from the open to a man beside the wall", 115.0f, 89.0f, 118.8f, 92.0f, false},
+        {"from beside the wall out into the open", 118.8f, 92.0f, 115.0f, 89.0f, false},
+        {"along the wall's side", 115.0f, 92.2f, 121.0f, 92.2f, false},
+        {"over the wall", 118.0f, 89.0f, 118.0f, 97.0f, true},
+        {"to a man on the wall", 118.0f, 89.0f, 117.5f, 93.2f, true},
+        {"from a man on the wall", 117.5f, 93.2f, 118.0f, 89.0f, true},
+        {"across a corner", 115.0f, 94.0f, 118.0f, 91.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float from[3] = {c.fromX, c.fromY, 0.3f}, to[3] = {c.toX, c.toY, 0.0f};
+        EXPECT_EQ(m->MeetsSegment(from, to) != 0, c.meets);
+        // Low all the way, the arrow falls on whatever it meets.
+        const float distance = std::hypot(c.toX - c.fromX, c.toY - c.fromY);
+        EXPECT_EQ(aiMissile_TestPath(from, to, 0.5f, 0.0f, distance, nullptr), c.meets ? m : nullptr);
     }
     delete m;
 }
