@@ -537,19 +537,25 @@ TEST_F(BattleRun, ARamAloneBreaksInAndTheSiegeIsDecided) {
 
 // The garrison's side is the computer's, as the attackers' is, and nobody
 // plays: a hundred attackers with a ram against fifty-one holders inside
-// each stronghold.  The holders all fell and the siege ran on undecided to
-// the end of its time, for with no local player the side left on the field
-// was never given the win; and the ram, sent after the buildings behind the
-// walls once the gate was down, stood in the gateway.  At the large castle
-// on seed 13 the ram's crew, whose ways to the far side of it ran through
-// it, went round one corner and then the other and never manned it, and
-// nobody had fallen at 200,000 ticks.  At the same castle on seed 7 two
-// tracked groups following one mneme were each given a goal against the
-// last holders, and each goal's attack took the same men from the other's
-// as it started: 148 of the 152 had fallen and nothing more happened.
-// Each is decided.
+// each stronghold (at the stockade and the small castle, smaller than the
+// others, the holders' army stands a row further north: where it stands at
+// the others it stood them south of the south wall).  The holders all fell
+// and the siege ran on undecided to the end of its time, for with no local
+// player the side left on the field was never given the win; and the ram,
+// sent after the buildings behind the walls once the gate was down, stood
+// in the gateway.  At the large castle on seed 13 the ram's crew, whose
+// ways to the far side of it ran through it, went round one corner and then
+// the other and never manned it, and nobody had fallen at 200,000 ticks.
+// At the same castle on seed 7 two tracked groups following one mneme were
+// each given a goal against the last holders, and each goal's attack took
+// the same men from the other's as it started: 148 of the 152 had fallen
+// and nothing more happened.  At the medium castle on seed 98 the last
+// attacker, a crossbowman a cell outside the south wall, and seven bowmen
+// of the garrison where the barbican had stood shot at each other for
+// good, every arrow either way falling on the wall, whose circle he stood
+// in: 144 had fallen and nobody moved.  Each is decided.
 TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
-    const char kHolders[] =
+    const char kHead[] =
         "drama siege\n"
         "game single\n"
         "time 13:00\n"
@@ -565,18 +571,27 @@ TEST_F(BattleRun, ARamsSiegeOfEachStrongholdIsFoughtAndDecided) {
         "  leader \"Fergus\" greatsword none chainmail\n"
         "side \"Holders\" computer\n"
         "  clan \"McDefender\"\n"
-        "  army 137.516 246.203\n"
+        "  army ";
+    const char kTail[] =
+        "\n"
         "  soldiers 25 broadsword targetshield leather\n"
         "  soldiers 25 longbow none leather\n"
         "  leader \"Donald\" claymore targe chainmail\n"
         "vehicle ram 1 1 1\n";
+    const char* const kInside = "137.516 246.203";
+    const char* const kInsideSmall = "137.516 246.61";
     const struct {
         int site;
         const char* seed;
-    } kCases[] = {{4, "1"}, {4, "2"}, {5, "1"}, {5, "2"}, {5, "7"}, {5, "13"}, {1, "1"}, {3, "1"}, {6, "1"}};
+        const char* holders;
+    } kCases[] = {{4, "1", kInside},       {4, "2", kInside},       {4, "98", kInside},
+                  {5, "1", kInside},       {5, "2", kInside},       {5, "7", kInside},
+                  {5, "13", kInside},      {1, "1", kInsideSmall},  {3, "1", kInsideSmall},
+                  {6, "1", kInside}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.site) + " seed " + c.seed);
-        const Run run = FightSiege(kHolders, c.site, c.seed);
+        const std::string description = std::string(kHead) + c.holders + kTail;
+        const Run run = FightSiege(description.c_str(), c.site, c.seed);
         ASSERT_EQ(run.status, 0) << run.output;
         // Which side keeps the field is the fight's; one of them does.
         EXPECT_TRUE(Decided(run.output)) << run.output;
