@@ -89,11 +89,18 @@ void ShakeHands(const std::vector<Machine*>& machines) {
 // Players 0 (host), 2 and 1 are humans on machines 1, 2, 3; player 3 is the computer's.
 class Lockstep : public ::testing::Test {
 protected:
-    Lockstep() {
+    Lockstep() { StandUp(); }
+    // The three machines afresh, on a hub of their own.
+    void StandUp() {
+        host.reset();
+        a.reset();
+        b.reset();
+        hub = NetMemoryHub();
         cmd_ResetRing();
-        host = std::make_unique<Machine>(hub, 1, 0, 4, std::vector<int>{0, 1, 2});
-        a = std::make_unique<Machine>(hub, 2, 2, 4, std::vector<int>{0, 1, 2});
-        b = std::make_unique<Machine>(hub, 3, 1, 4, std::vector<int>{0, 1, 2});
+        const std::vector<int> humans = {0, 1, 2};
+        host = std::make_unique<Machine>(hub, 1, 0, 4, humans);
+        a = std::make_unique<Machine>(hub, 2, 2, 4, humans);
+        b = std::make_unique<Machine>(hub, 3, 1, 4, humans);
     }
     void Handshake() {
         ShakeHands(All());
@@ -320,14 +327,7 @@ TEST_F(Lockstep, WhenOneOfThreeMachinesGoesEveryOtherRecordsItAndPlaysOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host.reset();
-        a.reset();
-        b.reset();
-        hub = NetMemoryHub();
-        cmd_ResetRing();
-        host = std::make_unique<Machine>(hub, 1, 0, 4, std::vector<int>{0, 1, 2});
-        a = std::make_unique<Machine>(hub, 2, 2, 4, std::vector<int>{0, 1, 2});
-        b = std::make_unique<Machine>(hub, 3, 1, 4, std::vector<int>{0, 1, 2});
+        StandUp();
         Handshake();
         for (int r = 0; r < 4; ++r) Round();
         c.go();
@@ -584,15 +584,7 @@ TEST_F(Lockstep, AMachineThatNamesItsSideAndGoesBeforeTheBattleLeavesItsPlaceToA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host.reset();
-        a.reset();
-        b.reset();
-        hub = NetMemoryHub();
-        cmd_ResetRing();
-        const std::vector<int> humans = {0, 1, 2};
-        host = std::make_unique<Machine>(hub, 1, 0, 4, humans);
-        a = std::make_unique<Machine>(hub, 2, 2, 4, humans);
-        b = std::make_unique<Machine>(hub, 3, 1, 4, humans);
+        StandUp();
         for (Machine* m : All()) m->lockstep->StartHandshake();
         EXPECT_EQ(host->lockstep->PollHandshake(), NetLockstep::WAITING);  // both named: it answers each
         if (c.otherStarted) ASSERT_EQ(a->lockstep->PollHandshake(), NetLockstep::READY);
@@ -608,7 +600,7 @@ TEST_F(Lockstep, AMachineThatNamesItsSideAndGoesBeforeTheBattleLeavesItsPlaceToA
         // The side is awaited again (and, where the other joiner had not heard it named, that joiner's role).
         EXPECT_EQ(host->lockstep->StartWaitText(-1, nullptr),
                   c.otherStarted ? "Waiting for player 1 to start" : "Waiting for player 1, player 2 to start");
-        Machine late(hub, 4, 1, 4, humans);
+        Machine late(hub, 4, 1, 4, std::vector<int>{0, 1, 2});
         late.lockstep->StartHandshake();
         std::vector<Machine*> starting = {host.get(), &late};
         if (!c.otherStarted) starting.push_back(a.get());
