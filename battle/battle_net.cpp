@@ -677,7 +677,7 @@ NetWait NetLockstep::Wait() {
     // What this pass waited counts against each machine awaited, past the
     // tick's own time; a host that says each second that it waits for
     // another machine is not the one late.
-    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + std::max(mTickMs, kNetWaitGraceMs));
+    int64_t from = std::max(mWaitedUntilMs, mWaitStartMs + OwnWaitMs());
     if (!mHost && mHostWaitsFor >= 0) from = std::max(from, mHostWaitedMs + 2 * kWaitingWordMs);
     // Nor is the time this machine itself stood still: the others may have
     // answered meanwhile.
@@ -710,7 +710,7 @@ NetWait NetLockstep::Wait() {
     // and plays on; a joiner gives up on its host, and its battle ends.
     // Silence is a wait that alone lasted the give-up time past the tick's
     // own; anything less is lateness that added up.
-    const bool silent = now - mWaitStartMs - std::max(mTickMs, kNetWaitGraceMs) >= mGiveUpMs;
+    const bool silent = now - mWaitStartMs - OwnWaitMs() >= mGiveUpMs;
     for (uint32_t id : awaited) {
         const int64_t late = Lateness(id, now);
         if (late < mGiveUpMs) continue;

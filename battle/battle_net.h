@@ -10,6 +10,7 @@
 // well over an in-memory hub (tests) as over the TCP session.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -99,8 +100,8 @@ constexpr int kNetGiveUpSeconds = 30;
 constexpr int kNetLatenessWindows = 3;
 // The part of each wait not counted against the machine waited for, unless
 // the battle's tick is longer: every tick may wait a little for the slower
-// clock, a round trip or a frame drawn.  A machine of this one that stood
-// still longer between two passes counts the rest as its own stall.
+// clock, a round trip or a frame drawn.  This machine, standing still
+// longer between two of its passes, counts the rest as its own stall.
 constexpr int64_t kNetWaitGraceMs = 250;
 // A wait is shown from this long, or from the first wait once the machine
 // awaited has kept this one waiting this long in all.
@@ -145,9 +146,9 @@ public:
     // on is believed only when its own clock shows it had been silent to
     // the sender that long, or that its own loop had stood still that long.
     void SetGiveUpMs(int64_t ms) { mGiveUpMs = ms; }
-    // The battle's tick in milliseconds: a wait up to that long (and never
-    // less than kNetWaitGraceMs) is the tick's own and counts against no one.
-    void SetTickMs(int64_t ms) { mTickMs = ms; }
+    // The battle's ticks a second: a wait up to a tick long (and never less
+    // than kNetWaitGraceMs) is the tick's own and counts against no one.
+    void SetTicksPerSecond(uint32_t ticks) { mTickMs = ticks > 0 ? 1000 / int64_t(ticks) : 0; }
 
     // ---- Start ----
     // A joiner sends its player index to all.  The host sends its own to
@@ -336,6 +337,8 @@ private:
     std::vector<int> mGivenUp;
     std::vector<int> mLateGivenUp;
     int64_t mTickMs = 0;
+    // The part of each wait that is the tick's own.
+    int64_t OwnWaitMs() const { return std::max(mTickMs, kNetWaitGraceMs); }
     // The host has said in this tick's wait that it waits for another machine.
     bool mSaidWaiting = false;
     int64_t mWaitStartMs = -1;    // when the wait under way began (-1: none)

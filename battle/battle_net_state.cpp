@@ -92,10 +92,11 @@ bool Handshake() {
     }
 }
 
-// The lock-step has ended: what is decided is reported, or, before the
-// first tick (a joiner whose host gave up its start), nothing is, as after
-// a start that failed.  True when the battle never started.
-bool NeverStarted() {
+// Once the lock-step has ended, what it decided is settled, or, before the
+// first tick (a joiner whose host gave up its start), nothing is and the
+// front end comes back, as after a start that failed.  True then: the
+// battle never started.
+bool SettleEndOrNeverStarted() {
     if (!gLockstep || gLockstep->Gone() == -2) return false;
     if (gTicked) {
         battleNet_SettleDeparture(gLockstep->DepartedPlayer());
@@ -133,7 +134,7 @@ void battle_NetStartup() {
     gLockstep = std::make_unique<NetLockstep>(*gLink, human->index, int(ai_kernel.playerCount), battleNet_HumanPlayers(),
                                               battle);
     gLockstep->SetGiveUpMs(int64_t(kNetGiveUpSeconds) * 1000);
-    if (ai_kernel.ticksPerSecond > 0) gLockstep->SetTickMs(1000 / int64_t(ai_kernel.ticksPerSecond));
+    gLockstep->SetTicksPerSecond(ai_kernel.ticksPerSecond);
     if (!gHashLogPath.empty()) {
         gHashLog = fopen(gHashLogPath.c_str(), "w");
         if (!gHashLog) trace_Warning("Cannot write the world hash log \"%s\"", gHashLogPath.c_str());
@@ -151,7 +152,7 @@ void battle_NetStartup() {
 void battle_NetFrameStep() {
     if (gLockstep) {
         gLockstep->Receive();
-        if (NeverStarted()) return;
+        if (SettleEndOrNeverStarted()) return;
     }
     // A joiner's commands for the next tick go once its clock says the tick
     // is due, so that what the player gave until then is in them.
@@ -169,7 +170,7 @@ void battle_NetFrameStep() {
         // on without it, a joiner's battle ends.
         const NetWait wait = gLockstep->Wait();
         gGivenUp.insert(gGivenUp.end(), wait.givenUp.begin(), wait.givenUp.end());
-        if (NeverStarted()) return;
+        if (SettleEndOrNeverStarted()) return;
         if (!wait.waiting || !wait.shown) {
             battleUi_SetStatusLine(nullptr);
         } else {

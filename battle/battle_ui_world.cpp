@@ -134,4 +134,5 @@ int battleUiWorld_NumberOf(const void* object, bool vehicle) {
         if (ai3D_Character(n)->aiObject == offset) return n;
     return -1;
 }
+
 const BattleUiWorld& battleUiWorld_Battle() { return kBattleWorld; }

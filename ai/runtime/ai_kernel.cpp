@@ -78,7 +78,6 @@ void ai_Reset() {
     ai_kernel.dramaType = 0;
 
     ai_kernel.playerCount = 0;
-    ai_kernel.sequencerCount = 0;
     memset(ai_kernel.players, 0, sizeof ai_kernel.players);
     ai_kernel.actorCount = 0;
     memset(ai_kernel.actorBuckets, 0, sizeof ai_kernel.actorBuckets);

@@ -76,8 +76,6 @@ struct AIKernelState {
     uint32_t agentCount;
     CAIPlayer* players[kAIMaxPlayers];
     uint32_t playerCount;
-    // Live sequencers, on whichever list.
-    uint32_t sequencerCount;
     Pool* messagePool;
     ai_message* pendingMessages;
     AIMissile missiles[kAIMaxMissiles];

@@ -147,7 +147,7 @@ CAIAgent* CAIPlayer::IssueOrder(const AIClassEntry* requested) {
         // the AI heap with them.
         if (!ai_OrderFindsHeapRoom() ||
             (s && !ai_OrderFindsRoom(AI_ORDER_COMMANDS, uint32_t(s->QueuedCount()), kAIMaxQueuedCommands)) ||
-            (!s && !ai_OrderFindsRoom(AI_ORDER_SEQUENCERS, ai_kernel.sequencerCount, kAIMaxSequencers)))
+            (!s && !ai_OrderFindsRoom(AI_ORDER_SEQUENCERS, aiSequencer_Count(), kAIMaxSequencers)))
             return nullptr;
         if (!s) {
             s = new CAISequencer();

@@ -1,6 +1,8 @@
 // ai_sequencer.cpp -- queued commands and the sequencers that issue them.
 #include "ai/runtime/ai_sequencer.h"
 
+#include <initializer_list>
+
 #include "ai/runtime/ai_actor.h"
 #include "ai/runtime/ai_agent.h"
 #include "ai/runtime/ai_kernel.h"
@@ -15,7 +17,6 @@ CAICommand::~CAICommand() { delete commandTargets; }
 CAISequencer::CAISequencer() : selection(new CAISelectionSet()) {
     next = ai_kernel.idleSequencers;
     ai_kernel.idleSequencers = this;
-    ai_kernel.sequencerCount += 1;
 }
 
 static CAISequencer** ListOf(uint32_t due) {
@@ -44,7 +45,13 @@ CAISequencer::~CAISequencer() {
         delete c;
     }
     delete selection;
-    if (ai_kernel.sequencerCount > 0) ai_kernel.sequencerCount -= 1;
+}
+
+uint32_t aiSequencer_Count() {
+    uint32_t n = 0;
+    for (CAISequencer* list : {ai_kernel.activeSequencers, ai_kernel.idleSequencers, ai_kernel.deletedSequencers})
+        for (const CAISequencer* s = list; s; s = s->next) ++n;
+    return n;
 }
 
 int32_t CAISequencer::QueuedCount() const {

@@ -67,6 +67,9 @@ private:
     void ReleaseAgent();
 };
 
+// The live sequencers, on whichever of the kernel's three lists.
+uint32_t aiSequencer_Count();
+
 // The number of members an order makes room for: the unmarked actors of the
 // set, and the occupants owned by `player` of every unmarked one that is a
 // model (a vehicle and its crew).

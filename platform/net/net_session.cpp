@@ -120,7 +120,7 @@ struct NetSession::Peer {
     bool placed = false;
     // Its naming as it came, for a machine admitted after it.
     std::vector<uint8_t> naming;
-    int64_t admittedMs = 0, namedMs = 0;
+    int64_t admittedMs = 0;
     bool gone = false;
     std::string name;         // address:port, for the trace
     uint32_t address = 0;     // the IPv4 address alone
@@ -576,7 +576,6 @@ void NetSession::Route(Peer& peer, NetFrame& frame) {
         // all; without the battle's sides the first such message is taken.
         if (!peer.named && (mJudge.Active() ? mJudge.Named(peer.id) : to == kNetAllPlayers && frame.payload.size() == 4)) {
             peer.named = true;
-            peer.namedMs = NowMs();
             if (to == kNetAllPlayers) peer.naming = frame.payload;
         }
         // What one joiner sends another is passed on and also shown to the
@@ -720,7 +719,7 @@ void NetSession::Watch(Peer& peer, int64_t now) {
     }
     // A machine that has named its side is in its start, which sends a
     // sign of life each second: one silent this long holds its place no more.
-    if (mHost && peer.named && mAdmitting && now - std::max(peer.heardMs, peer.namedMs) > mLimits.startSilentMs) {
+    if (mHost && peer.named && mAdmitting && now - peer.heardMs > mLimits.startSilentMs) {
         char why[96];
         snprintf(why, sizeof why, "silent for %d ms after naming its side, before the battle began",
                  mLimits.startSilentMs);

@@ -290,7 +290,7 @@ int Run(int argc, char** argv) {
     if (hashLog) setvbuf(hashLog, nullptr, _IOLBF, 0);  // a line a tick, readable as it runs
     lockstep.SetHashLog(hashLog);
     lockstep.SetGiveUpMs(int64_t(giveUpSeconds) * 1000);
-    lockstep.SetTickMs(1000 / int64_t(ai_kernel.ticksPerSecond > 0 ? ai_kernel.ticksPerSecond : 1));
+    lockstep.SetTicksPerSecond(ai_kernel.ticksPerSecond);
 
     using Clock = std::chrono::steady_clock;
     // The host gives up on a start that moves on no further for its give-up
